@@ -1,0 +1,40 @@
+# Shared helpers for libraries, test executables and fuzz targets.
+
+# tavrilon_library(<name> <dir> LIBS ...): a static library of every source in <dir>.
+function(tavrilon_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# tavrilon_test(<name> LIBS ...): one GoogleTest executable of every *.cpp in the
+# current folder, with the shared test main; each test runs as its own CTest case.
+function(tavrilon_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tavrilon_test_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endfunction()
+
+# tavrilon_fuzz(<name> SOURCE <file> LIBS ...): a fuzz target.  With TAVRILON_FUZZ
+# it is linked with libFuzzer; otherwise with a small driver that replays the
+# saved corpus and runs a short burst of mutated inputs, as a CTest case.
+function(tavrilon_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(TAVRILON_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE tavrilon_fuzz_driver)
+    add_test(NAME fuzz.${name}
+             COMMAND ${name} --runs=2000 "${ARG_CORPUS}")
+    set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

@@ -1,0 +1,49 @@
+# Shared by scripts/run, scripts/test and scripts/bench: installs what is missing
+# and configures and builds the project.  Source it; do not run it.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages the build, the tests and the program need.
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config clang
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-l10n-tools
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth locales tzdata
+)
+
+ensure_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  fi
+}
+
+# The number tests run under a German locale too.
+ensure_locales() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
+
+jobs() {
+  nproc 2>/dev/null || echo 2
+}
+
+# configure_and_build <build dir> [cmake options...]
+configure_and_build() {
+  local dir="$1"
+  shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(jobs)"
+}

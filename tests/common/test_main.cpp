@@ -1,0 +1,44 @@
+// Shared main of the test executables: a private HOME and XDG folders for the run,
+// an offscreen QApplication, then GoogleTest.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace tavrilon::test {
+std::string& TempHomeStorage();
+}
+
+int main(int argc, char** argv) {
+  std::string base = std::filesystem::temp_directory_path().string() + "/tavrilon-test-XXXXXX";
+  if (!mkdtemp(base.data())) return 2;
+  tavrilon::test::TempHomeStorage() = base;
+  for (const char* sub : {"config", "data", "cache", "etc", "runtime", "Documents", "tmp"})
+    std::filesystem::create_directories(base + "/" + sub);
+  std::filesystem::permissions(base + "/runtime", std::filesystem::perms::owner_all);
+  setenv("HOME", base.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
+  setenv("XDG_CONFIG_DIRS", (base + "/etc").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (base + "/Documents").c_str(), 1);
+  setenv("TMP", (base + "/tmp").c_str(), 1);
+  setenv("TMPDIR", (base + "/tmp").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  int rc;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    rc = RUN_ALL_TESTS();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
+  return rc;
+}

@@ -1,0 +1,51 @@
+// Helpers shared by every test executable.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace tavrilon::test {
+
+// The private folder that HOME and the XDG folders point at for this test run.
+const std::string& TempHome();
+
+// Makes a new empty folder below TempHome() and returns its path.
+std::string MakeTempDir(const std::string& prefix = "t");
+
+// Processes main-thread events until `done` answers true or `timeout` passes.
+// Returns the last answer of `done`.
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Sets an environment variable for the life of the object and restores it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+// Switches LC_ALL (as QCoreApplication's setlocale(LC_ALL, "") would) for the
+// life of the object; a locale that the machine lacks fails the test.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name);
+  ~ScopedLocale();
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+ private:
+  std::string old_;
+};
+
+// The locales number and text tests run under.
+inline constexpr const char* kTestLocales[] = {"C", "de_DE.UTF-8"};
+
+}  // namespace tavrilon::test
