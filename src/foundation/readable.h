@@ -77,8 +77,8 @@ class TVEType {
   static std::string ToString(uint32_t mask) {
     std::string out = "[";
     bool first = true;
-    auto n = EnumNames<T>::names;
-    for (size_t i = 0; i < std::size(n) && i < 32; ++i) {
+    std::span<const std::string_view> n = EnumNames<T>::names;
+    for (size_t i = 0; i < n.size() && i < 32; ++i) {
       if (!(mask & (1u << i))) continue;
       if (!first) out += ", ";
       out += TVEReadable::Prefixed(n[i], 2);

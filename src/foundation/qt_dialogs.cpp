@@ -1,0 +1,145 @@
+// The base dialog service: Qt's standard dialogs, shown on the calling thread.
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
+
+#include "foundation/user_interaction.h"
+
+namespace tavrilon {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QMessageBox::Icon IconOf(TMsgDlgType t) {
+  switch (t) {
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    case TMsgDlgType::mtCustom: return QMessageBox::NoIcon;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QString CaptionOf(TMsgDlgType t) {
+  switch (t) {
+    case TMsgDlgType::mtWarning: return QApplication::translate("Dialogs", "Warning");
+    case TMsgDlgType::mtError: return QApplication::translate("Dialogs", "Error");
+    case TMsgDlgType::mtInformation: return QApplication::translate("Dialogs", "Information");
+    case TMsgDlgType::mtConfirmation: return QApplication::translate("Dialogs", "Confirm");
+    case TMsgDlgType::mtCustom: break;
+  }
+  return QApplication::applicationName();
+}
+
+QString ButtonText(TMsgDlgBtn b) {
+  switch (b) {
+    case TMsgDlgBtn::mbYes: return QApplication::translate("Dialogs", "&Yes");
+    case TMsgDlgBtn::mbNo: return QApplication::translate("Dialogs", "&No");
+    case TMsgDlgBtn::mbOK: return QApplication::translate("Dialogs", "OK");
+    case TMsgDlgBtn::mbCancel: return QApplication::translate("Dialogs", "Cancel");
+    case TMsgDlgBtn::mbAbort: return QApplication::translate("Dialogs", "&Abort");
+    case TMsgDlgBtn::mbRetry: return QApplication::translate("Dialogs", "&Retry");
+    case TMsgDlgBtn::mbIgnore: return QApplication::translate("Dialogs", "&Ignore");
+    case TMsgDlgBtn::mbAll: return QApplication::translate("Dialogs", "&All");
+    case TMsgDlgBtn::mbNoToAll: return QApplication::translate("Dialogs", "N&o to All");
+    case TMsgDlgBtn::mbYesToAll: return QApplication::translate("Dialogs", "Yes to &All");
+    case TMsgDlgBtn::mbHelp: return QApplication::translate("Dialogs", "&Help");
+    case TMsgDlgBtn::mbClose: return QApplication::translate("Dialogs", "&Close");
+  }
+  return {};
+}
+
+QMessageBox::ButtonRole RoleOf(TMsgDlgBtn b) {
+  switch (b) {
+    case TMsgDlgBtn::mbYes:
+    case TMsgDlgBtn::mbYesToAll:
+    case TMsgDlgBtn::mbAll: return QMessageBox::YesRole;
+    case TMsgDlgBtn::mbNo:
+    case TMsgDlgBtn::mbNoToAll: return QMessageBox::NoRole;
+    case TMsgDlgBtn::mbOK: return QMessageBox::AcceptRole;
+    case TMsgDlgBtn::mbCancel:
+    case TMsgDlgBtn::mbClose: return QMessageBox::RejectRole;
+    case TMsgDlgBtn::mbHelp: return QMessageBox::HelpRole;
+    default: return QMessageBox::ActionRole;
+  }
+}
+
+// "Text (*.txt)|*.txt|All|*.*" -> "Text (*.txt) (*.txt);;All (*.*)"
+QString QtFilter(const std::string& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  return out.join(";;");
+}
+
+}  // namespace
+
+int TVECustomUserInteraction::DoMessageDlg(const TMessageDlgArgs& a) {
+  QMessageBox box;
+  box.setIcon(IconOf(a.type));
+  if (a.task) {
+    box.setWindowTitle(QApplication::applicationName());
+    box.setText(Q(a.title));
+    box.setInformativeText(Q(a.msg));
+  } else {
+    box.setWindowTitle(CaptionOf(a.type));
+    box.setText(Q(a.msg));
+  }
+  std::vector<std::pair<QAbstractButton*, TMsgDlgBtn>> buttons;
+  for (int i = 0; i <= static_cast<int>(TMsgDlgBtn::mbClose); ++i) {
+    auto b = static_cast<TMsgDlgBtn>(i);
+    if (!a.buttons.Has(b)) continue;
+    QPushButton* pb = box.addButton(ButtonText(b), RoleOf(b));
+    buttons.emplace_back(pb, b);
+    if (a.defaultButton && *a.defaultButton == b) box.setDefaultButton(pb);
+    if (b == TMsgDlgBtn::mbCancel) box.setEscapeButton(pb);
+  }
+  if (buttons.empty()) box.addButton(QMessageBox::Ok);
+  if (a.x >= 0 && a.y >= 0) box.move(a.x, a.y);
+  box.exec();
+  for (auto& [btn, kind] : buttons)
+    if (box.clickedButton() == btn) return ModalResultOf(kind);
+  return buttons.empty() ? mrOk : mrCancel;
+}
+
+void TVECustomUserInteraction::DoShowMessage(const std::string& msg, int x, int y) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), Q(msg), QMessageBox::Ok);
+  if (x >= 0 && y >= 0) box.move(x, y);
+  box.exec();
+}
+
+std::string TVECustomUserInteraction::DoInputBox(const std::string& caption, const std::string& prompt,
+                                                 const std::string& def) {
+  bool ok = false;
+  QString text = QInputDialog::getText(nullptr, Q(caption), Q(prompt), QLineEdit::Normal, Q(def), &ok);
+  return ok ? text.toStdString() : def;
+}
+
+bool TVECustomUserInteraction::DoInputQuery(const std::string& caption, const std::string& prompt,
+                                            std::string& value) {
+  bool ok = false;
+  QString text = QInputDialog::getText(nullptr, Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
+  if (ok) value = text.toStdString();
+  return ok;
+}
+
+bool TVECustomUserInteraction::DoPromptForFileName(std::string& fileName, const std::string& filter,
+                                                   const std::string& defaultExt, const std::string& title,
+                                                   const std::string& initialDir, bool saveDialog) {
+  QFileDialog dlg(nullptr, Q(title), Q(initialDir), QtFilter(filter));
+  dlg.setAcceptMode(saveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(saveDialog ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!defaultExt.empty()) dlg.setDefaultSuffix(Q(defaultExt));
+  if (!fileName.empty()) dlg.selectFile(Q(fileName));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  fileName = dlg.selectedFiles().first().toStdString();
+  return true;
+}
+
+}  // namespace tavrilon
