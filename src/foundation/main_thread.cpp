@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -42,21 +43,69 @@ bool IsMainThread() {
   return CurrentThreadId() == static_cast<int>(::getpid());
 }
 
+// The calls queued for the main thread are kept here under our own lock; the Qt
+// event loop is only woken to drain them, and every main-thread wait drains them
+// directly.
+class MainThreadQueue : public QObject {
+  Q_OBJECT
+
+ public:
+  static MainThreadQueue& Instance() {
+    static MainThreadQueue* q = [] {
+      auto* created = new MainThreadQueue;  // lives for the whole process
+      if (auto* app = QCoreApplication::instance()) created->moveToThread(app->thread());
+      return created;
+    }();
+    return *q;
+  }
+
+  void Post(std::function<void()> call) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      calls_.push_back(std::move(call));
+    }
+    if (!wakePending_.exchange(true)) QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
+  }
+
+ public slots:
+  void Drain() {
+    wakePending_ = false;
+    for (;;) {
+      std::function<void()> call;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (calls_.empty()) return;
+        call = std::move(calls_.front());
+        calls_.pop_front();
+      }
+      try {
+        call();
+      } catch (...) {
+        HandleApplicationException(std::current_exception());
+      }
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> calls_;
+  std::atomic<bool> wakePending_{false};
+};
+
 void PostToMainThread(std::function<void()> call) {
-  auto* app = QCoreApplication::instance();
-  if (!app) {
+  if (!QCoreApplication::instance()) {
     // Without an application there is no queue: run the call only when already
     // on the main thread, else it would never run.
     if (IsMainThread()) call();
     return;
   }
-  QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+  MainThreadQueue::Instance().Post(std::move(call));
 }
 
 void ServeMainThreadQueue(int maxMs) {
   if (!QCoreApplication::instance()) return;
+  MainThreadQueue::Instance().Drain();
   QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
-  QCoreApplication::sendPostedEvents();
 }
 
 void SetApplicationTerminated() {
@@ -105,3 +154,5 @@ void SetApplicationExceptionHandler(std::function<void(const std::exception_ptr&
 }
 
 }  // namespace tavrilon
+
+#include "main_thread.moc"

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "foundation/main_thread.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -31,8 +33,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   for (;;) {
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return done();
-    if (QCoreApplication::instance())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ServeMainThreadQueue(5);
     std::this_thread::yield();
   }
 }
