@@ -10,15 +10,24 @@ function(tavrilon_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# tavrilon_test(<name> LIBS ...): one GoogleTest executable of every *.cpp in the
-# current folder, with the shared test main; each test runs as its own CTest case.
+# tavrilon_test(<name> [SHARDS n] LIBS ...): one GoogleTest executable of every
+# *.cpp in the current folder, with the shared test main.  It runs as n CTest
+# cases (GoogleTest shards, 4 unless given), so that a suite starts its
+# application once per shard rather than once per test.
 function(tavrilon_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 4)
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tavrilon_test_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # tavrilon_fuzz(<name> SOURCE <file> LIBS ...): a fuzz target.  With TAVRILON_FUZZ
