@@ -1,0 +1,60 @@
+// A text ini file that keeps the order and spelling of its lines, comments and
+// blank lines.  The file is read when the object is made; changes are kept in
+// memory and written by UpdateFile (and on destruction when still pending)
+// through a temporary file renamed over the old one.  Section and key names are
+// compared without regard to case; a value read back loses one surrounding pair
+// of double quotes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/config/custom_ini_file.h"
+
+namespace tavrilon {
+
+class TVEIniFile : public TVECustomIniFile {
+ public:
+  // Reads the file when it exists; a file that cannot be read raises EFileError.
+  explicit TVEIniFile(const std::string& fileName);
+  ~TVEIniFile() override;
+
+  const char* ClassName() const override { return "TVEIniFile"; }
+  std::string ReadString(const std::string& section, const std::string& ident,
+                         const std::string& defaultValue) override;
+  void WriteString(const std::string& section, const std::string& ident,
+                   const std::string& value) override;
+  void ReadSection(const std::string& section, TVEStringList& strings) override;
+  void ReadSections(TVEStringList& strings) override;
+  using TVECustomIniFile::ReadSections;
+  void ReadSectionValues(const std::string& section, TVEStringList& strings) override;
+  void EraseSection(const std::string& section) override;
+  void DeleteKey(const std::string& section, const std::string& ident) override;
+  // Writes pending changes; a failed write raises EFileError and keeps them pending.
+  void UpdateFile() override;
+  bool StripsQuotes() const override { return true; }
+
+  bool Modified() const { return modified_; }
+  // The file's text as it would be written now.
+  std::string Text() const;
+
+ private:
+  struct Section {
+    std::string name;
+    std::string header;              // the "[name]" line as it was read
+    std::vector<std::string> lines;  // keys, comments and blank lines
+  };
+  Section* FindSection(const std::string& name);
+  static int FindKey(const Section& s, const std::string& ident);
+
+  std::vector<std::string> preamble_;  // lines before the first section
+  std::vector<Section> sections_;
+  std::string eol_ = "\n";
+  bool modified_ = false;
+};
+
+// Key and value of an ini line "key=value" (both trimmed); false for comments
+// and lines without "=".
+bool SplitIniLine(const std::string& line, std::string& key, std::string& value);
+
+}  // namespace tavrilon
