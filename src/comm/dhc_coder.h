@@ -1,0 +1,181 @@
+// Adaptive Huffman coder (dynamic Huffman in Vitter's style) over an alphabet
+// of S symbols, as the logger's firmware runs it behind LZJB.
+//
+// The tree lives in a table of 2S nodes; the root is the last node.  An inner
+// node's children are `down` - 1 (left, odd index, bit 1) and `down` (right,
+// even index, bit 0).  Weights are twice the count, plus one for inner nodes.
+// Symbols not seen yet are all represented by the escape node; a new symbol is
+// sent as the escape's code followed by its rank among the unseen symbols.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "foundation/exceptions.h"
+
+namespace tavrilon {
+
+struct TVE_DHC_Node {
+  int32_t up;      // parent, 0 for the root
+  int32_t down;    // right child of an inner node, 0 for leaves and the escape
+  int32_t weight;  // 2 * count, + 1 for inner nodes
+  int32_t symbol;  // for leaves
+};
+
+class TVE_DHC_Coder {
+ public:
+  explicit TVE_DHC_Coder(int size);
+
+  void Initialize();
+
+  // Bit sink and source of Encode and Decode; the source answers 0, 1, or -1
+  // when no bit is left.
+  std::function<void(int bit)> OnWriteBit;
+  std::function<int()> OnReadBit;
+
+  void Encode(int symbol) {
+    EncodeWith(symbol, [this](uint64_t bits, int count) {
+      for (int i = 0; i < count; ++i) OnWriteBit(int(bits >> i) & 1);
+    });
+  }
+  // The next symbol, or -1 when the bits ran out before it was complete.
+  int Decode() {
+    return DecodeWith([this] { return OnReadBit(); });
+  }
+
+  // `writeBits(bits, count)` sends `count` (1..64) bits, bit 0 first.
+  template <typename WriteBits>
+  void EncodeWith(int symbol, WriteBits&& writeBits);
+  template <typename ReadBit>
+  int DecodeWith(ReadBit&& readBit);
+
+  int Size() const { return size_; }
+  int EscapeNode() const { return esc_; }
+  int RootNode() const { return root_; }
+  TVE_DHC_Node Node(int index) const {
+    size_t i = size_t(index);
+    return {up_[i], down_[i], weight_[i], symbol_[i]};
+  }
+
+ private:
+  // Bit length of the rank of a new symbol.
+  int IdBits() const {
+    int m = size_ - (root_ - esc_) / 2 - 1;
+    int b = 0;
+    while (m > 0) {
+      ++b;
+      m >>= 1;
+    }
+    return b;
+  }
+  // Number of unseen symbols below `symbol`; the unseen symbol with `rank`
+  // unseen symbols below it (-1: none).
+  int UnseenBelow(int symbol) const {
+    size_t w = size_t(symbol) >> 6;
+    int n = 0;
+    for (size_t i = 0; i < w; ++i) n += unseenCount_[i];
+    uint64_t below = unseen_[w] & ((uint64_t(1) << (symbol & 63)) - 1);
+    for (; below; below >>= 8) n += kBitsSet[below & 0xFF];
+    return n;
+  }
+  int UnseenWithRank(int rank) const;
+  void SplitEscape(int symbol);
+  void Increment(int leaf);
+  // First index from `from` on whose weight is at least `weight` (2S: none).
+  int FirstHeavier(int from, int weight) const;
+  // Points the children of the inner node at `pos`, or the map entry of the
+  // leaf at `pos`, to `pos`.
+  void Attach(int pos) {
+    int d = down_.data()[pos];
+    if (d != 0) {
+      int32_t* up = up_.data();
+      up[d] = pos;
+      up[d - 1] = pos;
+    } else if (pos != esc_) {
+      map_.data()[symbol_.data()[pos]] = pos;
+    }
+  }
+  int Slide(int n);
+  int SlideLeaf(int n);
+
+  int size_;
+  int esc_ = 0;
+  int root_ = 0;
+  // The node table, one array per field (a node's parent stays with its
+  // position when entries move).
+  std::vector<int32_t> up_;
+  std::vector<int32_t> down_;
+  std::vector<int32_t> weight_;
+  std::vector<int32_t> symbol_;
+  std::vector<int32_t> map_;  // leaf of each symbol, 0 when not seen yet
+  std::vector<int> path_;     // scratch of EncodeWith
+  std::vector<uint64_t> unseen_;     // bit per symbol not seen yet
+  std::vector<int> unseenCount_;     // set bits of each word of unseen_
+  static const uint8_t kBitsSet[256];  // set bits of each byte value
+};
+
+template <typename WriteBits>
+void TVE_DHC_Coder::EncodeWith(int symbol, WriteBits&& writeBits) {
+  if (symbol < 0 || symbol >= size_) return;
+  int node = map_[size_t(symbol)];
+  const bool fresh = node == 0;
+  if (fresh) {
+    if (esc_ == 0) return;
+    node = esc_;
+  }
+  // Path bits from the node up to the root; the one just below the root is
+  // sent first, so it goes to bit 0.
+  uint64_t code = 0;
+  int length = 0;
+  for (int n = node; n != root_; n = up_[size_t(n)]) {
+    if (length == 64) {
+      length = -1;
+      break;
+    }
+    code = (code << 1) | uint64_t(n & 1);
+    ++length;
+  }
+  if (length > 0) {
+    writeBits(code, length);
+  } else if (length < 0) {  // a path deeper than 64 nodes, bit by bit
+    int depth = 0;
+    for (int n = node; n != root_ && depth < int(path_.size()); n = up_[size_t(n)])
+      path_[size_t(depth++)] = n & 1;
+    while (depth-- > 0) writeBits(uint64_t(path_[size_t(depth)]), 1);
+  }
+  if (fresh) {
+    if (int b = IdBits()) writeBits(uint64_t(UnseenBelow(symbol)), b);
+    SplitEscape(symbol);
+  }
+  Increment(map_[size_t(symbol)]);
+}
+
+template <typename ReadBit>
+int TVE_DHC_Coder::DecodeWith(ReadBit&& readBit) {
+  int node = root_;
+  for (int d; (d = down_[size_t(node)]) != 0;) {
+    int bit = readBit();
+    if (bit < 0) return -1;
+    node = d - bit;
+  }
+  int symbol;
+  if (node == esc_) {
+    if (esc_ == 0) return 0;
+    int rank = 0;
+    for (int b = 0, n = IdBits(); b < n; ++b) {
+      int bit = readBit();
+      if (bit < 0) return -1;
+      rank |= bit << b;
+    }
+    symbol = UnseenWithRank(rank);
+    if (symbol < 0) throw EAssertionFailed("decoding error");
+    SplitEscape(symbol);
+  } else {
+    symbol = symbol_[size_t(node)];
+  }
+  Increment(map_[size_t(symbol)]);
+  return symbol;
+}
+
+}  // namespace tavrilon

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "comm/bit_stream.h"
+#include "comm/codec.h"
+#include "comm/dhc_coder.h"
+#include "comm/lzjb.h"
+
+namespace tavrilon {
+namespace {
+
+Bytes RandomBytes(std::mt19937& rng, size_t n, int alphabet = 256) {
+  Bytes b(n);
+  for (auto& x : b) x = static_cast<uint8_t>(rng() % unsigned(alphabet));
+  return b;
+}
+
+// Readings of a slowly changing sensor, the kind of data a logger sends.
+Bytes LoggerLikeData(std::mt19937& rng, size_t n) {
+  Bytes b;
+  int t = 215, h = 480;
+  while (b.size() < n) {
+    t += int(rng() % 3) - 1;
+    h += int(rng() % 5) - 2;
+    uint8_t rec[8] = {0x11, uint8_t(b.size() / 8), uint8_t(t), uint8_t(t >> 8), uint8_t(h),
+                      uint8_t(h >> 8), 0, 0};
+    b.insert(b.end(), rec, rec + 8);
+  }
+  b.resize(n);
+  return b;
+}
+
+Bytes LzjbRoundTrip(const Bytes& in) {
+  Bytes packed(in.size() + 64);
+  auto n = TVE_LZJB::Compress(in.data(), in.size(), packed.data(), packed.size());
+  if (!n) return {};
+  Bytes out(in.size());
+  auto r = TVE_LZJB::Decompress(packed.data(), *n, out.data(), out.size());
+  EXPECT_EQ(r.status, TVE_LZJB::TDecodeStatus::dsOk);
+  out.resize(r.length);
+  return out;
+}
+
+TEST(LZJB, RoundTripsAndFindsMatches) {
+  std::mt19937 rng(1);
+  Bytes runs(300, 'a');
+  Bytes packed(364);
+  auto n = TVE_LZJB::Compress(runs.data(), runs.size(), packed.data(), packed.size());
+  ASSERT_TRUE(n);
+  EXPECT_LT(*n, runs.size() / 5);
+  EXPECT_EQ(LzjbRoundTrip(runs), runs);
+  for (size_t len : {1u, 65u, 66u, 67u, 500u, 3000u}) {
+    Bytes d = LoggerLikeData(rng, len);
+    EXPECT_EQ(LzjbRoundTrip(d), d) << len;
+  }
+}
+
+TEST(LZJB, GivesUpOnIncompressibleData) {
+  std::mt19937 rng(2);
+  Bytes noise = RandomBytes(rng, 600);
+  Bytes packed(noise.size() + 64);
+  EXPECT_FALSE(TVE_LZJB::Compress(noise.data(), noise.size(), packed.data(), packed.size()));
+}
+
+TEST(LZJB, DecoderRejectsDamagedStreams) {
+  using St = TVE_LZJB::TDecodeStatus;
+  struct Case {
+    Bytes stream;
+    St status;
+    size_t produced;
+  } cases[] = {
+      {{0x00, 'a', 'b'}, St::dsOk, 2},
+      {{0x02, 'a', 0x00, 0x01}, St::dsOk, 4},        // length 3 from one back: "aaaa"
+      {{0x02, 'a', 0x00}, St::dsDamaged, 1},         // match cut off by the end
+      {{0x02, 'a', 0x00, 0x00}, St::dsDamaged, 1},   // offset 0
+      {{0x02, 'a', 0x00, 0x02}, St::dsDamaged, 1},   // before the start of the output
+      {{0x01, 0x00, 0x01}, St::dsDamaged, 0},
+      {{0x00}, St::dsOk, 0},                         // a copy map with no items
+  };
+  for (const auto& c : cases) {
+    Bytes out(64);
+    auto r = TVE_LZJB::Decompress(c.stream.data(), c.stream.size(), out.data(), out.size());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.length, c.produced);
+  }
+  Bytes out(3);
+  Bytes stream{0x02, 'a', 0x00, 0x01};
+  auto r = TVE_LZJB::Decompress(stream.data(), stream.size(), out.data(), out.size());
+  EXPECT_EQ(r.status, St::dsOutputFull);
+  EXPECT_EQ(r.length, 3u);
+}
+
+TEST(BitStream, BitOrderAndBounds) {
+  TVEBitStream s;
+  s.SetBitPosition(8);
+  for (int bit : {1, 0, 1, 1, 0, 0, 0, 0, 1}) s.WriteNextBit(bit);
+  EXPECT_EQ(s.NumBits(), 17);
+  ASSERT_EQ(s.Size(), 3u);
+  EXPECT_EQ(s.Data()[0], 0x00);
+  EXPECT_EQ(s.Data()[1], 0x0D);  // bits 8, 10, 11 -> values 1, 4, 8
+  EXPECT_EQ(s.Data()[2], 0x01);
+  s.SetBitPosition(10);
+  EXPECT_TRUE(s.ReadNextBit());
+  EXPECT_EQ(s.BitPosition(), 11);
+  s.SetBitPosition(17);
+  EXPECT_TRUE(s.Eof());
+  EXPECT_THROW(s.ReadNextBit(), EAssertionFailed);
+  EXPECT_THROW(s.GetBit(24), EAssertionFailed);
+
+  TVEBitStream t;
+  t.Assign(Bytes{0xFF, 0x00});
+  EXPECT_EQ(t.NumBits(), 16);  // 0 with bytes held means all of them
+}
+
+TEST(DHCCoder, FirstTwoNewSymbolsAreSentAsEscapeAndRank) {
+  TVE_DHC_Coder coder(256);
+  std::vector<int> bits;
+  coder.OnWriteBit = [&](int b) { bits.push_back(b); };
+  coder.Encode('A');  // 65: eight rank bits, least significant first, no tree bits
+  EXPECT_EQ(bits, (std::vector<int>{1, 0, 0, 0, 0, 0, 1, 0}));
+  bits.clear();
+  coder.Encode('B');  // escape (left child: 1), then rank 65 among the 255 unseen
+  EXPECT_EQ(bits, (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 0}));
+  bits.clear();
+  coder.Encode('A');  // a seen symbol: tree bits only
+  EXPECT_FALSE(bits.empty());
+  EXPECT_LE(bits.size(), 2u);
+}
+
+TEST(DHCCoder, DecodesWhatItEncodedAcrossTheWholeAlphabet) {
+  std::mt19937 rng(3);
+  std::vector<int> symbols;
+  for (int i = 0; i < 256; ++i) symbols.push_back(i);
+  std::shuffle(symbols.begin(), symbols.end(), rng);
+  for (int i = 0; i < 20000; ++i) symbols.push_back(int(rng() % 7 == 0 ? rng() % 256 : rng() % 8));
+
+  TVE_DHC_Coder enc(256), dec(256);
+  std::vector<int> bits;
+  enc.OnWriteBit = [&](int b) { bits.push_back(b); };
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    enc.Encode(symbols[i]);
+    // Weights never decrease from the escape node up to the root.
+    for (int n = std::max(enc.EscapeNode(), 1); n < enc.RootNode(); ++n)
+      ASSERT_LE(enc.Node(n).weight, enc.Node(n + 1).weight) << "symbol " << i << " node " << n;
+  }
+  EXPECT_EQ(enc.EscapeNode(), 0);  // every symbol seen
+  size_t at = 0;
+  dec.OnReadBit = [&]() { return at < bits.size() ? bits[at++] : -1; };
+  for (size_t i = 0; i < symbols.size(); ++i) ASSERT_EQ(dec.Decode(), symbols[i]) << i;
+  EXPECT_EQ(dec.Decode(), -1);
+}
+
+TEST(DHCCoder, RankBeyondTheUnseenSymbolsIsADecodingError) {
+  TVE_DHC_Coder dec(256);
+  // 'A', then the escape and rank 255 although only 255 symbols (ranks 0..254) are unseen.
+  std::vector<int> bits{1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  size_t at = 0;
+  dec.OnReadBit = [&]() { return at < bits.size() ? bits[at++] : -1; };
+  EXPECT_EQ(dec.Decode(), 'A');
+  try {
+    dec.Decode();
+    FAIL();
+  } catch (const EAssertionFailed& e) {
+    EXPECT_STREQ(e.what(), "decoding error");
+  }
+}
+
+TEST(Codec, EdgeCases) {
+  TCodec codec;
+  Bytes out{9};
+  EXPECT_FALSE(codec.Compress(Bytes(15, 'x'), out));
+  EXPECT_EQ(out, Bytes{9});
+
+  ASSERT_TRUE(codec.Compress(Bytes(16, 'x'), out));
+  EXPECT_EQ(codec.Decompress(out), Bytes(16, 'x'));
+
+  std::mt19937 rng(4);
+  Bytes noise = RandomBytes(rng, 700);
+  EXPECT_FALSE(codec.Compress(noise, out));
+
+  EXPECT_TRUE(codec.Decompress({}).empty());
+  EXPECT_TRUE(codec.Decompress(Bytes{0x03}).empty());  // three valid bits: header only
+}
+
+TEST(Codec, HeaderHoldsTheValidBitsOfTheLastByte) {
+  // Among these inputs some end their code bits on a byte boundary (header 0)
+  // and some do not; all must come back.
+  std::mt19937 rng(5);
+  int onBoundary = 0, offBoundary = 0;
+  for (size_t len = 16; len < 120; ++len) {
+    Bytes in = LoggerLikeData(rng, len);
+    TCodec codec;
+    Bytes coded;
+    ASSERT_TRUE(codec.Compress(in, coded)) << len;
+    EXPECT_LT(coded[0], 8);
+    (coded[0] == 0 ? onBoundary : offBoundary)++;
+    EXPECT_EQ(codec.Decompress(coded), in) << len;
+  }
+  EXPECT_GT(onBoundary, 0);
+  EXPECT_GT(offBoundary, 0);
+}
+
+TEST(Codec, RoundTripsRandomPayloads) {
+  std::mt19937 rng(6);
+  TCodec codec;
+  for (int i = 0; i < 300; ++i) {
+    size_t len = rng() % 4096;
+    int alphabet = 2 + int(rng() % 255);
+    Bytes in = (i % 3 == 0) ? LoggerLikeData(rng, len) : RandomBytes(rng, len, alphabet);
+    Bytes coded;
+    if (!codec.Compress(in, coded)) continue;
+    ASSERT_EQ(codec.Decompress(coded), in) << "payload " << i << " of " << len << " bytes";
+  }
+}
+
+TEST(Codec, LongRunsAreNotCutShort) {
+  // A run compresses far more than 20:1; all of it comes back.
+  TCodec codec;
+  Bytes run(4000, 0x55);
+  Bytes coded;
+  ASSERT_TRUE(codec.Compress(run, coded));
+  EXPECT_LT(coded.size() * 20, run.size());
+  EXPECT_EQ(codec.Decompress(coded), run);
+}
+
+TEST(Codec, OutputBeyondTheLimitIsDamage) {
+  // An LZJB stream of only maximal matches expands 33 times; enough of them
+  // exceed the decompression limit.
+  Bytes stream;
+  stream.push_back(0x00);
+  stream.push_back('a');
+  size_t produced = 1;
+  while (produced <= TCodec::kMaxDecompressed) {
+    stream.push_back(0xFF);
+    for (int i = 0; i < 8; ++i) {
+      stream.push_back(0xFC);  // length 66
+      stream.push_back(0x01);  // offset 1
+      produced += 66;
+    }
+  }
+  // Huffman-code it the way TCodec.Compress does.
+  TVE_DHC_Coder coder(256);
+  TVEBitStream bits;
+  bits.SetBitPosition(8);
+  coder.OnWriteBit = [&](int b) { bits.WriteNextBit(b); };
+  for (uint8_t b : stream) coder.Encode(b);
+  Bytes coded(bits.Data().begin(), bits.Data().begin() + (bits.NumBits() + 7) / 8);
+  coded[0] = uint8_t(bits.NumBits() % 8);
+  TCodec codec;
+  EXPECT_THROW(codec.Decompress(coded), ECodecError);
+}
+
+}  // namespace
+}  // namespace tavrilon
