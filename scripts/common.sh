@@ -7,8 +7,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Debian packages the build, the tests and the program need.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-l10n-tools
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-l10n-tools qt6-connectivity-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libxlsxwriter-dev unzip
   xvfb xauth locales tzdata
 )
 

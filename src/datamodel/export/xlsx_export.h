@@ -1,0 +1,35 @@
+// The workbook export: the rows' text export cut into typed cells of an .XLSX
+// sheet.  Row 1 holds the header line; every further text line is one sheet row,
+// cut into cells at `Delimiter`.  Columns 2, 4, 6, 8 and 9 hold floating-point
+// numbers, 3, 5, 7 and 12 to 14 integers (0 when the text does not parse), the
+// others text; a blank cell stays empty.  A recording with more lines than a
+// sheet holds continues on further sheets, each with the header row.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tavrilon {
+
+class TXLSData {
+ public:
+  // Called with the title "Export data to Excel" and the text "%d rows of %d
+  // exported..." at the first row and every 25th; answers false to cancel.
+  using ProgressFn = std::function<bool(const std::string& title, const std::string& text)>;
+  // The text block of row i (0 <= i < rowCount): one or more lines, or nothing.
+  using RowTextFn = std::function<std::string(int row)>;
+
+  enum class Result { Saved, Cancelled };
+
+  char Delimiter = ';';
+  // Data rows one sheet holds (the first row is the header).
+  int RowsPerSheet = 1048575;
+
+  // Writes the workbook to a temporary file beside `fileName` and renames it
+  // into place when complete; a cancelled or failed export leaves no file and
+  // an existing file untouched.  Failures raise EFileError.
+  Result Export(const std::string& fileName, const std::string& headerLine, int rowCount, const RowTextFn& rowText,
+                const ProgressFn& progress) const;
+};
+
+}  // namespace tavrilon

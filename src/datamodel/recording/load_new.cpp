@@ -1,0 +1,262 @@
+// The new loading path: the file is parsed into data items, and the
+// measurement items become rows, the remark items remarks.
+#include <cmath>
+#include <limits>
+
+#include "datamodel/data_block_header.h"
+#include "datamodel/data_parser.h"
+#include "datamodel/dat_values.h"
+#include "datamodel/dbg_rem_values.h"
+#include "datamodel/recording/tr_data_db.h"
+#include "foundation/debug_output.h"
+#include "foundation/format.h"
+#include "foundation/tr_settings.h"
+#include "foundation/user_interaction.h"
+
+namespace tavrilon {
+namespace {
+
+int16_t RoundToInt16(double v) {
+  const double r = std::nearbyint(v);
+  if (!(r >= std::numeric_limits<int16_t>::min())) return std::numeric_limits<int16_t>::min();
+  if (r > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  return static_cast<int16_t>(r);
+}
+
+TDEStatusBits MapStatusBits(TDAT_StatusBits b) {
+  auto has = [b](TDAT_StatusBit s) { return (b & (1u << static_cast<unsigned>(s))) != 0; };
+  TDEStatusBits r = 0;
+  if (has(TDAT_StatusBit::sbReset)) r |= DEBit(TDEStatusBit::DE_sbReset);
+  if (has(TDAT_StatusBit::sbNormal)) r |= DEBit(TDEStatusBit::DE_sbNormal);
+  if (has(TDAT_StatusBit::sbVibration)) r |= DEBit(TDEStatusBit::DE_sbVibration);
+  if (has(TDAT_StatusBit::sbUpsideDown)) r |= DEBit(TDEStatusBit::DE_sbUpsideDown);
+  if (has(TDAT_StatusBit::sbExtSwClosed)) r |= DEBit(TDEStatusBit::DE_ibSet);
+  if (has(TDAT_StatusBit::sbExtSwChanged)) r |= DEBit(TDEStatusBit::DE_ibChanged);
+  if (has(TDAT_StatusBit::sbExtSwValid)) r |= DEBit(TDEStatusBit::DE_ibValid);
+  return r;
+}
+
+void AddOnce(std::vector<int32_t>& list, int32_t serial) {
+  for (int32_t s : list)
+    if (s == serial) return;
+  list.push_back(serial);
+}
+
+}  // namespace
+
+void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParams) {
+  const int before = data_ ? data_->Count() : 0;
+  TDataParser::LoadDataFromStream(s, data_);
+  TDataSet& data = *data_;
+
+  double maxG = 10.0;
+  double v = 0;
+  if (GetFloat(PAR_MaxG, v)) maxG = v;
+  const int32_t arf = MaxGToArf(maxG);
+  int32_t pic = 0, bios = 0;
+  if (GetInteger(PAR_PICVersion, pic)) pic &= 0xFFFF;
+  if (GetInteger(PAR_BiosVersion, bios)) bios &= 0xFFFF;
+  if (forceFilterOff) pic = 0;
+
+  std::vector<int32_t> sensors;  // sensor index -> serial number
+  int sensorIdx = -1;
+  TDateTime lastValueTime = 0;
+  bool anglePending = false;
+  int16_t angle[3] = {0, 0, 0};
+  int invalidSensors = 0;
+  int lastHumid = 500;
+
+  auto findRow = [this](TDateTime t) { return FindEntry(t, true, idx_ - 1); };
+  auto addPendingAngle = [&]() {
+    if (!anglePending) return;
+    anglePending = false;
+    TAngleEntry a = findRow(lastValueTime).AddAngleEntry();
+    a.set_angles(angle[0], angle[1], angle[2]);
+  };
+  auto sensorSerial = [&](int idx) {
+    return idx >= 0 && idx < static_cast<int>(sensors.size()) ? sensors[static_cast<size_t>(idx)] : 0;
+  };
+
+  for (int i = before; i < data.Count(); ++i) {
+    TDataItem item(&data, i);
+    const TDataItemType type = item.GetItemType();
+    try {
+      if (type != DAT_AccData) addPendingAngle();
+      switch (type) {
+        case DIT_FileName: {
+          const std::string name = item.GetValue().ToString();
+          TVEDebug::OutputDebugStringFmt("Parsed stream: %s%s", name.empty() ? "<no name>" : name,
+                                         onlyParams ? " [only params]" : "");
+          break;
+        }
+        case DIT_Error:
+        case DIT_Warning:
+          // Errors and warnings of the parser reach the caller.
+          ++warnings_;
+          if (type == DIT_Error) lastError_ = item.GetValue().ToString();
+          break;
+        case DIT_BlockHeader:
+          TVEDebug::OutputDebugStringFmt("Parsed block: %s", item.ToString());
+          break;
+        case REM_CommentEntry: {
+          auto rem = item.ValueAsInterface<TREM_CommentDataValue>();
+          if (!rem) break;
+          TCommentEntry* c = AddCommentEntry();
+          c->SetX(rem->GetTarget_X());
+          c->SetY(rem->GetTarget_Y());
+          c->SetrX(rem->GetOffset_X());
+          c->SetrY(rem->GetOffset_Y());
+          c->SetText(rem->GetText());
+          break;
+        }
+        case tavrilon::DAT_BlockVersion:
+          if (onlyParams) {
+            TVEDebug::OutputDebugStringFmt("Finisihed. Reached DAT blocks, only cares for param blocks");
+            // Move this item and all later ones out of the data set (from the
+            // end, which costs nothing per item).
+            TDataSet dropped;
+            while (data.Count() > i) dropped.SetItem(dropped.Count(), TDataItem(&data, data.Count() - 1));
+            return;
+          }
+          break;
+        case DAT_SensorID: {
+          int64_t id = -1;
+          item.Data().TryAs(id);
+          sensorIdx = static_cast<int>(id);
+          break;
+        }
+        case DAT_SensorDef: {
+          if (sensorIdx < 0) break;
+          auto def = item.ValueAsInterface<TDAT_SensorDefDataValue>();
+          if (!def) break;
+          const int32_t serial = def->GetSerialNumber();
+          if (def->GetSensorType() & 1) AddOnce(tempSensors_, serial);
+          if (def->GetSensorType() & 2) AddOnce(rhSensors_, serial);
+          if (static_cast<int>(sensors.size()) <= sensorIdx) sensors.resize(static_cast<size_t>(sensorIdx) + 1, 0);
+          sensors[static_cast<size_t>(sensorIdx)] = serial;
+          break;
+        }
+        case DAT_AccData: {
+          auto acc = item.ValueAsInterface<TDAT_AccDataValue>();
+          if (!acc) break;
+          const TDateTime ts = acc->GetTimestamp();
+          const uint16_t length = acc->GetLength();
+          if (pic > 3331 && ts - lastValueTime <= 2.0 && length >= 1900) {
+            lastValueTime = 0;
+            anglePending = false;
+            break;
+          }
+          addPendingAngle();
+          TAccEntry a = findRow(ts).AddAccEntry();
+          a.set_length(length);
+          a.set_max(RoundToInt16(acc->GetMaxValue() * arf));
+          a.set_x(RoundToInt16(arf * static_cast<double>(acc->GetX().Value)));
+          a.set_y(RoundToInt16(arf * static_cast<double>(acc->GetY().Value)));
+          a.set_z(RoundToInt16(arf * static_cast<double>(acc->GetZ().Value)));
+          a.set_x_tid(acc->GetX().Length);
+          a.set_y_tid(acc->GetY().Length);
+          a.set_z_tid(acc->GetZ().Length);
+          break;
+        }
+        case DAT_TempData: {
+          const TDateTime ts = item.Timestamp();
+          lastValueTime = ts;
+          TDataEntry row = findRow(ts);
+          if (sensorIdx < static_cast<int>(sensors.size())) {
+            double value = 0;
+            item.Data().TryAs(value);
+            TTemperatureEntry t = row.AddTemperatureEntry();
+            t.set_temp(RoundToInt16(value * 10));
+            if (sensorIdx >= 0) {
+              t.SetSensorID(sensorSerial(sensorIdx));
+              sensorIdx = -1;
+            }
+          } else {
+            ++invalidSensors;
+            ++warnings_;
+            if (invalidSensors == 1)
+              UserInteraction()->MessageDlg("Invalid Sensor Id found, ignoring value", TMsgDlgType::mtError,
+                                            {TMsgDlgBtn::mbOK}, 0);
+            else if (invalidSensors == 2)
+              UserInteraction()->MessageDlg("Another invalid Sensor Id found, future error messages will be ignored",
+                                            TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+          }
+          break;
+        }
+        case DAT_HumidData: {
+          const TDateTime ts = item.Timestamp();
+          lastValueTime = ts;
+          TDataEntry row = findRow(ts);
+          double value = 0;
+          item.Data().TryAs(value);
+          TMoistEntry m = row.AddMoistEntry();
+          m.SetMoist(RoundToInt16(value * 10));
+          int h = m.Moist();
+          if (!forceFilterOff) {
+            if (bios > 1542) {
+              if (h > 999) h = 1000;
+            } else if (h > 999) {
+              h = lastHumid >= 500 ? 1000 : 0;
+            }
+            if (h < 0) h = 0;
+            m.Store()->Moist()[m.Index()].value = static_cast<int16_t>(h);
+          }
+          if (sensorIdx >= 0) {
+            m.SetSensorID(sensorSerial(sensorIdx));
+            sensorIdx = -1;
+          }
+          lastHumid = m.Moist();
+          break;
+        }
+        case DAT_AngleData: {
+          auto a = item.ValueAsInterface<TDAT_AngleDataValue>();
+          if (!a) break;
+          lastValueTime = a->GetTimestamp();
+          angle[0] = a->GetX();
+          angle[1] = a->GetY();
+          angle[2] = a->GetZ();
+          anglePending = true;
+          break;
+        }
+        case DAT_StatusBitsData: {
+          auto b = item.ValueAsInterface<TDAT_StatusBitsDataValue>();
+          if (!b) break;
+          findRow(b->GetTimestamp()).AddBitsEntry().SetBits(MapStatusBits(b->GetStatusBits()));
+          break;
+        }
+        case DAT_ExtraData: {
+          const TDateTime ts = item.Timestamp();
+          TDataEntry row = findRow(ts);
+          row.AddExtraEntry(item.Data().ToString());
+          break;
+        }
+        case DAT_PressureData: {
+          const TDateTime ts = item.Timestamp();
+          lastValueTime = ts;
+          TDataEntry row = findRow(ts);
+          int64_t value = 0;
+          double f = 0;
+          if (!item.Data().TryAs(value) && item.Data().TryAs(f)) value = static_cast<int64_t>(std::nearbyint(f));
+          row.AddPressureEntry().SetPressure(static_cast<int16_t>(value));
+          break;
+        }
+        default:
+          break;
+      }
+    } catch (const EAssertionFailed& e) {
+      // A value with a damaged time stamp: dropped, the rest loads.
+      ++warnings_;
+      lastError_ = e.Message();
+      TVEDebug::OutputDebugStringFmt("** WARNING: item %d dropped: %s", i, e.Message());
+    }
+  }
+  // The last angle of the file.
+  try {
+    addPendingAngle();
+  } catch (const EAssertionFailed& e) {
+    ++warnings_;
+    lastError_ = e.Message();
+  }
+}
+
+}  // namespace tavrilon

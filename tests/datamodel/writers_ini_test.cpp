@@ -1,0 +1,197 @@
+// Start-settings block writers (versions 8, 9 and 10).
+#include <gtest/gtest.h>
+
+#include "datamodel/data_block_header.h"
+#include "writers_test_support.h"
+
+namespace tavrilon {
+namespace {
+
+using namespace recording;
+using test::Bool;
+using test::Enum;
+using test::Int;
+using test::Real;
+using test::Text;
+
+// Every field the version-10 block has, with distinct values.
+StartSettings Full() {
+  StartSettings s;
+  s.start = DosTime(2024, 5, 6, 7, 8, 10);
+  s.stop = DosTime(2024, 6, 7, 8, 9, 12);
+  s.sensors = 0x03FF;
+  s.flags = 0x7FFE;
+  s.tempInterval = 11;
+  s.humidInterval = 12;
+  s.gpsInterval = 13;
+  s.angleInterval = 14;
+  s.accLevelX = 250;
+  s.accLevelY = 123;
+  s.accLevelZ = 1;
+  s.angleDifX = 15;
+  s.angleDifY = 30;
+  s.angleDifZ = 45;
+  s.accAlarmLevel = 500;
+  s.accAlarmTime = 21;
+  s.tempHigh = 255;
+  s.tempLow = -55;
+  s.humidHigh = 90;
+  s.humidLow = 10;
+  s.horizonX = -3;
+  s.horizonY = 4;
+  s.gsmNumber = "+46701234567";
+  s.apn = "online.telia.se";
+  s.backupNumber = "+46707654321";
+  s.accAlarmLevelX = 150;
+  s.accAlarmLevelY = -150;
+  s.accAlarmLevelZ = 33;
+  s.accAlarmTimeX = 1;
+  s.accAlarmTimeY = 2;
+  s.accAlarmTimeZ = 3;
+  s.pressureInterval = 600;
+  s.pressureHigh = 1100;
+  s.pressureLow = 900;
+  s.pressureTemp = 215;
+  s.pressureFact = -12;
+  for (int i = 0; i < 5; ++i) s.alarmIntervals[i] = static_cast<uint8_t>(i + 1);
+  s.dvaTriggLevel = 350;
+  return s;
+}
+
+TEST(IniWriter, ReadWriteRoundTripsToTheSameBytes) {
+  struct Case {
+    const char* name;
+    StartSettings s;
+  };
+  std::vector<Case> cases = {{"all fields", Full()}};
+  {
+    StartSettings s = Full();
+    s.start = 1;  // by button
+    s.stop = 0;
+    s.sensors = 0x0007;  // no GPS: its flags and the intervals are not written
+    s.flags = 0x3F10;
+    s.tempInterval = s.humidInterval = s.gpsInterval = s.angleInterval = s.pressureInterval = 0;
+    s.gsmNumber = std::string(64, '9');  // fills the field, no terminator
+    s.apn = std::string(48, 'a');
+    cases.push_back({"button start, no GPS, full texts", s});
+  }
+  for (const auto& c : cases) {
+    for (int version : {8, 9, 10}) {
+      Bytes payload = StartSettingsPayload(c.s, version);
+      if (version == 9) payload.push_back(0);  // the writer's version-9 block is one byte longer
+      const Bytes block = Block("INI", static_cast<uint8_t>(version), payload);
+      const auto lines = test::ParseLines(block);
+      const Bytes written = test::WriteBlocks(test::ParseBytes(block), 100);
+      EXPECT_EQ(written, block) << c.name << " v" << version;
+      EXPECT_EQ(test::ParseLines(written), lines) << c.name << " v" << version;
+    }
+  }
+}
+
+uint32_t Word32(const Bytes& p, size_t off) { return GetLE32(&p[off]); }
+int16_t Word16(const Bytes& p, size_t off) { return static_cast<int16_t>(GetLE16(&p[off])); }
+
+TEST(IniWriter, FieldEdgeCases) {
+  const double jan1 = EncodeDateTime(2024, 1, 1, 0, 0, 0, 0);
+  struct Case {
+    const char* name;
+    int32_t arf;
+    std::vector<std::pair<TDataItemType, TValue>> items;
+    size_t offset;
+    int64_t expected;
+    bool word32;
+  } cases[] = {
+      {"button start without a start item", 100, {{INI_StartMode, Enum(TINI_RecordPeriodMode::smButton)}}, 0, 1, true},
+      {"button start with a start item", 100,
+       {{INI_StartMode, Enum(TINI_RecordPeriodMode::smButton)}, {INI_Start, Real(jan1)}}, 0, 0, true},
+      {"stop after 1.5 days", 100,
+       {{INI_StartMode, Enum(TINI_RecordPeriodMode::smTimestamp)},
+        {INI_StopMode, Enum(TINI_RecordPeriodMode::smStopAfterDuration)},
+        {INI_Start, Real(jan1)},
+        {INI_Stop, Real(1.5)}},
+       4, DosTime(2024, 1, 2, 12, 0, 0), true},
+      {"stop mode without a time keeps its ordinal", 100,
+       {{INI_StopMode, Enum(TINI_RecordPeriodMode::smStartOnDownload)}, {INI_Stop, Real(jan1)}}, 4, 2, true},
+      {"temperature interval with the sensor", 100, {{INI_TempEnabled, Bool(true)}, {INI_TempI, Int(60)}}, 12, 60,
+       false},
+      {"temperature interval without the sensor", 100, {{INI_TempEnabled, Bool(false)}, {INI_TempI, Int(60)}}, 12, 0,
+       false},
+      {"temperature interval before the sensor", 100, {{INI_TempI, Int(60)}, {INI_TempEnabled, Bool(true)}}, 12, 0,
+       false},
+      {"GPS flag without the GPS sensor", 100, {{INI_GPSAcc, Bool(true)}}, 8, 0, false},
+      {"GPS flag with the GPS sensor", 100, {{INI_GPSEnabled, Bool(true)}, {INI_GPSAcc, Bool(true)}}, 8, 2, false},
+      {"registration limit 2.5 G at ARF 10", 10, {{INI_AccRegLimitX, Real(2.5)}}, 20, 25, false},
+      {"temperature -5.25 rounds to even", 100, {{INI_TempLow, Real(-5.25)}}, 38, -52, false},
+      {"temperature -5.35", 100, {{INI_TempLow, Real(-5.35)}}, 38, -54, false},
+      {"alarm level at ARF 50", 50, {{INI_AccAlarmLevelZ, Real(1.5)}}, 230, 75, false},
+  };
+  for (const auto& c : cases) {
+    const Bytes payload = test::Payload(test::WriteBlocks(test::OneBlock("INI", 8, c.items), c.arf));
+    ASSERT_EQ(payload.size(), 253u) << c.name;
+    if (c.word32)
+      EXPECT_EQ(Word32(payload, c.offset), static_cast<uint32_t>(c.expected)) << c.name;
+    else
+      EXPECT_EQ(Word16(payload, c.offset), c.expected) << c.name;
+  }
+}
+
+TEST(IniWriter, ButtonStartReadsBackAsButton) {
+  auto data = test::ParseBytes(test::WriteBlocks(
+      test::OneBlock("INI", 8, {{INI_StartMode, Enum(TINI_RecordPeriodMode::smButton)}})));
+  EXPECT_EQ(data->FindDataItemValue(INI_StartMode).AsOrdinal(),
+            static_cast<int64_t>(TINI_RecordPeriodMode::smButton));
+  EXPECT_FALSE(data->FindDataItem(INI_Start));
+}
+
+TEST(IniWriter, BlockLengthsByVersion) {
+  for (auto [version, length] : {std::pair{8, 253u}, {9, 254u}, {10, 255u}}) {
+    const Bytes payload = test::Payload(test::WriteBlocks(test::OneBlock(
+        "INI", static_cast<uint8_t>(version), {{INI_DVATriggLevel, Real(2.0)}, {INI_PressureAlarmInterval, Int(9)}})));
+    ASSERT_EQ(payload.size(), length) << version;
+    EXPECT_EQ(payload.back(), version == 10 ? 0 : version == 9 ? 0 : 9) << version;
+    if (version == 10) {
+      EXPECT_EQ(Word16(payload, 253), 200);
+    }
+  }
+}
+
+TEST(IniWriter, StartModesThatGiveNoTimeAreRefused) {
+  const double jan1 = EncodeDateTime(2024, 1, 1, 0, 0, 0, 0);
+  try {
+    test::WriteBlocks(test::OneBlock("INI", 8,
+                                     {{INI_StartMode, Enum(TINI_RecordPeriodMode::smButton)},
+                                      {INI_StopMode, Enum(TINI_RecordPeriodMode::smStopAfterDuration)},
+                                      {INI_Start, Real(jan1)},
+                                      {INI_Stop, Real(1.0)}}));
+    FAIL() << "no exception";
+  } catch (const data_block_header::EDataBlockException& e) {
+    EXPECT_EQ(e.Message(), "can not determine stop time when start by button selected.");
+  }
+  try {
+    test::WriteBlocks(test::OneBlock("INI", 8,
+                                     {{INI_StartMode, Enum(TINI_RecordPeriodMode::smStopAfterDuration)},
+                                      {INI_Start, Real(jan1)}}));
+    FAIL() << "no exception";
+  } catch (const data_block_header::EDataBlockException& e) {
+    EXPECT_EQ(e.Message(), "invalid start mode.");
+  }
+}
+
+TEST(IniWriter, StartOnDownloadTakesTheCurrentTime) {
+  SetNowSource([] { return EncodeDateTime(2025, 2, 3, 4, 5, 6, 0); });
+  const Bytes payload = test::Payload(test::WriteBlocks(
+      test::OneBlock("INI", 8,
+                     {{INI_StartMode, Enum(TINI_RecordPeriodMode::smStartOnDownload)},
+                      {INI_Start, Real(EncodeDateTime(2020, 1, 1, 0, 0, 0, 0))}})));
+  SetNowSource({});
+  EXPECT_EQ(Word32(payload, 0), DosTime(2025, 2, 3, 4, 5, 6));
+}
+
+TEST(IniWriter, ValuesOutsideTheirFieldAreRefused) {
+  EXPECT_THROW(test::WriteBlocks(test::OneBlock("INI", 8, {{INI_TempHigh, Real(7000)}})), EInvalidCast);
+  EXPECT_THROW(test::WriteBlocks(test::OneBlock("INI", 8, {{INI_ExtSwAlarmInterval, Int(256)}})), EInvalidCast);
+  EXPECT_THROW(test::WriteBlocks(test::OneBlock("INI", 8, {{INI_GSMNumber, Int(5)}})), EInvalidCast);
+}
+
+}  // namespace
+}  // namespace tavrilon
