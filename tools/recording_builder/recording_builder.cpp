@@ -357,7 +357,9 @@ Recording MakeRecording(size_t size, uint32_t seed) {
     head.insert(head.end(), b.begin(), b.end());
 
   DatRecordBuilder dat(2);
-  dat.Record(DosTime(2024, 3, 1, 8, 0, 0), {dat::SensorDef(1001, 0x03), dat::SensorDef(1002, 0x40)});
+  // Each definition follows the id of the sensor index it describes.
+  dat.Record(DosTime(2024, 3, 1, 8, 0, 0),
+             {dat::SensorId(0), dat::SensorDef(1001, 0x03), dat::SensorId(1), dat::SensorDef(1002, 0x01)});
   int year = 2024, month = 3, day = 1;
   int t = 8 * 3600;
   size_t bytes = head.size();
@@ -375,8 +377,12 @@ Recording MakeRecording(size_t size, uint32_t seed) {
       }
     }
     uint32_t stamp = DosTime(year, month, day, t / 3600, t / 60 % 60, 0);
-    std::vector<Bytes> el = {dat::SensorId(1), dat::Temp(temp(rng)), dat::Humid(hum(rng))};
+    std::vector<Bytes> el = {dat::SensorId(0), dat::Temp(temp(rng)), dat::SensorId(0), dat::Humid(hum(rng))};
     int p = pct(rng);
+    if (p % 2) {
+      el.push_back(dat::SensorId(1));
+      el.push_back(dat::Temp(temp(rng)));
+    }
     if (p < 20) el.push_back(dat::Status(0x5));
     if (p < 10) el.push_back(dat::Pressure(static_cast<uint16_t>(1000 + p)));
     if (p < 8) el.push_back(dat::Angle2(static_cast<int8_t>(p), static_cast<int8_t>(-p)));
