@@ -1,0 +1,85 @@
+// Commands that move a file between the PC and the logger's file system in
+// blocks of 1024 bytes: download (TGetFile), upload (TSendFile) and the
+// firmware image (TDownloadFirmware).  The data travel through a stream: the
+// caller's own, or one the command opens on a PC file (or in memory).
+#pragma once
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "comm/session/base_command.h"
+
+namespace tavrilon {
+
+using TStreamPtr = std::shared_ptr<std::iostream>;
+
+class TStreamCommand : public TBaseCommand<TStreamPtr> {
+ public:
+  static constexpr size_t kBlockSize = 1024;
+
+  enum class TFreeStreamMode { fsNever, fsOnDestroy, fsWhenDone };
+  enum class TOpenMode { Create, Read };
+
+  TStreamCommand(const std::string& tqFile, const std::string& pcFile, const std::string& caption = std::string());
+  TStreamCommand(const std::string& tqFile, TStreamPtr stream, const std::string& caption = std::string());
+
+  bool FreeStreamWhenDone() const;
+  void SetFreeStreamWhenDone(bool value);
+  // SetFreeStreamWhenDone for chaining.
+  std::shared_ptr<TStreamCommand> WithFreeStreamWhenDone(bool value);
+
+  // Waits, then hands the stream to the caller, once: a second call gives nothing.
+  TStreamPtr GetResult() override;
+
+  const std::string& TQFile() const { return tqFile_; }
+  const std::string& PCFile() const { return pcFile_; }
+
+ protected:
+  virtual TPDUCode RequestCode(TPDUCode code) const { return code; }
+  void OpenStream(TOpenMode mode);
+  void ReceiveStream();
+  void SendStream();
+  // Stores the stream as the result (nothing when it was let go of).
+  void FinishWithStream();
+  void ReleaseStream();
+
+  std::string tqFile_;
+  std::string pcFile_;
+  TStreamPtr stream_;
+  TFreeStreamMode freeMode_;
+
+ private:
+  std::mutex resultMutex_;
+  TStreamPtr resultStream_;
+};
+
+class TGetFile : public TStreamCommand {
+ public:
+  using TStreamCommand::TStreamCommand;
+  void Execute() override;
+  std::string ClassName() const override { return "Get File"; }
+};
+
+class TSendFile : public TStreamCommand {
+ public:
+  using TStreamCommand::TStreamCommand;
+  void Execute() override;
+  std::string ClassName() const override { return "Send File"; }
+};
+
+// Sends a firmware image: the file's first L bytes (L at header offset 8,
+// counting the 80-byte header) followed by their 32-bit byte sum.
+class TDownloadFirmware : public TStreamCommand {
+ public:
+  static constexpr size_t kHeaderSize = 80;
+  TDownloadFirmware(const std::string& tqFile, const std::string& pcFile, const std::string& caption = std::string())
+      : TStreamCommand(tqFile, pcFile, caption) {}
+  void Execute() override;
+  std::string ClassName() const override { return "Download Firmware"; }
+
+ protected:
+  TPDUCode RequestCode(TPDUCode) const override { return TPDUCode::pcDownloadFirmware; }
+};
+
+}  // namespace tavrilon

@@ -1,0 +1,361 @@
+// The device API and its batches, and the session's command thread, end to
+// end against the simulated logger.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "session_test_support.h"
+
+namespace tavrilon::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempDir("logger");
+    sim::TLoggerOptions options;
+    options.folder = folder_;
+    device_ = std::make_shared<sim::TLoggerSim>(options);
+    sim::RegisterLoopbackLink(device_);
+    api_ = std::make_unique<TBasicAPI>("Default");
+    api_->OnSessionQueueCommand = [this](const ISessionPtr&, const ISessionCommandPtr& c) {
+      std::lock_guard<std::mutex> l(mutex_);
+      queued_.push_back(c);
+    };
+    api_->CreateSession();
+    api_->GetSession()->GetContext()->ApplyConfig(
+        std::make_shared<TConfiguration>("{\"Link\":\"Loopback\",\"Protocol\":\"V2\"}"));
+  }
+  void TearDown() override {
+    api_.reset();
+    sim::UnregisterLoopbackLink();
+  }
+  size_t Queued() {
+    std::lock_guard<std::mutex> l(mutex_);
+    return queued_.size();
+  }
+  std::string Typs() {
+    std::string t;
+    for (const auto& r : device_->Requests()) t.push_back(static_cast<char>(r.typ));
+    return t;
+  }
+  bool Connected() {
+    return api_->GetSession()->GetContext()->ContextState() == TSessionContextState::csConnected;
+  }
+  static void WaitDone(ICommand& c) {
+    ASSERT_TRUE(WaitUntil([&] { return c.Future().GetResultAvailable(); }, std::chrono::seconds(60)));
+  }
+
+  std::string folder_;
+  std::shared_ptr<sim::TLoggerSim> device_;
+  std::unique_ptr<TBasicAPI> api_;
+  std::mutex mutex_;
+  std::vector<ISessionCommandPtr> queued_;
+};
+
+TEST_F(ApiTest, BatchRunsAsOneCommandWithPrimaryAndSubResults) {
+  for (bool markGetTime : {false, true}) {
+    SCOPED_TRACE(markGetTime);
+    size_t before = Queued();
+    api_->BeginBatch("Show clock");
+    api_->Connect();
+    if (markGetTime) api_->Primary();
+    api_->GetTime();
+    api_->Disconnect();
+    APIBatchResultPtr batch = api_->EndBatch();
+    WaitDone(*batch);
+    EXPECT_EQ(Queued() - before, 1u);
+    EXPECT_EQ(FailureOf(*batch), "");
+    std::any result;
+    batch->GetCommandResult(result);
+    if (markGetTime)
+      EXPECT_EQ(std::any_cast<std::string>(result), "20261212103000");
+    else
+      EXPECT_TRUE(std::any_cast<bool>(result));
+    std::any clock;
+    EXPECT_TRUE(batch->SubResult(1, clock));
+    EXPECT_EQ(std::any_cast<std::string>(clock), "20261212103000");
+    EXPECT_EQ(batch->ToString(), "Show clock");
+    EXPECT_FALSE(Connected());
+  }
+  EXPECT_EQ(Typs(), "LKBLKB");
+}
+
+TEST_F(ApiTest, NestedBatchIsOneStepOfTheOuterBatch) {
+  api_->BeginBatch("Outer");
+  api_->Connect();
+  api_->BeginBatch("Inner");
+  api_->GetTime();
+  api_->SetTime("20300101000000");
+  EXPECT_EQ(api_->EndBatch()->ToString(), "Inner");
+  EXPECT_EQ(Queued(), 0u);
+  api_->Disconnect();
+  auto outer = api_->EndBatch();
+  WaitDone(*outer);
+  EXPECT_EQ(Queued(), 1u);
+  EXPECT_EQ(FailureOf(*outer), "");
+  // The inner batch's result is its primary's: the clock text.
+  std::any inner;
+  EXPECT_TRUE(outer->SubResult(1, inner));
+  EXPECT_EQ(std::any_cast<std::string>(inner), "20261212103000");
+  // The inner batch found the link connected and left it so: one disconnect.
+  EXPECT_EQ(Typs(), "LKKB");
+  EXPECT_EQ(device_->Clock(), "20300101000000");
+}
+
+TEST_F(ApiTest, SingleOperationsOutsideABatch) {
+  auto time = api_->GetTime();
+  WaitDone(*time);
+  EXPECT_EQ(CommandResult<std::string>(*time), "20261212103000");
+  EXPECT_TRUE(std::dynamic_pointer_cast<TCompositeCommand>(time));
+  EXPECT_EQ(Typs(), "LKB");
+  EXPECT_FALSE(Connected());
+
+  auto connect = api_->Connect();
+  EXPECT_TRUE(std::dynamic_pointer_cast<TConnect>(connect));
+  auto disconnect = api_->Disconnect();
+  EXPECT_TRUE(std::dynamic_pointer_cast<TDisconnect>(disconnect));
+  WaitDone(*disconnect);
+  EXPECT_EQ(Typs(), "LKBLB");
+  EXPECT_EQ(Queued(), 3u);
+
+  auto configure = api_->ConfigureSession("{\"Idle Timeout\":20}");
+  WaitDone(*configure);
+  EXPECT_TRUE(std::dynamic_pointer_cast<TConfigure>(configure));
+  EXPECT_EQ(std::dynamic_pointer_cast<TSessionContext>(api_->GetSession()->GetContext())->IdleTimeoutMs(), 2000);
+}
+
+TEST_F(ApiTest, FailureStopsTheBatchAndTheLinkIsClosed) {
+  bool ranAfter = false;
+  api_->BeginBatch("Load");
+  api_->Connect();
+  api_->Connect();  // nested: only the count grows
+  api_->Callback("Check device features", [](const ISessionCommandPtr&) { throw std::runtime_error("no feature"); });
+  api_->Callback("after", [&](const ISessionCommandPtr&) { ranAfter = true; });
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  WaitDone(*batch);
+  EXPECT_EQ(FailureOf(*batch), "no feature");
+  EXPECT_EQ(batch->GetStatus(), "no feature");
+  EXPECT_FALSE(ranAfter);
+  EXPECT_FALSE(Connected());
+  EXPECT_FALSE(device_->Connected());
+  // One disconnect for each of the two connects.
+  EXPECT_EQ(Typs(), "LBB");
+}
+
+TEST_F(ApiTest, DeviceFailureIsTheBatchFailureWithTheCommandsStatus) {
+  std::vector<std::string> statuses;
+  api_->OnCommandChange = [&](const IProgressPtr& node) {
+    std::string text = node->ToString() + "|" + node->GetStatus();
+    std::lock_guard<std::mutex> l(mutex_);
+    statuses.push_back(text);
+  };
+  device_->InjectFault({sim::TFaultKind::ErrorMarker, TPDUCode::pcGetFile});
+  api_->BeginBatch("Read");
+  api_->Connect();
+  api_->GetFile("MISSING.DAT", std::make_shared<std::stringstream>(), "");
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  WaitDone(*batch);
+  EXPECT_EQ(FailureOf(*batch), "Communication error");
+  EXPECT_EQ(FailureClassOf(*batch), "ECommandException");
+  std::lock_guard<std::mutex> l(mutex_);
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Get File|Communication error"), statuses.end());
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Connect|Executing"), statuses.end());
+  EXPECT_FALSE(Connected());
+}
+
+TEST_F(ApiTest, BatchProgressCountsItsSteps) {
+  std::vector<std::pair<TProgress, std::string>> seen;
+  api_->OnCommandChange = [&](const IProgressPtr& node) {
+    if (node->GetCaption() != "Clock") return;
+    auto entry = std::make_pair(node->GetProgress(), node->GetStatus());
+    std::lock_guard<std::mutex> l(mutex_);
+    seen.push_back(entry);
+  };
+  api_->BeginBatch("Clock");
+  api_->Connect();
+  api_->GetTime();
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  batch->SetOnChange(api_->OnCommandChange);
+  WaitDone(*batch);
+  std::lock_guard<std::mutex> l(mutex_);
+  auto has = [&](int pos, int max, const std::string& status) {
+    return std::any_of(seen.begin(), seen.end(), [&](const auto& s) {
+      return s.first.Pos == pos && s.first.Max == max && (status.empty() || s.second == status);
+    });
+  };
+  EXPECT_TRUE(has(1, 3, ""));
+  EXPECT_TRUE(has(2, 3, "Connect: Done"));
+  EXPECT_TRUE(has(4, 3, "Disconnect: Done"));
+}
+
+TEST_F(ApiTest, AbortedBatchEndsWithin150msAndDisconnects) {
+  device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcTime, 10});
+  api_->BeginBatch("Clock");
+  api_->Connect();
+  api_->GetTime();
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcTime) == 1; }));
+  auto start = Clock::now();
+  batch->Abort();
+  WaitDone(*batch);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_EQ(FailureClassOf(*batch), "ECommandAbortException");
+  EXPECT_FALSE(Connected());
+  EXPECT_EQ(Typs(), "LKB");
+}
+
+TEST_F(ApiTest, LinkAndProtocolEventsReachTheApi) {
+  std::atomic<size_t> sent{0}, received{0}, encoded{0}, decoded{0};
+  api_->OnSendData = [&](ILink&, ByteSpan b) { sent += b.size(); };
+  api_->OnReceiveData = [&](ILink&, ByteSpan b) { received += b.size(); };
+  api_->OnEncodePDU = [&](IProtocol&, TPDU&) { ++encoded; };
+  api_->OnDecodePDU = [&](IProtocol&, TPDU&) { ++decoded; };
+  auto time = api_->GetTime();
+  WaitDone(*time);
+  EXPECT_EQ(sent.load(), device_->BytesReceived());
+  EXPECT_EQ(received.load(), device_->BytesSent());
+  EXPECT_EQ(encoded.load(), 3u);  // connect, clock, disconnect
+  EXPECT_EQ(decoded.load(), 3u);
+}
+
+TEST_F(ApiTest, BatchesNeedASessionAndAnOpenBatch) {
+  EXPECT_THROW(api_->EndBatch(), std::out_of_range);
+  TBasicAPI bare;
+  try {
+    bare.GetTime();
+    FAIL();
+  } catch (const ECommandException& e) {
+    EXPECT_EQ(e.Message(), "No session");
+  }
+}
+
+class SessionTest : public SessionFixture {};
+
+TEST_F(SessionTest, CommandsKeepTheContextTheyWereQueuedFor) {
+  Start({});
+  Context()->Connect();
+  auto blocker = std::make_shared<TExchange>(TPDU(TPDUCode::pcTime), 300, 0);
+  device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcTime});
+  blocker->QueueCommand(session_);
+  auto onDefault = std::make_shared<TGetTime>();
+  onDefault->QueueCommand(session_);
+  auto other = session_->CreateContext();
+  session_->SetContext(other);
+  WaitDone(*onDefault);
+  EXPECT_EQ(onDefault->GetResult(), "20261212103000");
+  EXPECT_EQ(session_->GetContext(), other);
+  session_->SetContext(nullptr);
+  Context()->Disconnect();
+}
+
+TEST_F(SessionTest, EndedSessionRefusesCommands) {
+  Start({});
+  session_->EndSession();
+  EXPECT_EQ(session_->ToString(), "Ended");
+  try {
+    session_->QueueCommand(std::make_shared<TGetTime>());
+    FAIL();
+  } catch (const ESessionException& e) {
+    EXPECT_EQ(e.Message(), "No session context");
+  }
+  EXPECT_THROW(session_->QueueCommand(nullptr), ESessionException);
+}
+
+TEST_F(SessionTest, DestroyedSessionCompletesWhatItNeverRan) {
+  Start({});
+  Context()->Connect();
+  device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcTime});
+  auto running = std::make_shared<TExchange>(TPDU(TPDUCode::pcTime), 300, 0);
+  running->QueueCommand(session_);
+  ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcTime) == 1; }));
+  auto waiting = std::make_shared<TGetTime>();
+  waiting->QueueCommand(session_);
+  auto context = Context();
+  session_->EndSession();
+  session_.reset();  // joins the command thread: the running command finishes first
+  EXPECT_TRUE(running->GetResultAvailable());
+  EXPECT_EQ(FailureOf(*running), "No response");
+  ASSERT_TRUE(waiting->GetResultAvailable());
+  EXPECT_EQ(FailureOf(*waiting), "Session ended");
+  context->Disconnect();
+}
+
+TEST_F(SessionTest, QueuedCommandWaitsForAContextHeldByTheKeepAlive) {
+  // The keep-alive holds the context while the device is silent; a queued
+  // command is not skipped but waits and then runs.
+  Start({}, "V2", false, ",\"Idle Timeout\":1");
+  // A keep-alive with a short time-out, so that the test is quick.
+  session_->SetIdleCommand(std::make_shared<TExchange>(TPDU(TPDUCode::pcIdle), 400, 0));
+  Context()->Connect();
+  Context()->SetIsIdle(true);
+  device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcIdle, 1});
+  ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcIdle) >= 1; }));
+  auto cmd = Run(std::make_shared<TGetTime>());
+  EXPECT_EQ(FailureOf(*cmd), "");
+  EXPECT_EQ(cmd->GetResult(), "20261212103000");
+  Context()->Disconnect();
+}
+
+}  // namespace
+}  // namespace tavrilon::test
+
+namespace tavrilon::test {
+namespace {
+
+TEST_F(SessionTest, CommandWaitingForTheContextCanBeAborted) {
+  Start({}, "V2", false, ",\"Idle Timeout\":1");
+  session_->SetIdleCommand(std::make_shared<TExchange>(TPDU(TPDUCode::pcIdle), 1000, 0));
+  Context()->Connect();
+  Context()->SetIsIdle(true);
+  device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcIdle, 1});
+  ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcIdle) >= 1; }));
+  auto cmd = std::make_shared<TGetTime>();
+  cmd->QueueCommand(session_);
+  auto start = std::chrono::steady_clock::now();
+  cmd->Abort();
+  WaitDone(*cmd);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_EQ(FailureClassOf(*cmd), "ECommandAbortException");
+  EXPECT_EQ(device_->CountRequests(TPDUCode::pcTime), 0u);
+  Context()->Disconnect();
+}
+
+}  // namespace
+}  // namespace tavrilon::test
+
+#include "scripted_user_interaction.h"
+
+namespace tavrilon::test {
+namespace {
+
+TEST_F(SessionTest, SessionEndingOnTheMainThreadLetsADialogFinish) {
+  ScopedDialogs dialogs;
+  dialogs->AnswerModal(mrYes);
+  Start({});
+  std::atomic<int> answer{0};
+  std::atomic<bool> asking{false};
+  auto ask = std::make_shared<TCallback>("ask", [&](const ISessionCommandPtr&) {
+    asking = true;
+    answer = UserInteraction()->MessageDlg("Go on?", TMsgDlgType::mtConfirmation,
+                                           {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0);
+  });
+  ask->QueueCommand(session_);
+  // Wait without serving the main thread, so the dialog stays pending.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!asking && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(asking);
+  session_->EndSession();
+  session_.reset();  // waits for the command thread, serving the dialog meanwhile
+  EXPECT_TRUE(ask->GetResultAvailable());
+  EXPECT_EQ(answer.load(), mrYes);
+}
+
+}  // namespace
+}  // namespace tavrilon::test

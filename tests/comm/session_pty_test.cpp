@@ -1,0 +1,89 @@
+// A few end-to-end runs over a pseudo-terminal and the serial link, with the
+// simulated logger on the other end.
+#include <gtest/gtest.h>
+
+#include "comm/links/registries.h"
+#include "comm/strategy_v3.h"
+#include "session_test_support.h"
+#include "tools/logger_sim/pty_logger.h"
+
+namespace tavrilon::test {
+namespace {
+
+class PtyTest : public ::testing::Test {
+ protected:
+  void Start(sim::TLoggerOptions options, const std::string& protocol, int baud = 0) {
+    folder_ = MakeTempDir("logger");
+    options.folder = folder_;
+    device_ = std::make_shared<sim::TLoggerSim>(options);
+    logger_ = std::make_unique<sim::TPtyLogger>(device_, baud);
+    ASSERT_TRUE(logger_->Ok());
+    sim::RegisterWaitableSerialLink();
+    api_ = std::make_unique<TBasicAPI>("Pty");
+    api_->CreateSession();
+    auto config = std::make_shared<TConfiguration>();
+    config->SetValue("Link", std::string("Serial Port"));
+    config->SetValue("Protocol", protocol);
+    config->SetValue("Serial Port", logger_->PortName());
+    api_->GetSession()->GetContext()->ApplyConfig(config);
+  }
+  void TearDown() override {
+    api_.reset();
+    logger_.reset();
+    sim::UnregisterWaitableSerialLink();
+  }
+  static void WaitDone(ICommand& c) {
+    ASSERT_TRUE(WaitUntil([&] { return c.Future().GetResultAvailable(); }, std::chrono::seconds(60)));
+  }
+
+  std::string folder_;
+  std::shared_ptr<sim::TLoggerSim> device_;
+  std::unique_ptr<sim::TPtyLogger> logger_;
+  std::unique_ptr<TBasicAPI> api_;
+};
+
+TEST_F(PtyTest, DownloadAndUploadInV2) {
+  Start({}, "V2");
+  Bytes data = PatternBytes(2048);
+  WriteFile(folder_ + "/DATA.DAT", data);
+  std::string pcFile = MakeTempDir("pc") + "/DATA.STA";
+  api_->BeginBatch("Read");
+  api_->Connect();
+  api_->GetFile("DATA.DAT", pcFile, "");
+  api_->SendFile("PAR.DAT", pcFile, "");
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  WaitDone(*batch);
+  EXPECT_EQ(FailureOf(*batch), "");
+  EXPECT_EQ(ReadFile(pcFile), data);
+  EXPECT_EQ(ReadFile(folder_ + "/PAR.DAT"), data);
+  EXPECT_FALSE(device_->Connected());
+}
+
+TEST_F(PtyTest, V3WithDetectedCompressionAndLogin) {
+  Start({.protocol = 3, .versionReply = "V3", .password = "pw"}, "V3");
+  Bytes data(3000, 'x');
+  WriteFile(folder_ + "/DATA.DAT", data);
+  auto stream = std::make_shared<std::stringstream>();
+  api_->BeginBatch("Read");
+  api_->Connect("pw");
+  api_->GetFile("DATA.DAT", stream, "");
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  WaitDone(*batch);
+  EXPECT_EQ(FailureOf(*batch), "");
+  std::string got = stream->str();
+  EXPECT_EQ(Bytes(got.begin(), got.end()), data);
+  // Compressed replies: far fewer bytes than the file went over the line.
+  EXPECT_LT(device_->BytesSent(), 1500u);
+}
+
+TEST_F(PtyTest, PacedLineStillCarriesTheClock) {
+  Start({}, "V2", 19200);
+  auto time = api_->GetTime();
+  WaitDone(*time);
+  EXPECT_EQ(CommandResult<std::string>(*time), "20261212103000");
+}
+
+}  // namespace
+}  // namespace tavrilon::test

@@ -1,0 +1,180 @@
+#include "tools/logger_sim/pty_logger.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "comm/links/registries.h"
+#include "comm/strategy_v1.h"
+#include "comm/strategy_v2.h"
+#include "comm/strategy_v3.h"
+#include "tools/logger_sim/loopback_link.h"
+
+namespace tavrilon::sim {
+
+using Clock = std::chrono::steady_clock;
+
+TPtyLogger::TPtyLogger(std::shared_ptr<TLoggerSim> device, int baud) : device_(std::move(device)), baud_(baud) {
+  char name[256] = {};
+  if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+    master_ = slave_ = -1;
+    return;
+  }
+  portName_ = name;
+  for (int fd : {master_, slave_}) {
+    termios t{};
+    ::tcgetattr(fd, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(fd, TCSANOW, &t);
+  }
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  wake_ = ::eventfd(0, EFD_NONBLOCK);
+  thread_ = std::thread([this] { Run(); });
+}
+
+TPtyLogger::~TPtyLogger() {
+  stop_ = true;
+  if (wake_ >= 0) {
+    uint64_t one = 1;
+    [[maybe_unused]] auto r = ::write(wake_, &one, sizeof one);
+  }
+  if (thread_.joinable()) thread_.join();
+  for (int fd : {master_, slave_, wake_})
+    if (fd >= 0) ::close(fd);
+}
+
+void TPtyLogger::Run() {
+  const auto byteTime = baud_ > 0 ? std::chrono::duration<double>(10.0 / baud_) : std::chrono::duration<double>(0);
+  auto wire = [&](size_t n) { return std::chrono::duration_cast<Clock::duration>(byteTime * static_cast<double>(n)); };
+  Clock::time_point rxFree = Clock::now();
+  Clock::time_point txFree = Clock::now();
+  uint8_t buf[4096];
+  while (!stop_) {
+    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    int r = ::poll(fds, 2, 100);
+    if (r < 0 && errno != EINTR) break;
+    if (stop_) break;
+    if (r <= 0 || !(fds[0].revents & POLLIN)) continue;
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0) continue;
+    const auto now = Clock::now();
+    // The request's bytes are on the line until the last one has arrived.
+    rxFree = std::max(rxFree, now) + wire(static_cast<size_t>(n));
+    Bytes answer;
+    try {
+      answer = device_->Feed(ByteSpan(buf, static_cast<size_t>(n)));
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (answer.empty()) continue;
+    if (baud_ <= 0) {
+      size_t off = 0;
+      while (off < answer.size() && !stop_) {
+        ssize_t w = ::write(master_, answer.data() + off, answer.size() - off);
+        if (w > 0) {
+          off += static_cast<size_t>(w);
+        } else if (errno == EAGAIN || errno == EINTR) {
+          pollfd p{master_, POLLOUT, 0};
+          ::poll(&p, 1, 10);
+        } else {
+          break;
+        }
+      }
+      continue;
+    }
+    // Paced: a chunk is handed over when its last byte would have arrived.
+    Clock::time_point start = std::max(rxFree, txFree);
+    constexpr size_t kChunk = 16;
+    size_t off = 0;
+    while (off < answer.size() && !stop_) {
+      size_t k = std::min(kChunk, answer.size() - off);
+      std::this_thread::sleep_until(start + wire(off + k));
+      size_t done = 0;
+      while (done < k && !stop_) {
+        ssize_t w = ::write(master_, answer.data() + off + done, k - done);
+        if (w > 0) {
+          done += static_cast<size_t>(w);
+        } else if (errno == EAGAIN || errno == EINTR) {
+          pollfd p{master_, POLLOUT, 0};
+          ::poll(&p, 1, 10);
+        } else {
+          stop_ = true;
+        }
+      }
+      off += k;
+    }
+    txFree = start + wire(answer.size());
+  }
+}
+
+void TWaitableSerial::Abort() {
+  {
+    std::lock_guard<std::mutex> l(mutex_);
+    ++abortGeneration_;
+  }
+  cv_.notify_all();
+}
+
+bool TWaitableSerial::WaitForData(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> l(mutex_);
+  const uint64_t rx = rxGeneration_;
+  const uint64_t ab = abortGeneration_;
+  l.unlock();
+  if (Port().Pipe().RxPending() > 0) return true;
+  l.lock();
+  return cv_.wait_for(l, timeout, [&] { return rxGeneration_ != rx || abortGeneration_ != ab; }) &&
+         rxGeneration_ != rx;
+}
+
+void TWaitableSerial::PortLinkRx(TVESerialPort&, const Bytes&) {
+  {
+    std::lock_guard<std::mutex> l(mutex_);
+    ++rxGeneration_;
+  }
+  cv_.notify_all();
+}
+
+namespace {
+std::mutex g_serialMutex;
+std::vector<std::string> g_serialProtocols;
+bool g_hadSerial = false;
+}  // namespace
+
+void RegisterWaitableSerialLink() {
+  if (TLinkRegistry* links = GlobalLinkRegistry()) {
+    {
+      std::lock_guard<std::mutex> l(g_serialMutex);
+      g_hadSerial = g_hadSerial || links->Find(TSerial::LinkName());
+    }
+    links->UnregisterLink(TSerial::LinkName());
+    links->RegisterLink(TSerial::LinkName(), [] { return std::make_shared<TWaitableSerial>(); });
+  }
+  auto added = RegisterMissingProtocols();
+  std::lock_guard<std::mutex> l(g_serialMutex);
+  g_serialProtocols.insert(g_serialProtocols.end(), added.begin(), added.end());
+}
+
+void UnregisterWaitableSerialLink() {
+  std::vector<std::string> added;
+  bool hadSerial;
+  {
+    std::lock_guard<std::mutex> l(g_serialMutex);
+    added.swap(g_serialProtocols);
+    hadSerial = g_hadSerial;
+    g_hadSerial = false;
+  }
+  if (TLinkRegistry* links = GlobalLinkRegistry()) {
+    links->UnregisterLink(TSerial::LinkName());
+    // A serial link that was registered before comes back as the plain one.
+    if (hadSerial) links->RegisterLink(TSerial::LinkName(), [] { return std::make_shared<TSerial>(); });
+  }
+  UnregisterProtocols(added);
+}
+
+}  // namespace tavrilon::sim
