@@ -11,9 +11,39 @@ TSerial::TSerial() {
   port_.SetOnLinkDown([this](TVESerialPort& p) { PortLinkDown(p); });
   port_.SetOnLinkUp([this](TVESerialPort& p) { PortLinkUp(p); });
   port_.SetOnLinkError([this](TVESerialPort& p) { PortLinkError(p); });
-  port_.SetOnLinkRx([this](TVESerialPort& p, const Bytes& b) { PortLinkRx(p, b); });
+  port_.SetOnLinkRx([this](TVESerialPort& p, const Bytes& b) {
+    SignalRx();
+    PortLinkRx(p, b);
+  });
   port_.SetOnLinkTx([this](TVESerialPort& p, const Bytes& b) { PortLinkTx(p, b); });
   port_.SetOnConfigure([this](TVESerialPort& p, bool& error) { PortConfigure(p, error); });
+}
+
+void TSerial::SignalRx() {
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    ++rxGeneration_;
+  }
+  waitCv_.notify_all();
+}
+
+void TSerial::Abort() {
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    ++abortGeneration_;
+  }
+  waitCv_.notify_all();
+}
+
+bool TSerial::WaitForData(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(waitMutex_);
+  const uint64_t rx = rxGeneration_;
+  const uint64_t aborted = abortGeneration_;
+  lock.unlock();
+  if (port_.Pipe().RxPending() > 0) return true;
+  lock.lock();
+  return waitCv_.wait_for(lock, timeout, [&] { return rxGeneration_ != rx || abortGeneration_ != aborted; }) &&
+         rxGeneration_ != rx;
 }
 
 TSerial::~TSerial() {

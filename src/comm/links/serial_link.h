@@ -2,15 +2,18 @@
 // control, with DTR and RTS raised while the link is up.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "comm/links/link.h"
+#include "comm/session/link_data_wait.h"
 #include "foundation/serial/serial_port.h"
 
 namespace tavrilon {
 
-class TSerial : public TLink {
+class TSerial : public TLink, public ILinkDataWait {
  public:
   // The logger's serial communicator cable: a CP210x bridge with one of two product ids.
   static constexpr uint16_t kCableVendorId = 0x10C4;
@@ -21,8 +24,10 @@ class TSerial : public TLink {
   TSerial();
   ~TSerial() override;
 
-  // ILink
-  void Abort() override {}
+  // ILink; Abort wakes a command waiting for data.
+  void Abort() override;
+  // ILinkDataWait: wakes as soon as the port's thread has received bytes.
+  bool WaitForData(std::chrono::milliseconds timeout) override;
   // "Serial port error: %s" (ELinkException) when the port cannot be opened.
   void Open() override;
   void Close() override;
@@ -56,7 +61,13 @@ class TSerial : public TLink {
   virtual void PortConfigure(TVESerialPort& port, bool& error);
 
  private:
+  void SignalRx();
+
   TVESerialPort port_;
+  std::mutex waitMutex_;
+  std::condition_variable waitCv_;
+  uint64_t rxGeneration_ = 0;
+  uint64_t abortGeneration_ = 0;
 };
 
 }  // namespace tavrilon
