@@ -58,7 +58,7 @@ struct Rig {
     std::ofstream(folder + "/DATA.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     logger = std::make_unique<sim::TPtyLogger>(device, baud);
-    sim::RegisterWaitableSerialLink();
+    sim::RegisterSerialLink();
     api = std::make_unique<TBasicAPI>("Bench");
     api->CreateSession();
     auto config = std::make_shared<TConfiguration>();

@@ -18,7 +18,7 @@ class PtyTest : public ::testing::Test {
     device_ = std::make_shared<sim::TLoggerSim>(options);
     logger_ = std::make_unique<sim::TPtyLogger>(device_, baud);
     ASSERT_TRUE(logger_->Ok());
-    sim::RegisterWaitableSerialLink();
+    sim::RegisterSerialLink();
     api_ = std::make_unique<TBasicAPI>("Pty");
     api_->CreateSession();
     auto config = std::make_shared<TConfiguration>();
@@ -30,7 +30,7 @@ class PtyTest : public ::testing::Test {
   void TearDown() override {
     api_.reset();
     logger_.reset();
-    sim::UnregisterWaitableSerialLink();
+    sim::UnregisterSerialLink();
   }
   static void WaitDone(ICommand& c) {
     ASSERT_TRUE(WaitUntil([&] { return c.Future().GetResultAvailable(); }, std::chrono::seconds(60)));

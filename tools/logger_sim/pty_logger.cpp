@@ -113,67 +113,35 @@ void TPtyLogger::Run() {
   }
 }
 
-void TWaitableSerial::Abort() {
-  {
-    std::lock_guard<std::mutex> l(mutex_);
-    ++abortGeneration_;
-  }
-  cv_.notify_all();
-}
-
-bool TWaitableSerial::WaitForData(std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> l(mutex_);
-  const uint64_t rx = rxGeneration_;
-  const uint64_t ab = abortGeneration_;
-  l.unlock();
-  if (Port().Pipe().RxPending() > 0) return true;
-  l.lock();
-  return cv_.wait_for(l, timeout, [&] { return rxGeneration_ != rx || abortGeneration_ != ab; }) &&
-         rxGeneration_ != rx;
-}
-
-void TWaitableSerial::PortLinkRx(TVESerialPort&, const Bytes&) {
-  {
-    std::lock_guard<std::mutex> l(mutex_);
-    ++rxGeneration_;
-  }
-  cv_.notify_all();
-}
-
 namespace {
 std::mutex g_serialMutex;
 std::vector<std::string> g_serialProtocols;
-bool g_hadSerial = false;
+bool g_addedSerial = false;
 }  // namespace
 
-void RegisterWaitableSerialLink() {
+void RegisterSerialLink() {
   if (TLinkRegistry* links = GlobalLinkRegistry()) {
-    {
+    if (!links->Find(TSerial::LinkName())) {
+      links->RegisterLink(TSerial::LinkName(), [] { return std::make_shared<TSerial>(); });
       std::lock_guard<std::mutex> l(g_serialMutex);
-      g_hadSerial = g_hadSerial || links->Find(TSerial::LinkName());
+      g_addedSerial = true;
     }
-    links->UnregisterLink(TSerial::LinkName());
-    links->RegisterLink(TSerial::LinkName(), [] { return std::make_shared<TWaitableSerial>(); });
   }
   auto added = RegisterMissingProtocols();
   std::lock_guard<std::mutex> l(g_serialMutex);
   g_serialProtocols.insert(g_serialProtocols.end(), added.begin(), added.end());
 }
 
-void UnregisterWaitableSerialLink() {
+void UnregisterSerialLink() {
   std::vector<std::string> added;
-  bool hadSerial;
+  bool addedSerial;
   {
     std::lock_guard<std::mutex> l(g_serialMutex);
     added.swap(g_serialProtocols);
-    hadSerial = g_hadSerial;
-    g_hadSerial = false;
+    addedSerial = g_addedSerial;
+    g_addedSerial = false;
   }
-  if (TLinkRegistry* links = GlobalLinkRegistry()) {
-    links->UnregisterLink(TSerial::LinkName());
-    // A serial link that was registered before comes back as the plain one.
-    if (hadSerial) links->RegisterLink(TSerial::LinkName(), [] { return std::make_shared<TSerial>(); });
-  }
+  if (TLinkRegistry* links = GlobalLinkRegistry(); links && addedSerial) links->UnregisterLink(TSerial::LinkName());
   UnregisterProtocols(added);
 }
 

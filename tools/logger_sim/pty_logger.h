@@ -42,26 +42,9 @@ class TPtyLogger {
   std::thread thread_;
 };
 
-// The serial link that tells a waiting command at once when bytes arrived.
-class TWaitableSerial : public TSerial, public ILinkDataWait {
- public:
-  void Abort() override;
-  bool WaitForData(std::chrono::milliseconds timeout) override;
-
- protected:
-  void PortLinkRx(TVESerialPort& port, const Bytes& data) override;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  uint64_t rxGeneration_ = 0;
-  uint64_t abortGeneration_ = 0;
-};
-
-// Registers TWaitableSerial as the program's "Serial Port" link (replacing the
-// one registered) and the protocols V1..V3 when they are missing;
-// UnregisterWaitableSerialLink removes the link and the protocols it added.
-void RegisterWaitableSerialLink();
-void UnregisterWaitableSerialLink();
+// Registers the "Serial Port" link and the protocols V1..V3 where they are
+// missing; UnregisterSerialLink removes what RegisterSerialLink added.
+void RegisterSerialLink();
+void UnregisterSerialLink();
 
 }  // namespace tavrilon::sim
