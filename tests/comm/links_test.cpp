@@ -130,7 +130,7 @@ TEST(RegistryTest, BuiltinComponentsRegisterWhileTheyExist) {
   ASSERT_NE(GlobalProtocolRegistry(), nullptr);
   {
     TRegisterBuiltinTavrilonComponents builtin;
-    EXPECT_EQ(GlobalLinkRegistry()->Links(), std::vector<std::string>{"Serial Port"});
+    EXPECT_EQ(GlobalLinkRegistry()->Links(), (std::vector<std::string>{"Bluetooth", "Serial Port", "Zigbee"}));
     EXPECT_EQ(GlobalProtocolRegistry()->Protocols(), (std::vector<std::string>{"V1", "V2", "V3"}));
     EXPECT_THROW(GlobalProtocolRegistry()->RegisterProtocol("V2", [] { return std::make_shared<TStrategyV3>(); }),
                  ERegistryError);

@@ -1,6 +1,6 @@
 // Registers the built-in links and protocols under their names while it
-// exists: the link "Serial Port" and the protocols "V1", "V2" and "V3".  The
-// application's actions module owns one.
+// exists: the links "Serial Port", "Zigbee" and "Bluetooth" and the protocols
+// "V1", "V2" and "V3".  The application's actions module owns one.
 #pragma once
 
 #include <cstdint>

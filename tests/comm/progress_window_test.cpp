@@ -1,0 +1,424 @@
+// The communication progress window with batches on the simulated logger.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <future>
+#include <sstream>
+#include <unistd.h>
+
+#include "comm/progress/progress_handler_form.h"
+#include "scripted_user_interaction.h"
+#include "session_test_support.h"
+
+namespace tavrilon::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Notes that the window was shown.
+struct ShowSpy : QObject {
+  bool shown = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) shown = true;
+    return false;
+  }
+};
+
+class ProgressWindow : public ::testing::Test {
+ protected:
+  // With an announced size the download shows its progress in bytes.
+  bool reportSize_ = false;
+  size_t dataSize_ = 64 * 1024;
+
+  void SetUp() override {
+    folder_ = MakeTempDir("logger");
+    WriteFile(folder_ + "/DATA.DAT", PatternBytes(dataSize_));
+    sim::TLoggerOptions options;
+    options.folder = folder_;
+    // Without an announced size a download without end goes on until aborted.
+    options.reportSize = reportSize_;
+    device_ = std::make_shared<sim::TLoggerSim>(options);
+    sim::RegisterLoopbackLink(device_);
+    api_ = std::make_unique<TBasicAPI>("Bench");
+    api_->CreateSession();
+    api_->GetSession()->GetContext()->ApplyConfig(
+        std::make_shared<TConfiguration>("{\"Link\":\"Loopback\",\"Protocol\":\"V2\"}"));
+    form_ = GetProgressHandlerForm();
+    form_->AttachAPI(*api_);
+  }
+  void TearDown() override {
+    api_.reset();
+    sim::UnregisterLoopbackLink();
+    ASSERT_TRUE(WaitUntil([&] { return !form_->isVisible(); }));
+  }
+
+  APIBatchResultPtr ClockBatch(const std::string& caption, TCallback::Proc check = nullptr) {
+    api_->BeginBatch(caption);
+    api_->Connect();
+    api_->GetTime();
+    if (check) api_->Callback("Check", std::move(check));
+    api_->Disconnect();
+    return api_->EndBatch();
+  }
+  // A download that never ends unless it is aborted (a long one with an
+  // announced size).
+  APIBatchResultPtr EndlessDownload() {
+    if (!reportSize_) device_->InjectFault({sim::TFaultKind::EndlessData, TPDUCode::pcGetFile});
+    api_->BeginBatch("Read Data");
+    api_->Connect();
+    api_->GetFile("DATA.DAT", std::make_shared<std::stringstream>(), "Read data");
+    api_->Disconnect();
+    return api_->EndBatch();
+  }
+  // Calls `step` every few milliseconds while a batch is shown; after
+  // `limit` it aborts the newest batch so that no test can hang.
+  void WhileShown(std::function<void()> step, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    auto deadline = Clock::now() + limit;
+    probe_ = std::make_unique<QTimer>();
+    QObject::connect(probe_.get(), &QTimer::timeout, [this, step, deadline] {
+      if (Clock::now() > deadline) {
+        ADD_FAILURE() << "batch still running";
+        form_->ActionAbortExecute();
+        return;
+      }
+      step();
+    });
+    probe_->start(5);
+  }
+
+  std::string folder_;
+  std::shared_ptr<sim::TLoggerSim> device_;
+  std::unique_ptr<TBasicAPI> api_;
+  TProgressHandlerForm* form_ = nullptr;
+  std::unique_ptr<QTimer> probe_;
+};
+
+TEST_F(ProgressWindow, ASuccessfulBatchClosesTheWindowThenRunsItsCompletionHandler) {
+  ScopedDialogs dialogs;
+  bool doneRan = false, visibleInDone = true, errorRan = false;
+  ShowSpy spy;
+  form_->installEventFilter(&spy);
+  WhileShown([] {});
+  auto batch = ClockBatch("Show clock");
+  form_->ShowProgress(
+      batch,
+      [&](const APIBatchResultPtr& r) {
+        doneRan = true;
+        visibleInDone = form_->isVisible();
+        EXPECT_EQ(r, batch);
+      },
+      [&](const APIBatchResultPtr&, const std::exception&) { errorRan = true; });
+  form_->removeEventFilter(&spy);
+  EXPECT_TRUE(spy.shown);
+  EXPECT_TRUE(doneRan);
+  EXPECT_FALSE(visibleInDone);
+  EXPECT_FALSE(errorRan);
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(form_->PendingBatches(), 0u);
+  EXPECT_TRUE(dialogs->Texts().empty());
+}
+
+TEST_F(ProgressWindow, EveryFailingBatchRunsItsErrorHandlerWhileTheWindowIsOpen) {
+  struct Case {
+    const char* name;
+    TCallback::Proc check;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"communication failure", [](const ISessionCommandPtr&) { throw ECommandException("No data available"); },
+       "No data available"},
+      {"any other failure", [](const ISessionCommandPtr&) { throw std::runtime_error("disk full"); }, "disk full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    bool doneRan = false, errorRan = false, visibleInError = false;
+    std::string message;
+    WhileShown([] {});
+    form_->ShowProgress(
+        ClockBatch("Read Data", c.check), [&](const APIBatchResultPtr&) { doneRan = true; },
+        [&](const APIBatchResultPtr&, const std::exception& e) {
+          errorRan = true;
+          visibleInError = form_->isVisible();
+          message = e.what();
+        });
+    EXPECT_TRUE(errorRan);
+    EXPECT_FALSE(doneRan);
+    EXPECT_TRUE(visibleInError);
+    EXPECT_EQ(message, c.message);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->PendingBatches(), 0u);
+  }
+}
+
+TEST_F(ProgressWindow, DefaultHandlersAndFailingCompletionHandlersAreReported) {
+  ScopedDialogs dialogs;
+  WhileShown([] {});
+  form_->ShowProgress(ClockBatch("Show clock"));
+  form_->ShowProgress(ClockBatch("Read Data", [](const ISessionCommandPtr&) {
+    throw ECommandException("No data available");
+  }));
+  form_->ShowProgress(ClockBatch("Set clock"), [](const APIBatchResultPtr&) { throw ECommandException("no file"); });
+  form_->ShowProgress(ClockBatch("Set clock"), [](const APIBatchResultPtr&) { throw std::runtime_error("bad"); });
+  ASSERT_TRUE(WaitUntil([&] { return dialogs->Texts().size() >= 4; }));
+  EXPECT_EQ(dialogs->Texts(), (std::vector<std::string>{"Show clock completed successfully",
+                                                         "Read Data failed: No data available",
+                                                         "Result handler error: Set clock: no file",
+                                                         "Result handler error: Set clock: bad"}));
+}
+
+TEST_F(ProgressWindow, AbortEndsARunningDownloadPromptly) {
+  ScopedDialogs dialogs;
+  Clock::time_point abortedAt{};
+  QString abortLabel;
+  WhileShown([&] {
+    if (abortedAt == Clock::time_point{} && form_->isVisible() && device_->CountRequests(TPDUCode::pcGetFile) > 0 &&
+        device_->BytesSent() > 16 * 1024) {
+      form_->ActionAbortUpdate();
+      abortLabel = form_->LblAbort().text();
+      EXPECT_TRUE(form_->AbortEnabled());
+      EXPECT_EQ(form_->RunInBackgroundCaption(), "Run in ba&ckground");
+      // The logger goes quiet (its replies are lost), as a slow line does,
+      // and the user aborts.
+      device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcAck, 1000});
+      abortedAt = Clock::now();
+      form_->ActionAbortExecute();
+    }
+  });
+  std::string failure;
+  form_->ShowProgress(EndlessDownload(), [](const APIBatchResultPtr&) {},
+                      [&](const APIBatchResultPtr&, const std::exception& e) { failure = e.what(); });
+  ASSERT_NE(abortedAt, Clock::time_point{});
+  EXPECT_LT(Clock::now() - abortedAt, std::chrono::seconds(5));
+  EXPECT_EQ(failure, "Aborted");
+  EXPECT_EQ(abortLabel, "Read Data");
+  EXPECT_EQ(api_->GetSession()->GetContext()->ContextState(), TSessionContextState::csDisconnected);
+}
+
+TEST_F(ProgressWindow, ABatchSentToTheBackgroundStillEndsBeforeShowProgressReturns) {
+  ScopedDialogs dialogs;
+  int phase = 0;
+  bool barsKept = false;
+  WhileShown([&] {
+    if (phase == 0 && form_->isVisible() && device_->BytesSent() > 16 * 1024) {
+      form_->ActionRunInBackgroundExecute();
+      phase = 1;
+    } else if (phase == 1 && !form_->isVisible()) {
+      // Running on unattended: still pending, its bars left as they were.
+      EXPECT_EQ(form_->PendingBatches(), 1u);
+      barsKept = form_->PBar1State().visible || form_->PBar2State().visible;
+      device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcAck, 1000});
+      form_->ActionAbortExecute();
+      phase = 2;
+    }
+  });
+  std::string failure;
+  form_->ShowProgress(EndlessDownload(), [](const APIBatchResultPtr&) {},
+                      [&](const APIBatchResultPtr&, const std::exception& e) { failure = e.what(); });
+  // The caller may free the port now: the batch is over and its handler has run.
+  EXPECT_EQ(phase, 2);
+  EXPECT_TRUE(barsKept);
+  EXPECT_EQ(failure, "Aborted");
+  EXPECT_EQ(form_->PendingBatches(), 0u);
+  EXPECT_EQ(api_->GetSession()->GetContext()->ContextState(), TSessionContextState::csDisconnected);
+}
+
+// The texts of the tree, one line per item, indented by level.
+std::string TreeText(QTreeWidget& tree) {
+  std::string out;
+  std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int level) {
+    out += std::string(static_cast<size_t>(level) * 2, ' ') + item->text(0).toStdString() + "\n";
+    for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), level + 1);
+  };
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) walk(tree.topLevelItem(i), 0);
+  return out;
+}
+
+class ProgressWindowLongDownload : public ProgressWindow {
+ protected:
+  void SetUp() override {
+    reportSize_ = true;
+    dataSize_ = 64 * 1024 * 1024;
+    ProgressWindow::SetUp();
+  }
+};
+
+TEST_F(ProgressWindowLongDownload, ShowsTheRunningBatchItsCommandsAndTheirProgress) {
+  ScopedDialogs dialogs;
+  if (form_->Pages().isHidden()) form_->ToggleDetails();
+  QImage shot;
+  std::string tree;
+  TProgressHandlerForm::TBarState bar1, bar2;
+  QString itemStatus;
+  WhileShown([&] {
+    if (!shot.isNull() || !form_->isVisible()) return;
+    const auto& b = form_->PBar1State();
+    if (!(b.visible && !b.marquee && b.pos > 4 * 1024)) return;
+    bar1 = b;
+    bar2 = form_->PBar2State();
+    tree = TreeText(form_->Tree());
+    itemStatus = form_->LblItemStatus().text();
+    shot = form_->grab().toImage();
+    device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcAck, 1000});
+    form_->ActionAbortExecute();
+  });
+  form_->ShowProgress(EndlessDownload(), [](const APIBatchResultPtr&) {},
+                      [](const APIBatchResultPtr&, const std::exception&) {});
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.width(), 600);
+  EXPECT_EQ(shot.height(), 600);
+  // Session, context, batch and the download below it.
+  EXPECT_NE(tree.find("Bench\n  Loopback(sim): Connected\n    Read Data"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("\n      Read data"), std::string::npos) << tree;
+  EXPECT_TRUE(itemStatus.startsWith("Read data")) << itemStatus.toStdString();
+  // The download's bar counts bytes; the batch's bar counts its commands.
+  EXPECT_EQ(bar1.max, static_cast<int>(dataSize_));
+  EXPECT_LT(bar1.pos, bar1.max);
+  EXPECT_TRUE(bar2.visible);
+  EXPECT_EQ(bar2.max, 3);
+  if (!form_->Pages().isHidden()) form_->ToggleDetails();
+}
+
+TEST_F(ProgressWindow, FinishedCommandsStayUnlessTheyAreToBeRemoved) {
+  ScopedDialogs dialogs;
+  form_->RemoveFinishedBox().setChecked(false);
+  WhileShown([] {});
+  {
+    auto batch = ClockBatch("Keep me");
+    form_->ShowProgress(batch, [](const APIBatchResultPtr&) {});
+  }
+  ASSERT_TRUE(WaitUntil([&] { return TreeText(form_->Tree()).find("Keep me") != std::string::npos; }));
+  // Selecting a finished command names it in brackets.
+  QTreeWidgetItem* finished = form_->Tree().findItems("Keep me", Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
+  ASSERT_NE(finished, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return form_->NodeOf(finished) == nullptr; }));
+  form_->Tree().setCurrentItem(nullptr);
+  form_->Tree().setCurrentItem(finished);
+  EXPECT_EQ(form_->LblItemStatus().text(), "(" + finished->text(0) + ")");
+  form_->RemoveFinishedBox().setChecked(true);
+  EXPECT_EQ(TreeText(form_->Tree()).find("Keep me"), std::string::npos);
+}
+
+TEST_F(ProgressWindow, HistoryKeepsTheLastLinesOnly) {
+  form_->Settings();
+  auto* spin = form_->findChild<QSpinBox*>();
+  ASSERT_NE(spin, nullptr);
+  const int old = spin->value();
+  spin->setValue(25);
+  for (int i = 0; i < 40; ++i) form_->LogHistory("line " + std::to_string(i));
+  ASSERT_TRUE(WaitUntil([&] { return form_->History().toPlainText().endsWith("line 39"); }));
+  EXPECT_LE(form_->History().document()->blockCount(), 25);
+  EXPECT_FALSE(form_->History().toPlainText().contains(": line 14\n"));
+  spin->setValue(old);
+}
+
+TEST_F(ProgressWindow, AStatusWithASemicolonShowsAsTwoLines) {
+  ScopedDialogs dialogs;
+  std::promise<void> seen;
+  auto seenFuture = seen.get_future();
+  std::atomic<bool> reported{false};
+  QString label, item;
+  WhileShown([&] {
+    if (reported) return;
+    QTreeWidgetItem* check = form_->Tree().findItems("Check: ", Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
+    if (!check || form_->LblItemStatus().text() != "Check: Reading status\r\nsecond line") return;
+    label = form_->LblItemStatus().text();
+    item = check->text(0);
+    reported = true;
+    seen.set_value();
+  });
+  form_->ShowProgress(ClockBatch("Status", [&](const ISessionCommandPtr& command) {
+                        command->SetStatus("Reading status;second line");
+                        seenFuture.wait_for(std::chrono::seconds(30));
+                      }),
+                      [](const APIBatchResultPtr&) {});
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(item, "Check: Reading status");
+}
+
+TEST(ProgressBars, FollowTheProgressOfTheShownCommand) {
+  TProgressHandlerForm form;
+  using S = TProgressStatus;
+  struct Step {
+    TProgress progress;
+    bool visible, marquee, error;
+    int pos;
+  };
+  // One bar through a command's life; each step starts from the state before.
+  const Step steps[] = {
+      {{S::psNormal, 0, 0, 0}, false, false, false, 0},     // no range: hidden
+      {{S::psNormal, 0, 100, 0}, true, true, false, 0},     // started: marquee
+      {{S::psNormal, 0, 100, 40}, true, false, false, 40},  // position shown
+      {{S::psNormal, 0, 100, 150}, true, false, false, 40}, // beyond the range: kept
+      {{S::psWaiting, 0, 100, 40}, true, true, false, 40},  // waiting: marquee
+      {{S::psError, 0, 100, 40}, true, false, true, 40},    // error state
+      {{S::psNormal, 0, 100, 50}, true, false, false, 50},
+      {{S::psNormal, 0, 0, 0}, false, false, false, 50},
+  };
+  for (int level : {2, 3}) {
+    for (const auto& st : steps) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " max " << st.progress.Max << " pos " << st.progress.Pos);
+      form.ApplyProgress(level, st.progress);
+      const auto& b = level == 2 ? form.PBar2State() : form.PBar1State();
+      EXPECT_EQ(b.visible, st.visible);
+      if (!st.visible) continue;
+      EXPECT_EQ(b.marquee, st.marquee);
+      EXPECT_EQ(b.error, st.error);
+      EXPECT_EQ(b.pos, st.pos);
+      QProgressBar& bar = level == 2 ? form.PBar2() : form.PBar1();
+      if (st.marquee) EXPECT_EQ(bar.maximum(), 0);
+      else EXPECT_EQ(bar.value(), st.pos);
+    }
+  }
+  // Only the bar of the command's level moves.
+  form.ApplyProgress(3, {S::psNormal, 0, 10, 5});
+  EXPECT_EQ(form.PBar2State().visible, false);
+}
+
+TEST(ProgressSettings, DefaultsAndStoredSettings) {
+  {
+    // Without a stored configuration.
+    TProgressHandlerForm form;
+    auto& s = form.Settings();
+    EXPECT_TRUE(s.EnableDebugLogging);
+    EXPECT_TRUE(s.LogRxPDU);
+    EXPECT_TRUE(s.LogTxPDU);
+    EXPECT_FALSE(s.LogRxData);
+    EXPECT_FALSE(s.LogTxData);
+    EXPECT_FALSE(s.ShowDebugOptions);
+    EXPECT_EQ(s.HistoryScrollback, 250);
+  }
+  const std::string key = "\\Software\\Kestrova AB\\TavriLon\\5.9\\Settings\\ProgressHandler" + std::to_string(getpid());
+  bool rxData = false;
+  {
+    TProgressHandlerForm form;
+    form.SetConfigPath(key);
+    for (QCheckBox* b : form.findChildren<QCheckBox*>())
+      if (b->text() == "Log Rx Data") {
+        rxData = !b->isChecked();
+        b->setChecked(rxData);
+      }
+    EXPECT_EQ(form.Settings().Tag, 1);
+    form.show();
+    form.hide();  // writes the changed settings
+    EXPECT_EQ(form.Settings().Tag, 0);
+  }
+  TProgressHandlerForm again;
+  again.SetConfigPath(key);
+  EXPECT_EQ(again.Settings().LogRxData, rxData);
+  EXPECT_TRUE(again.Settings().EnableDebugLogging);
+}
+
+}  // namespace
+}  // namespace tavrilon::test
