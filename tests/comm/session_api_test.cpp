@@ -2,6 +2,9 @@
 // end against the simulated logger.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <stdexcept>
 
 #include "session_test_support.h"
@@ -209,6 +212,26 @@ TEST_F(ApiTest, AbortedBatchEndsWithin150msAndDisconnects) {
   EXPECT_EQ(FailureClassOf(*batch), "ECommandAbortException");
   EXPECT_FALSE(Connected());
   EXPECT_EQ(Typs(), "LKB");
+}
+
+TEST_F(ApiTest, AbortStopsADownloadOnALinkThatAnswersAtOnce) {
+  // The loopback logger answers every request at once, so a reply is always
+  // waiting when the command looks for one.
+  {
+    std::ofstream f(folder_ + "/DATA.DAT", std::ios::binary);
+    f << std::string(4 << 20, 'x');
+  }
+  api_->BeginBatch("Read");
+  api_->Connect();
+  api_->GetFile("DATA.DAT", std::make_shared<std::stringstream>(), "");
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcAck) >= 3; }));
+  batch->Abort();
+  WaitDone(*batch);
+  EXPECT_EQ(FailureClassOf(*batch), "ECommandAbortException");
+  EXPECT_LT(device_->CountRequests(TPDUCode::pcAck), 4096u / 2);  // far from the whole file
+  EXPECT_FALSE(Connected());
 }
 
 TEST_F(ApiTest, LinkAndProtocolEventsReachTheApi) {

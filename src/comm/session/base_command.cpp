@@ -210,6 +210,9 @@ TPDU TCommandCore::SendAndWait(TPDU& request, uint32_t timeoutMs, int retries) {
   const auto period = std::chrono::milliseconds(timeoutMs);
   std::optional<ECommandException> kept;
   for (int attempt = 0; retries >= 0 && attempt <= retries; ++attempt) {
+    // An abort takes effect before the next request, also on a link so fast
+    // that a reply is always waiting.
+    CheckAborted();
     if (!context->ReceivedAck()) context->SendPDU(request);
     auto deadline = Clock::now() + period;
     if (timeoutMs < 100) UpdateProgress("S", {TProgressStatus::psWaiting});
