@@ -199,8 +199,8 @@ TEST_F(DeviceTest, SilentDeviceAsksTheUserToWakeIt) {
   EXPECT_EQ(shown[0].kind, "TaskMessageDlg");
   EXPECT_EQ(shown[0].title, "Connect to Tavrilon Device");
   // The dialog came after the third time-out (three times two requests); the
-  // abort ends the next attempt at its first abort check, after its request.
-  EXPECT_EQ(device_->CountRequests(TPDUCode::pcConnect), 7u);
+  // abort takes effect before another request goes out.
+  EXPECT_EQ(device_->CountRequests(TPDUCode::pcConnect), 6u);
   EXPECT_FALSE(Connected());
 }
 
