@@ -72,12 +72,17 @@ class MainThreadQueue : public QObject {
     wakePending_ = false;
     for (;;) {
       std::function<void()> call;
+      bool more;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (calls_.empty()) return;
         call = std::move(calls_.front());
         calls_.pop_front();
+        more = !calls_.empty();
       }
+      // A call may run a nested event loop (a modal dialog): the calls behind
+      // it must still be served there, so the loop is woken for them.
+      if (more && !wakePending_.exchange(true)) QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
       try {
         call();
       } catch (...) {

@@ -2,6 +2,8 @@
 // together on the Qt event loop.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <atomic>
@@ -326,6 +328,51 @@ TEST_F(ShutdownTest, WorkerCallsFailOnceShutdownStarts) {
   ASSERT_TRUE(t2->WaitFor(5000));
   EXPECT_EQ(late, "Application terminated");
   ServeMainThreadQueue(5);  // the dropped calls must not run now
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+TEST(Invoke, CallsQueuedBehindAModalLoopStillRun) {
+  // Two workers queue calls; the first call runs a nested event loop (as a
+  // modal dialog does) that ends only when the second call has run.
+  std::atomic<bool> firstQueued{false};
+  std::atomic<bool> secondRan{false};
+  std::atomic<bool> bothQueued{false};
+  QEventLoop* nested = nullptr;
+  auto first = TVEThread::Spawn("First", [&](TVEThread&) {
+    auto h = BeginInvoke([&] {
+      while (!bothQueued) std::this_thread::yield();
+      QEventLoop loop;
+      nested = &loop;
+      QTimer::singleShot(5000, &loop, &QEventLoop::quit);  // bounded
+      if (!secondRan) loop.exec();
+      nested = nullptr;
+    });
+    firstQueued = true;
+    EndInvoke(h);
+  });
+  while (!firstQueued) std::this_thread::yield();
+  auto second = TVEThread::Spawn("Second", [&](TVEThread&) {
+    auto h = BeginInvoke([&] {
+      secondRan = true;
+      if (nested) nested->quit();
+    });
+    bothQueued = true;
+    EndInvoke(h);
+  });
+  while (!bothQueued) std::this_thread::yield();
+  // Served by the Qt event loop alone, as in the running program.
+  auto start = std::chrono::steady_clock::now();
+  while (!(first->Finished() && second->Finished()) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_TRUE(first->Finished() && second->Finished());
+  EXPECT_TRUE(secondRan);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));  // not the 5 s bound
 }
 
 }  // namespace
