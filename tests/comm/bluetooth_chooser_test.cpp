@@ -6,6 +6,8 @@
 
 #include "bluetooth_test_support.h"
 #include "comm/bluetooth/bluetooth_chooser.h"
+#include "comm/bluetooth/bluetooth_link.h"
+#include "comm/comm_exceptions.h"
 #include "comm/bluetooth/qt_bluetooth_platform.h"
 #include "comm/session/comm_settings.h"
 #include "scripted_user_interaction.h"
@@ -248,6 +250,15 @@ TEST(BluetoothSystemTest, WithoutARadioTheUserIsToldAndNothingHangs) {
   TBluetoothChooser chooser;
   EXPECT_FALSE(ChooseBluetoothDevice(chooser, [] { return int(mrOk); }));
   EXPECT_EQ(dialogs->Texts().back(), "No available Bluetooth port could be found.");
+  // A link opened all the same fails at once instead of running into reply time-outs.
+  TTRBluetooth link;
+  link.SetAddressSource([] { return std::string("00:80:25:00:12:34"); });
+  try {
+    link.Open();
+    ADD_FAILURE() << "opened without a radio";
+  } catch (const ELinkException& e) {
+    EXPECT_EQ(e.Message(), IBluetoothPlatform::kNoRadio);
+  }
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   SetBluetoothPlatform(nullptr);
 }

@@ -110,7 +110,7 @@ bool TZigbee::WaitForData(std::chrono::milliseconds timeout) {
     dataReceived_.ResetEvent();
     if (pipe_.RxPending() > 0) return true;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 || aborts_.load() != aborts || !ModemRunning()) return false;
+    if (left.count() <= 0 || aborts_.load() != aborts) return false;
     if (dataReceived_.WaitFor(static_cast<uint32_t>(left.count()) + 1) != TWaitResult::wrSignaled) {
       return pipe_.RxPending() > 0;
     }
