@@ -21,32 +21,11 @@ namespace tavrilon::sim {
 using Clock = std::chrono::steady_clock;
 
 TPtyLogger::TPtyLogger(std::shared_ptr<TLoggerSim> device, int baud) : device_(std::move(device)), baud_(baud) {
-  char name[256] = {};
-  if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-    master_ = slave_ = -1;
-    return;
-  }
-  portName_ = name;
-  for (int fd : {master_, slave_}) {
-    termios t{};
-    ::tcgetattr(fd, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(fd, TCSANOW, &t);
-  }
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  wake_ = ::eventfd(0, EFD_NONBLOCK);
-  thread_ = std::thread([this] { Run(); });
+  pty_.Start([this] { Run(); });
 }
 
 TPtyLogger::~TPtyLogger() {
-  stop_ = true;
-  if (wake_ >= 0) {
-    uint64_t one = 1;
-    [[maybe_unused]] auto r = ::write(wake_, &one, sizeof one);
-  }
-  if (thread_.joinable()) thread_.join();
-  for (int fd : {master_, slave_, wake_})
-    if (fd >= 0) ::close(fd);
+  pty_.Stop();
 }
 
 void TPtyLogger::Run() {
@@ -55,13 +34,13 @@ void TPtyLogger::Run() {
   Clock::time_point rxFree = Clock::now();
   Clock::time_point txFree = Clock::now();
   uint8_t buf[4096];
-  while (!stop_) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+  while (!pty_.Stopping()) {
+    pollfd fds[2] = {{pty_.Master(), POLLIN, 0}, {pty_.Wake(), POLLIN, 0}};
     int r = ::poll(fds, 2, 100);
     if (r < 0 && errno != EINTR) break;
-    if (stop_) break;
+    if (pty_.Stopping()) break;
     if (r <= 0 || !(fds[0].revents & POLLIN)) continue;
-    ssize_t n = ::read(master_, buf, sizeof buf);
+    ssize_t n = ::read(pty_.Master(), buf, sizeof buf);
     if (n <= 0) continue;
     const auto now = Clock::now();
     // The request's bytes are on the line until the last one has arrived.
@@ -75,12 +54,12 @@ void TPtyLogger::Run() {
     if (answer.empty()) continue;
     if (baud_ <= 0) {
       size_t off = 0;
-      while (off < answer.size() && !stop_) {
-        ssize_t w = ::write(master_, answer.data() + off, answer.size() - off);
+      while (off < answer.size() && !pty_.Stopping()) {
+        ssize_t w = ::write(pty_.Master(), answer.data() + off, answer.size() - off);
         if (w > 0) {
           off += static_cast<size_t>(w);
         } else if (errno == EAGAIN || errno == EINTR) {
-          pollfd p{master_, POLLOUT, 0};
+          pollfd p{pty_.Master(), POLLOUT, 0};
           ::poll(&p, 1, 10);
         } else {
           break;
@@ -92,19 +71,19 @@ void TPtyLogger::Run() {
     Clock::time_point start = std::max(rxFree, txFree);
     constexpr size_t kChunk = 16;
     size_t off = 0;
-    while (off < answer.size() && !stop_) {
+    while (off < answer.size() && !pty_.Stopping()) {
       size_t k = std::min(kChunk, answer.size() - off);
       std::this_thread::sleep_until(start + wire(off + k));
       size_t done = 0;
-      while (done < k && !stop_) {
-        ssize_t w = ::write(master_, answer.data() + off + done, k - done);
+      while (done < k && !pty_.Stopping()) {
+        ssize_t w = ::write(pty_.Master(), answer.data() + off + done, k - done);
         if (w > 0) {
           done += static_cast<size_t>(w);
         } else if (errno == EAGAIN || errno == EINTR) {
-          pollfd p{master_, POLLOUT, 0};
+          pollfd p{pty_.Master(), POLLOUT, 0};
           ::poll(&p, 1, 10);
         } else {
-          stop_ = true;
+          pty_.RequestStop();  // the line is gone
         }
       }
       off += k;

@@ -4,6 +4,8 @@
 // arrived, and hands out its answer no faster than the line would carry it.
 #pragma once
 
+#include "tools/logger_sim/pty_pair.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -25,8 +27,8 @@ class TPtyLogger {
   TPtyLogger(const TPtyLogger&) = delete;
   TPtyLogger& operator=(const TPtyLogger&) = delete;
 
-  bool Ok() const { return master_ >= 0; }
-  const std::string& PortName() const { return portName_; }
+  bool Ok() const { return pty_.Ok(); }
+  const std::string& PortName() const { return pty_.PortName(); }
   TLoggerSim& Device() { return *device_; }
 
  private:
@@ -34,12 +36,7 @@ class TPtyLogger {
 
   std::shared_ptr<TLoggerSim> device_;
   int baud_;
-  int master_ = -1;
-  int slave_ = -1;
-  int wake_ = -1;
-  std::string portName_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  TPtyPair pty_;  // last: its thread stops before the members it uses go
 };
 
 // Registers the "Serial Port" link and the protocols V1..V3 where they are

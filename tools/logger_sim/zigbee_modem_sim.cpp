@@ -27,32 +27,11 @@ bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0
 }  // namespace
 
 TZigbeeModemSim::TZigbeeModemSim(TZigbeeModemOptions options) : options_(options) {
-  char name[256] = {};
-  if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-    master_ = slave_ = -1;
-    return;
-  }
-  portName_ = name;
-  for (int fd : {master_, slave_}) {
-    termios t{};
-    ::tcgetattr(fd, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(fd, TCSANOW, &t);
-  }
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  wake_ = ::eventfd(0, EFD_NONBLOCK);
-  thread_ = std::thread([this] { Run(); });
+  pty_.Start([this] { Run(); });
 }
 
 TZigbeeModemSim::~TZigbeeModemSim() {
-  stop_ = true;
-  if (wake_ >= 0) {
-    uint64_t one = 1;
-    [[maybe_unused]] auto r = ::write(wake_, &one, sizeof one);
-  }
-  if (thread_.joinable()) thread_.join();
-  for (int fd : {master_, slave_, wake_})
-    if (fd >= 0) ::close(fd);
+  pty_.Stop();
 }
 
 void TZigbeeModemSim::AddNode(TZigbeeNodeSim node) {
@@ -71,7 +50,7 @@ void TZigbeeModemSim::SendLine(const std::string& line) {
     Append(outbox_, line + "\r\n");
   }
   uint64_t one = 1;
-  [[maybe_unused]] auto r = ::write(wake_, &one, sizeof one);
+  [[maybe_unused]] auto r = ::write(pty_.Wake(), &one, sizeof one);
 }
 
 std::vector<std::string> TZigbeeModemSim::Commands() const {
@@ -96,14 +75,14 @@ size_t TZigbeeModemSim::OversizedUnicasts() const {
 
 void TZigbeeModemSim::Run() {
   uint8_t buf[4096];
-  while (!stop_) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+  while (!pty_.Stopping()) {
+    pollfd fds[2] = {{pty_.Master(), POLLIN, 0}, {pty_.Wake(), POLLIN, 0}};
     int r = ::poll(fds, 2, 100);
     if (r < 0 && errno != EINTR) break;
-    if (stop_) break;
+    if (pty_.Stopping()) break;
     if (r > 0 && (fds[1].revents & POLLIN)) {
       uint64_t v;
-      [[maybe_unused]] auto d = ::read(wake_, &v, sizeof v);
+      [[maybe_unused]] auto d = ::read(pty_.Wake(), &v, sizeof v);
     }
     Bytes out;
     {
@@ -111,7 +90,7 @@ void TZigbeeModemSim::Run() {
       out.swap(outbox_);
     }
     if (r > 0 && (fds[0].revents & POLLIN)) {
-      ssize_t n = ::read(master_, buf, sizeof buf);
+      ssize_t n = ::read(pty_.Master(), buf, sizeof buf);
       if (n > 0 && !options_.silent) {
         std::lock_guard l(mutex_);
         for (ssize_t i = 0; i < n; ++i) Feed(buf[i], out);
@@ -123,12 +102,12 @@ void TZigbeeModemSim::Run() {
 
 void TZigbeeModemSim::Put(const Bytes& out) {
   size_t off = 0;
-  while (off < out.size() && !stop_) {
-    ssize_t w = ::write(master_, out.data() + off, out.size() - off);
+  while (off < out.size() && !pty_.Stopping()) {
+    ssize_t w = ::write(pty_.Master(), out.data() + off, out.size() - off);
     if (w > 0) {
       off += static_cast<size_t>(w);
     } else if (errno == EAGAIN || errno == EINTR) {
-      pollfd p{master_, POLLOUT, 0};
+      pollfd p{pty_.Master(), POLLOUT, 0};
       ::poll(&p, 1, 10);
     } else {
       return;

@@ -7,6 +7,8 @@
 // injected for the unicasts to come.
 #pragma once
 
+#include "tools/logger_sim/pty_pair.h"
+
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -42,8 +44,8 @@ class TZigbeeModemSim {
   TZigbeeModemSim(const TZigbeeModemSim&) = delete;
   TZigbeeModemSim& operator=(const TZigbeeModemSim&) = delete;
 
-  bool Ok() const { return master_ >= 0; }
-  const std::string& PortName() const { return portName_; }
+  bool Ok() const { return pty_.Ok(); }
+  const std::string& PortName() const { return pty_.PortName(); }
 
   void AddNode(TZigbeeNodeSim node);
   // After `after` more unicasts went through, the next `times` are refused
@@ -67,11 +69,6 @@ class TZigbeeModemSim {
   void Put(const Bytes& out);
 
   TZigbeeModemOptions options_;
-  int master_ = -1;
-  int slave_ = -1;
-  int wake_ = -1;
-  std::string portName_;
-  std::atomic<bool> stop_{false};
 
   mutable std::mutex mutex_;
   std::vector<TZigbeeNodeSim> nodes_;
@@ -93,7 +90,7 @@ class TZigbeeModemSim {
   uint8_t seq_ = 0;
   Bytes outbox_;  // reports queued by SendLine
 
-  std::thread thread_;
+  TPtyPair pty_;  // last: its thread stops before the members it uses go
 };
 
 }  // namespace tavrilon::sim
