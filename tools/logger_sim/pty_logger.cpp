@@ -53,18 +53,7 @@ void TPtyLogger::Run() {
     }
     if (answer.empty()) continue;
     if (baud_ <= 0) {
-      size_t off = 0;
-      while (off < answer.size() && !pty_.Stopping()) {
-        ssize_t w = ::write(pty_.Master(), answer.data() + off, answer.size() - off);
-        if (w > 0) {
-          off += static_cast<size_t>(w);
-        } else if (errno == EAGAIN || errno == EINTR) {
-          pollfd p{pty_.Master(), POLLOUT, 0};
-          ::poll(&p, 1, 10);
-        } else {
-          break;
-        }
-      }
+      pty_.WriteAll(answer.data(), answer.size());
       continue;
     }
     // Paced: a chunk is handed over when its last byte would have arrived.
@@ -74,18 +63,7 @@ void TPtyLogger::Run() {
     while (off < answer.size() && !pty_.Stopping()) {
       size_t k = std::min(kChunk, answer.size() - off);
       std::this_thread::sleep_until(start + wire(off + k));
-      size_t done = 0;
-      while (done < k && !pty_.Stopping()) {
-        ssize_t w = ::write(pty_.Master(), answer.data() + off + done, k - done);
-        if (w > 0) {
-          done += static_cast<size_t>(w);
-        } else if (errno == EAGAIN || errno == EINTR) {
-          pollfd p{pty_.Master(), POLLOUT, 0};
-          ::poll(&p, 1, 10);
-        } else {
-          pty_.RequestStop();  // the line is gone
-        }
-      }
+      if (!pty_.WriteAll(answer.data() + off, k) && !pty_.Stopping()) pty_.RequestStop();  // the line is gone
       off += k;
     }
     txFree = start + wire(answer.size());

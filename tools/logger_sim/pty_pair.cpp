@@ -1,11 +1,13 @@
 #include "tools/logger_sim/pty_pair.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace tavrilon::sim {
@@ -31,6 +33,22 @@ TPtyPair::~TPtyPair() {
   Stop();
   for (int fd : {master_, slave_, wake_})
     if (fd >= 0) ::close(fd);
+}
+
+bool TPtyPair::WriteAll(const uint8_t* data, size_t n) {
+  size_t off = 0;
+  while (off < n && !Stopping()) {
+    ssize_t w = ::write(master_, data + off, n - off);
+    if (w > 0) {
+      off += static_cast<size_t>(w);
+    } else if (errno == EAGAIN || errno == EINTR) {
+      pollfd p{master_, POLLOUT, 0};
+      ::poll(&p, 1, 10);
+    } else {
+      return false;
+    }
+  }
+  return off == n;
 }
 
 void TPtyPair::Start(std::function<void()> body) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,6 +26,10 @@ class TPtyPair {
   bool Stopping() const { return stop_.load(); }
   // Ends the simulator loop from inside (the line failed).
   void RequestStop() { stop_ = true; }
+
+  // Writes all `n` bytes to the master side, waiting while the line is full;
+  // false when the line failed (or the pair is stopping before the end).
+  bool WriteAll(const uint8_t* data, size_t n);
 
   // Runs `body` on the simulator thread (once the pair is open).
   void Start(std::function<void()> body);

@@ -101,18 +101,7 @@ void TZigbeeModemSim::Run() {
 }
 
 void TZigbeeModemSim::Put(const Bytes& out) {
-  size_t off = 0;
-  while (off < out.size() && !pty_.Stopping()) {
-    ssize_t w = ::write(pty_.Master(), out.data() + off, out.size() - off);
-    if (w > 0) {
-      off += static_cast<size_t>(w);
-    } else if (errno == EAGAIN || errno == EINTR) {
-      pollfd p{pty_.Master(), POLLOUT, 0};
-      ::poll(&p, 1, 10);
-    } else {
-      return;
-    }
-  }
+  pty_.WriteAll(out.data(), out.size());
 }
 
 void TZigbeeModemSim::Feed(uint8_t byte, Bytes& out) {

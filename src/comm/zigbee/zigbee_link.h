@@ -24,7 +24,7 @@
 
 namespace tavrilon {
 
-class TZigbee : public TSerial, public ILinkDataWait {
+class TZigbee : public TSerial {  // TSerial is the ILinkDataWait; WaitForData is overridden
  public:
   // The radio modem: a CP210x bridge with its own product id.
   static constexpr uint16_t kModemVendorId = 0x10C4;
