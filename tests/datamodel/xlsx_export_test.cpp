@@ -21,38 +21,43 @@ std::string SheetXml(const std::string& file, int sheet = 1) {
 
 const char* kHeader = "Date       Time    ;Acc X  ;Len X;Temp  ;\r\n";
 
+// The numbers in the sheet XML keep their decimal point under every locale.
 TEST(XlsxExport, WritesTypedCellsUnderTheHeader) {
-  std::string dir = test::MakeTempDir("xlsx");
-  std::string file = dir + "/out.xlsx";
-  std::vector<std::string> rows = {
-      "2026-01-02 10:00:00;   1.25;   12;  21.50;  45.00;1;2;3;4;Normal     ;Open;\r\n",
-      "",  // a row without values writes nothing
-      "2026-01-02 10:00:01;       ;     ; x    ;\r\n\r\n2026-01-02 10:00:02;-0.50;7;0;\r\n",
-  };
-  std::vector<std::string> progress;
-  TXLSData x;
-  auto r = x.Export(file, kHeader, static_cast<int>(rows.size()),
-                    [&](int i) { return rows[static_cast<size_t>(i)]; },
-                    [&](const std::string& title, const std::string& text) {
-                      progress.push_back(title + "|" + text);
-                      return true;
-                    });
-  ASSERT_EQ(r, TXLSData::Result::Saved);
-  EXPECT_EQ(progress, (std::vector<std::string>{"Export data to Excel|0 rows of 3 exported..."}));
-  std::string xml = SheetXml(file);
-  // Header as text, row 2 typed: B float, C integer; D (column 4) float.
-  EXPECT_NE(xml.find("<c r=\"A1\" t=\"inlineStr\"><is><t>Date       Time</t></is></c>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<c r=\"B2\"><v>1.25</v></c>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<c r=\"C2\"><v>12</v></c>"), std::string::npos);
-  EXPECT_NE(xml.find("<c r=\"D2\"><v>21.5</v></c>"), std::string::npos);
-  EXPECT_NE(xml.find("<c r=\"E2\"><v>0</v></c>"), std::string::npos);  // an integer column
-  EXPECT_NE(xml.find("<c r=\"J2\" t=\"inlineStr\"><is><t>Normal</t></is></c>"), std::string::npos);
-  // Blank cells stay empty; a float column that does not parse holds 0.
-  EXPECT_EQ(xml.find("r=\"B3\""), std::string::npos);
-  EXPECT_NE(xml.find("<c r=\"D3\"><v>0</v></c>"), std::string::npos);
-  // The empty line between the two lines of one block is dropped.
-  EXPECT_NE(xml.find("<c r=\"B4\"><v>-0.5</v></c>"), std::string::npos);
-  EXPECT_EQ(xml.find("r=\"A5\""), std::string::npos);
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    std::string dir = test::MakeTempDir("xlsx");
+    std::string file = dir + "/out.xlsx";
+    std::vector<std::string> rows = {
+        "2026-01-02 10:00:00;   1.25;   12;  21.50;  45.00;1;2;3;4;Normal     ;Open;\r\n",
+        "",  // a row without values writes nothing
+        "2026-01-02 10:00:01;       ;     ; x    ;\r\n\r\n2026-01-02 10:00:02;-0.50;7;0;\r\n",
+    };
+    std::vector<std::string> progress;
+    TXLSData x;
+    auto r = x.Export(file, kHeader, static_cast<int>(rows.size()),
+                      [&](int i) { return rows[static_cast<size_t>(i)]; },
+                      [&](const std::string& title, const std::string& text) {
+                        progress.push_back(title + "|" + text);
+                        return true;
+                      });
+    ASSERT_EQ(r, TXLSData::Result::Saved);
+    EXPECT_EQ(progress, (std::vector<std::string>{"Export data to Excel|0 rows of 3 exported..."}));
+    std::string xml = SheetXml(file);
+    // Header as text, row 2 typed: B float, C integer; D (column 4) float.
+    EXPECT_NE(xml.find("<c r=\"A1\" t=\"inlineStr\"><is><t>Date       Time</t></is></c>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<c r=\"B2\"><v>1.25</v></c>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<c r=\"C2\"><v>12</v></c>"), std::string::npos);
+    EXPECT_NE(xml.find("<c r=\"D2\"><v>21.5</v></c>"), std::string::npos);
+    EXPECT_NE(xml.find("<c r=\"E2\"><v>0</v></c>"), std::string::npos);  // an integer column
+    EXPECT_NE(xml.find("<c r=\"J2\" t=\"inlineStr\"><is><t>Normal</t></is></c>"), std::string::npos);
+    // Blank cells stay empty; a float column that does not parse holds 0.
+    EXPECT_EQ(xml.find("r=\"B3\""), std::string::npos);
+    EXPECT_NE(xml.find("<c r=\"D3\"><v>0</v></c>"), std::string::npos);
+    // The empty line between the two lines of one block is dropped.
+    EXPECT_NE(xml.find("<c r=\"B4\"><v>-0.5</v></c>"), std::string::npos);
+    EXPECT_EQ(xml.find("r=\"A5\""), std::string::npos);
+  }
 }
 
 TEST(XlsxExport, CancelLeavesNoFileAndKeepsAnOldOne) {

@@ -3,7 +3,9 @@
 #include <xlsxwriter.h>
 
 #include <charconv>
+#include <clocale>
 #include <cstdio>
+#include <locale.h>
 #include <memory>
 #include <string_view>
 #include <unistd.h>
@@ -105,15 +107,51 @@ std::string HeaderWithoutLineEnd(std::string h) {
   return h;
 }
 
+// The workbook library prints numbers with the C library's formatting, which
+// follows the thread's locale: under a locale with a decimal comma it would
+// write "1,25" into the sheet XML and spoil the workbook.  Its calls therefore
+// run with the "C" locale on this thread; the callbacks keep the user's locale.
+class CLocaleForLibraryCalls {
+ public:
+  CLocaleForLibraryCalls() : c_(::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {}
+  ~CLocaleForLibraryCalls() {
+    if (c_ != static_cast<locale_t>(0)) ::freelocale(c_);
+  }
+  CLocaleForLibraryCalls(const CLocaleForLibraryCalls&) = delete;
+  CLocaleForLibraryCalls& operator=(const CLocaleForLibraryCalls&) = delete;
+
+  class Scope {
+   public:
+    explicit Scope(const CLocaleForLibraryCalls& l)
+        : old_(l.c_ != static_cast<locale_t>(0) ? ::uselocale(l.c_) : static_cast<locale_t>(0)) {}
+    ~Scope() {
+      if (old_ != static_cast<locale_t>(0)) ::uselocale(old_);
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    locale_t old_;
+  };
+
+ private:
+  locale_t c_;
+};
+
 }  // namespace
 
 TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string& headerLine, int rowCount,
                                   const RowTextFn& rowText, const ProgressFn& progress) const {
+  const CLocaleForLibraryCalls cLocale;
   std::string tmp = fileName + ".part";
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.use_zip64 = LXW_TRUE;
-  lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &options);
+  lxw_workbook* wb = nullptr;
+  {
+    const CLocaleForLibraryCalls::Scope scope(cLocale);
+    wb = workbook_new_opt(tmp.c_str(), &options);
+  }
   if (!wb) throw EFileError(Fmt("Failed to create %s", fileName));
   bool cancelled = false;
   try {
@@ -131,19 +169,30 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
         size_t end = block.find_first_of("\r\n", start);
         if (end == std::string::npos) end = block.size();
         if (end > start) {
+          const CLocaleForLibraryCalls::Scope scope(cLocale);
           sheets.AddLine(std::string_view(block).substr(start, end - start));
           any = true;
         }
         start = end + 1;
       }
     }
-    if (!any && !cancelled) sheets.AddLine("");  // a workbook always has its sheet and header
+    if (!any && !cancelled) {  // a workbook always has its sheet and header
+      const CLocaleForLibraryCalls::Scope scope(cLocale);
+      sheets.AddLine("");
+    }
   } catch (...) {
-    workbook_close(wb);
+    {
+      const CLocaleForLibraryCalls::Scope scope(cLocale);
+      workbook_close(wb);
+    }
     std::remove(tmp.c_str());
     throw;
   }
-  lxw_error err = workbook_close(wb);
+  lxw_error err;
+  {
+    const CLocaleForLibraryCalls::Scope scope(cLocale);
+    err = workbook_close(wb);
+  }
   if (cancelled) {
     std::remove(tmp.c_str());
     return Result::Cancelled;
