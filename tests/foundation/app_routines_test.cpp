@@ -10,10 +10,13 @@
 #include "foundation/status_check.h"
 #include "foundation/tr_settings.h"
 #include "scripted_user_interaction.h"
+#include "locale_zone.h"
 #include "test_support.h"
 
 namespace tavrilon {
 namespace {
+
+class StatusCheck : public test::LocaleZoneTest {};
 
 TEST(AppRoutines, BitsRectanglesAndBytes) {
   EXPECT_EQ(SetWordBits(0x00F0, 0x0F00, true), 0x0FF0);
@@ -58,7 +61,7 @@ TEST(AppRoutines, EnvironmentPathAndPrivateTempFiles) {
   EXPECT_EQ(TempFilePath("TQ52.PAR"), folder + "/TQ52.PAR");
 }
 
-TEST(StatusCheck, AnswersAndQuestions) {
+TEST_P(StatusCheck, AnswersAndQuestions) {
   EXPECT_THROW(CheckStatusBlock(0, 2, 1), Exception);
   struct Case {
     uint8_t memory, readFlag;
@@ -87,6 +90,8 @@ TEST(StatusCheck, AnswersAndQuestions) {
     EXPECT_EQ(dialogs->Unanswered(), 0);
   }
 }
+
+TAVRILON_LOCALES_AND_ZONES(StatusCheck);
 
 }  // namespace
 }  // namespace tavrilon

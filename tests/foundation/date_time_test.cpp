@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
-#include "test_support.h"
+#include "locale_zone.h"
 
 namespace tavrilon {
 namespace {
+
+// DOS date-times carry no zone: the local rules never change them.
+class DosDateTime : public test::LocaleZoneTest {};
 
 TEST(DateTime, EncodeAndDecodeKnownDates) {
   struct Case {
@@ -46,7 +49,7 @@ TEST(DateTime, AlmostMidnightRoundsIntoNextDay) {
   EXPECT_EQ((std::array{p.month, p.day, p.hour, p.minute}), (std::array{2, 1, 0, 0}));
 }
 
-TEST(DosDateTime, KnownValuesBothWays) {
+TEST_P(DosDateTime, KnownValuesBothWays) {
   struct Case {
     uint32_t dos;
     int y, m, d, h, n, s;
@@ -54,19 +57,18 @@ TEST(DosDateTime, KnownValuesBothWays) {
       {0x00210000, 1980, 1, 1, 0, 0, 0},
       {(44u << 25 | 1u << 21 | 31u << 16) | (23u << 11 | 59u << 5 | 29u), 2024, 1, 31, 23, 59, 58},
       {(127u << 25 | 12u << 21 | 31u << 16) | (12u << 11 | 30u << 5 | 0u), 2107, 12, 31, 12, 30, 0},
+      // Times that do not exist locally (spring-forward gaps) are kept as they are.
+      {(44u << 25 | 3u << 21 | 31u << 16) | (2u << 11 | 30u << 5 | 0u), 2024, 3, 31, 2, 30, 0},
+      {(44u << 25 | 3u << 21 | 10u << 16) | (2u << 11 | 15u << 5 | 5u), 2024, 3, 10, 2, 15, 10},
   };
-  // DOS date-times carry no zone: the local rules never change them.
-  for (const char* zone : {"Europe/Stockholm", "EST5EDT,M3.2.0,M11.1.0"}) {
-    test::ScopedEnv tz("TZ", zone);
-    for (const auto& c : cases) {
-      const TDateTime expected = EncodeDateTime(c.y, c.m, c.d, c.h, c.n, c.s, 0);
-      EXPECT_DOUBLE_EQ(DosDateTimeToDateTime(c.dos), expected) << std::hex << c.dos;
-      EXPECT_EQ(DateTimeToDosDateTime(expected), c.dos) << c.y;
-    }
+  for (const auto& c : cases) {
+    const TDateTime expected = EncodeDateTime(c.y, c.m, c.d, c.h, c.n, c.s, 0);
+    EXPECT_DOUBLE_EQ(DosDateTimeToDateTime(c.dos), expected) << std::hex << c.dos;
+    EXPECT_EQ(DateTimeToDosDateTime(expected), c.dos) << c.y;
   }
 }
 
-TEST(DosDateTime, RoundTripHasTwoSecondResolution) {
+TEST_P(DosDateTime, RoundTripHasTwoSecondResolution) {
   for (int s = 0; s < 60; ++s) {
     const TDateTime t = EncodeDateTime(2015, 6, 30, 17, 45, s, 999);
     const TDateTime back = DosDateTimeToDateTime(DateTimeToDosDateTime(t));
@@ -74,7 +76,7 @@ TEST(DosDateTime, RoundTripHasTwoSecondResolution) {
   }
 }
 
-TEST(DosDateTime, ImpossibleFieldsGiveZeroAndOutOfRangeDatesGiveZero) {
+TEST_P(DosDateTime, ImpossibleFieldsGiveZeroAndOutOfRangeDatesGiveZero) {
   const uint32_t good = (30u << 25 | 5u << 21 | 15u << 16) | (10u << 11 | 20u << 5 | 5u);
   ASSERT_TRUE(IsValidDosDateTime(good));
   const uint32_t bad[] = {
@@ -115,6 +117,8 @@ TEST(DateTime, NowIsInjectable) {
   SetNowSource(nullptr);
   EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
 }
+
+TAVRILON_LOCALES_AND_ZONES(DosDateTime);
 
 }  // namespace
 }  // namespace tavrilon

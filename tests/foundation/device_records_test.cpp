@@ -6,9 +6,14 @@
 #include "foundation/feature_texts.h"
 #include "foundation/record_fields.h"
 #include "foundation/tr_settings.h"
+#include "locale_zone.h"
 
 namespace tavrilon {
 namespace {
+
+class DeviceRecords : public test::LocaleZoneTest {};
+class Cp1252 : public test::LocaleZoneTest {};
+class FeatureTexts : public test::LocaleZoneTest {};
 
 TCommonDeviceDetails SampleCommon() {
   TCommonDeviceDetails c;
@@ -20,7 +25,7 @@ TCommonDeviceDetails SampleCommon() {
   return c;
 }
 
-TEST(DeviceRecords, CommonLayoutIsPackedLittleEndian) {
+TEST_P(DeviceRecords, CommonLayoutIsPackedLittleEndian) {
   Bytes b(TCommonDeviceDetails::kSize, 0xEE);
   SampleCommon().EncodeTo(b);
   EXPECT_EQ(b[0], 16);  // length byte, then 1252 bytes
@@ -35,7 +40,7 @@ TEST(DeviceRecords, CommonLayoutIsPackedLittleEndian) {
   EXPECT_EQ(TCommonDeviceDetails::Decode(b), SampleCommon());
 }
 
-TEST(DeviceRecords, SizesAndOffsets) {
+TEST_P(DeviceRecords, SizesAndOffsets) {
   EXPECT_EQ(TCommonDeviceDetails::kSize, 90u);
   EXPECT_EQ(TGSMDetails::kSize, 86u);
   EXPECT_EQ(TGSMDeviceDetails::kSize, 176u);
@@ -46,7 +51,7 @@ TEST(DeviceRecords, SizesAndOffsets) {
   for (auto [version, size] : sizes) EXPECT_EQ(DeviceDetailsSize(version), size) << version;
 }
 
-TEST(DeviceRecords, DataServerRecordRoundTripsAtItsOffsets) {
+TEST_P(DeviceRecords, DataServerRecordRoundTripsAtItsOffsets) {
   TDeviceDetails d;
   d.ddver = 5;
   d.common() = SampleCommon();
@@ -68,7 +73,7 @@ TEST(DeviceRecords, DataServerRecordRoundTripsAtItsOffsets) {
   EXPECT_EQ(TDeviceDetails::Decode(b), d);
 }
 
-TEST(DeviceRecords, StoredSizeFollowsVersion) {
+TEST_P(DeviceRecords, StoredSizeFollowsVersion) {
   TDeviceDetails d;
   d.ddver = 3;
   d.common() = SampleCommon();
@@ -86,7 +91,7 @@ TEST(DeviceRecords, StoredSizeFollowsVersion) {
   EXPECT_EQ(TDeviceDetails::Decode(d.Encode()).gsm(), TGSMDetails{});
 }
 
-TEST(DeviceRecords, ShortStoredRecordsRaise) {
+TEST_P(DeviceRecords, ShortStoredRecordsRaise) {
   TDeviceDetails d;
   d.ddver = 5;
   Bytes b = d.Encode();
@@ -98,7 +103,7 @@ TEST(DeviceRecords, ShortStoredRecordsRaise) {
   EXPECT_THROW(SampleCommon().EncodeTo(small), EDeviceRecordError);
 }
 
-TEST(DeviceRecords, OversizedLengthBytesAreClamped) {
+TEST_P(DeviceRecords, OversizedLengthBytesAreClamped) {
   Bytes b(TCommonDeviceDetails::kSize, 'A');
   b[0] = 200;  // name claims more than its 64 characters
   b[81] = 255;  // password claims more than its 8 and more than the record holds
@@ -113,7 +118,7 @@ TEST(DeviceRecords, OversizedLengthBytesAreClamped) {
   EXPECT_EQ(TDeviceDetails::Decode(v2).ds.email, std::string(389 - 4 - 177, 'B'));
 }
 
-TEST(DeviceRecords, LongTextsAreCutWhenWritten) {
+TEST_P(DeviceRecords, LongTextsAreCutWhenWritten) {
   TCommonDeviceDetails c;
   c.name = std::string(100, 'x');
   c.passwd = "123456789";
@@ -124,7 +129,7 @@ TEST(DeviceRecords, LongTextsAreCutWhenWritten) {
   EXPECT_EQ(TCommonDeviceDetails::Decode(b).passwd, "12345678");
 }
 
-TEST(Cp1252, TableBothWays) {
+TEST_P(Cp1252, TableBothWays) {
   const Bytes all = [] {
     Bytes b;
     for (int i = 1; i < 256; ++i) b.push_back(static_cast<uint8_t>(i));
@@ -136,7 +141,7 @@ TEST(Cp1252, TableBothWays) {
   EXPECT_EQ(Utf8ToCp1252("Ω\xFF"), (Bytes{'?', '?'}));       // no 1252 code, bad byte
 }
 
-TEST(FeatureTexts, Table) {
+TEST_P(FeatureTexts, Table) {
   EXPECT_EQ(FeatureShortName(TFeature::bvPAR2), "PARv3");
   EXPECT_EQ(FeatureShortName(TFeature::bvPAR3), "PARv3");
   EXPECT_EQ(FeatureShortName(TFeature::df16G), "PARv0");
@@ -148,7 +153,7 @@ TEST(FeatureTexts, Table) {
   EXPECT_EQ(FeaturesText({TFeature::dfRh, TFeature::dfZigbee}, "/", false), "Humidity/Zigbee");
 }
 
-TEST(FeatureTexts, StatusTexts) {
+TEST_P(FeatureTexts, StatusTexts) {
   EXPECT_EQ(ReadFlagText(0), "Data not read");
   EXPECT_EQ(ReadFlagText(7), "Data read");
   EXPECT_EQ(CheckEEPROMText(1), "Valid");
@@ -172,6 +177,10 @@ TEST(TRSettings, StartsWithSoundDefaultsAndSeparatorIsNeverEmpty) {
   EXPECT_EQ(TTRSettings::DataSeparator.str(), ";");
   TTRSettings::Reset();
 }
+
+TAVRILON_LOCALES_AND_ZONES(DeviceRecords);
+TAVRILON_LOCALES_AND_ZONES(Cp1252);
+TAVRILON_LOCALES_AND_ZONES(FeatureTexts);
 
 }  // namespace
 }  // namespace tavrilon

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "foundation/record_fields.h"
+#include "locale_zone.h"
 #include "test_support.h"
 
 namespace tavrilon {
@@ -26,7 +27,7 @@ std::string ReadFile(const std::string& path) {
 
 // A user store and a machine store in a private folder, plus a writer that
 // fills the machine store (the program itself never writes there).
-class SettingsStore : public ::testing::Test {
+class SettingsStore : public test::LocaleZoneTest {
  protected:
   SettingsStore()
       : dir_(test::MakeTempDir("reg")),
@@ -40,7 +41,7 @@ class SettingsStore : public ::testing::Test {
   TTRRegistry machine_;
 };
 
-TEST_F(SettingsStore, ValueTypesRoundTripWithNamesIgnoringCase) {
+TEST_P(SettingsStore, ValueTypesRoundTripWithNamesIgnoringCase) {
   reg_.SetSettings("Count", 42, "\\Properties\\Misc");
   reg_.SetSettings("Negative", -7, "\\Properties\\Misc");
   reg_.SetSettings("Folder", std::string("/home/å \"x\"\n%20"), "");
@@ -69,6 +70,13 @@ TEST_F(SettingsStore, ValueTypesRoundTripWithNamesIgnoringCase) {
   int32_t flagAsInt = 0;
   EXPECT_TRUE(reg_.GetSettings("Flag", flagAsInt, "\\Properties\\Graph"));
   EXPECT_EQ(flagAsInt, 1);
+  reg_.SetSettings("Flag", 2, "\\Properties\\Graph");  // any non-zero integer reads true
+  flag = false;
+  EXPECT_TRUE(reg_.GetSettings("Flag", flag, "\\Properties\\Graph"));
+  EXPECT_TRUE(flag);
+  reg_.SetSettings("Flag", false, "\\Properties\\Graph");
+  EXPECT_TRUE(reg_.GetSettings("Flag", flagAsInt, "\\Properties\\Graph"));
+  EXPECT_EQ(flagAsInt, 0);
   QByteArray raw;
   QBuffer buf(&raw);
   buf.open(QIODevice::ReadWrite);
@@ -83,7 +91,7 @@ TEST_F(SettingsStore, ValueTypesRoundTripWithNamesIgnoringCase) {
   EXPECT_EQ(names, (std::vector<std::string>{"Count", "Negative", "When"}));
 }
 
-TEST_F(SettingsStore, MissingValueLeavesCallersDefault) {
+TEST_P(SettingsStore, MissingValueLeavesCallersDefault) {
   int32_t value = 99;
   std::string text = "default";
   EXPECT_FALSE(reg_.GetSettings("Nothing", value));
@@ -92,7 +100,7 @@ TEST_F(SettingsStore, MissingValueLeavesCallersDefault) {
   EXPECT_EQ(text, "default");
 }
 
-TEST_F(SettingsStore, ReadsFallBackToMachineStoreAndWritesGoToUser) {
+TEST_P(SettingsStore, ReadsFallBackToMachineStoreAndWritesGoToUser) {
   machine_.SetSettings("OnlyMachine", 1, "\\Properties\\Misc");
   machine_.SetSettings("Both", 2, "\\Properties\\Misc");
   reg_.SetSettings("Both", 3, "\\Properties\\Misc");
@@ -115,9 +123,16 @@ TEST_F(SettingsStore, ReadsFallBackToMachineStoreAndWritesGoToUser) {
   std::vector<std::string> names{"untouched"};
   reg_.ListValues(TRootKey::LocalMachine, names, "\\Properties\\Misc");
   EXPECT_EQ(names, (std::vector<std::string>{"OnlyMachine", "Both", "KeyInBoth"}));
+  // Listing has no fallback: each store lists its own keys.
+  machine_.SetSettings("Port", "ttyS0", "\\Profiles\\Machine");
+  std::vector<std::string> keys{"untouched"};
+  reg_.ListKeys(keys, "\\Profiles");
+  EXPECT_EQ(keys, std::vector<std::string>{"untouched"});
+  reg_.ListKeys(TRootKey::LocalMachine, keys, "\\Profiles");
+  EXPECT_EQ(keys, std::vector<std::string>{"Machine"});
 }
 
-TEST_F(SettingsStore, WrongTypeOrSizeRaisesReadError) {
+TEST_P(SettingsStore, WrongTypeOrSizeRaisesReadError) {
   reg_.SetSettings("Text", "abc");
   reg_.SetSettings("Number", 5);
   QByteArray four("\1\2\3\4", 4);
@@ -153,7 +168,7 @@ TEST_F(SettingsStore, WrongTypeOrSizeRaisesReadError) {
       "Four");
 }
 
-TEST_F(SettingsStore, WindowPositionIsClampedAndKeepsDefaultSize) {
+TEST_P(SettingsStore, WindowPositionIsClampedAndKeepsDefaultSize) {
   reg_.SetScreenSizeSource([] { return TPoint{1024, 768}; });
   const TRect def{10, 20, 410, 320};
   EXPECT_EQ(reg_.GetWindowSettings("Main", def), def);  // nothing stored
@@ -195,7 +210,7 @@ TEST_F(SettingsStore, WindowPositionIsClampedAndKeepsDefaultSize) {
   }
 }
 
-TEST_F(SettingsStore, FontValues) {
+TEST_P(SettingsStore, FontValues) {
   TFontValue font;
   font.Name = "DejaVu Sans";
   font.SetSize(10);
@@ -249,7 +264,7 @@ TEST_F(SettingsStore, FontValues) {
   EXPECT_EQ(untouched, TFontValue{});
 }
 
-TEST_F(SettingsStore, StreamProcedures) {
+TEST_P(SettingsStore, StreamProcedures) {
   bool called = false;
   qint64 seen = -1;
   EXPECT_FALSE(reg_.GetSettings("Blob", [&](QIODevice& s) {
@@ -264,6 +279,15 @@ TEST_F(SettingsStore, StreamProcedures) {
   EXPECT_TRUE(reg_.GetSettings("Blob", [&](QIODevice& s) { got = s.readAll(); }));
   EXPECT_EQ(got, "hello");
 
+  // The plain stream read appends at the stream's position, then rewinds it.
+  QByteArray held("ab");
+  QBuffer target(&held);
+  target.open(QIODevice::ReadWrite);
+  target.seek(2);
+  EXPECT_TRUE(reg_.GetSettings("Blob", target, 5));
+  EXPECT_EQ(held, "abhello");
+  EXPECT_EQ(target.pos(), 0);
+
   reg_.SetSettings("Big", [](QIODevice& s) { s.write(QByteArray(8193, 'x')); });
   EXPECT_THROW(reg_.GetSettings("Big", [](QIODevice&) {}), ERegistryException);
   reg_.SetSettings("Limit", [](QIODevice& s) { s.write(QByteArray(8192, 'x')); });
@@ -271,7 +295,7 @@ TEST_F(SettingsStore, StreamProcedures) {
   EXPECT_EQ(got.size(), 8192);
 }
 
-TEST_F(SettingsStore, KeysListsAndDeletes) {
+TEST_P(SettingsStore, KeysListsAndDeletes) {
   reg_.SetSettings("Port", "ttyUSB0", "\\Profiles\\Default");
   reg_.SetSettings("Port", "ttyUSB1", "\\Profiles\\Lab");
   reg_.SetSettings("Deep", 1, "\\Profiles\\Lab\\Sub");
@@ -300,14 +324,14 @@ TEST_F(SettingsStore, KeysListsAndDeletes) {
   EXPECT_TRUE(reg_.GetSettings("M", m));
 }
 
-TEST_F(SettingsStore, LanguageOverrideIsAValueOfTheUserStore) {
+TEST_P(SettingsStore, LanguageOverrideIsAValueOfTheUserStore) {
   EXPECT_EQ(reg_.DefaultLocale(), "");
   reg_.SetDefaultLocale("DEU");
   EXPECT_EQ(reg_.DefaultLocale(), "DEU");
   EXPECT_NE(ReadFile(paths_.user).find("sz:\"DEU\""), std::string::npos);
 }
 
-TEST_F(SettingsStore, ConcurrentWritersFromThreadsAndInstancesLoseNothing) {
+TEST_P(SettingsStore, ConcurrentWritersFromThreadsAndInstancesLoseNothing) {
   constexpr int kThreads = 6, kValues = 25;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -338,7 +362,7 @@ TEST_F(SettingsStore, ConcurrentWritersFromThreadsAndInstancesLoseNothing) {
   EXPECT_EQ(files, 2);
 }
 
-TEST_F(SettingsStore, UnwritableStoreWritesNothingAndReportsNothing) {
+TEST_P(SettingsStore, UnwritableStoreWritesNothingAndReportsNothing) {
   std::filesystem::create_directories(dir_ + "/blocked");
   std::ofstream(dir_ + "/blocked/tavrilon") << "a file where the folder should be";
   TTRRegistry blocked(kApp, SettingsStorePaths{dir_ + "/blocked/tavrilon/settings.reg", ""});
@@ -347,6 +371,8 @@ TEST_F(SettingsStore, UnwritableStoreWritesNothingAndReportsNothing) {
   EXPECT_FALSE(blocked.GetSettings("X", x));
   EXPECT_FALSE(blocked.DeleteValue("X"));
 }
+
+TAVRILON_LOCALES_AND_ZONES(SettingsStore);
 
 TEST(SettingsStorePaths, ProgramStoreLiesBelowTheVersionKeyInTheUsersConfigFolder) {
   const auto reg = SettingsRegistry();

@@ -4,7 +4,9 @@
 
 #include <QLocale>
 
-#include "test_support.h"
+#include <cmath>
+
+#include "locale_zone.h"
 
 namespace tavrilon {
 namespace {
@@ -12,7 +14,7 @@ namespace {
 using PU = TTRSettings::TPressureUnit;
 using TU = TTRSettings::TTemperatureUnit;
 
-class UnitSettings : public ::testing::Test {
+class UnitSettings : public test::LocaleZoneTest {
  protected:
   void SetUp() override { TTRSettings::Reset(); }
   void TearDown() override { TTRSettings::Reset(); }
@@ -20,18 +22,18 @@ class UnitSettings : public ::testing::Test {
     TTRSettings::PressureUnit = p;
     TTRSettings::TemperatureUnit = t;
   }
+  // A shown text under the current locale: "." becomes its decimal separator.
+  std::string Localized(const std::string& text) const {
+    std::string s = text;
+    if (CommaLocale())
+      for (char& c : s)
+        if (c == '.') c = ',';
+    return s;
+  }
 };
 
-// Shown texts under a locale: "." replaced by the locale's separator.
-std::string Localized(const std::string& text, const char* locale) {
-  std::string s = text;
-  if (std::string(locale) != "C")
-    for (char& c : s)
-      if (c == '.') c = ',';
-  return s;
-}
 
-TEST_F(UnitSettings, DisplayFormatsUnderBothLocales) {
+TEST_P(UnitSettings, DisplayFormats) {
   struct Case {
     const char* what;
     PU p;
@@ -50,17 +52,13 @@ TEST_F(UnitSettings, DisplayFormatsUnderBothLocales) {
       {"slope psi/°F", PU::puPSI, TU::tuFarenheit, PressureSlopeConverter, 1, "0.008"},
       {"slope kPa/°F", PU::pukPa, TU::tuFarenheit, PressureSlopeConverter, 9, "0.50"},
   };
-  for (const char* loc : test::kTestLocales) {
-    test::ScopedLocale locale(loc);
-    for (const auto& c : cases) {
-      Use(c.p, c.t);
-      EXPECT_EQ(c.conv()->ConvertNumberToStr(c.internal), Localized(c.shown, loc))
-          << c.what << " under " << loc;
-    }
+  for (const auto& c : cases) {
+    Use(c.p, c.t);
+    EXPECT_EQ(c.conv()->ConvertNumberToStr(c.internal), Localized(c.shown)) << c.what;
   }
 }
 
-TEST_F(UnitSettings, TextsConvertBackToInternalUnits) {
+TEST_P(UnitSettings, TextsConvertBackToInternalUnits) {
   struct Case {
     const char* what;
     PU p;
@@ -80,13 +78,9 @@ TEST_F(UnitSettings, TextsConvertBackToInternalUnits) {
       {"bad °C", PU::pumBar, TU::tuCelsius, TempConverter, "abc", 0},
       {"bad °F", PU::pumBar, TU::tuFarenheit, TempConverter, "abc", -160.0 / 9},
   };
-  for (const char* loc : test::kTestLocales) {
-    test::ScopedLocale locale(loc);
-    for (const auto& c : cases) {
-      Use(c.p, c.t);
-      EXPECT_NEAR(c.conv()->ConvertText(Localized(c.text, loc)), c.internal, 1e-9)
-          << c.what << " under " << loc;
-    }
+  for (const auto& c : cases) {
+    Use(c.p, c.t);
+    EXPECT_NEAR(c.conv()->ConvertText(Localized(c.text)), c.internal, 1e-9) << c.what;
   }
   // A point is no decimal separator under a comma locale.
   test::ScopedLocale german("de_DE.UTF-8");
@@ -95,28 +89,34 @@ TEST_F(UnitSettings, TextsConvertBackToInternalUnits) {
   EXPECT_EQ(PressureConverter()->ConvertText("1.013"), 0);  // no group separators
 }
 
-TEST_F(UnitSettings, RoundTripsThroughShownUnits) {
+TEST_P(UnitSettings, RoundTripsThroughShownUnits) {
   for (PU p : {PU::pumBar, PU::puPSI, PU::pukPa}) {
     for (TU t : {TU::tuCelsius, TU::tuFarenheit}) {
       Use(p, t);
       for (auto conv : {TempConverter(), PressureConverter(), PressureSlopeConverter()}) {
+        // The shown text keeps the value to half a step of its last digit.
+        const std::string format = conv->GetFormatString("");
+        const double step = std::pow(10.0, -(format[format.size() - 2] - '0'));
         for (double v : {-40.0, 0.0, 12.34, 1013.25}) {
           const double shown = conv->ConvertNumber(v);
-          EXPECT_NEAR(conv->ConvertText(QLocale::c().toString(shown, 'g', 17).toStdString()), v,
-                      1e-9)
+          EXPECT_NEAR(conv->ConvertText(Localized(QLocale::c().toString(shown, 'g', 17).toStdString())),
+                      v, 1e-9)
               << static_cast<int>(p) << "/" << static_cast<int>(t) << " " << v;
+          const std::string text = conv->ConvertNumberToStr(v);
+          EXPECT_NEAR(conv->ConvertNumber(conv->ConvertText(text)), shown, step / 2 + 1e-9)
+              << format << " " << text;
         }
       }
     }
   }
 }
 
-TEST_F(UnitSettings, FormatStringsIntegersAndInvalidUnits) {
+TEST_P(UnitSettings, FormatStringsIntegersAndInvalidUnits) {
   Use(PU::puPSI, TU::tuCelsius);
   EXPECT_EQ(PressureConverter()->GetFormatString("7"), "%7.2f");
   EXPECT_EQ(PressureSlopeConverter()->GetFormatString(""), "%.3f");
   EXPECT_EQ(TempConverter()->GetFormatString(""), "%.1f");
-  EXPECT_EQ(PressureConverter()->ConvertNumberToStr(int32_t{1000}), "14.50");
+  EXPECT_EQ(PressureConverter()->ConvertNumberToStr(int32_t{1000}), Localized("14.50"));
   try {
     TempConverter()->ConvertNumberToStr(int32_t{20});
     ADD_FAILURE();
@@ -140,6 +140,8 @@ TEST_F(UnitSettings, FormatStringsIntegersAndInvalidUnits) {
     EXPECT_EQ(e.Message(), "Unknown temperature unit.");
   }
 }
+
+TAVRILON_LOCALES_AND_ZONES(UnitSettings);
 
 }  // namespace
 }  // namespace tavrilon
