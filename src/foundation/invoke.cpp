@@ -61,15 +61,22 @@ void TBaseAsyncResult::Schedule() {
     }
     p.calls.insert(self);
   }
-  PostToMainThread([self] {
+  bool queued = PostToMainThread([self] {
     {
       std::lock_guard<std::mutex> lock(Pending().mutex);
       Pending().calls.erase(self);
     }
     self->DoAsyncDispatch();
   });
-  // The application may have ended between the test above and the queueing.
-  if (ApplicationTerminated()) FailTerminated();
+  // No application to run it, or the application ended between the test above
+  // and the queueing: the call can never run.
+  if (!queued || ApplicationTerminated()) {
+    {
+      std::lock_guard<std::mutex> lock(Pending().mutex);
+      Pending().calls.erase(self);
+    }
+    FailTerminated();
+  }
 }
 
 void TBaseAsyncResult::DoAsyncDispatch() {

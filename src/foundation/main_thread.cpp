@@ -97,14 +97,16 @@ class MainThreadQueue : public QObject {
   std::atomic<bool> wakePending_{false};
 };
 
-void PostToMainThread(std::function<void()> call) {
+bool PostToMainThread(std::function<void()> call) {
   if (!QCoreApplication::instance()) {
     // Without an application there is no queue: run the call only when already
     // on the main thread, else it would never run.
-    if (IsMainThread()) call();
-    return;
+    if (!IsMainThread()) return false;
+    call();
+    return true;
   }
   MainThreadQueue::Instance().Post(std::move(call));
+  return true;
 }
 
 void ServeMainThreadQueue(int maxMs) {
@@ -124,6 +126,23 @@ void SetApplicationTerminated() {
 }
 
 bool ApplicationTerminated() { return g_terminated.load(); }
+
+namespace {
+
+// Run when an application object is made: nothing serves the main-thread queue
+// once its main event loop has ended or the object is gone, so waiting callers
+// must learn that the application terminated.
+void WatchApplicationEnd() {
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  ResetApplicationTerminated();
+  QObject::connect(app, &QCoreApplication::aboutToQuit, [] { SetApplicationTerminated(); });
+  QObject::connect(app, &QObject::destroyed, [] { SetApplicationTerminated(); });
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(WatchApplicationEnd)
 void ResetApplicationTerminated() { g_terminated = false; }
 
 int AddTerminateHook(std::function<void()> hook) {

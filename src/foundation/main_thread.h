@@ -12,13 +12,17 @@ namespace tavrilon {
 bool IsMainThread();
 
 // Queues `call` to run on the main thread when it next serves its event queue.
-void PostToMainThread(std::function<void()> call);
+// False when there is no application (any more) whose main thread would run it;
+// the call is then dropped (on the main thread itself it has run at once).
+bool PostToMainThread(std::function<void()> call);
 
 // Processes pending window events and queued calls for up to `maxMs` ms.
 void ServeMainThreadQueue(int maxMs);
 
 // Shutdown: once set, main-thread waits give up with "Application terminated",
-// and calls that workers queue or wait for fail the same way.
+// and calls that workers queue or wait for fail the same way.  It is set when
+// the application's main event loop ends (aboutToQuit) and when the application
+// object goes away.
 void SetApplicationTerminated();
 bool ApplicationTerminated();
 // Clears the flag (tests run several applications' lives in one process).

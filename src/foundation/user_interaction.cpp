@@ -97,6 +97,49 @@ int TVECustomUserInteraction::TaskMessageDlgPos(const std::string& title, const 
   return DoMessageDlg(a);
 }
 
+int TVECustomUserInteraction::MessageDlgPosHelp(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                                                int helpCtx, int x, int y, const std::string& helpFileName,
+                                                TMsgDlgBtn defaultButton) {
+  auto a = Args("", msg, type, buttons, helpCtx, false);
+  a.x = x;
+  a.y = y;
+  a.helpFileName = helpFileName;
+  a.defaultButton = defaultButton;
+  return DoMessageDlg(a);
+}
+
+int TVECustomUserInteraction::TaskMessageDlgPos(const std::string& title, const std::string& msg,
+                                                TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int x,
+                                                int y, TMsgDlgBtn defaultButton) {
+  auto a = Args(title, msg, type, buttons, helpCtx, true);
+  a.x = x;
+  a.y = y;
+  a.defaultButton = defaultButton;
+  return DoMessageDlg(a);
+}
+
+int TVECustomUserInteraction::TaskMessageDlgPosHelp(const std::string& title, const std::string& msg,
+                                                    TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int x,
+                                                    int y, const std::string& helpFileName) {
+  auto a = Args(title, msg, type, buttons, helpCtx, true);
+  a.x = x;
+  a.y = y;
+  a.helpFileName = helpFileName;
+  return DoMessageDlg(a);
+}
+
+int TVECustomUserInteraction::TaskMessageDlgPosHelp(const std::string& title, const std::string& msg,
+                                                    TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int x,
+                                                    int y, const std::string& helpFileName,
+                                                    TMsgDlgBtn defaultButton) {
+  auto a = Args(title, msg, type, buttons, helpCtx, true);
+  a.x = x;
+  a.y = y;
+  a.helpFileName = helpFileName;
+  a.defaultButton = defaultButton;
+  return DoMessageDlg(a);
+}
+
 TVEThreadSafeUserInteraction::TVEThreadSafeUserInteraction(std::shared_ptr<TVECustomUserInteraction> inner)
     : inner_(std::move(inner)) {}
 

@@ -74,8 +74,17 @@ class TVECustomUserInteraction {
                      int helpCtx);
   int TaskMessageDlg(const std::string& title, const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                      int helpCtx, TMsgDlgBtn defaultButton);
+  int MessageDlgPosHelp(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int x,
+                        int y, const std::string& helpFileName, TMsgDlgBtn defaultButton);
   int TaskMessageDlgPos(const std::string& title, const std::string& msg, TMsgDlgType type,
                         TMsgDlgButtons buttons, int helpCtx, int x, int y);
+  int TaskMessageDlgPos(const std::string& title, const std::string& msg, TMsgDlgType type,
+                        TMsgDlgButtons buttons, int helpCtx, int x, int y, TMsgDlgBtn defaultButton);
+  int TaskMessageDlgPosHelp(const std::string& title, const std::string& msg, TMsgDlgType type,
+                            TMsgDlgButtons buttons, int helpCtx, int x, int y, const std::string& helpFileName);
+  int TaskMessageDlgPosHelp(const std::string& title, const std::string& msg, TMsgDlgType type,
+                            TMsgDlgButtons buttons, int helpCtx, int x, int y, const std::string& helpFileName,
+                            TMsgDlgBtn defaultButton);
   void ShowMessage(const std::string& msg) { DoShowMessage(msg, -1, -1); }
   void ShowMessagePos(const std::string& msg, int x, int y) { DoShowMessage(msg, x, y); }
   // Formats on the calling thread, then shows the text.

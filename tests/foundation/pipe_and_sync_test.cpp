@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "foundation/interfaced_object.h"
@@ -13,6 +14,16 @@ namespace tavrilon {
 namespace {
 
 Bytes B(std::initializer_list<uint8_t> b) { return Bytes(b); }
+
+// Spins until `done` answers true or the deadline passes.
+bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 TEST(ThreadSafePipe, ReadsByCountAndDelimiter) {
   TVEThreadSafePipe pipe;
@@ -80,9 +91,13 @@ TEST(ThreadSafePipe, LockTimeoutsAreBoundedAndWritersAreTold) {
   auto holder = TVEThread::Spawn("Holder", [&](TVEThread&) {
     std::lock_guard<TimedMutex> lock(PipeTestAccess::RxLock(pipe));
     held = true;
-    while (!release) std::this_thread::yield();
+    SpinUntil([&] { return release.load(); }, std::chrono::seconds(30));
   });
-  while (!held) std::this_thread::yield();
+  if (!SpinUntil([&] { return held.load(); })) {
+    release = true;
+    holder->WaitFor(5000);
+    FAIL() << "the lock holder did not start";
+  }
 
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_TRUE(pipe.SinkRead(0).empty());  // looks like an empty buffer
@@ -112,7 +127,7 @@ TEST(ThreadLock, WaitsTimesOutAndAborts) {
 
   std::atomic<int> result{-1};
   auto waiter = TVEThread::Spawn("Waiter", [&](TVEThread&) { result = static_cast<int>(lock.WaitFor(INFINITE)); });
-  while (waiter->ThreadId() == 0) std::this_thread::yield();
+  ASSERT_TRUE(SpinUntil([&] { return waiter->ThreadId() != 0; }));
   // Keep aborting until the waiter has certainly seen it.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (result < 0 && std::chrono::steady_clock::now() < deadline) {

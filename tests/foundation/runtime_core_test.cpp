@@ -23,6 +23,17 @@ namespace {
 
 TAVRILON_EXCEPTION(ETestFailure, Exception);
 
+// Spins until `done` answers true or the deadline passes, without serving the
+// main thread's queue (for tests in which the main thread must stay busy).
+bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // Collects debug lines for the life of the object.
 class DebugLines {
  public:
@@ -83,8 +94,7 @@ TEST(TVEThread, ObjectOutlivesItsStarter) {
   std::weak_ptr<TVEThread> weak;
   {
     auto t = TVEThread::Spawn("Detached", [&](TVEThread&) {
-      while (!release) std::this_thread::yield();
-      ran = true;
+      ran = SpinUntil([&] { return release.load(); });
     });
     weak = t;
   }
@@ -265,6 +275,30 @@ TEST(Futures, OnResultRunsOnceOnTheMainThreadOutsideTheLock) {
   EXPECT_EQ(future->GetAsyncHandle().WaitFor(0), TWaitResult::wrTimeout);
 }
 
+TEST(Futures, OnResultNeverRunsUnderTheFuturesLock) {
+  // Completed on the main thread, the handler runs at once; another thread must
+  // still be able to look at the future meanwhile.
+  auto othersGetIn = [](const IVEFuture& f) {
+    auto reader = TVEThread::Spawn("Reader", [f](TVEThread&) {
+      (void)f->GetResultAvailable();
+      (void)f->ToString();
+    });
+    return reader->WaitFor(5000);
+  };
+  auto future = std::make_shared<TVEGenericFuture<int>>();
+  int calls = 0;
+  bool free1 = false, free2 = false;
+  future->SetOnResult([&](const IVEFuture& f) {
+    ++calls;
+    free1 = othersGetIn(f);
+  });
+  future->SetResult(5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(free1);
+  future->SetOnResult([&](const IVEFuture& f) { free2 = othersGetIn(f); });  // already done: at once
+  EXPECT_TRUE(free2);
+}
+
 class ShutdownTest : public ::testing::Test {
  protected:
   void TearDown() override { ResetApplicationTerminated(); }
@@ -311,7 +345,7 @@ TEST_F(ShutdownTest, WorkerCallsFailOnceShutdownStarts) {
       message = e.Message();
     }
   });
-  while (!asked) std::this_thread::yield();
+  ASSERT_TRUE(SpinUntil([&] { return asked.load(); }));
   SetApplicationTerminated();
   ASSERT_TRUE(t->WaitFor(5000));
   EXPECT_EQ(message, "Application terminated");
@@ -330,6 +364,30 @@ TEST_F(ShutdownTest, WorkerCallsFailOnceShutdownStarts) {
   ServeMainThreadQueue(5);  // the dropped calls must not run now
 }
 
+TEST_F(ShutdownTest, EndOfTheMainEventLoopIsShutdown) {
+  // A worker's call is queued; then the main loop ends (the application emits
+  // aboutToQuit) without serving it again.
+  std::atomic<bool> asked{false};
+  bool ran = false;
+  std::string message;
+  auto t = TVEThread::Spawn("Asker", [&](TVEThread&) {
+    auto h = BeginInvoke([&] { ran = true; });
+    asked = true;
+    try {
+      EndInvoke(h);
+    } catch (const EAsyncException& e) {
+      message = e.Message();
+    }
+  });
+  ASSERT_TRUE(SpinUntil([&] { return asked.load(); }));
+  ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+  EXPECT_TRUE(ApplicationTerminated());
+  ASSERT_TRUE(t->WaitFor(5000));
+  EXPECT_EQ(message, "Application terminated");
+  ServeMainThreadQueue(5);
+  EXPECT_FALSE(ran);
+}
+
 }  // namespace
 }  // namespace tavrilon
 
@@ -342,20 +400,24 @@ TEST(Invoke, CallsQueuedBehindAModalLoopStillRun) {
   std::atomic<bool> firstQueued{false};
   std::atomic<bool> secondRan{false};
   std::atomic<bool> bothQueued{false};
+  bool loopTimedOut = false;
   QEventLoop* nested = nullptr;
   auto first = TVEThread::Spawn("First", [&](TVEThread&) {
     auto h = BeginInvoke([&] {
-      while (!bothQueued) std::this_thread::yield();
+      SpinUntil([&] { return bothQueued.load(); });
       QEventLoop loop;
       nested = &loop;
-      QTimer::singleShot(5000, &loop, &QEventLoop::quit);  // bounded
+      QTimer::singleShot(5000, &loop, [&] {  // bounded
+        loopTimedOut = true;
+        loop.quit();
+      });
       if (!secondRan) loop.exec();
       nested = nullptr;
     });
     firstQueued = true;
     EndInvoke(h);
   });
-  while (!firstQueued) std::this_thread::yield();
+  ASSERT_TRUE(SpinUntil([&] { return firstQueued.load(); }));
   auto second = TVEThread::Spawn("Second", [&](TVEThread&) {
     auto h = BeginInvoke([&] {
       secondRan = true;
@@ -364,7 +426,7 @@ TEST(Invoke, CallsQueuedBehindAModalLoopStillRun) {
     bothQueued = true;
     EndInvoke(h);
   });
-  while (!bothQueued) std::this_thread::yield();
+  ASSERT_TRUE(SpinUntil([&] { return bothQueued.load(); }));
   // Served by the Qt event loop alone, as in the running program.
   auto start = std::chrono::steady_clock::now();
   while (!(first->Finished() && second->Finished()) &&
@@ -372,7 +434,7 @@ TEST(Invoke, CallsQueuedBehindAModalLoopStillRun) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   ASSERT_TRUE(first->Finished() && second->Finished());
   EXPECT_TRUE(secondRan);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));  // not the 5 s bound
+  EXPECT_FALSE(loopTimedOut);  // the second call ended the nested loop, not the bound
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -62,9 +65,19 @@ TEST(Util, ResynchronizeReturnsAtOnceAndRunsOnTheMainThread) {
 }
 
 // Clicks the button with `text` of the first visible message box once one shows.
+// Past the deadline every visible dialog is rejected, so a test whose dialog
+// never offers that button fails instead of waiting for ever.
 void ClickWhenShown(const QString& text) {
   auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, text] {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, text, deadline] {
+    if (std::chrono::steady_clock::now() > deadline) {
+      timer->stop();
+      timer->deleteLater();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+      return;
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(w);
       if (!box || !box->isVisible()) continue;
@@ -102,9 +115,11 @@ TEST(QtDialogs, MessageDlgAnswersWithTheClickedButtonsModalResult) {
 
 TEST(QtDialogs, InputQueryShowsAndReturnsTheValue) {
   auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer] {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, deadline] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* dlg = qobject_cast<QInputDialog*>(w);
+      if (dlg && std::chrono::steady_clock::now() > deadline) dlg->reject();
       if (!dlg || !dlg->isVisible()) continue;
       timer->stop();
       timer->deleteLater();
@@ -119,6 +134,68 @@ TEST(QtDialogs, InputQueryShowsAndReturnsTheValue) {
   std::string v = "x";
   EXPECT_TRUE(dialogs.InputQuery("Password", "Enter password", v));
   EXPECT_EQ(v, "y");
+}
+
+// Records what each overload hands to the operation every dialog funnels into.
+class ArgsRecorder : public TVECustomUserInteraction {
+ public:
+  int DoMessageDlg(const TMessageDlgArgs& a) override {
+    last = a;
+    return mrRetry;
+  }
+  TMessageDlgArgs last;
+};
+
+TEST(DialogOverloads, EveryFormPassesItsArguments) {
+  using B = TMsgDlgBtn;
+  const TMsgDlgButtons yn{B::mbYes, B::mbNo};
+  const auto T = TMsgDlgType::mtWarning;
+  ArgsRecorder r;
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+    bool task;
+    std::string title;
+    int x, y;
+    std::string help;
+    std::optional<B> def;
+  } cases[] = {
+      {"MessageDlg", [&] { return r.MessageDlg("m", T, yn, 7); }, false, "", -1, -1, "", {}},
+      {"MessageDlg+def", [&] { return r.MessageDlg("m", T, yn, 7, B::mbNo); }, false, "", -1, -1, "", B::mbNo},
+      {"MessageDlgPos", [&] { return r.MessageDlgPos("m", T, yn, 7, 10, 20); }, false, "", 10, 20, "", {}},
+      {"MessageDlgPos+def", [&] { return r.MessageDlgPos("m", T, yn, 7, 10, 20, B::mbNo); }, false, "", 10, 20,
+       "", B::mbNo},
+      {"MessageDlgPosHelp", [&] { return r.MessageDlgPosHelp("m", T, yn, 7, 10, 20, "h.chm"); }, false, "", 10,
+       20, "h.chm", {}},
+      {"MessageDlgPosHelp+def", [&] { return r.MessageDlgPosHelp("m", T, yn, 7, 10, 20, "h.chm", B::mbYes); },
+       false, "", 10, 20, "h.chm", B::mbYes},
+      {"TaskMessageDlg", [&] { return r.TaskMessageDlg("t", "m", T, yn, 7); }, true, "t", -1, -1, "", {}},
+      {"TaskMessageDlg+def", [&] { return r.TaskMessageDlg("t", "m", T, yn, 7, B::mbNo); }, true, "t", -1, -1, "",
+       B::mbNo},
+      {"TaskMessageDlgPos", [&] { return r.TaskMessageDlgPos("t", "m", T, yn, 7, 10, 20); }, true, "t", 10, 20,
+       "", {}},
+      {"TaskMessageDlgPos+def", [&] { return r.TaskMessageDlgPos("t", "m", T, yn, 7, 10, 20, B::mbNo); }, true,
+       "t", 10, 20, "", B::mbNo},
+      {"TaskMessageDlgPosHelp", [&] { return r.TaskMessageDlgPosHelp("t", "m", T, yn, 7, 10, 20, "h.chm"); },
+       true, "t", 10, 20, "h.chm", {}},
+      {"TaskMessageDlgPosHelp+def",
+       [&] { return r.TaskMessageDlgPosHelp("t", "m", T, yn, 7, 10, 20, "h.chm", B::mbYes); }, true, "t", 10, 20,
+       "h.chm", B::mbYes},
+  };
+  for (const auto& c : cases) {
+    r.last = TMessageDlgArgs{};
+    EXPECT_EQ(c.call(), mrRetry) << c.what;
+    EXPECT_EQ(r.last.msg, "m") << c.what;
+    EXPECT_EQ(r.last.type, T) << c.what;
+    EXPECT_EQ(r.last.buttons, yn) << c.what;
+    EXPECT_EQ(r.last.helpCtx, 7) << c.what;
+    EXPECT_EQ(r.last.task, c.task) << c.what;
+    EXPECT_EQ(r.last.title, c.title) << c.what;
+    EXPECT_EQ(r.last.x, c.x) << c.what;
+    EXPECT_EQ(r.last.y, c.y) << c.what;
+    EXPECT_EQ(r.last.helpFileName, c.help) << c.what;
+    EXPECT_EQ(r.last.defaultButton, c.def) << c.what;
+  }
 }
 
 }  // namespace
