@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/settings_hive.h"
 #include "foundation/tr_settings.h"
 #include "foundation/util.h"
 
@@ -43,7 +44,7 @@ bool SameBytes(const void* a, const void* b, size_t count) {
 void DeleteFilesByBaseName(const std::string& fileName) {
   namespace fs = std::filesystem;
   const fs::path path(fileName);
-  const std::string base = Upper(path.stem().string());
+  const std::string base = FoldName(path.stem().string());
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   std::error_code ec;
@@ -51,7 +52,7 @@ void DeleteFilesByBaseName(const std::string& fileName) {
     std::error_code typeEc;
     if (!it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;
     const fs::path name = it->path().filename();
-    if (Upper(name.stem().string()) != base) continue;
+    if (FoldName(name.stem().string()) != base) continue;
     const std::string ext = Upper(name.extension().string());
     if (std::find(std::begin(kDeviceFileExtensions), std::end(kDeviceFileExtensions), ext) ==
         std::end(kDeviceFileExtensions))

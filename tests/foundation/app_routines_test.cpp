@@ -36,14 +36,21 @@ TEST(AppRoutines, DeleteFilesByBaseNameKeepsExportsAndOtherNames) {
   namespace fs = std::filesystem;
   const std::string dir = test::MakeTempDir("del");
   for (const char* name : {"Trip.DAT", "trip.par", "TRIP.Ini", "trip.sta", "Trip.REM", "trip.ggv",
-                           "Trip.csv", "Trip.xlsx", "Trip.tpf", "Trip2.DAT", "Other.DAT"})
+                           "Trip.csv", "Trip.xlsx", "Trip.tpf", "Trip2.DAT", "Other.DAT",
+                           "Trip.backup.DAT", "Mätning.DAT", "MÄTNING.par", "Mätning.csv"})
     std::ofstream(dir + "/" + name) << "x";
   fs::create_directory(dir + "/trip.dbg");  // a folder is never deleted
   DeleteFilesByBaseName(dir + "/TRIP.DAT");
   std::set<std::string> left;
   for (auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"Trip.csv", "Trip.xlsx", "Trip.tpf", "Trip2.DAT",
-                                         "Other.DAT", "trip.dbg"}));
+                                         "Other.DAT", "trip.dbg", "Trip.backup.DAT",
+                                         "Mätning.DAT", "MÄTNING.par", "Mätning.csv"}));
+  // Names outside ASCII match without regard to case too.
+  DeleteFilesByBaseName(dir + "/mätning.dat");
+  EXPECT_FALSE(fs::exists(dir + "/Mätning.DAT"));
+  EXPECT_FALSE(fs::exists(dir + "/MÄTNING.par"));
+  EXPECT_TRUE(fs::exists(dir + "/Mätning.csv"));
   DeleteFilesByBaseName(dir + "/missing/none.dat");  // no failure
 }
 
@@ -62,7 +69,12 @@ TEST(AppRoutines, EnvironmentPathAndPrivateTempFiles) {
 }
 
 TEST_P(StatusCheck, AnswersAndQuestions) {
-  EXPECT_THROW(CheckStatusBlock(0, 2, 1), Exception);
+  try {
+    CheckStatusBlock(0, 2, 1);
+    ADD_FAILURE() << "no error for a bad EEPROM checksum";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "EEPROM Checksum error in TQ 52!");
+  }
   struct Case {
     uint8_t memory, readFlag;
     std::vector<int> answers;

@@ -74,6 +74,9 @@ TEST_F(EditTest, SeparatorsFollowTheUserLocale) {
   edit.setText("-2,75");
   EXPECT_DOUBLE_EQ(edit.AsFloat(), -2.75);
   EXPECT_EQ(edit.AsInteger(), -2);
+  edit.SetAsFloat(1234567.25);  // no group separators
+  EXPECT_EQ(edit.text(), "1234567,25");
+  EXPECT_DOUBLE_EQ(edit.AsFloat(), 1234567.25);
 }
 
 TEST_F(EditTest, NumbersWithoutConverter) {
