@@ -13,10 +13,13 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
+#include "comm/links/registries.h"
 #include "comm/progress/progress_handler_form.h"
 #include "scripted_user_interaction.h"
 #include "session_test_support.h"
@@ -245,13 +248,62 @@ std::string TreeText(QTreeWidget& tree) {
   return out;
 }
 
+// A loopback link that holds the PC's writes once the logger has sent
+// `holdAfter` bytes, until the gate opens (or a deadline passes), so that a
+// test sees a download in the middle however fast the machine is.
+class TGatedLoopbackLink : public sim::TLoopbackLink {
+ public:
+  struct TGate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    uint64_t holdAfter = 0;
+    void Open() {
+      {
+        std::lock_guard<std::mutex> l(mutex);
+        open = true;
+      }
+      cv.notify_all();
+    }
+  };
+  TGatedLoopbackLink(std::shared_ptr<sim::TLoggerSim> device, std::shared_ptr<TGate> gate)
+      : TLoopbackLink(device), device_(std::move(device)), gate_(std::move(gate)) {}
+
+ protected:
+  void DoWrite(ByteSpan bytes) override {
+    if (device_->BytesSent() > gate_->holdAfter) {
+      std::unique_lock<std::mutex> l(gate_->mutex);
+      gate_->cv.wait_for(l, std::chrono::seconds(30), [&] { return gate_->open; });
+    }
+    TLoopbackLink::DoWrite(bytes);
+  }
+
+ private:
+  std::shared_ptr<sim::TLoggerSim> device_;
+  std::shared_ptr<TGate> gate_;
+};
+
 class ProgressWindowLongDownload : public ProgressWindow {
  protected:
   void SetUp() override {
     reportSize_ = true;
-    dataSize_ = 64 * 1024 * 1024;
+    dataSize_ = 1024 * 1024;
     ProgressWindow::SetUp();
+    gate_->holdAfter = 64 * 1024;
+    auto device = device_;
+    auto gate = gate_;
+    GlobalLinkRegistry()->RegisterLink("GatedLoopback", [device, gate]() -> ILinkPtr {
+      return std::make_shared<TGatedLoopbackLink>(device, gate);
+    });
+    api_->GetSession()->GetContext()->ApplyConfig(
+        std::make_shared<TConfiguration>("{\"Link\":\"GatedLoopback\",\"Protocol\":\"V2\"}"));
   }
+  void TearDown() override {
+    gate_->Open();
+    ProgressWindow::TearDown();
+    GlobalLinkRegistry()->UnregisterLink("GatedLoopback");
+  }
+  std::shared_ptr<TGatedLoopbackLink::TGate> gate_ = std::make_shared<TGatedLoopbackLink::TGate>();
 };
 
 TEST_F(ProgressWindowLongDownload, ShowsTheRunningBatchItsCommandsAndTheirProgress) {
@@ -263,15 +315,16 @@ TEST_F(ProgressWindowLongDownload, ShowsTheRunningBatchItsCommandsAndTheirProgre
   QString itemStatus;
   WhileShown([&] {
     if (!shot.isNull() || !form_->isVisible()) return;
+    // The download is held in the middle; wait until the window shows it.
     const auto& b = form_->PBar1State();
-    if (!(b.visible && !b.marquee && b.pos > 4 * 1024)) return;
+    if (!(b.visible && !b.marquee && b.pos > 16 * 1024)) return;
     bar1 = b;
     bar2 = form_->PBar2State();
     tree = TreeText(form_->Tree());
     itemStatus = form_->LblItemStatus().text();
     shot = form_->grab().toImage();
-    device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcAck, 1000});
     form_->ActionAbortExecute();
+    gate_->Open();
   });
   form_->ShowProgress(EndlessDownload(), [](const APIBatchResultPtr&) {},
                       [](const APIBatchResultPtr&, const std::exception&) {});
