@@ -103,7 +103,7 @@ int TEntryStore::AddValue(TValidTypes k, int row) {
     auto& rec = chain[i];
     if (valid_[static_cast<size_t>(row)] & bit) {
       // A further value of this kind in the row.
-      const int first = chain.First(row);
+      const int first = chain.FirstOfRowOf(i);
       int32_t& count = chain[first].doubles;
       ++count;
       if (count > MaxDoubles(row)) SetMaxDoubles(row, count);

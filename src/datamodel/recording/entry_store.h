@@ -86,6 +86,31 @@ class TEntryChain {
     return lo < n && (*this)[lo].row == row ? lo : -1;
   }
 
+  // Index of the first value of the row that value `i` belongs to: a gallop
+  // back from `i` and a binary search over the last step, so that a row's
+  // further value costs the logarithm of the row's values, not of the chain's.
+  int FirstOfRowOf(int i) const {
+    const int32_t row = (*this)[i].row;
+    int hi = i;  // a value of the row
+    int lo = 0;  // the first value of the row is at or after lo
+    for (int step = 1;; step *= 2) {
+      const int probe = hi - step;
+      if (probe < 0) break;
+      if ((*this)[probe].row != row) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+      if (step > (1 << 29)) break;
+    }
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if ((*this)[mid].row < row) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
   // A new value of `row`, after the row's other values; returns its index.
   int Insert(int row) {
     R rec{};

@@ -1,5 +1,6 @@
 // The new loading path: the file is parsed into data items, and the
 // measurement items become rows, the remark items remarks.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,10 +138,19 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           break;
         }
         case DAT_AccData: {
-          auto acc = item.ValueAsInterface<TDAT_AccDataValue>();
-          if (!acc) break;
-          const TDateTime ts = acc->GetTimestamp();
-          const uint16_t length = acc->GetLength();
+          // The record itself, without making a value object per event.
+          TAccRecord acc{};
+          if (!item.AccData(acc)) break;
+          const TDateTime ts = item.Timestamp();
+          // Without a duration or maximum of its own an event has the longest
+          // axis duration and the axis value of largest magnitude.
+          const uint16_t length = acc.length != 0 ? acc.length : std::max({acc.lx, acc.ly, acc.lz});
+          float maxG = acc.max;
+          if (maxG == 0) {
+            maxG = acc.x;
+            if (std::fabs(acc.y) > std::fabs(maxG)) maxG = acc.y;
+            if (std::fabs(acc.z) > std::fabs(maxG)) maxG = acc.z;
+          }
           if (pic > 3331 && ts - lastValueTime <= 2.0 && length >= 1900) {
             lastValueTime = 0;
             anglePending = false;
@@ -149,13 +159,13 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           addPendingAngle();
           TAccEntry a = findRow(ts).AddAccEntry();
           a.set_length(length);
-          a.set_max(RoundToInt16(acc->GetMaxValue() * arf));
-          a.set_x(RoundToInt16(arf * static_cast<double>(acc->GetX().Value)));
-          a.set_y(RoundToInt16(arf * static_cast<double>(acc->GetY().Value)));
-          a.set_z(RoundToInt16(arf * static_cast<double>(acc->GetZ().Value)));
-          a.set_x_tid(acc->GetX().Length);
-          a.set_y_tid(acc->GetY().Length);
-          a.set_z_tid(acc->GetZ().Length);
+          a.set_max(RoundToInt16(maxG * arf));
+          a.set_x(RoundToInt16(arf * static_cast<double>(acc.x)));
+          a.set_y(RoundToInt16(arf * static_cast<double>(acc.y)));
+          a.set_z(RoundToInt16(arf * static_cast<double>(acc.z)));
+          a.set_x_tid(acc.lx);
+          a.set_y_tid(acc.ly);
+          a.set_z_tid(acc.lz);
           break;
         }
         case DAT_TempData: {
@@ -209,19 +219,15 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           break;
         }
         case DAT_AngleData: {
-          auto a = item.ValueAsInterface<TDAT_AngleDataValue>();
-          if (!a) break;
-          lastValueTime = a->GetTimestamp();
-          angle[0] = a->GetX();
-          angle[1] = a->GetY();
-          angle[2] = a->GetZ();
+          if (!item.AngleData(angle[0], angle[1], angle[2])) break;
+          lastValueTime = item.Timestamp();
           anglePending = true;
           break;
         }
         case DAT_StatusBitsData: {
-          auto b = item.ValueAsInterface<TDAT_StatusBitsDataValue>();
-          if (!b) break;
-          findRow(b->GetTimestamp()).AddBitsEntry().SetBits(MapStatusBits(b->GetStatusBits()));
+          TDAT_StatusBits bits{};
+          if (!item.StatusBits(bits)) break;
+          findRow(item.Timestamp()).AddBitsEntry().SetBits(MapStatusBits(bits));
           break;
         }
         case DAT_ExtraData: {
