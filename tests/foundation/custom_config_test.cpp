@@ -105,15 +105,26 @@ TEST_F(CustomConfigTest, SettingsStoreRoundTrip) {
   test::ScopedEnv xdg("XDG_CONFIG_HOME", dir_.c_str());
   TVEConfigRegistryIniFile reg;
   reg.SetPath("\\Software\\Kestrova AB\\TavriLon\\5.9\\Settings\\ProgressHandler");
+  reg.SetIncludePropertyNames({"^LogRx"});
+  reg.SetExcludePropertyNames({"Log", "Window=^Font\\.Size$"});
   TestSettings src;
   Fill(src);
+  src.logTx = true;
   reg.Save(src, "Window");
   TVERegistryIniFile direct(TRootKey::CurrentUser, reg.Path());
   EXPECT_EQ(direct.ReadString("Window", "Items.1.Width", ""), "20");
   EXPECT_EQ(direct.ReadString("Window", "Caption", ""), "\"in quotes\"");  // no quoting in the store
+  EXPECT_EQ(direct.ReadString("Window", "LogRxPDU", "none"), "1");
+  EXPECT_EQ(direct.ReadString("Window", "LogTxPDU", "none"), "none");
+  EXPECT_EQ(direct.ReadString("Window", "Font.Size", "none"), "none");
+  EXPECT_EQ(direct.ReadString("Window", "Font.Name", "none"), "Courier New");
 
   TestSettings dst;
+  dst.font.size = 99;
   reg.Load(dst, "Window");
+  EXPECT_EQ(dst.font.size, 99);  // excluded: keeps its own value
+  EXPECT_FALSE(dst.logTx);
+  dst.font.size = src.font.size;
   ExpectSameStored(src, dst);
 
   reg.Clear(false);
