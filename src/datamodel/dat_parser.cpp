@@ -188,7 +188,13 @@ void ParseDataValueV12(TDAT_BlockParser& d, int version) {
       break;
     case 0xA000: {
       TAngleData a{at};
-      a.Check();
+      try {
+        a.Check();
+      } catch (const data_block_header::EDataBlockException& e) {
+        // A damaged angle element spoils only its own block: the file reader
+        // records it as an error item and goes on with the next block.
+        throw data_block_parser::EDataBlockException(e.Message());
+      }
       Need(d, 2 + len);
       data.AddDatAngle(d.FTimestamp, a.GetAngleValueX(version), a.GetAngleValueY(version),
                        a.GetAngleValueZ(version));

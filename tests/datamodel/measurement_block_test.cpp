@@ -136,10 +136,15 @@ TEST(MeasurementBlock, EmptyTextKeepsTheBlockInStep) {
   EXPECT_EQ(Parse(2, {{kT1, {empty, dat::Temp(7)}}}), Lines{"DAT_TempData " + At("0.7")});
 }
 
-TEST(MeasurementBlock, BadAngleLengthEndsTheLoad) {
-  DatRecordBuilder b(2);
-  b.Record(kT1, {Cat({Tag(0xA003), Bytes{1, 2, 3}})});
-  EXPECT_THROW(test::ParseBytes(b.Blocks()), data_block_header::EDataBlockException);
+TEST(MeasurementBlock, BadAngleLengthSpoilsOnlyItsBlock) {
+  DatRecordBuilder bad(2);
+  bad.Record(kT1, {dat::Temp(1), Cat({Tag(0xA003), Bytes{1, 2, 3}})});
+  DatRecordBuilder good(2);
+  good.Record(kT1, {dat::Temp(3)});
+  EXPECT_EQ(test::ParseLines(Cat({bad.Blocks(), good.Blocks()})),
+            (Lines{"DIT_BlockHeader DATv2 (11 bytes)", "DAT_BlockVersion 2", "DAT_TempData " + At("0.1"),
+                   "DIT_Error Bad angle data type length: 3", "DIT_BlockHeader DATv2 (6 bytes)",
+                   "DAT_BlockVersion 2", "DAT_TempData " + At("0.3")}));
 }
 
 TEST(MeasurementBlock, BlocksSplitAt65535Bytes) {

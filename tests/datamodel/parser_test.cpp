@@ -182,6 +182,21 @@ TEST(HeaderlessFiles, OlderMeasurementFile) {
             "DAT_AccData 2023-05-06 07:08:10: 2.50 G 3 ms (X:2.00 G 1 ms Y:0.00 G 2 ms Z:0.00 G 3 ms)");
 }
 
+TEST(HeaderlessFiles, TrailingBytesAreReported) {
+  // 40 bytes without the version marker: an older start-settings block of 25 bytes.
+  StartSettings ini;
+  ini.start = 1;
+  Bytes file = StartSettingsPayload(ini, 0);
+  file.resize(40, 0x55);
+  std::string path = WriteFile("INIT.INI", file);
+  auto lines = FileLines(path);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "OLD_BlockVersion 0");
+  EXPECT_EQ(lines[2], "DIT_BlockHeader INIv0 (25 bytes)");
+  EXPECT_EQ(lines[lines.size() - 2], "INI_RhLow 0");
+  EXPECT_EQ(lines.back(), "DIT_Warning 15 bytes of unparsed data at end of file.");
+}
+
 TEST(HeaderlessFiles, RemarkFileByExtension) {
   Bytes rem = RemarksPayload({{45000, 1, 0, 0, "first"}, {45001, 2, 0, 0, "second"}}, 0);
   auto lines = FileLines(WriteFile("DATA.REM", rem));
