@@ -95,6 +95,40 @@ TEST(StartSettingsBlock, Version2To5Scales) {
   EXPECT_EQ(l2[2], "PAR_AngleRes 15");
 }
 
+TEST(StartSettingsBlock, EveryVersionWholeAndOneByteShort) {
+  struct Case {
+    int version;
+    const char* lastItem;  // of the whole block
+    const char* cutEnd;    // last line of the block one byte shorter
+  } cases[] = {
+      {0, "INI_RhLow", "DIT_Error Data block INIv0 expected 25 bytes. Got 24 bytes."},
+      {1, "INI_GPSI", "DIT_Error Data block INIv1 expected 102 bytes. Got 101 bytes."},
+      {2, "INI_GSMNumber", "DIT_Error Data block INIv2 expected 106 bytes. Got 105 bytes."},
+      {3, "INI_GSMNumber", "DIT_Error Data block INIv3 expected 106 bytes. Got 105 bytes."},
+      {4, "INI_GSMNumber", "DIT_Error Data block INIv4 expected 112 bytes. Got 111 bytes."},
+      {5, "INI_GSMNumber", "DIT_Error Data block INIv5 expected 114 bytes. Got 113 bytes."},
+      // 162 to 225 bytes are accepted: the backup number is left out.
+      {6, "INI_GSMBackupNumber", "INI_GPRS_APN apn"},
+      {7, "INI_AccAlarmTimeZ", "DIT_Error Data block INIv7 expected 238 bytes. Got 237 bytes."},
+      {8, "INI_PressureAlarmInterval", "DIT_Error Data block INIv8 expected 253 bytes. Got 252 bytes."},
+      {9, "INI_PressureAlarmInterval", "DIT_Error Data block INIv9 expected 253 bytes. Got 252 bytes."},
+      {10, "INI_DVATriggLevel", "DIT_Error Data block INIv10 expected 255 bytes. Got 254 bytes."},
+  };
+  StartSettings s;
+  s.apn = "apn";
+  for (const auto& c : cases) {
+    Bytes payload = StartSettingsPayload(s, c.version);
+    Lines whole = test::BlockItemLines(Block("INI", static_cast<uint8_t>(c.version), payload));
+    ASSERT_FALSE(whole.empty()) << c.version;
+    EXPECT_EQ(whole.back().substr(0, whole.back().find(' ')), c.lastItem) << c.version;
+    EXPECT_FALSE(HasType(whole, "DIT_Error") || HasType(whole, "DIT_Warning")) << c.version;
+    payload.pop_back();
+    Lines cut = test::BlockItemLines(Block("INI", static_cast<uint8_t>(c.version), payload));
+    ASSERT_FALSE(cut.empty()) << c.version;
+    EXPECT_EQ(cut.back(), c.cutEnd) << c.version;
+  }
+}
+
 TEST(StartSettingsBlock, ShortVersion8KeepsEarlierItems) {
   StartSettings s;
   s.apn = "apn";
