@@ -1,11 +1,15 @@
 // Saving the raw blocks of a parameter set: stream layouts and files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "datamodel/params/device_params.h"
+#include "file_size_limit.h"
 #include "foundation/debug_output.h"
 #include "writers_test_support.h"
 
@@ -180,6 +184,40 @@ TEST(DeviceParamsSave, FilesAreReplacedOnlyByCompleteContent) {
     EXPECT_EQ(test::FileBytes(dir + "/INIT.PAR"), ParametersPayload(Parameters{}, 2));
   }
   chmod(dir.c_str(), 0700);
+}
+
+// A save that fails while writing (here: the file size limit of the process)
+// reaches the caller and leaves the existing file byte for byte as it was.
+TEST(DeviceParamsSave, AFailedWriteKeepsTheOldFile) {
+  const std::string dir = test::MakeTempDir("params");
+  const Bytes old = {'o', 'l', 'd', 0, 1, 2};
+  TTRDeviceParams p;
+  p.SetIbBytes(6, StartSettingsPayload(SomeSettings(), 6));
+  p.ggv().Add(Cond(1, 1));
+  p.SetPbBytes(6, ParametersPayload(Parameters{}, 6));
+  const auto blocks = test::ParseBytes(Cat({Block("PAR", 7, ParametersPayload(Parameters{}, 7)),
+                                            Block("INI", 8, StartSettingsPayload(SomeSettings(), 8))}));
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void()> save;
+  } cases[] = {
+      {"start settings", dir + "/A.INI", [&] { p.SaveIb(dir + "/A.DAT", Tfile_type::ftDefault); }},
+      {"parameters", dir + "/A.PAR", [&] { p.SavePb(dir + "/A", Tfile_type::ftNew); }},
+      {"data set", dir + "/B.INI", [&] { SaveData(dir + "/B.INI", 100, blocks, ""); }},
+  };
+  for (const auto& c : cases) {
+    SaveFileAtomically(c.file, old);
+    const auto files = std::distance(std::filesystem::directory_iterator(dir), {});
+    {
+      test::ScopedFileSizeLimit limit(64);
+      EXPECT_THROW(c.save(), EFileError) << c.name;
+    }
+    EXPECT_EQ(test::FileBytes(c.file), old) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), files) << c.name << ": a file was left";
+    c.save();  // without the limit the same save succeeds
+    EXPECT_NE(test::FileBytes(c.file), old) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "datamodel/params/device_params.h"
+#include "file_size_limit.h"
+#include "foundation/config/atomic_file.h"
 #include "foundation/debug_output.h"
 #include "recording_fixture.h"
 #include "scripted_user_interaction.h"
@@ -232,6 +235,46 @@ TEST(RecordingStoreSaving, DebugDumpOfBothPaths) {
       EXPECT_NE(text.find("\tIdx: 6, Valid: dsTEMP dsMOIST\r\n"), std::string::npos);
     }
   }
+}
+
+// Saves of the store that fail while writing reach the caller and leave the
+// existing file as it was; a serial number that could not be saved is not
+// taken either.
+TEST(RecordingStoreSaving, AFailedWriteKeepsTheOldFile) {
+  ScopedSettings settings;
+  TTRSettings::UseNewDataParser = false;
+  const std::string dat = MakeFixture();
+  const std::string base = dat.substr(0, dat.size() - 4);
+  TTRDataDB db(dat, false, kSiblings, false);
+  db.SetGScaleFact(db.GetARF());
+  db.AddCommentEntry()->SetText("a remark");
+  const std::string old(200, 'o');  // more than the limit below, so it can be written back
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<bool()> save;
+  } cases[] = {
+      {"serial number", base + ".PAR", [&] { db.SetSerialNumber(4712); return true; }},
+      {"remarks", base + ".REM", [&] { db.SaveComments(dat); return true; }},
+      {"text export", base + ".CSV", [&] { return db.SaveTo(base + ".CSV", nullptr); }},
+      {"workbook", base + ".XLSX", [&] { return db.SaveTo(base + ".XLSX", nullptr); }},
+  };
+  const std::string dir = base.substr(0, base.rfind('/'));
+  for (const auto& c : cases) {
+    const Bytes before = ReadWholeFile(c.file).value_or(ToBytes(old));
+    WriteBytes(c.file, before);
+    const auto files = std::distance(std::filesystem::directory_iterator(dir), {});
+    {
+      ScopedFileSizeLimit limit(100);
+      EXPECT_THROW(c.save(), EFileError) << c.name;
+    }
+    EXPECT_EQ(ReadWholeFile(c.file), before) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), files) << c.name << ": a file was left";
+  }
+  EXPECT_EQ(db.SerialNumber(), 4711);
+  for (const auto& c : cases) EXPECT_TRUE(c.save()) << c.name;
+  EXPECT_EQ(db.SerialNumber(), 4712);
+  EXPECT_EQ(TTRDataDB(base + ".PAR", false, "", false).SerialNumber(), 4712);
 }
 
 TEST(RecordingStoreParameters, OnlyTheOlderLoaderHasAParameterSet) {

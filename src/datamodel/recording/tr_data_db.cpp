@@ -419,32 +419,34 @@ void TTRDataDB::SaveComments(const std::string& fileName) {
 
 // ---------------------------------------------------------------- saving
 
-void TTRDataDB::SaveTo(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress) {
+bool TTRDataDB::SaveTo(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress) {
   const std::string ext = Upper(ExtOf(fileName));
   if (ext == ".CSV") {
     TDataEntry(&rows_, rows_.RowCount() > 0 ? 0 : -1).SaveTo(fileName, accFilter, false, true);
   } else if (ext == ".XLSX") {
-    SaveXlsx(fileName, accFilter, progress);
+    return SaveXlsx(fileName, accFilter, progress);
   } else if (ext == ".DBG") {
     SaveDebugDump(fileName);
   } else {
     throw Exception(Fmt("File format not supported: %s", ext));
   }
+  return true;
 }
 
-void TTRDataDB::SaveXlsx(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress) {
+bool TTRDataDB::SaveXlsx(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress) {
   TXLSData& xls = XLSData();
   xls.Delimiter = TTRSettings::DataSeparator.First();
   TRowTextWriter writer(rows_, accFilter);
   const std::string header = ExportHeaderLine(TTRSettings::DataSeparator);
-  xls.Export(
+  return xls.Export(
       fileName, header, rows_.RowCount(),
       [&writer](int row) {
         std::string s;
         writer.AppendExport(row, s);
         return s;
       },
-      progress ? progress : TXLSData::ProgressFn([](const std::string&, const std::string&) { return true; }));
+      progress ? progress : TXLSData::ProgressFn([](const std::string&, const std::string&) { return true; })) ==
+         TXLSData::Result::Saved;
 }
 
 void TTRDataDB::SaveDebugDump(const std::string& fileName) {
@@ -660,9 +662,24 @@ void TTRDataDB::SetSerialNumber(int32_t serialNumber) {
   // Needs the parameter set of the older loader (raises otherwise).
   TTRDeviceParams& p = Parameters();
   if (p.pb.serie_nummer == serialNumber) return;
-  p.pb.serie_nummer = serialNumber;
-  p.Apply(-1, p.pb_version() < 0 ? 0 : p.pb_version(), -1);
-  p.SavePb(ChangeExt(fileName_, ".PAR"), Tfile_type::ftDefault);
+  // A save that fails leaves the file and the set as they were.
+  const TTRDeviceParams before(p);
+  const int32_t datVersion = p.dat_version();
+  const TInit_block ib = p.ib;
+  const TParameter_block pb = p.pb;
+  const TStatus_block sb = p.sb;
+  try {
+    p.pb.serie_nummer = serialNumber;
+    p.Apply(-1, p.pb_version() < 0 ? 0 : p.pb_version(), -1);
+    p.SavePb(ChangeExt(fileName_, ".PAR"), Tfile_type::ftDefault);
+  } catch (...) {
+    p = before;
+    p.set_dat_version(datVersion);
+    p.ib = ib;
+    p.pb = pb;
+    p.sb = sb;
+    throw;
+  }
 }
 
 }  // namespace tavrilon

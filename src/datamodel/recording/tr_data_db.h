@@ -83,7 +83,9 @@ class TTRDataDB {
 
   // ---- saving
   // By extension: ".CSV" text export, ".XLSX" workbook, ".DBG" debug dump.
-  void SaveTo(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress = {});
+  // False when the user cancelled the workbook export through `progress`
+  // (no file is left then); true when the file was written.
+  bool SaveTo(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress = {});
   // The remarks as "<name>.REM" (nothing without remarks).
   void SaveComments(const std::string& fileName);
   // Appends one block of remarks from `e` on to `out`; `e` is left at the first
@@ -130,7 +132,7 @@ class TTRDataDB {
   void ResetEntryChains();
   void LoadStreamOld(TDataStream& s, bool forceFilterOff, bool onlyParams, const std::string& fileName);
   void SaveDebugDump(const std::string& fileName);
-  void SaveXlsx(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress);
+  bool SaveXlsx(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress);
   bool RowMatches(int row, TDEVset ds, PEntryCompare opt, bool every) const;
   TEntry FindExtreme(TDEVset ds, PEntryCompare opt, bool max);
   std::string ParameterText();

@@ -11,7 +11,10 @@ namespace tavrilon {
 
 void SaveFileAtomically(const std::string& path, ByteSpan data) {
   QSaveFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::WriteOnly))
+  // Unbuffered, so that a short write (disk full, file size limit) shows in the
+  // count written: through the buffer it would be lost at commit, which then
+  // renames a cut file into place and reports success.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw EFileError(Fmt("Cannot create file \"%s\". %s", path, f.errorString()));
   if (f.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size())) !=
       static_cast<qint64>(data.size())) {
