@@ -164,7 +164,7 @@ void ParseDataValueV12(TDAT_BlockParser& d, int version) {
       break;
     }
     case 0x6000:
-      if (version >= 2) d.AddCheckedItem<uint16_t>(DAT_SensorID, w & 0x0FFF);
+      if (version >= 2) data.AddWord(DAT_SensorID, w & 0x0FFF);  // 12 bits: always a valid Word
       break;
     case 0x8000:
       Need(d, 2 + len);

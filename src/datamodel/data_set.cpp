@@ -237,16 +237,6 @@ TDataItem TDataSet::Append(const Rec& r) {
   return TDataItem(this, i);
 }
 
-void TDataSet::AppendDat(const Rec& r, uint32_t stamp) {
-  auto i = static_cast<uint32_t>(Count());
-  recs_.push_back(r);
-  if (stamps_)
-    stamps_->push_back(stamp);
-  else if (runs_.empty() || runs_[runs_.size() - 1].stamp != stamp)
-    runs_.push_back(StampRun{i, stamp});
-  if (!indexDirty_ && first_[r.type] < 0) first_[r.type] = static_cast<int32_t>(i);
-}
-
 void TDataSet::StoreValue(Rec& r, const TValue& v) {
   bool dateTimeItem = r.store == Store::DateTimeItem;
   switch (v.kind()) {
@@ -294,14 +284,6 @@ TDataItem TDataSet::AddObject(std::shared_ptr<TDataValue> value, TDataItemType t
   return Add(type, TValue::Object(std::move(value)));
 }
 
-void TDataSet::AddDatTenths(TDataItemType type, uint32_t stamp, int32_t tenths) {
-  AppendDat(Rec{type, Store::DatTenths, 0, static_cast<uint32_t>(tenths)}, stamp);
-}
-
-void TDataSet::AddDatInt(TDataItemType type, uint32_t stamp, int32_t value) {
-  AppendDat(Rec{type, Store::DatInt, 0, static_cast<uint32_t>(value)}, stamp);
-}
-
 uint32_t TDataSet::AddDatText(TDataItemType type, uint32_t stamp, std::string text) {
   auto idx = static_cast<uint32_t>(texts_.size());
   texts_.push_back(std::move(text));
@@ -311,23 +293,6 @@ uint32_t TDataSet::AddDatText(TDataItemType type, uint32_t stamp, std::string te
 
 void TDataSet::AddDatSharedText(TDataItemType type, uint32_t stamp, uint32_t textIndex) {
   AppendDat(Rec{type, Store::DatText, 0, textIndex}, stamp);
-}
-
-void TDataSet::AddDatAcc(uint32_t stamp, const TAccRecord& acc) {
-  auto idx = static_cast<uint32_t>(acc_.size());
-  acc_.push_back(acc);
-  AppendDat(Rec{DAT_AccData, Store::DatAcc, 0, idx}, stamp);
-}
-
-void TDataSet::AddDatAngle(uint32_t stamp, int16_t x, int16_t y, int16_t z) {
-  AppendDat(Rec{DAT_AngleData, Store::DatAngle, static_cast<uint16_t>(x),
-                static_cast<uint32_t>(static_cast<uint16_t>(y)) |
-                    (static_cast<uint32_t>(static_cast<uint16_t>(z)) << 16)},
-            stamp);
-}
-
-void TDataSet::AddDatStatusBits(uint32_t stamp, TDAT_StatusBits bits) {
-  AppendDat(Rec{DAT_StatusBitsData, Store::DatBits, bits, 0}, stamp);
 }
 
 void TDataSet::AddSensorDef(int32_t serialNumber, TExtSensorType kinds) {

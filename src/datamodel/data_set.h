@@ -133,6 +133,8 @@ class TDataSet {
   void AddDatAngle(uint32_t stamp, int16_t x, int16_t y, int16_t z);
   void AddDatStatusBits(uint32_t stamp, TDAT_StatusBits bits);
   void AddSensorDef(int32_t serialNumber, TExtSensorType kinds);
+  // A plain Word item (always inside the Word range, so no range check).
+  void AddWord(TDataItemType type, uint16_t value);
 
   // Iteration over all items in order.
   class iterator {
@@ -218,6 +220,50 @@ class TDataSet {
   mutable std::array<int32_t, 256> first_;
   mutable bool indexDirty_ = false;
 };
+
+// The per-item adds of the measurement readers run millions of times per
+// recording; they are inline so that the reader loop stays tight.
+inline void TDataSet::AppendDat(const Rec& r, uint32_t stamp) {
+  auto i = static_cast<uint32_t>(Count());
+  recs_.push_back(r);
+  if (stamps_)
+    stamps_->push_back(stamp);
+  else if (runs_.empty() || runs_[runs_.size() - 1].stamp != stamp)
+    runs_.push_back(StampRun{i, stamp});
+  if (!indexDirty_ && first_[r.type] < 0) first_[r.type] = static_cast<int32_t>(i);
+}
+
+inline void TDataSet::AddDatTenths(TDataItemType type, uint32_t stamp, int32_t tenths) {
+  AppendDat(Rec{type, Store::DatTenths, 0, static_cast<uint32_t>(tenths)}, stamp);
+}
+
+inline void TDataSet::AddDatInt(TDataItemType type, uint32_t stamp, int32_t value) {
+  AppendDat(Rec{type, Store::DatInt, 0, static_cast<uint32_t>(value)}, stamp);
+}
+
+inline void TDataSet::AddDatAcc(uint32_t stamp, const TAccRecord& acc) {
+  auto idx = static_cast<uint32_t>(acc_.size());
+  acc_.push_back(acc);
+  AppendDat(Rec{DAT_AccData, Store::DatAcc, 0, idx}, stamp);
+}
+
+inline void TDataSet::AddDatAngle(uint32_t stamp, int16_t x, int16_t y, int16_t z) {
+  AppendDat(Rec{DAT_AngleData, Store::DatAngle, static_cast<uint16_t>(x),
+                static_cast<uint32_t>(static_cast<uint16_t>(y)) |
+                    (static_cast<uint32_t>(static_cast<uint16_t>(z)) << 16)},
+            stamp);
+}
+
+inline void TDataSet::AddDatStatusBits(uint32_t stamp, TDAT_StatusBits bits) {
+  AppendDat(Rec{DAT_StatusBitsData, Store::DatBits, bits, 0}, stamp);
+}
+
+inline void TDataSet::AddWord(TDataItemType type, uint16_t value) {
+  auto i = static_cast<int32_t>(Count());
+  recs_.push_back(Rec{type, Store::Ordinal, static_cast<uint16_t>(TOrdinalType::Word), value});
+  if (stamps_) stamps_->push_back(0);
+  if (!indexDirty_ && first_[type] < 0) first_[type] = i;
+}
 
 using IDataInterface = std::shared_ptr<TDataSet>;
 
