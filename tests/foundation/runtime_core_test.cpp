@@ -152,6 +152,27 @@ TEST(Invoke, WorkerGetsTheMainThreadsExceptionWithClassAndMessageOnce) {
   EXPECT_EQ(debug.Count("##### Exception WaitForCompletion: TAsyncProcedureResult ("), 1);
 }
 
+TEST(Invoke, ADroppedCallIsFreedWithItsExceptionUnreported) {
+  DebugLines debug;
+  std::mutex m;
+  std::weak_ptr<int> work;  // lives as long as the call object holds the work
+  std::atomic<bool> queued{false};
+  TVEThread::Spawn("Dropper", [&](TVEThread&) {
+    auto token = std::make_shared<int>(1);
+    {
+      std::lock_guard<std::mutex> l(m);
+      work = token;
+    }
+    BeginInvoke([token] { throw EConvertError("'dropped' is not a valid integer value"); });
+    queued = true;
+  });
+  EXPECT_TRUE(test::WaitUntil([&] {
+    std::lock_guard<std::mutex> l(m);
+    return queued && work.expired();
+  }));
+  EXPECT_EQ(debug.Count("dropped"), 0);
+}
+
 TEST(Invoke, WorkerFunctionResultComesBack) {
   std::atomic<int> result{0};
   auto t = TVEThread::Spawn("Asker", [&](TVEThread&) {
