@@ -158,6 +158,20 @@ enum TDataItemType : uint8_t {
 };
 inline constexpr int kDataItemTypeCount = 145;
 
+// Callers test items by these ordinals: keep them where they are.
+static_assert(DIT_Error == 5 && DBG_ACD == 8 && REM_CommentEntry == 10 && STA_UsedSize == 18);
+static_assert(PAR_MaxG == 24 && PAR_PINCode == 27 && PAR_MemoryLimit == 31 && PAR_ACC_Enabled == 33 &&
+              PAR_SCANNER_Enabled == 47 && PAR_AccParX == 48 && PAR_FLIGHTMODE_SUPPORT_Enabled == 51 &&
+              PAR_BiasValid == 53 && PAR_ZBias == 56);
+static_assert(INI_StartMode == 59 && INI_Start == 61 && INI_GSMNumber == 64 && INI_GPRS_APN == 72 &&
+              INI_AccAlarmLevel == 78 && INI_AccAlarmTimeX == 83 && INI_AccRegLimitX == 86 &&
+              INI_TiltLevel == 90 && INI_TempI == 92 && INI_TempLow == 93 && INI_RhI == 96 &&
+              INI_RhHigh == 98 && INI_AngleI == 100 && INI_AngleX == 102 && INI_AngleHorizonY == 106 &&
+              INI_GPSI == 110 && INI_PressureI == 118 && INI_PressureFact == 122 &&
+              INI_ExtSwAlarmInterval == 123 && INI_PressureAlarmInterval == 127 && INI_DVATriggLevel == 129);
+static_assert(GGV_Data == 131 && DAT_SensorID == 133 && DAT_StatusBitsData == 139 && DAT_PressureData == 144 &&
+              DAT_PressureData + 1 == kDataItemTypeCount);
+
 // State of the recording memory (status block).
 enum class TSTA_CheckRun : uint8_t { crMemoryNotInitialized, crDataAvailable, crMemoryInitializedAndEmpty };
 // Configuration-memory checksum (status block).
