@@ -173,6 +173,28 @@ TEST(Invoke, ADroppedCallIsFreedWithItsExceptionUnreported) {
   EXPECT_EQ(debug.Count("dropped"), 0);
 }
 
+TEST(Invoke, MainThreadEndInvokeRunsAWorkersQueuedCall) {
+  // The worker's call is queued while the main thread is busy; the main
+  // thread's own wait for it serves the queue, so it returns once the work ran.
+  std::mutex m;
+  IVEAsyncResult handle;
+  std::atomic<bool> queued{false};
+  bool ranOnMain = false;
+  TVEThread::Spawn("Queuer", [&](TVEThread&) {
+    auto h = BeginInvoke([&] { ranOnMain = IsMainThread(); });
+    std::lock_guard<std::mutex> l(m);
+    handle = h;
+    queued = true;
+  });
+  ASSERT_TRUE(SpinUntil([&] { return queued.load(); }));
+  std::lock_guard<std::mutex> l(m);
+  EXPECT_FALSE(handle->GetIsCompleted());
+  EXPECT_NO_THROW(EndInvoke(handle));
+  EXPECT_TRUE(ranOnMain);
+  EXPECT_TRUE(handle->GetIsCompleted());
+  EXPECT_FALSE(handle->GetCompletedSynchronously());  // started on another thread
+}
+
 TEST(Invoke, WorkerFunctionResultComesBack) {
   std::atomic<int> result{0};
   auto t = TVEThread::Spawn("Asker", [&](TVEThread&) {
