@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -150,6 +151,151 @@ TEST(DHCCoder, DecodesWhatItEncodedAcrossTheWholeAlphabet) {
   dec.OnReadBit = [&]() { return at < bits.size() ? bits[at++] : -1; };
   for (size_t i = 0; i < symbols.size(); ++i) ASSERT_EQ(dec.Decode(), symbols[i]) << i;
   EXPECT_EQ(dec.Decode(), -1);
+}
+
+// The coder as the firmware runs it, one node and one step at a time: the
+// tree numbering and bit order are part of the wire format, so the table-
+// driven coder must send exactly these bits.
+class StepwiseCoder {
+ public:
+  explicit StepwiseCoder(int size) : s_(size), node_(size_t(2 * size)), map_(size_t(size)) {
+    esc_ = root_ = 2 * size - 1;
+  }
+
+  void Encode(int symbol, std::vector<int>& bits) {
+    int node = map_[size_t(symbol)];
+    const bool fresh = node == 0;
+    if (fresh) node = esc_;
+    std::vector<int> path;
+    for (int n = node; n != root_; n = node_[size_t(n)].up) path.push_back(n & 1);
+    bits.insert(bits.end(), path.rbegin(), path.rend());
+    if (fresh) {
+      int rank = 0;
+      for (int x = 0; x < symbol; ++x) rank += map_[size_t(x)] == 0;
+      for (int b = 0, n = IdBits(); b < n; ++b) bits.push_back((rank >> b) & 1);
+      Split(symbol);
+    }
+    Increment(map_[size_t(symbol)]);
+  }
+
+ private:
+  struct Node {
+    int up = 0, down = 0, weight = 0, symbol = 0;
+  };
+
+  int IdBits() const {
+    int b = 0;
+    for (int m = s_ - (root_ - esc_) / 2 - 1; m > 0; m >>= 1) ++b;
+    return b;
+  }
+
+  void Split(int symbol) {
+    int pair = esc_, leaf;
+    --esc_;
+    if (esc_ != 0) {
+      leaf = esc_;
+      node_[size_t(pair)].down = leaf;
+      node_[size_t(pair)].weight = 1;
+      node_[size_t(leaf)].up = pair;
+      --esc_;
+    } else {
+      pair = 0;
+      leaf = 1;
+    }
+    node_[size_t(leaf)].symbol = symbol;
+    node_[size_t(leaf)].weight = 0;
+    node_[size_t(leaf)].down = 0;
+    map_[size_t(symbol)] = leaf;
+    node_[size_t(esc_)].weight = 0;
+    node_[size_t(esc_)].down = 0;
+    node_[size_t(esc_)].up = pair;
+  }
+
+  Node& N(int i) { return node_[size_t(i)]; }
+
+  void Increment(int n) {
+    if (N(n).up == n + 1) {
+      N(n).weight += 2;
+      n = N(n).up;
+    } else {
+      int lead = n;
+      while (lead + 1 <= root_ && N(lead + 1).weight == N(n).weight) ++lead;
+      if (lead != n) {
+        std::swap(N(n).symbol, N(lead).symbol);
+        map_[size_t(N(n).symbol)] = n;
+        map_[size_t(N(lead).symbol)] = lead;
+        n = lead;
+      }
+    }
+    for (;;) {
+      N(n).weight += 2;
+      const int parent = N(n).up;
+      if (parent == 0) break;
+      while (N(n).weight > N(n + 1).weight) n = Slide(n);
+      n = (N(n).weight & 1) ? parent : N(n).up;
+    }
+  }
+
+  int Slide(int n) {
+    const bool inner = N(n).weight & 1;
+    int t = n + 1;
+    if (inner)
+      while (N(n).weight > N(t + 1).weight) ++t;
+    Node moved = N(n), other = N(t);
+    moved.up = N(t).up;
+    other.up = N(n).up;
+    N(t) = moved;
+    N(n) = other;
+    if (inner) {
+      N(moved.down).up = t;
+      N(moved.down - 1).up = t;
+      map_[size_t(N(n).symbol)] = n;
+    } else {
+      N(N(n).down).up = n;
+      N(N(n).down - 1).up = n;
+      map_[size_t(moved.symbol)] = t;
+    }
+    return t;
+  }
+
+  int s_, esc_, root_;
+  std::vector<Node> node_;
+  std::vector<int> map_;
+};
+
+TEST(DHCCoder, SendsTheBitsOfTheStepwiseCoder) {
+  std::mt19937 rng(7);
+  std::vector<std::vector<int>> inputs;
+  inputs.push_back(std::vector<int>(3000, 'x'));
+  std::vector<int> all;
+  for (int i = 0; i < 256; ++i) all.push_back(255 - i);
+  for (int i = 0; i < 4000; ++i) all.push_back(int(rng() % 256));
+  inputs.push_back(all);
+  for (int skew : {2, 8, 40}) {
+    std::vector<int> v;
+    for (int i = 0; i < 6000; ++i) v.push_back(int(rng() % 9 ? rng() % unsigned(skew) : rng() % 256));
+    inputs.push_back(v);
+  }
+  {  // the LZJB stream of logger data, as the codec sees it
+    Bytes d = LoggerLikeData(rng, 4000);
+    Bytes packed(d.size() + 64);
+    auto n = TVE_LZJB::Compress(d.data(), d.size(), packed.data(), packed.size());
+    ASSERT_TRUE(n);
+    inputs.emplace_back(packed.begin(), packed.begin() + long(*n));
+  }
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    TVE_DHC_Coder coder(256);
+    StepwiseCoder ref(256);
+    std::vector<int> got, want;
+    coder.OnWriteBit = [&](int b) { got.push_back(b); };
+    for (size_t i = 0; i < inputs[k].size(); ++i) {
+      got.clear();
+      want.clear();
+      coder.Encode(inputs[k][i]);
+      ref.Encode(inputs[k][i], want);
+      ASSERT_EQ(got, want) << "input " << k << ", symbol " << i;
+    }
+  }
 }
 
 TEST(DHCCoder, RankBeyondTheUnseenSymbolsIsADecodingError) {
