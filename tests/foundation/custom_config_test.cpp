@@ -247,6 +247,25 @@ TEST_F(CustomConfigTest, ParentConfigurationsLayerAndNeverCycle) {
   config_.SetParentConfig(nullptr);
 }
 
+TEST_F(CustomConfigTest, ClearRemovesTheStoredDataAndOptionallyTheParents) {
+  std::string defaultsPath = dir_ + "/defaults.ini";
+  TVECustomConfigIniFile defaults;
+  defaults.SetFileName(defaultsPath);
+  config_.SetParentConfig(&defaults);
+  for (bool clearParents : {false, true}) {
+    WriteText(defaultsPath, "[Main]\nCount2=42\n");
+    WriteText(path_, "[Main]\nEnabled=1\n");
+    config_.Clear(clearParents);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path_)));
+    EXPECT_EQ(QFile::exists(QString::fromStdString(defaultsPath)), !clearParents);
+    TestSettings s;
+    config_.Load(s, "Main");
+    EXPECT_FALSE(s.enabled);
+    EXPECT_EQ(s.count2, clearParents ? 0 : 42);
+  }
+  config_.SetParentConfig(nullptr);
+}
+
 TEST_F(CustomConfigTest, LoadErrorsGoToTheHandler) {
   WriteText(path_, "[Main]\nMode=mdTurbo\nCount2=3\n");
   TestSettings s;
