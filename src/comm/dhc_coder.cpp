@@ -129,8 +129,14 @@ void TVE_DHC_Coder::Increment(int leaf) {
     const int w = weight[n] += 2;
     const int parent = up[n];
     if (parent == 0) break;
-    if (w > weight[n + 1]) n = (w & 1) ? Slide(n) : SlideLeaf(n);  // n is below the root
-    n = (weight[n] & 1) ? parent : up[n];
+    // n is below the root, so n + 1 exists.  A slide keeps the kind of node.
+    if (w & 1) {
+      if (w > weight[n + 1]) Slide(n);
+      n = parent;
+    } else {
+      if (w > weight[n + 1]) n = SlideLeaf(n);
+      n = up[n];
+    }
   }
 }
 
