@@ -275,6 +275,53 @@ TEST(StrategyV3, DecompressesOnlyIntactFrames) {
   }
 }
 
+TEST(StrategyV3, CodingThatOutgrowsTheLengthFieldSendsThePlainPayload) {
+  // Near-random data with just enough short repeats that LZJB does not give
+  // up: the coded form of some 4095-byte payloads is longer than 4095 bytes.
+  std::mt19937 rng(12);
+  TCodec codec;
+  Bytes payload, coded;
+  for (int tries = 0; tries < 1000 && coded.size() <= TStrategyV3::kMaxPayload; ++tries) {
+    payload.resize(TStrategyV3::kMaxPayload);
+    for (auto& b : payload) b = uint8_t(rng());
+    for (size_t k = 1150; k + 3 < payload.size(); k += 4) {
+      size_t back = 1 + rng() % 1000;
+      for (size_t j = 0; j < 3; ++j) payload[k + j] = payload[k + j - back];
+    }
+    if (!codec.Compress(payload, coded)) coded.clear();
+  }
+  ASSERT_GT(coded.size(), TStrategyV3::kMaxPayload) << "no payload whose coding outgrows the field";
+
+  TStrategyV3 tx;
+  tx.SetCompressTX(true);
+  TPDU u(C::pcData, payload, 3);
+  Bytes frame = tx.Encode(u);
+  EXPECT_FALSE(u.Compressed());
+  EXPECT_EQ(frame[9], 0x0F) << "length field without the compression flag";
+  EXPECT_EQ(frame[10], 0xFF);
+  auto back = TStrategyV3().Decode(frame, true);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Status(), S::psOk);
+  EXPECT_EQ(back->Data(), payload);
+}
+
+TEST(Protocol, UnknownTypeLetterIsADamagedFrame) {
+  TStrategyV1 v1;
+  TStrategyV2 v2;
+  TStrategyV3 v3;
+  for (TProtocol* p : std::initializer_list<TProtocol*>{&v1, &v2, &v3}) {
+    SCOPED_TRACE(p->ToString());
+    TPDU odd('x', ToBytes("a"), 1);
+    auto u = p->Decode(p->Encode(odd), true);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->Status(), S::psEChecksum);
+    EXPECT_EQ(p->GetNextSeq(), 0);
+    TPDU req(C::pcData, {}, 1);
+    EXPECT_EQ(req.CheckReply(&*u), S::psEChecksum);
+    EXPECT_EQ(u->ToString(), "PDU(Unknown x:1, 1 bytes)");
+  }
+}
+
 TEST(Protocol, PayloadsTooLongForTheLengthFieldAreRefused) {
   TStrategyV1 v1;
   TStrategyV2 v2;
