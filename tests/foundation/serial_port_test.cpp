@@ -254,9 +254,10 @@ TEST(SerialPortTest, EchoThatNeverComesStopsHoldingBackWrites) {
   ASSERT_EQ(dev.ReceiveString(3), "AT\r");
   ASSERT_TRUE(port.WriteString("B"));
   EXPECT_EQ(dev.ReceiveString(1, std::chrono::seconds(10)), "B");
-  // After the time-out received bytes are no longer taken for an echo.
+  // The stale echo no longer swallows what the device sends.
   ASSERT_TRUE(dev.Send("AT\r"));
-  ASSERT_EQ(dev.ReceiveString(0), "");
+  ASSERT_TRUE(WaitUntil([&] { return port.Pipe().RxPending() == 3; }));
+  EXPECT_EQ(port.ReadString(), "AT\r");
 }
 
 TEST(SerialPortTest, PortStatus) {
