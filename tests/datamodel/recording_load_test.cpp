@@ -3,6 +3,7 @@
 // files without headers and damaged recordings.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <regex>
 
 #include "datamodel/params/device_params.h"
@@ -249,6 +250,58 @@ TEST(RecordingLoad, ADamagedTimeStampDoesNotLoseTheRecording) {
     // The older loader reads the record and reports it; the parser of the new
     // path reads past bytes that are no time stamp.
     if (!newParser) EXPECT_EQ(db.WarningCount(), 1);
+  }
+}
+
+// Remarks of every version, in a block and in a file without headers.
+TEST(RecordingLoad, RemarksOfEveryVersion) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<std::string> expected;  // "x y rX rY text"
+    // The new path (empty: not checked).  It takes the remark items as they
+    // are: offsets 0 for version 0 (the older loader keeps the defaults), and a
+    // version-1 record with an empty text (which the older loader skips).
+    std::vector<std::string> newPathExpected;
+  };
+  const std::vector<Remark> two = {{45000.5, 12.5, 0.25, -0.5, "first"}, {45001.25, -3, 0.125, 0.5, "second"}};
+  // A version-1 record whose text is empty is skipped: the remark takes the next record.
+  Bytes skipped = RemarksPayload({{1, 1, 0, 0, ""}}, 1);
+  const Bytes next = RemarksPayload({{45002, 7, 0.5, 0.25, "after the gap"}}, 1);
+  skipped.insert(skipped.end(), next.begin(), next.end());
+  const Case cases[] = {
+      {"version 0", Block("REM", 0, RemarksPayload(two, 0)),
+       {"45000.5 12.5 0.1 -0.1 first", "45001.25 -3 0.1 -0.1 second"},
+       {"45000.5 12.5 0 0 first", "45001.25 -3 0 0 second"}},
+      {"version 1", Block("REM", 1, RemarksPayload(two, 1)),
+       {"45000.5 12.5 0.25 -0.5 first", "45001.25 -3 0.125 0.5 second"},
+       {"45000.5 12.5 0.25 -0.5 first", "45001.25 -3 0.125 0.5 second"}},
+      {"version 2", Block("REM", 2, RemarksPayload(two, 2)),
+       {"45000.5 12.5 0.25 -0.5 first", "45001.25 -3 0.125 0.5 second"},
+       {"45000.5 12.5 0.25 -0.5 first", "45001.25 -3 0.125 0.5 second"}},
+      {"version 1 with an unusable record (the new path keeps it)", Block("REM", 1, skipped),
+       {"45002 7 0.5 0.25 after the gap"}, {"1 1 0 0 ", "45002 7 0.5 0.25 after the gap"}},
+      {"a file without a header", RemarksPayload(two, 0),
+       {"45000.5 12.5 0.1 -0.1 first", "45001.25 -3 0.1 -0.1 second"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const std::string file = WriteFile("r.REM", c.file);
+    for (bool newParser : {false, true}) {
+      if (newParser && c.newPathExpected.empty()) continue;
+      ScopedSettings settings;
+      ScopedLocale locale("C");
+      TTRSettings::UseNewDataParser = newParser;
+      TTRDataDB db(file, false, "", false);
+      auto num = [](double v) {
+        char buf[32];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+      };
+      std::vector<std::string> got;
+      for (TCommentEntry* e = db.Comments(); e; e = e->GetNext())
+        got.push_back(num(e->X()) + " " + num(e->Y()) + " " + num(e->rX()) + " " + num(e->rY()) + " " + e->Text());
+      EXPECT_EQ(got, newParser ? c.newPathExpected : c.expected) << c.name << (newParser ? " (new path)" : "");
+    }
   }
 }
 
