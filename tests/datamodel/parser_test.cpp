@@ -104,6 +104,10 @@ TEST(DataParser, Files) {
   std::string utf16 = WriteFile("u.TXT", Bytes{0xFF, 0xFE, 'a', 0, 0xE4, 0, '\n', 0, 'b', 0});
   EXPECT_EQ(FileLines(utf16), (Lines{"DIT_FileName " + utf16, "DIT_Text a\xC3\xA4", "DIT_Text b"}));
 
+  // A debug listing without a block header is text too.
+  std::string dbg = WriteFile("trace.dbg", ToBytes("acc on\n"));
+  EXPECT_EQ(FileLines(dbg), (Lines{"DIT_FileName " + dbg, "DIT_Text acc on"}));
+
   std::string mem = WriteFile("dump.MEM", ToBytes("ab345678"));
   auto memLines = FileLines(mem);
   ASSERT_EQ(memLines.size(), 2u);
