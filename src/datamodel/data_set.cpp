@@ -8,7 +8,17 @@
 namespace tavrilon {
 namespace {
 
-double StampToDateTime(uint32_t stamp) { return stamp ? DosDateTimeToDateTime(stamp) : 0.0; }
+// The items of one record share its stamp, and they are mostly read in order:
+// one conversion serves them all.
+double StampToDateTime(uint32_t stamp) {
+  thread_local uint32_t lastStamp = 0;
+  thread_local double lastValue = 0;
+  if (stamp != lastStamp) {
+    lastValue = DosDateTimeToDateTime(stamp);
+    lastStamp = stamp;
+  }
+  return lastValue;
+}
 
 int32_t AsSigned(uint32_t v) { return static_cast<int32_t>(v); }
 
