@@ -130,6 +130,21 @@ TEST_F(ApiTest, SingleOperationsOutsideABatch) {
   EXPECT_EQ(std::dynamic_pointer_cast<TSessionContext>(api_->GetSession()->GetContext())->IdleTimeoutMs(), 2000);
 }
 
+TEST_F(ApiTest, ConfigureSessionInsideABatchIsOneOfItsSteps) {
+  api_->BeginBatch("Setup");
+  api_->ConfigureSession("{\"Idle Timeout\":30}");
+  api_->Connect();
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  WaitDone(*batch);
+  EXPECT_EQ(FailureOf(*batch), "");
+  EXPECT_EQ(Queued(), 1u);
+  std::any configured;
+  EXPECT_TRUE(batch->SubResult(0, configured));
+  EXPECT_TRUE(std::any_cast<bool>(configured));
+  EXPECT_EQ(std::dynamic_pointer_cast<TSessionContext>(api_->GetSession()->GetContext())->IdleTimeoutMs(), 3000);
+}
+
 TEST_F(ApiTest, FailureStopsTheBatchAndTheLinkIsClosed) {
   bool ranAfter = false;
   api_->BeginBatch("Load");
@@ -275,6 +290,15 @@ TEST_F(SessionTest, CommandsKeepTheContextTheyWereQueuedFor) {
   EXPECT_EQ(onDefault->GetResult(), "20261212103000");
   EXPECT_EQ(session_->GetContext(), other);
   session_->SetContext(nullptr);
+  Context()->Disconnect();
+}
+
+TEST_F(SessionTest, QueuedCommandWithoutAResultStillCompletes) {
+  // A detection answered with a text that names no version delivers nothing.
+  Start({.versionReply = "X3"});
+  Context()->Connect();
+  auto detect = Run(std::make_shared<TDetectProtocolVersion>());
+  EXPECT_EQ(FailureOf(*detect), "Detect Protocol Version ended without a result");
   Context()->Disconnect();
 }
 

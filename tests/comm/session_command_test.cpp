@@ -82,6 +82,10 @@ TEST_F(CommandTest, FaultsAreRecoveredOrReported) {
     EXPECT_EQ(FailureOf(*cmd), k.failure);
     if (k.failure.empty()) EXPECT_EQ(cmd->GetResult(), "Time:20261212103000");
     EXPECT_EQ(device_->CountRequests(TPDUCode::pcTime) - before, k.requests);
+    // Whatever the fault left behind does not disturb the next exchange.
+    device_->ClearFaults();
+    auto next = Exchange(TPDUCode::pcTime, 200, 0);
+    EXPECT_EQ(FailureOf(*next), "");
   }
 }
 

@@ -156,15 +156,18 @@ TEST_F(DeviceTest, ProtocolDetectionSetsCompression) {
     const char* name;
     sim::TLoggerOptions options;
     bool compress;
+    std::string config = "";
   } cases[] = {
       {"V3", {.protocol = 3, .versionReply = "V3"}, true},
       {"V2", {.protocol = 3, .versionReply = "V2"}, false},
       {"empty", {.protocol = 3, .versionReply = ""}, false},
       {"denied", {.protocol = 3, .nackInit = true}, false},
+      // No version named: the detection has no result and nothing is reconfigured.
+      {"other text", {.protocol = 3, .versionReply = "X3"}, true, ",\"Compress\":1"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    Start(k.options, "V3");
+    Start(k.options, "V3", false, k.config);
     auto connect = Run(std::make_shared<TConnect>());
     EXPECT_EQ(FailureOf(*connect), "");
     auto v3 = std::dynamic_pointer_cast<TStrategyV3>(Context()->GetProtocol());
@@ -289,6 +292,20 @@ TEST_F(DeviceTest, DownloadAcknowledgesEachDataUnitByItsNumber) {
     EXPECT_EQ(r[g + i].typ, 'A');
     EXPECT_EQ(r[g + i].seq, static_cast<uint8_t>(r[g].seq + i - 1));
   }
+}
+
+TEST_F(DeviceTest, EveryUploadUnitIsNumberedAfresh) {
+  Start({});
+  Run(std::make_shared<TConnect>());
+  auto send = Run(std::make_shared<TSendFile>("PAR.DAT", std::make_shared<std::stringstream>(std::string(2500, 'p'))));
+  EXPECT_EQ(FailureOf(*send), "");
+  auto r = device_->Requests();
+  size_t f = 0;
+  while (f < r.size() && r[f].typ != 'F') ++f;
+  // F, three data units, the end unit: five numbers in a row.
+  ASSERT_EQ(f + 5, r.size());
+  for (size_t i = 1; i < 5; ++i) EXPECT_EQ(r[f + i].seq, static_cast<uint8_t>(r[f].seq + i));
+  EXPECT_EQ(r[f + 4].typ, 'Z');
 }
 
 TEST_F(DeviceTest, DownloadWithoutSizeAndKeptStream) {

@@ -87,3 +87,32 @@ TEST_F(PtyTest, PacedLineStillCarriesTheClock) {
 
 }  // namespace
 }  // namespace tavrilon::test
+
+namespace tavrilon::test {
+namespace {
+
+TEST_F(PtyTest, FramesSentTwiceAreNotTakenTwice) {
+  // On a paced line the second copy of a frame arrives after the next
+  // request went out: it must not pass for the answer to that request.
+  Start({}, "V2", 230400);
+  Bytes data = PatternBytes(4100);
+  WriteFile(folder_ + "/DATA.DAT", data);
+  device_->InjectFault({sim::TFaultKind::DuplicateFrame, TPDUCode::pcAck, 100});
+  device_->InjectFault({sim::TFaultKind::DuplicateFrame, TPDUCode::pcData, 100});
+  device_->InjectFault({sim::TFaultKind::DuplicateFrame, TPDUCode::pcEof, 100});
+  auto stream = std::make_shared<std::stringstream>();
+  api_->BeginBatch("Copy");
+  api_->Connect();
+  api_->GetFile("DATA.DAT", stream, "");
+  api_->SendFile("COPY.DAT", stream, "");
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  WaitDone(*batch);
+  EXPECT_EQ(FailureOf(*batch), "");
+  std::string got = stream->str();
+  EXPECT_TRUE(Bytes(got.begin(), got.end()) == data);
+  EXPECT_TRUE(ReadFile(folder_ + "/COPY.DAT") == data);
+}
+
+}  // namespace
+}  // namespace tavrilon::test

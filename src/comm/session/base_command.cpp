@@ -204,22 +204,45 @@ void TCommandCore::CheckAborted() const {
   if (aborted_) throw ECommandAbortException(status_.empty() ? std::string("Aborted") : status_);
 }
 
-TPDU TCommandCore::SendAndWait(TPDU& request, uint32_t timeoutMs, int retries) {
+namespace {
+
+// Whether `unit` is `earlier` received again: a repeated frame, not a new reply.
+bool IsRepeat(const TPDU& unit, const TPDU* earlier) {
+  return earlier && unit.Status() == TPDUStatus::psOk && unit.SeqSet() && earlier->SeqSet() &&
+         unit.Typ() == earlier->Typ() && unit.Seq() == earlier->Seq() && unit.Data() == earlier->Data();
+}
+
+}  // namespace
+
+TPDU TCommandCore::SendAndWait(TPDU& request, uint32_t timeoutMs, int retries, const TPDU* repeatOf) {
   ISessionContextPtr context = RequireContext();
   auto waitable = std::dynamic_pointer_cast<TSessionContext>(context);
   const auto period = std::chrono::milliseconds(timeoutMs);
   std::optional<ECommandException> kept;
+  // Set when a reply to the previous request came in: the request loses its
+  // number and is numbered afresh when it is sent again (or when this call
+  // ends), but the reply to the number it went out with is still its answer.
+  struct TRenumber {
+    TPDU& request;
+    bool pending = false;
+    void Apply() {
+      if (pending) request.ClearSeq();
+      pending = false;
+    }
+    ~TRenumber() { Apply(); }
+  } renumber{request};
   for (int attempt = 0; retries >= 0 && attempt <= retries; ++attempt) {
     // An abort takes effect before the next request, also on a link so fast
     // that a reply is always waiting.
     CheckAborted();
+    renumber.Apply();
     if (!context->ReceivedAck()) context->SendPDU(request);
     auto deadline = Clock::now() + period;
     if (timeoutMs < 100) UpdateProgress("S", {TProgressStatus::psWaiting});
     for (;;) {
       std::optional<TPDU> unit = context->ReceivePDU();
       if (unit) {
-        if (TPDU::IsKnownTyp(unit->Typ()) && unit->Code() == TPDUCode::pcInit) {
+        if ((TPDU::IsKnownTyp(unit->Typ()) && unit->Code() == TPDUCode::pcInit) || IsRepeat(*unit, repeatOf)) {
           // Discarded without waiting, but the time it took still counts.
           if (Clock::now() >= deadline) break;
           CheckAborted();
@@ -230,7 +253,7 @@ TPDU TCommandCore::SendAndWait(TPDU& request, uint32_t timeoutMs, int retries) {
         if (unit->Status() == TPDUStatus::psESync && request.SeqSet() && unit->SeqSet() &&
             request.Seq() == static_cast<uint8_t>(unit->Seq() + 1)) {
           // The answer to the previous request: this one is numbered afresh when sent again.
-          request.ClearSeq();
+          renumber.pending = true;
         } else if (!kept) {
           kept.emplace(Fmt("Response status: %s", TVEEnum<TPDUStatus>::Readable(unit->Status(), 2)), &*unit);
           UpdateProgress("M", {kept->Message() + "; Retrying packet..."});

@@ -72,8 +72,11 @@ class TCommandCore : public ISessionCommand, public virtual ICommand {
   // The readable class name shown when a command has no caption.
   virtual std::string ClassName() const = 0;
 
-  // Sends `request` and waits for an acceptable reply (see the .cpp).
-  TPDU SendAndWait(TPDU& request, uint32_t timeoutMs = kDefaultTimeoutMs, int retries = kDefaultRetries);
+  // Sends `request` and waits for an acceptable reply (see the .cpp).  A
+  // received unit equal to `repeatOf` (same code, number and payload) is the
+  // device's earlier reply arriving once more and is passed over.
+  TPDU SendAndWait(TPDU& request, uint32_t timeoutMs = kDefaultTimeoutMs, int retries = kDefaultRetries,
+                   const TPDU* repeatOf = nullptr);
   static void CheckResponseCode(const TPDU& reply, TPDUCode expected);
   static void CheckResponseCode(const TPDU& reply, std::initializer_list<TPDUCode> expected);
   void CheckAborted() const;

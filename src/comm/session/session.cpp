@@ -166,6 +166,11 @@ void TSession::ExecuteCommand(TQueue& queue, const ISessionCommandPtr& command) 
     ISessionContextPtr context = command->GetContext();
     if (!context) throw ESessionException("No session context");
     context->Execute(command, false);
+    // A command that ended without delivering anything still completes, so
+    // that nobody waits for it for ever.
+    auto handle = std::dynamic_pointer_cast<ICommand>(command);
+    if (handle && !handle->Future().GetResultAvailable())
+      throw ECommandException(Fmt("%s ended without a result", command->ToString()));
   } catch (...) {
     // Nothing leaves the command thread: the command keeps the failure.
     try {

@@ -118,7 +118,13 @@ bool TSessionContext::RunLocked(const ISessionCommandPtr& command, bool propagat
       result = false;
     }
   }
-  command->SetStatus("Done");
+  try {
+    command->SetStatus("Done");
+  } catch (...) {
+    // a watcher's failure still ends the command, as its result
+    if (!failure) failure = std::current_exception();
+    result = false;
+  }
   command->SetContext(nullptr);
   auto core = std::dynamic_pointer_cast<TCommandCore>(command);
   if (core) core->FinishExecution(failure != nullptr);
@@ -455,6 +461,8 @@ void TSessionContext::IdleThreadBody(std::weak_ptr<TSessionContext> weak, std::s
         c->TryExecute(idle, false, std::chrono::milliseconds(timeoutMs));
       } catch (const std::exception& e) {
         TVEDebug::OutputDebugStringFmt("TSessionContext.IdleThread: %s", e.what());
+      } catch (...) {
+        TVEDebug::OutputDebugString("TSessionContext.IdleThread: unknown exception");
       }
     }
   }

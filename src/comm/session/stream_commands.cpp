@@ -62,7 +62,9 @@ void TStreamCommand::OpenStream(TOpenMode mode) {
 }
 
 void TStreamCommand::ReleaseStream() {
-  if (auto file = std::dynamic_pointer_cast<std::fstream>(stream_)) file->close();
+  // A caller's own stream is only let go of, never closed.
+  if (freeMode_ != TFreeStreamMode::fsNever)
+    if (auto file = std::dynamic_pointer_cast<std::fstream>(stream_)) file->close();
   stream_.reset();
 }
 
@@ -97,7 +99,9 @@ void TStreamCommand::ReceiveStream() {
         request.SetSeq(reply.Seq());
       else
         request.ClearSeq();
-      reply = SendAndWait(request);
+      // Each reply is new: a frame the device sent twice is not stored twice.
+      TPDU previous = std::move(reply);
+      reply = SendAndWait(request, kDefaultTimeoutMs, kDefaultRetries, &previous);
       CheckResponseCode(reply, {TPDUCode::pcData, TPDUCode::pcEof});
       if (reply.Code() == TPDUCode::pcEof) break;
       const Bytes& data = reply.Data();
@@ -114,7 +118,7 @@ void TStreamCommand::ReceiveStream() {
       request.SetSeq(reply.Seq());
     else
       request.ClearSeq();
-    SendAndWait(request);
+    SendAndWait(request, kDefaultTimeoutMs, kDefaultRetries, &reply);
   } catch (...) {
     ReleaseStream();
     throw;
@@ -146,7 +150,9 @@ void TStreamCommand::SendStream() {
       if (stream_->eof()) stream_->clear();
       request.SetData(Bytes(block.begin(), block.begin() + static_cast<long>(got)));
       if (got == 0) request.SetCode(TPDUCode::pcEof);
-      reply = SendAndWait(request);
+      // An acknowledge the device sent twice does not answer the next block.
+      TPDU previous = std::move(reply);
+      reply = SendAndWait(request, kDefaultTimeoutMs, kDefaultRetries, &previous);
       ++counter;
       UpdateProgress("P", {counter});
     } while (got > 0);
