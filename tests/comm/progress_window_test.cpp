@@ -237,6 +237,44 @@ TEST_F(ProgressWindow, ABatchSentToTheBackgroundStillEndsBeforeShowProgressRetur
   EXPECT_EQ(api_->GetSession()->GetContext()->ContextState(), TSessionContextState::csDisconnected);
 }
 
+TEST_F(ProgressWindow, ABatchShownWhileTheWindowIsOpenIsTrackedUntilItHasEnded) {
+  ScopedDialogs dialogs;
+  // The user opened the window beforehand; ShowProgress does not make it modal.
+  form_->show();
+  ASSERT_TRUE(form_->isVisible());
+  std::promise<void> go;
+  std::shared_future<void> released = go.get_future().share();
+  bool seen = false, abortEnabled = false;
+  QString abortLabel, backgroundCaption;
+  WhileShown([&] {
+    if (seen || form_->PendingBatches() != 1) return;
+    form_->ActionAbortUpdate();
+    form_->ActionRunInBackgroundUpdate();
+    abortEnabled = form_->AbortEnabled();
+    abortLabel = form_->LblAbort().text();
+    backgroundCaption = form_->RunInBackgroundCaption();
+    seen = true;
+    go.set_value();
+  });
+  bool doneRan = false;
+  auto batch = ClockBatch("Second", [released](const ISessionCommandPtr&) {
+    released.wait_for(std::chrono::seconds(30));
+  });
+  form_->ShowProgress(batch, [&](const APIBatchResultPtr&) { doneRan = true; });
+  // ShowProgress returned only once the batch was over and its handler had run:
+  // the caller may release the port and remove its temporary files now.
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(doneRan);
+  EXPECT_TRUE(batch->Future().GetResultAvailable());
+  EXPECT_EQ(form_->PendingBatches(), 0u);
+  EXPECT_EQ(api_->GetSession()->GetContext()->ContextState(), TSessionContextState::csDisconnected);
+  // While it ran, Abort named it.
+  EXPECT_TRUE(abortEnabled);
+  EXPECT_EQ(abortLabel, "Second");
+  EXPECT_EQ(backgroundCaption, "Run in ba&ckground");
+  EXPECT_TRUE(dialogs->Texts().empty());
+}
+
 // The texts of the tree, one line per item, indented by level.
 std::string TreeText(QTreeWidget& tree) {
   std::string out;
