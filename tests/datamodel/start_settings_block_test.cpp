@@ -54,13 +54,10 @@ TEST(StartSettingsBlock, Version1MinorVersions) {
   StartSettings s;
   s.minor = 1;
   s.gsmNumber = "+4612345";
-  Bytes payload = StartSettingsPayload(StartSettings{s.start, s.stop}, 1);  // minor 3 layout, 102 bytes
-  payload = StartSettingsPayload([&] {
-    StartSettings t = s;
-    t.minor = 2;
-    return t;
-  }(), 1);                                                                   // 100 bytes
-  payload[4] = 1;                                                            // says minor 1
+  StartSettings two = s;
+  two.minor = 2;
+  Bytes payload = StartSettingsPayload(two, 1);  // 100 bytes
+  payload[4] = 1;                                // says minor 1
   Lines l = test::BlockItemLines(Block("INI", 1, payload));
   ASSERT_GE(l.size(), 2u);
   EXPECT_EQ(l[0], "DIT_Warning Adjusted block version to INIv1.2.");
