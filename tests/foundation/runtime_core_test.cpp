@@ -316,6 +316,10 @@ TEST(Futures, OnResultRunsOnceOnTheMainThreadOutsideTheLock) {
   future->Reset();
   EXPECT_FALSE(future->GetResultAvailable());
   EXPECT_EQ(future->GetAsyncHandle().WaitFor(0), TWaitResult::wrTimeout);
+  // The next completion calls the handler once more.
+  future->SetResult(2);
+  EXPECT_EQ(late, 2);
+  EXPECT_EQ(future->GetResult(), 2);
 }
 
 TEST(Futures, OnResultNeverRunsUnderTheFuturesLock) {
