@@ -82,6 +82,9 @@ void BM_ParseDataFile(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * fileSize);
+  // The goal is stated in decimal megabytes per second.
+  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * fileSize) / 1e6,
+                                                  benchmark::Counter::kIsRate);
   state.counters["file_MiB"] = static_cast<double>(fileSize) / (1 << 20);
   state.counters["items"] = static_cast<double>(items);
   if (cold) {
