@@ -260,6 +260,30 @@ TEST_F(ZigbeeLinkTest, AbortReleasesAnOpenWaitingForTheUser) {
   SetZigbeeChooserFactory({});
 }
 
+TEST_F(ZigbeeLinkTest, ReadsWaitOneStepAndAbortReleasesAWaitingWrite) {
+  ScopedZigbeeChooser chooser(AutoSelectSerial("1234"));
+  StartModem();
+  auto link = MakeLink();
+  link->Open();
+  // Nothing is coming: every read gives up after one wait step.
+  for (int i = 0; i < 3; ++i) {
+    auto start = Clock::now();
+    EXPECT_TRUE(link->Read().empty());
+    EXPECT_LT(Clock::now() - start, TZigbee::kReadStep * 5);
+  }
+  // The modem stops answering: a write waits for its chunk to be taken ...
+  modem_->SetSilent(true);
+  auto writing = std::async(std::launch::async, [&] { return LinkFailure([&] { link->Write(Bytes(10, 0x55)); }); });
+  EXPECT_EQ(writing.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  // ... until the command is aborted.
+  auto start = Clock::now();
+  link->Abort();
+  ASSERT_EQ(writing.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(writing.get(), "");
+  EXPECT_TRUE(link->LinkUp());
+}
+
 TEST_F(ZigbeeLinkTest, SecondOpenAfterCloseAsksForANodeAgain) {
   ScopedZigbeeChooser chooser(AutoSelectSerial("1234"));
   StartModem();

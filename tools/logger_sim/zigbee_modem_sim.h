@@ -48,6 +48,8 @@ class TZigbeeModemSim {
   const std::string& PortName() const { return pty_.PortName(); }
 
   void AddNode(TZigbeeNodeSim node);
+  // The modem stops answering (and echoing) from now on, or starts again.
+  void SetSilent(bool silent) { silent_ = silent; }
   // After `after` more unicasts went through, the next `times` are refused
   // with "ERROR:<code>" (two hex digits).
   void InjectError(uint8_t code, int times = 1, int after = 0);
@@ -69,6 +71,7 @@ class TZigbeeModemSim {
   void Put(const Bytes& out);
 
   TZigbeeModemOptions options_;
+  std::atomic<bool> silent_;
 
   mutable std::mutex mutex_;
   std::vector<TZigbeeNodeSim> nodes_;
