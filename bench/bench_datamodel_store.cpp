@@ -146,6 +146,9 @@ void BM_LoadStore(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  // The goals are stated in decimal megabytes per second.
+  state.counters["MB_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * bytes) / 1e6, benchmark::Counter::kIsRate);
   state.counters["rows"] = rows;
   state.counters["peak_x_file"] = peakRatio;
   TTRSettings::UseNewDataParser = true;
@@ -174,6 +177,7 @@ void BM_CsvExport(benchmark::State& state) {
     written += static_cast<int64_t>(std::filesystem::file_size(out));
   }
   state.SetBytesProcessed(written);
+  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(written) / 1e6, benchmark::Counter::kIsRate);
   state.counters["rows"] = db.Count();
   std::filesystem::remove(out);
 }
