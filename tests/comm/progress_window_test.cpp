@@ -411,6 +411,21 @@ TEST_F(ProgressWindow, HistoryKeepsTheLastLinesOnly) {
   ASSERT_TRUE(WaitUntil([&] { return form_->History().toPlainText().endsWith("line 39"); }));
   EXPECT_LE(form_->History().document()->blockCount(), 25);
   EXPECT_FALSE(form_->History().toPlainText().contains(": line 14\n"));
+
+  // The history scrolls along while the caret is at its end, and stops when
+  // the user moved the caret away.
+  QTextEdit& history = form_->History();
+  history.moveCursor(QTextCursor::End);
+  form_->LogHistory("line 40");
+  ASSERT_TRUE(WaitUntil([&] { return history.toPlainText().endsWith("line 40"); }));
+  EXPECT_TRUE(history.textCursor().atEnd());
+  history.moveCursor(QTextCursor::Start);
+  history.moveCursor(QTextCursor::Down);
+  const QString lineOfCaret = history.textCursor().block().text();
+  form_->LogHistory("line 41");
+  ASSERT_TRUE(WaitUntil([&] { return history.toPlainText().endsWith("line 41"); }));
+  EXPECT_FALSE(history.textCursor().atEnd());
+  EXPECT_EQ(history.textCursor().block().text(), lineOfCaret);
   spin->setValue(old);
 }
 
