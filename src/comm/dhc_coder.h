@@ -147,8 +147,9 @@ void TVE_DHC_Coder::EncodeWith(int symbol, WriteBits&& writeBits) {
   if (fresh) {
     if (int b = IdBits()) writeBits(uint64_t(UnseenBelow(symbol)), b);
     SplitEscape(symbol);
+    node = map_[size_t(symbol)];
   }
-  Increment(map_[size_t(symbol)]);
+  Increment(node);
 }
 
 template <typename ReadBit>
@@ -171,10 +172,12 @@ int TVE_DHC_Coder::DecodeWith(ReadBit&& readBit) {
     symbol = UnseenWithRank(rank);
     if (symbol < 0) throw EAssertionFailed("decoding error");
     SplitEscape(symbol);
+    node = map_[size_t(symbol)];
   } else {
     symbol = symbol_[size_t(node)];
   }
-  Increment(map_[size_t(symbol)]);
+  // The leaf is known already: the tree update need not wait for the symbol.
+  Increment(node);
   return symbol;
 }
 
