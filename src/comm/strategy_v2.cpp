@@ -1,5 +1,7 @@
 #include "comm/strategy_v2.h"
 
+#include <algorithm>
+
 namespace tavrilon {
 namespace {
 
@@ -146,7 +148,11 @@ TProtocol::TReadResult TStrategyV2::ReadFrame(ByteSpan bytes) {
     size_t length = 0;
     if (!broken) {
       length = DecodeLength(static_cast<uint16_t>(head[2] << 8 | head[3]));
-      payload.resize(length);
+      // A length field may claim more than has arrived (or ever will).  Each
+      // data byte takes at least one raw byte, so no more than `room` of them
+      // can be read before the bytes run short; room + 1 places suffice.
+      const size_t room = bytes.size() - r.Position();
+      payload.resize(std::min(length, room + 1));
       for (at = 0; at < length && next(payload[at]); ++at) check = NextCheck(check, payload[at]);
     }
     uint8_t hi = 0, lo = 0;
