@@ -232,6 +232,24 @@ TEST_F(ZigbeeLinkTest, SilentModemFailsTheOpenPromptly) {
   EXPECT_TRUE(c.empty());  // a silent modem records nothing
 }
 
+TEST_F(ZigbeeLinkTest, AModemThatDoesNotEchoDoesNotStallTheDialogue) {
+  // The link drops the modem's echo of what it sends; a modem that does not
+  // echo holds each write back only for the echo time-out.
+  StartModem({.echo = false});
+  SetZigbeeChooserFactory([] { return std::make_shared<FixedChooser>("", false); });
+  auto link = MakeLink();
+  auto opening = std::async(std::launch::async, [&] { return LinkFailure([&] { link->Open(); }); });
+  ASSERT_TRUE(WaitUntil([&] { return ModemSaw("AT+SN"); }, std::chrono::seconds(10)));
+  EXPECT_TRUE(link->Port().CancelEcho());
+  for (auto command : {"AT", "ATS0E=2E40", "ATS10=1200"}) EXPECT_TRUE(ModemSaw(command)) << command;
+  link->Abort();
+  ASSERT_EQ(opening.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(opening.get(), "Zigbee: connect aborted");
+  EXPECT_FALSE(link->ModemRunning());
+  EXPECT_FALSE(link->Port().CancelEcho());
+  SetZigbeeChooserFactory({});
+}
+
 TEST_F(ZigbeeLinkTest, ChoicesThatAreNoNodeAddressBringNoLink) {
   StartModem();
   for (std::string answer : {std::string(), std::string(15, 'A'), std::string(17, 'A')}) {
