@@ -250,6 +250,22 @@ TEST_F(ZigbeeLinkTest, AModemThatDoesNotEchoDoesNotStallTheDialogue) {
   SetZigbeeChooserFactory({});
 }
 
+TEST_F(ZigbeeLinkTest, OpenFailsAtOnceWhenTheModemGoesAway) {
+  StartModem();
+  SetZigbeeChooserFactory([] { return std::make_shared<FixedChooser>("", false); });
+  auto link = MakeLink();
+  auto opening = std::async(std::launch::async, [&] { return LinkFailure([&] { link->Open(); }); });
+  ASSERT_TRUE(WaitUntil([&] { return ModemSaw("AT+SN"); }));
+  // The modem is unplugged while the user is still choosing.
+  auto start = Clock::now();
+  modem_.reset();
+  ASSERT_EQ(opening.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(opening.get(), "Zigbee: open port failed");
+  EXPECT_FALSE(link->ModemRunning());
+  SetZigbeeChooserFactory({});
+}
+
 TEST_F(ZigbeeLinkTest, ChoicesThatAreNoNodeAddressBringNoLink) {
   StartModem();
   for (std::string answer : {std::string(), std::string(15, 'A'), std::string(17, 'A')}) {
