@@ -188,6 +188,13 @@ TEST_F(PortList, StatusTimerIntervalsFollowTheSelectedPort) {
   EXPECT_TRUE(module_->SelectPortIfAvailable("ttyUSB0"));
   EXPECT_EQ(module_->SelectedPortName(), "ttyUSB0");
   EXPECT_EQ(module_->UpdateCommBusyTimer().interval(), TCommSettingsModule::kUsableInterval);
+  // Selecting it again posts nothing (the interval stays as it is).
+  module_->UpdateCommBusyTimer().setInterval(4321);
+  EXPECT_TRUE(module_->SelectPortIfAvailable("ttyUSB0"));
+  EXPECT_EQ(module_->UpdateCommBusyTimer().interval(), 4321);
+  EXPECT_FALSE(module_->SelectPortIfAvailable(""));
+  EXPECT_EQ(module_->SelectedPortName(), "ttyUSB0");
+  module_->SetPreferredPortName("ttyUSB0");
 
   // A scan that updates the selected port's row tells the application.
   int selectedChanges = 0;
