@@ -42,7 +42,14 @@ TProfile::TProfile(const std::string& profileName) {
 }
 
 TProfile::~TProfile() {
-  Save();
+  // Save shows its own failures; one that cannot even be shown (the program
+  // is ending) must not leave the destructor.
+  try {
+    Save();
+  } catch (const std::exception& e) {
+    TVEDebug::OutputDebugStringFmt("Profile %s not saved: %s", name_, std::string(e.what()));
+  } catch (...) {
+  }
   tq52_.reset();
 }
 
