@@ -306,9 +306,9 @@ TEST_F(ZigbeeLinkTest, ReadsWaitOneStepAndAbortReleasesAWaitingWrite) {
     EXPECT_LT(Clock::now() - start, TZigbee::kReadStep * 5);
   }
   // The modem stops answering: a write waits for its chunk to be taken ...
-  modem_->SetSilent(true);
+  modem_->SetMuted(true);
   auto writing = std::async(std::launch::async, [&] { return LinkFailure([&] { link->Write(Bytes(10, 0x55)); }); });
-  EXPECT_EQ(writing.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  ASSERT_TRUE(WaitUntil([&] { return ModemSaw("AT+UCASTB:0A," + kNodeEui); }));
   // ... until the command is aborted.
   auto start = Clock::now();
   link->Abort();

@@ -26,7 +26,7 @@ bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0
 
 }  // namespace
 
-TZigbeeModemSim::TZigbeeModemSim(TZigbeeModemOptions options) : options_(options), silent_(options.silent) {
+TZigbeeModemSim::TZigbeeModemSim(TZigbeeModemOptions options) : options_(options) {
   pty_.Start([this] { Run(); });
 }
 
@@ -91,12 +91,12 @@ void TZigbeeModemSim::Run() {
     }
     if (r > 0 && (fds[0].revents & POLLIN)) {
       ssize_t n = ::read(pty_.Master(), buf, sizeof buf);
-      if (n > 0 && !silent_) {
+      if (n > 0 && !options_.silent) {
         std::lock_guard l(mutex_);
         for (ssize_t i = 0; i < n; ++i) Feed(buf[i], out);
       }
     }
-    if (!out.empty() && !silent_) Put(out);
+    if (!out.empty() && !options_.silent && !muted_) Put(out);
   }
 }
 

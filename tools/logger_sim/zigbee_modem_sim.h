@@ -48,8 +48,9 @@ class TZigbeeModemSim {
   const std::string& PortName() const { return pty_.PortName(); }
 
   void AddNode(TZigbeeNodeSim node);
-  // The modem stops answering (and echoing) from now on, or starts again.
-  void SetSilent(bool silent) { silent_ = silent; }
+  // The modem goes on taking commands (Commands() lists them) but stops
+  // answering and echoing them, or starts again.
+  void SetMuted(bool muted) { muted_ = muted; }
   // After `after` more unicasts went through, the next `times` are refused
   // with "ERROR:<code>" (two hex digits).
   void InjectError(uint8_t code, int times = 1, int after = 0);
@@ -71,7 +72,7 @@ class TZigbeeModemSim {
   void Put(const Bytes& out);
 
   TZigbeeModemOptions options_;
-  std::atomic<bool> silent_;
+  std::atomic<bool> muted_{false};
 
   mutable std::mutex mutex_;
   std::vector<TZigbeeNodeSim> nodes_;

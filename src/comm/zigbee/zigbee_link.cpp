@@ -120,14 +120,21 @@ bool TZigbee::WaitForData(std::chrono::milliseconds timeout) {
 void TZigbee::DoWrite(ByteSpan bytes) {
   if (bytes.empty()) return;
   if (!linkUp_) throw ELinkException("Zigbee: link disconnected");
+  // An abort that comes before the wait below starts is seen by its count.
+  const uint64_t aborts = aborts_.load();
   {
     std::lock_guard lock(monitor_);
     transmitDone_.ResetEvent();
     if (!pipe_.SinkWrite(bytes)) throw ELinkException("Zigbee: link transmit error");
   }
   modemWake_.SetEvent();
-  if (transmitDone_.WaitFor(kWriteTimeoutMs) != TWaitResult::wrSignaled) {
-    throw ELinkException("Zigbee: link transmit error");
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) throw ELinkException("Zigbee: link transmit error");
+    const auto step = std::min(left, kReadStep);
+    if (transmitDone_.WaitFor(static_cast<uint32_t>(step.count())) == TWaitResult::wrSignaled) break;
+    if (aborts_.load() != aborts) break;
   }
   // The modem thread ended meanwhile: the bytes went nowhere.
   if (!linkUp_) throw ELinkException("Zigbee: link disconnected");
