@@ -266,6 +266,39 @@ TEST_F(ZigbeeLinkTest, OpenFailsAtOnceWhenTheModemGoesAway) {
   SetZigbeeChooserFactory({});
 }
 
+TEST_F(ZigbeeLinkTest, AFailedNameQueryDoesNotPassLaterAnswersToOtherNodes) {
+  ScopedZigbeeChooser chooser(AutoSelectSerial("1234"));
+  modem_ = std::make_unique<sim::TZigbeeModemSim>();
+  ASSERT_TRUE(modem_->Ok());
+  // The first node's name query fails with an error report; the logger's
+  // node answers its query after that.
+  const std::string mute = "000D6F0000E7E8E9";
+  modem_->AddNode({mute, "", -60, nullptr});
+  modem_->AddNode({kNodeEui, "1234", -45, logger_});
+  StartSession();
+  auto context = session_->GetContext();
+  context->Connect();
+  // The answer "1234" went to the node that was asked for it, and that node was chosen.
+  ASSERT_NE(chooser.Last(), nullptr);
+  auto rows = chooser.Last()->Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].eui, mute);
+  EXPECT_EQ(rows[0].serialNumber, mute);
+  EXPECT_EQ(rows[1].eui, kNodeEui);
+  EXPECT_EQ(rows[1].serialNumber, "1234");
+  // The logger's node is the one reached.
+  auto cmd = std::make_shared<TExchange>(TPDU(TPDUCode::pcTime), 5000, 0);
+  cmd->QueueCommand(session_);
+  ASSERT_TRUE(WaitUntil([&] { return cmd->Future().GetResultAvailable(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(FailureOf(*cmd), "");
+  EXPECT_EQ(logger_->CountRequests(TPDUCode::pcTime), 1u);
+  auto c = modem_->Commands();
+  EXPECT_TRUE(std::any_of(c.begin(), c.end(), [](const std::string& s) {
+    return s.rfind("AT+UCASTB:", 0) == 0 && s.find(kNodeEui) != std::string::npos;
+  }));
+  context->Disconnect();
+}
+
 TEST_F(ZigbeeLinkTest, ChoicesThatAreNoNodeAddressBringNoLink) {
   StartModem();
   for (std::string answer : {std::string(), std::string(15, 'A'), std::string(17, 'A')}) {

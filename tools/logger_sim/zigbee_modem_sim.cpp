@@ -136,7 +136,7 @@ void TZigbeeModemSim::Command(const std::string& command, Bytes& out) {
     }
   } else if (StartsWith(command, "ATREMS:")) {
     const TZigbeeNodeSim* node = FindNode(command.substr(7, 16));
-    if (node) {
+    if (node && !node->description.empty()) {
       Append(out, "\r\nOK\r\n" + node->description + "\r\n");
     } else {
       Append(out, "\r\nERROR:02\r\n");

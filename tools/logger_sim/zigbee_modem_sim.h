@@ -25,7 +25,7 @@ namespace tavrilon::sim {
 
 struct TZigbeeNodeSim {
   std::string eui;          // 16 hex characters
-  std::string description;  // answer to the name query (the serial number)
+  std::string description;  // answer to the name query (the serial number); empty: the query fails
   int rssi = -45;
   std::shared_ptr<TLoggerSim> logger;  // none: the node never answers
 };

@@ -139,6 +139,10 @@ void TZigbee::HandleLine(TCycle& c, const std::string& line) {
     }
   } else if (StartsWith(line, "ERROR:")) {
     TVEDebug::OutputDebugStringFmt("**** ZIGBEE %s\r\n", line);
+    // The modem answers the name queries in the order they were sent: an error
+    // while they are outstanding is the answer to the oldest one, so that the
+    // descriptions that follow go to the nodes that were asked for them.
+    if (choosing && !c.queries.empty()) c.queries.pop_front();
     const int code = HexByte(Field(line, 6, 2));
     if (code == 0x35) {
       c.pending.clear();
