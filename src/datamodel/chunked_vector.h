@@ -35,12 +35,8 @@ class ChunkStore {
   const T& operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
   T& push_back(T v) {
-    if constexpr (kPlain) {
-      // The first chunk grows by doubling, so a small set stays small.
-      if (size_ < kChunk && size_ == firstCapacity_) GrowFirstChunk();
-    }
-    if (size_ / kChunk == chunks_.size()) chunks_.push_back(NewChunk());
-    T& slot = (*this)[size_];
+    if (tail_ == tailEnd_) MakeRoom();
+    T& slot = *tail_++;
     slot = std::move(v);
     ++size_;
     return slot;
@@ -49,6 +45,7 @@ class ChunkStore {
   void pop_back() {
     --size_;
     (*this)[size_] = T();
+    SetTail();
   }
 
   void clear() {
@@ -56,6 +53,7 @@ class ChunkStore {
     chunks_.clear();
     size_ = 0;
     firstCapacity_ = 0;
+    SetTail();
   }
 
   // Moves the element at `from` to `to`, shifting those in between.
@@ -76,6 +74,27 @@ class ChunkStore {
   static constexpr bool kPlain = std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>;
   static constexpr size_t kBytes = kChunk * sizeof(T);
   static constexpr size_t kHugePage = size_t{2} << 20;
+
+  // Room for the next element: a grown first chunk or a further chunk.
+  void MakeRoom() {
+    if constexpr (kPlain) {
+      // The first chunk grows by doubling, so a small set stays small.
+      if (size_ < kChunk && size_ == firstCapacity_) GrowFirstChunk();
+    }
+    if (size_ / kChunk == chunks_.size()) chunks_.push_back(NewChunk());
+    SetTail();
+  }
+  // The slot of element size_ and the end of its chunk (none when the chunk
+  // is still to be made).
+  void SetTail() {
+    const size_t c = size_ / kChunk;
+    if (c >= chunks_.size()) {
+      tail_ = tailEnd_ = nullptr;
+      return;
+    }
+    tail_ = chunks_[c] + size_ % kChunk;
+    tailEnd_ = chunks_[c] + (kPlain && c == 0 ? firstCapacity_ : kChunk);
+  }
 
   static T* NewChunk() {
     if constexpr (kPlain) {
@@ -117,6 +136,8 @@ class ChunkStore {
   }
 
   std::vector<T*> chunks_;
+  T* tail_ = nullptr;  // where the next element goes
+  T* tailEnd_ = nullptr;
   size_t size_ = 0;
   size_t firstCapacity_ = 0;  // plain types: elements the first chunk holds
 };

@@ -426,6 +426,47 @@ size_t TDataSet::MemoryBytes() const {
          texts_.MemoryBytes() + boxed_.MemoryBytes() + acc_.MemoryBytes();
 }
 
+// ------------------------------------------------------------------ reader
+
+TDataSet::TReader::TReader(TDataSet& set, int from)
+    : set_(set), i_(static_cast<size_t>(std::max(from, 0))), count_(static_cast<size_t>(set.Count())) {
+  if (set_.stamps_) return;
+  // The first run starting after i_; the run before it holds i_.
+  size_t lo = 0, hi = set_.runs_.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (set_.runs_[mid].first <= i_) lo = mid + 1;
+    else hi = mid;
+  }
+  run_ = lo;
+  stamp_ = run_ > 0 ? set_.runs_[run_ - 1].stamp : 0;
+  nextRunFirst_ = run_ < set_.runs_.size() ? set_.runs_[run_].first : SIZE_MAX;
+}
+
+void TDataSet::TReader::NextRun() {
+  stamp_ = set_.runs_[run_].stamp;
+  ++run_;
+  nextRunFirst_ = run_ < set_.runs_.size() ? set_.runs_[run_].first : SIZE_MAX;
+}
+
+// DosDateTimeToDateTime, with the date of the last day met kept: the records
+// of a day differ in their time only.
+void TDataSet::TReader::SetClock(uint32_t stamp) {
+  clockStamp_ = stamp;
+  const uint32_t day = stamp >> 16;
+  if (day != clockDay_) {
+    clockDay_ = day;
+    clockDayValue_ = DosDateTimeToDateTime(day << 16);  // 0: not a valid date
+  }
+  const int hour = static_cast<int>((stamp >> 11) & 0x1F);
+  const int minute = static_cast<int>((stamp >> 5) & 0x3F);
+  const int second = static_cast<int>(stamp & 0x1F) * 2;
+  if (clockDayValue_ == 0 || hour >= 24 || minute >= 60 || second >= 60)
+    clockValue_ = 0;
+  else  // the date plus EncodeTime(hour, minute, second, 0)
+    clockValue_ = clockDayValue_ + static_cast<TDateTime>(((hour * 60 + minute) * 60 + second) * 1000) / kMSecsPerDay;
+}
+
 // ------------------------------------------------------------- enumerators
 
 bool TDataEnumerator::MoveNext() {

@@ -162,8 +162,11 @@ class TDataSet {
   // Bytes held by the item storage (for the benchmarks).
   size_t MemoryBytes() const;
 
+  class TReader;
+
  private:
   friend class TDataItem;
+  friend class TReader;
   bool AccOf(int i, TAccRecord& out) const;
   enum class Store : uint8_t {
     Empty,
@@ -172,6 +175,8 @@ class TDataSet {
     Text,          // payload: index into texts_
     Boxed,         // payload: index into boxed_
     DateTimeItem,  // as Boxed; the item shows its value as a date-time
+    // The measurement records, which have a time stamp (kept together: the
+    // reader tells them by their range).
     DatTenths,
     DatInt,
     DatText,
@@ -264,6 +269,94 @@ inline void TDataSet::AddWord(TDataItemType type, uint16_t value) {
   if (stamps_) stamps_->push_back(0);
   if (!indexDirty_ && first_[type] < 0) first_[type] = i;
 }
+
+// Reads the items of a set in order from a given position, the measurement
+// records without an index check or a value object per item: what a loader
+// needs of millions of items.  Each read gives the same as the TDataItem call
+// it names.  The set must not change while a reader walks it.
+class TDataSet::TReader {
+ public:
+  TReader(TDataSet& set, int from);
+
+  bool AtEnd() const { return i_ >= count_; }
+  void Next() {
+    if (++i_ == nextRunFirst_) NextRun();
+  }
+  int Index() const { return static_cast<int>(i_); }
+  TDataItem Item() const { return TDataItem(&set_, Index()); }
+  TDataItemType Type() const { return static_cast<TDataItemType>(Cur().type); }
+
+  // TDataItem::Timestamp().
+  double Timestamp() {
+    if (!IsDat(Cur().store)) return set_.TimestampOf(Index());
+    const uint32_t stamp = set_.stamps_ ? (*set_.stamps_)[i_] : stamp_;
+    if (stamp != clockStamp_) SetClock(stamp);
+    return clockValue_;
+  }
+  // Data().TryAs(out) for a floating and an integer `out`.
+  bool Number(double& out) const {
+    const Rec& r = Cur();
+    int64_t i = 0;
+    if (r.store == Store::DatTenths) out = static_cast<int32_t>(r.payload) / 10.0;
+    else if (OrdinalOf(r, i)) out = static_cast<double>(i);
+    else return set_.DataOf(Index()).TryAs(out);
+    return true;
+  }
+  bool Integer(int64_t& out) const {
+    const Rec& r = Cur();
+    if (r.store == Store::DatTenths) return false;
+    if (!OrdinalOf(r, out)) return set_.DataOf(Index()).TryAs(out);
+    return true;
+  }
+  // AccData, AngleData and StatusBits.
+  bool Acc(TAccRecord& out) const {
+    const Rec& r = Cur();
+    if (r.store != Store::DatAcc) return set_.AccOf(Index(), out);
+    out = set_.acc_[r.payload];
+    return true;
+  }
+  bool Angle(int16_t& x, int16_t& y, int16_t& z) const {
+    const Rec& r = Cur();
+    if (r.store != Store::DatAngle) return Item().AngleData(x, y, z);
+    x = static_cast<int16_t>(r.aux);
+    y = static_cast<int16_t>(r.payload & 0xFFFF);
+    z = static_cast<int16_t>(r.payload >> 16);
+    return true;
+  }
+  bool Bits(TDAT_StatusBits& out) const {
+    const Rec& r = Cur();
+    if (r.store != Store::DatBits) return Item().StatusBits(out);
+    out = static_cast<TDAT_StatusBits>(r.aux);
+    return true;
+  }
+
+ private:
+  const Rec& Cur() const { return set_.recs_[i_]; }
+  static bool IsDat(Store s) { return s >= Store::DatTenths && s <= Store::DatBits; }
+  // The value of an integer item (a sensor id, a pressure).
+  static bool OrdinalOf(const Rec& r, int64_t& out) {
+    if (r.store == Store::DatInt) out = static_cast<int32_t>(r.payload);
+    else if (r.store != Store::Ordinal) return false;
+    else if (static_cast<TOrdinalType>(r.aux) == TOrdinalType::Cardinal) out = r.payload;
+    else out = static_cast<int32_t>(r.payload);
+    return true;
+  }
+  void NextRun();
+  void SetClock(uint32_t stamp);
+
+  TDataSet& set_;
+  size_t i_;
+  size_t count_;
+  // The stamp of the run holding item i_, and where the next run starts.
+  uint32_t stamp_ = 0;
+  size_t run_ = 0;
+  size_t nextRunFirst_ = SIZE_MAX;
+  // The last stamp converted, and the day of the last date converted.
+  uint32_t clockStamp_ = 0;
+  double clockValue_ = 0;
+  uint32_t clockDay_ = 0;
+  double clockDayValue_ = 0;
+};
 
 using IDataInterface = std::shared_ptr<TDataSet>;
 

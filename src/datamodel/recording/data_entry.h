@@ -71,9 +71,13 @@ class TEntryOf : public TEntry {
   static TEntryOf From(const TEntry& e) {
     return e && e.Kind() == K ? TEntryOf(e.Store(), e.Index()) : TEntryOf();
   }
+  // As TEntry's, straight from the chain of this kind.
+  int32_t Doubles() const { return Rec().doubles; }
+  int32_t SensorID() const { return Rec().sensor; }
+  void SetSensorID(int32_t id) { Rec().sensor = id; }
 
  protected:
-  R& Rec() const { return static_cast<R&>(Sub()); }
+  R& Rec() const { return store_->ChainOf<K>()[index_]; }
 };
 
 // An acceleration event: peak values in counts of 1/ARF G, durations in ms.

@@ -97,23 +97,26 @@ void TEntryStore::Clear() {
 }
 
 int TEntryStore::AddValue(TValidTypes k, int row) {
-  return WithChain(k, [&](auto& chain) {
-    const int i = chain.Insert(row);
-    const TDEVset bit = DS(k);
-    auto& rec = chain[i];
-    if (valid_[static_cast<size_t>(row)] & bit) {
-      // A further value of this kind in the row.
-      const int first = chain.FirstOfRowOf(i);
-      int32_t& count = chain[first].doubles;
-      ++count;
-      if (count > MaxDoubles(row)) SetMaxDoubles(row, count);
-      const int32_t pred = chain[i - 1].doubles;
-      rec.doubles = pred < 0 ? pred - 1 : -1;
-    } else {
-      valid_[static_cast<size_t>(row)] |= bit;
-      timeIndexRows_ = -1;
-    }
-    return i;
+  switch (k) {
+    case TValidTypes::dsACC: return AddValueOf<TValidTypes::dsACC>(row);
+    case TValidTypes::dsTEMP: return AddValueOf<TValidTypes::dsTEMP>(row);
+    case TValidTypes::dsMOIST: return AddValueOf<TValidTypes::dsMOIST>(row);
+    case TValidTypes::dsEXTRA: return AddValueOf<TValidTypes::dsEXTRA>(row);
+    case TValidTypes::dsANGLE: return AddValueOf<TValidTypes::dsANGLE>(row);
+    case TValidTypes::dsBITS: return AddValueOf<TValidTypes::dsBITS>(row);
+    case TValidTypes::dsPRESSURE: return AddValueOf<TValidTypes::dsPRESSURE>(row);
+    default: throw EAssertionFailed(Fmt("no values of kind %d", static_cast<int>(k)));
+  }
+}
+
+void TEntryStore::CountFurther(TValidTypes k, int i, int row) {
+  WithChain(k, [&](auto& chain) {
+    const int first = chain.FirstOfRowOf(i);
+    int32_t& count = chain[first].doubles;
+    ++count;
+    if (count > MaxDoubles(row)) SetMaxDoubles(row, count);
+    const int32_t pred = chain[i - 1].doubles;
+    chain[i].doubles = pred < 0 ? pred - 1 : -1;
   });
 }
 

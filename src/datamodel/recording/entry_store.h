@@ -178,6 +178,18 @@ class TEntryStore {
   // A new value of kind `k` (acceleration, temperature, humidity, angle, bits,
   // pressure, extra) in `row`: chained, counted in the row; returns its index.
   int AddValue(TValidTypes k, int row);
+  template <TValidTypes K>
+  int AddValueOf(int row) {
+    const int i = ChainOf<K>().Insert(row);
+    TDEVset& valid = valid_[static_cast<size_t>(row)];
+    if (valid & DS(K)) {
+      CountFurther(K, i, row);
+    } else {
+      valid |= DS(K);
+      timeIndexRows_ = -1;
+    }
+    return i;
+  }
   // The row's first value of kind `k`, or -1.
   int First(TValidTypes k, int row) const;
   // Number of values in the chain of kind `k` (0 for kinds without values).
@@ -201,6 +213,18 @@ class TEntryStore {
   const TEntryChain<TAngleRec>& Angle() const { return angle_; }
   const TEntryChain<TBitsRec>& Bits() const { return bits_; }
   const TEntryChain<TExtraRec, ChunkedVector<TExtraRec, 10>>& Extra() const { return extra_; }
+  // The chain of kind K.
+  template <TValidTypes K>
+  auto& ChainOf() {
+    if constexpr (K == TValidTypes::dsACC) return acc_;
+    else if constexpr (K == TValidTypes::dsTEMP) return temp_;
+    else if constexpr (K == TValidTypes::dsMOIST) return moist_;
+    else if constexpr (K == TValidTypes::dsPRESSURE) return pressure_;
+    else if constexpr (K == TValidTypes::dsANGLE) return angle_;
+    else if constexpr (K == TValidTypes::dsBITS) return bits_;
+    else if constexpr (K == TValidTypes::dsEXTRA) return extra_;
+    else static_assert(K == TValidTypes::dsACC, "no values of this kind");
+  }
 
   // Accepted rows holding every kind of `ds`, sorted by time then row (built on
   // first use for each kind set, dropped when rows change).
@@ -216,6 +240,8 @@ class TEntryStore {
 
  private:
   void SetMaxDoubles(int row, int32_t v);
+  // Value `i` of kind `k` is a further one of its row.
+  void CountFurther(TValidTypes k, int i, int row);
   template <typename F>
   decltype(auto) WithChain(TValidTypes k, F&& f);
   template <typename F>

@@ -78,14 +78,14 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
     return idx >= 0 && idx < static_cast<int>(sensors.size()) ? sensors[static_cast<size_t>(idx)] : 0;
   };
 
-  for (int i = before; i < data.Count(); ++i) {
-    TDataItem item(&data, i);
-    const TDataItemType type = item.GetItemType();
+  for (TDataSet::TReader rd(data, before); !rd.AtEnd(); rd.Next()) {
+    const int i = rd.Index();
+    const TDataItemType type = rd.Type();
     try {
       if (type != DAT_AccData) addPendingAngle();
       switch (type) {
         case DIT_FileName: {
-          const std::string name = item.GetValue().ToString();
+          const std::string name = rd.Item().GetValue().ToString();
           TVEDebug::OutputDebugStringFmt("Parsed stream: %s%s", name.empty() ? "<no name>" : name,
                                          onlyParams ? " [only params]" : "");
           break;
@@ -94,13 +94,13 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
         case DIT_Warning:
           // Errors and warnings of the parser reach the caller.
           ++warnings_;
-          if (type == DIT_Error) lastError_ = item.GetValue().ToString();
+          if (type == DIT_Error) lastError_ = rd.Item().GetValue().ToString();
           break;
         case DIT_BlockHeader:
-          TVEDebug::OutputDebugStringFmt("Parsed block: %s", item.ToString());
+          TVEDebug::OutputDebugStringFmt("Parsed block: %s", rd.Item().ToString());
           break;
         case REM_CommentEntry: {
-          auto rem = item.ValueAsInterface<TREM_CommentDataValue>();
+          auto rem = rd.Item().ValueAsInterface<TREM_CommentDataValue>();
           if (!rem) break;
           TCommentEntry* c = AddCommentEntry();
           c->SetX(rem->GetTarget_X());
@@ -122,13 +122,13 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           break;
         case DAT_SensorID: {
           int64_t id = -1;
-          item.Data().TryAs(id);
+          rd.Integer(id);
           sensorIdx = static_cast<int>(id);
           break;
         }
         case DAT_SensorDef: {
           if (sensorIdx < 0) break;
-          auto def = item.ValueAsInterface<TDAT_SensorDefDataValue>();
+          auto def = rd.Item().ValueAsInterface<TDAT_SensorDefDataValue>();
           if (!def) break;
           const int32_t serial = def->GetSerialNumber();
           if (def->GetSensorType() & 1) AddOnce(tempSensors_, serial);
@@ -140,8 +140,8 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
         case DAT_AccData: {
           // The record itself, without making a value object per event.
           TAccRecord acc{};
-          if (!item.AccData(acc)) break;
-          const TDateTime ts = item.Timestamp();
+          if (!rd.Acc(acc)) break;
+          const TDateTime ts = rd.Timestamp();
           // Without a duration or maximum of its own an event has the longest
           // axis duration and the axis value of largest magnitude.
           const uint16_t length = acc.length != 0 ? acc.length : std::max({acc.lx, acc.ly, acc.lz});
@@ -169,12 +169,12 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           break;
         }
         case DAT_TempData: {
-          const TDateTime ts = item.Timestamp();
+          const TDateTime ts = rd.Timestamp();
           lastValueTime = ts;
           TDataEntry row = findRow(ts);
           if (sensorIdx < static_cast<int>(sensors.size())) {
             double value = 0;
-            item.Data().TryAs(value);
+            rd.Number(value);
             TTemperatureEntry t = row.AddTemperatureEntry();
             t.set_temp(RoundToInt16(value * 10));
             if (sensorIdx >= 0) {
@@ -194,11 +194,11 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           break;
         }
         case DAT_HumidData: {
-          const TDateTime ts = item.Timestamp();
+          const TDateTime ts = rd.Timestamp();
           lastValueTime = ts;
           TDataEntry row = findRow(ts);
           double value = 0;
-          item.Data().TryAs(value);
+          rd.Number(value);
           TMoistEntry m = row.AddMoistEntry();
           m.SetMoist(RoundToInt16(value * 10));
           int h = m.Moist();
@@ -219,30 +219,30 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           break;
         }
         case DAT_AngleData: {
-          if (!item.AngleData(angle[0], angle[1], angle[2])) break;
-          lastValueTime = item.Timestamp();
+          if (!rd.Angle(angle[0], angle[1], angle[2])) break;
+          lastValueTime = rd.Timestamp();
           anglePending = true;
           break;
         }
         case DAT_StatusBitsData: {
           TDAT_StatusBits bits{};
-          if (!item.StatusBits(bits)) break;
-          findRow(item.Timestamp()).AddBitsEntry().SetBits(MapStatusBits(bits));
+          if (!rd.Bits(bits)) break;
+          findRow(rd.Timestamp()).AddBitsEntry().SetBits(MapStatusBits(bits));
           break;
         }
         case DAT_ExtraData: {
-          const TDateTime ts = item.Timestamp();
+          const TDateTime ts = rd.Timestamp();
           TDataEntry row = findRow(ts);
-          row.AddExtraEntry(item.Data().ToString());
+          row.AddExtraEntry(rd.Item().Data().ToString());
           break;
         }
         case DAT_PressureData: {
-          const TDateTime ts = item.Timestamp();
+          const TDateTime ts = rd.Timestamp();
           lastValueTime = ts;
           TDataEntry row = findRow(ts);
           int64_t value = 0;
           double f = 0;
-          if (!item.Data().TryAs(value) && item.Data().TryAs(f)) value = static_cast<int64_t>(std::nearbyint(f));
+          if (!rd.Integer(value) && rd.Number(f)) value = static_cast<int64_t>(std::nearbyint(f));
           row.AddPressureEntry().SetPressure(static_cast<int16_t>(value));
           break;
         }

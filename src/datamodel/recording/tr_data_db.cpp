@@ -228,7 +228,7 @@ bool TTRDataDB::Accept(TDateTime t) const {
 }
 
 TDataEntry TTRDataDB::FindEntry(TDateTime tid, bool /*create*/, int start) {
-  rows_.DiscardPending();
+  if (rows_.HasPending()) rows_.DiscardPending();
   const int n = rows_.RowCount();
   for (int i = std::max(start, 0); i < n; ++i)
     if (rows_.Time(i) == tid) {
