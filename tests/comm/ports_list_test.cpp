@@ -241,6 +241,27 @@ TEST_F(PortList, ScansNeverProbeThePortInUse) {
   EXPECT_TRUE(Row("ttyUSB0")->Present);  // not taken for gone because it was skipped
 }
 
+TEST_F(PortList, TheBluetoothPseudoPortIsNeverProbedNorTakenForGone) {
+  Start("Bluetooth");
+  EXPECT_EQ(VisibleNames(), std::vector<std::string>{"Bluetooth"});
+  ASSERT_TRUE(module_->SelectPortIfAvailable("Bluetooth"));
+  std::vector<std::string> lines;
+  ScopedDebugSink sink([&](std::string_view l) { lines.emplace_back(l); });
+  // A tick queues the selected port; a notice about a real port behind it
+  // shows when the queue has been worked off.
+  module_->UpdateCommBusyTimerTimer();
+  module_->DeviceChange(TCommSettingsModule::kDeviceArrival, TCommSettingsModule::kDeviceTypePort, "Bluetooth");
+  ports_.Set("ttyUSB2", PS::psBusy);
+  Notice(TCommSettingsModule::kDeviceArrival, "ttyUSB2", true);
+  ASSERT_TRUE(test::WaitUntil([&] { return Row("ttyUSB2")->Busy; }));
+  EXPECT_TRUE(Row("Bluetooth")->Present);
+  EXPECT_EQ(Row("Bluetooth")->State, PS::psAvailable);
+  EXPECT_EQ(ports_.Probes("Bluetooth"), 0);
+  EXPECT_EQ(module_->SelectedPortName(), "Bluetooth");
+  EXPECT_EQ(module_->UpdateCommBusyTimer().interval(), TCommSettingsModule::kUsableInterval);
+  for (const auto& l : lines) EXPECT_EQ(l.find("Bluetooth"), std::string::npos) << l;
+}
+
 // ttyUSB0 selected, ttyUSB1 preferred while it is in `preferredState`, then
 // ttyUSB0 unplugged; returns the selections after each of `ticks` ticks.
 std::vector<std::string> FallBack(PortList& t, PS preferredState, int ticks) {

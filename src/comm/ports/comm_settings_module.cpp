@@ -302,6 +302,9 @@ void TCommSettingsModule::UpdateCommStateThreadExecute(TVEThread& thread) {
 }
 
 void TCommSettingsModule::UpdateDeviceList(const std::string& name) {
+  // The Bluetooth pseudo-port is no device of the class: it is never probed,
+  // and not finding it there does not make it gone.
+  if (name == kBluetoothPort) return;
   const std::string inUse = PortInUse();
   std::vector<std::string> seen;
   bool found = false;
