@@ -46,6 +46,14 @@ TEST(LoggerSimFrames, RequestsOfEveryFramingAreAnswered) {
     EXPECT_FALSE(answer.empty());
     ASSERT_EQ(device.Requests().size(), 1u);
     EXPECT_EQ(device.Requests()[0].seq, 9);
+    // Two requests that arrive together are both answered, in order.
+    TPDU idle(TPDUCode::pcIdle, Bytes(), 10);
+    Bytes second = protocol == 1 ? sim::TLoggerSim::FrameV1(idle) : sim::TLoggerSim::FrameV2(idle, false, protocol == 3);
+    Bytes both = frame;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_GT(device.Feed(both).size(), answer.size());
+    ASSERT_EQ(device.Requests().size(), 3u);
+    EXPECT_EQ(device.Requests()[2].seq, 10);
   }
 }
 

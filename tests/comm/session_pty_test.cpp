@@ -91,6 +91,24 @@ TEST_F(PtyTest, PacedLineStillCarriesTheClock) {
 namespace tavrilon::test {
 namespace {
 
+TEST_F(PtyTest, AbortWakesAWaitOnTheSerialLink) {
+  Start({}, "V2");
+  device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcTime, 10});
+  api_->BeginBatch("Clock");
+  api_->Connect();
+  api_->GetTime();
+  api_->Disconnect();
+  auto batch = api_->EndBatch();
+  ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcTime) == 1; }));
+  auto start = std::chrono::steady_clock::now();
+  batch->Abort();
+  WaitDone(*batch);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_EQ(FailureOf(*batch), "Aborted");
+  // The batch still closed the line it opened.
+  EXPECT_TRUE(WaitUntil([&] { return !device_->Connected(); }));
+}
+
 TEST_F(PtyTest, FramesSentTwiceAreNotTakenTwice) {
   // On a paced line the second copy of a frame arrives after the next
   // request went out: it must not pass for the answer to that request.

@@ -149,13 +149,20 @@ Bytes TLoggerSim::Feed(ByteSpan bytes) {
   bytesIn_ += bytes.size();
   Bytes out;
   if (bytes.empty()) return out;
-  std::optional<TPDU> unit;
-  try {
-    unit = decoder_->Decode(bytes, true);
-  } catch (const std::exception&) {
-    return out;  // a frame the device cannot read is ignored
+  // Every whole request that has arrived is answered, in order, also when
+  // several arrived together.
+  ByteSpan next = bytes;
+  for (;;) {
+    std::optional<TPDU> unit;
+    try {
+      unit = decoder_->Decode(next, true);
+    } catch (const std::exception&) {
+      unit.reset();  // a frame the device cannot read is ignored
+    }
+    if (!unit) break;
+    Handle(*unit, out);
+    next = ByteSpan();
   }
-  if (unit) Handle(*unit, out);
   bytesOut_ += out.size();
   return out;
 }
