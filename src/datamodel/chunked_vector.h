@@ -42,6 +42,14 @@ class ChunkStore {
     return slot;
   }
 
+  // A new last element to be filled in place (a plain record is left
+  // uninitialised).
+  T& emplace_back() {
+    if (tail_ == tailEnd_) MakeRoom();
+    ++size_;
+    return *tail_++;
+  }
+
   void pop_back() {
     --size_;
     (*this)[size_] = T();

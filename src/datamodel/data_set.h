@@ -199,7 +199,7 @@ class TDataSet {
   };
 
   TDataItem Append(const Rec& r);
-  void AppendDat(const Rec& r, uint32_t stamp);
+  void AppendDat(Rec r, uint32_t stamp);
   uint32_t StampOf(int i) const;
   // Before items move: one stamp per item from then on.
   void MakeStampsExplicit();
@@ -227,8 +227,9 @@ class TDataSet {
 };
 
 // The per-item adds of the measurement readers run millions of times per
-// recording; they are inline so that the reader loop stays tight.
-inline void TDataSet::AppendDat(const Rec& r, uint32_t stamp) {
+// recording; they are inline so that the reader loop stays tight, and the
+// record goes by value (in a register rather than through memory).
+inline void TDataSet::AppendDat(Rec r, uint32_t stamp) {
   auto i = static_cast<uint32_t>(Count());
   recs_.push_back(r);
   if (stamps_)
@@ -306,6 +307,14 @@ class TDataSet::TReader {
     const Rec& r = Cur();
     if (r.store == Store::DatTenths) return false;
     if (!OrdinalOf(r, out)) return set_.DataOf(Index()).TryAs(out);
+    return true;
+  }
+  // The value of a measurement kept in tenths (Number() * 10, exactly); false
+  // for other items.
+  bool Tenths(int32_t& out) const {
+    const Rec& r = Cur();
+    if (r.store != Store::DatTenths) return false;
+    out = static_cast<int32_t>(r.payload);
     return true;
   }
   // AccData, AngleData and StatusBits.

@@ -111,7 +111,12 @@ int TEntryStore::AddValue(TValidTypes k, int row) {
 
 void TEntryStore::CountFurther(TValidTypes k, int i, int row) {
   WithChain(k, [&](auto& chain) {
-    const int first = chain.FirstOfRowOf(i);
+    // The row's values are adjacent, the new one last: its predecessor is the
+    // first value or the (-before)-th further one.
+    const int32_t before = chain[i - 1].doubles;
+    int first = before < 0 ? i - 1 + before : i - 1;
+    if (first < 0 || chain[first].row != row || (first > 0 && chain[first - 1].row == row))
+      first = chain.FirstOfRowOf(i);
     int32_t& count = chain[first].doubles;
     ++count;
     if (count > MaxDoubles(row)) SetMaxDoubles(row, count);

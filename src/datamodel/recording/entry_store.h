@@ -113,14 +113,19 @@ class TEntryChain {
 
   // A new value of `row`, after the row's other values; returns its index.
   int Insert(int row) {
+    const int n = Count();
+    if (n == 0 || (*this)[n - 1].row <= row) {
+      // Made in its slot: a record assembled elsewhere and copied costs a
+      // stall per value.
+      R& slot = recs_.emplace_back();
+      slot = R{};
+      R::Init(slot);
+      slot.row = row;
+      return n;
+    }
     R rec{};
     R::Init(rec);
     rec.row = row;
-    int n = Count();
-    if (n == 0 || (*this)[n - 1].row <= row) {
-      recs_.push_back(std::move(rec));
-      return n;
-    }
     int lo = 0, hi = n;
     while (lo < hi) {
       int mid = lo + (hi - lo) / 2;

@@ -24,6 +24,18 @@ int16_t RoundToInt16(double v) {
   return static_cast<int16_t>(r);
 }
 
+// RoundToInt16(n * 10) of the item's number n (0 without one); a value kept
+// in tenths gives the same without going through a floating number.
+int16_t TenthsOf(const TDataSet::TReader& rd) {
+  int32_t tenths = 0;
+  if (rd.Tenths(tenths))
+    return static_cast<int16_t>(
+        std::clamp<int32_t>(tenths, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+  double value = 0;
+  rd.Number(value);
+  return RoundToInt16(value * 10);
+}
+
 TDEStatusBits MapStatusBits(TDAT_StatusBits b) {
   auto has = [b](TDAT_StatusBit s) { return (b & (1u << static_cast<unsigned>(s))) != 0; };
   TDEStatusBits r = 0;
@@ -67,7 +79,15 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
   int invalidSensors = 0;
   int lastHumid = 500;
 
-  auto findRow = [this](TDateTime t) { return FindEntry(t, true, idx_ - 1); };
+  auto findRow = [this](TDateTime t) {
+    // Most values belong to the newest row (the values of one record): what
+    // FindEntry would find there, without its search.
+    const int cur = idx_;
+    if (!rows_.HasPending() && cur >= 0 && cur + 1 == rows_.RowCount() && rows_.Time(cur) == t &&
+        (cur == 0 || rows_.Time(cur - 1) != t))
+      return TDataEntry(&rows_, cur);
+    return FindEntry(t, true, idx_ - 1);
+  };
   auto addPendingAngle = [&]() {
     if (!anglePending) return;
     anglePending = false;
@@ -173,10 +193,8 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           lastValueTime = ts;
           TDataEntry row = findRow(ts);
           if (sensorIdx < static_cast<int>(sensors.size())) {
-            double value = 0;
-            rd.Number(value);
             TTemperatureEntry t = row.AddTemperatureEntry();
-            t.set_temp(RoundToInt16(value * 10));
+            t.set_temp(TenthsOf(rd));
             if (sensorIdx >= 0) {
               t.SetSensorID(sensorSerial(sensorIdx));
               sensorIdx = -1;
@@ -197,10 +215,8 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
           const TDateTime ts = rd.Timestamp();
           lastValueTime = ts;
           TDataEntry row = findRow(ts);
-          double value = 0;
-          rd.Number(value);
           TMoistEntry m = row.AddMoistEntry();
-          m.SetMoist(RoundToInt16(value * 10));
+          m.SetMoist(TenthsOf(rd));
           int h = m.Moist();
           if (!forceFilterOff) {
             if (bios > 1542) {
