@@ -130,6 +130,28 @@ TEST_F(PtyTest, FramesSentTwiceAreNotTakenTwice) {
   std::string got = stream->str();
   EXPECT_TRUE(Bytes(got.begin(), got.end()) == data);
   EXPECT_TRUE(ReadFile(folder_ + "/COPY.DAT") == data);
+  // No request had to be sent again after a time-out: the copies cost no
+  // waiting.  Five data units each way; seven acknowledges in the download.
+  EXPECT_EQ(device_->CountRequests(TPDUCode::pcGetFile), 1u);
+  EXPECT_EQ(device_->CountRequests(TPDUCode::pcAck), 7u);
+  EXPECT_EQ(device_->CountRequests(TPDUCode::pcSendFile), 1u);
+  EXPECT_EQ(device_->CountRequests(TPDUCode::pcData), 5u);
+  EXPECT_EQ(device_->CountRequests(TPDUCode::pcEof), 1u);
+}
+
+TEST_F(PtyTest, LinkThatDoesNotOpenLeavesTheContextDisconnected) {
+  Start({}, "V2");
+  api_->GetSession()->GetContext()->ApplyConfig(
+      std::make_shared<TConfiguration>("{\"Serial Port\":\"/nonexistent/tty\"}"));
+  for (int i = 0; i < 2; ++i) {
+    auto time = api_->GetTime();
+    WaitDone(*time);
+    // The same failure both times: the first left no connection behind.
+    EXPECT_NE(FailureOf(*time), "");
+    EXPECT_EQ(FailureOf(*time).find("Invalid state"), std::string::npos) << FailureOf(*time);
+    EXPECT_EQ(api_->GetSession()->GetContext()->ContextState(), TSessionContextState::csDisconnected);
+  }
+  EXPECT_TRUE(device_->Requests().empty());
 }
 
 }  // namespace
