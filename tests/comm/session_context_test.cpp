@@ -1,6 +1,8 @@
 // Session context: connection states, configuration and the keep-alive thread.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "comm/comm_exceptions.h"
 #include "comm/session/context_states.h"
 #include "comm/strategy_v3.h"
@@ -87,6 +89,22 @@ TEST_F(ContextTest, TextOfContexts) {
   std::shared_ptr<TSessionContext> orphan = TSessionContext::Create(nullptr);
   EXPECT_EQ(orphan->ToString(), "Ended");
   EXPECT_EQ(MessageOf([&] { bare->GetLink(); }), "No Link assigned to session");
+}
+
+TEST_F(ContextTest, TextIsReadWhileACommandHoldsTheContext) {
+  Start({});
+  std::atomic<bool> holding{false}, release{false};
+  auto hold = std::make_shared<TCallback>("hold", [&](const ISessionCommandPtr&) {
+    holding = true;
+    WaitUntil([&] { return release.load(); }, std::chrono::seconds(10));
+  });
+  hold->QueueCommand(session_);
+  ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
+  auto text = std::async(std::launch::async, [&] { return Context()->ToString(); });
+  EXPECT_EQ(text.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  release = true;
+  EXPECT_EQ(text.get(), "Disconnected;Link: Loopback(sim);Protocol: V2");
+  WaitDone(*hold);
 }
 
 TEST_F(ContextTest, KeepAliveRunsOncePerIdlePeriodAndStopsWithTheConnection) {

@@ -356,7 +356,9 @@ void TSessionContext::SetSession(const ISessionPtr& session) {
 
 std::string TSessionContext::ToString() const {
   if (!GetSession()) return "Ended";
-  std::lock_guard<RecursiveTimedMutex> guard(lock_);
+  // The fields are read together under their own guard, not under the
+  // context lock: a text for a log line or a window never waits for a
+  // command that holds the context (possibly for a dialog on the main thread).
   ILinkPtr link;
   IProtocolPtr protocol;
   ISessionContextStatePtr state;
