@@ -230,15 +230,20 @@ void TLoggerSim::Handle(const TPDU& request, Bytes& out) {
       out.insert(out.end(), frame.begin(), frame.end());
       out.insert(out.end(), frame.begin(), frame.end());
       break;
+    // V1 has no out-of-band markers: there the reply is simply not sent.
     case TFaultKind::AckMarker:
-      out.push_back(kEsc);
-      out.push_back(0x06);
+      if (options_.protocol != 1) {
+        out.push_back(kEsc);
+        out.push_back(0x06);
+      }
       lastReply_.clear();
       lastRequest_.reset();
       break;
     case TFaultKind::ErrorMarker:
-      out.push_back(kEsc);
-      out.push_back(0x07);
+      if (options_.protocol != 1) {
+        out.push_back(kEsc);
+        out.push_back(0x07);
+      }
       lastReply_.clear();
       lastRequest_.reset();
       break;

@@ -28,8 +28,8 @@ enum class TFaultKind {
   StaleSeq,        // the reply carries the number of the request before
   DuplicateFrame,  // the reply is sent twice
   Silence,         // the request is ignored altogether
-  AckMarker,       // only the out-of-band acknowledge marker is sent, no reply
-  ErrorMarker,     // only the out-of-band error marker is sent
+  AckMarker,       // only the out-of-band acknowledge marker is sent, no reply (V2, V3)
+  ErrorMarker,     // only the out-of-band error marker is sent (V2, V3)
   ErrorReply,      // an error reply with `errorCode` instead of the answer
   EndlessData,     // a download never ends: data blocks follow without end marker
   InitFlood,       // the reply is preceded by `count` pcInit units
