@@ -13,7 +13,7 @@ TBasicAPI::~TBasicAPI() {
   alive_.reset();
   try {
     SetSession(nullptr);
-  } catch (const std::exception&) {
+  } catch (...) {
   }
 }
 

@@ -102,7 +102,7 @@ void TCompositeCommand::Execute() {
     for (int guard = 0; guard < 256 && context->ContextState() == TSessionContextState::csConnected; ++guard) {
       try {
         context->Execute(std::make_shared<TDisconnect>(), false);
-      } catch (const std::exception&) {
+      } catch (...) {
       }
     }
   }

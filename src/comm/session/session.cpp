@@ -35,7 +35,7 @@ TSession::~TSession() {
   for (const auto& c : left) {
     try {
       c->Fail(std::make_exception_ptr(ESessionException("Session ended")));
-    } catch (const std::exception&) {
+    } catch (...) {
     }
   }
   TVEDebug::OutputDebugString("Destroy TSession");
