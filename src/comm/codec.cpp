@@ -14,30 +14,32 @@ bool TCodec::Compress(ByteSpan payload, Bytes& out) {
   auto packed = TVE_LZJB::Compress(payload.data(), length, lzjb_.data(), lzjb_.size());
   if (!packed || *packed == 0 || *packed > length + 32) return false;
 
-  // Code bits follow the header byte, least significant bit of each byte first.
+  // Code bits follow the header byte, least significant bit of each byte
+  // first, gathered 64 at a time.
   coder_.Initialize();
-  Bytes coded(1, 0);
-  coded.reserve(*packed + 8);
+  out.resize(*packed + 64);
+  size_t at = 1;     // next byte of out
   uint64_t acc = 0;  // bits not yet stored, the oldest in bit 0
   int held = 0;
-  auto flush = [&] {
-    for (int i = 0; i < 64; i += 8) coded.push_back(static_cast<uint8_t>(acc >> i));
+  auto store = [&](uint64_t bits, int bytes) {
+    if (at + 8 > out.size()) out.resize(2 * out.size());
+    uint8_t* p = out.data() + at;
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
+    at += size_t(bytes);
   };
   auto writeBits = [&](uint64_t bits, int count) {
     acc |= bits << held;
-    if (held + count < 64) {
-      held += count;
-      return;
-    }
-    flush();
-    acc = held ? bits >> (64 - held) : 0;
-    held = held + count - 64;
+    held += count;
+    if (held < 64) return;
+    store(acc, 8);
+    held -= 64;
+    acc = held ? bits >> (count - held) : 0;
   };
   for (size_t i = 0; i < *packed; ++i) coder_.EncodeWith(lzjb_[i], writeBits);
-  for (int i = 0; i < held; i += 8) coded.push_back(static_cast<uint8_t>(acc >> i));
-  coded[0] = static_cast<uint8_t>(held % 8);
-  TVEDebug::OutputDebugStringFmt("%d bytes => %d lzjb => %d dhc", length, *packed, coded.size());
-  out = std::move(coded);
+  store(acc, (held + 7) / 8);
+  out.resize(at);
+  out[0] = static_cast<uint8_t>(held % 8);
+  TVEDebug::OutputDebugStringFmt("%d bytes => %d lzjb => %d dhc", length, *packed, out.size());
   return true;
 }
 

@@ -1,9 +1,40 @@
 #include "comm/dhc_coder.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavrilon {
+namespace {
+
+// Weights never decrease with the index from the escape node to the root, and
+// runs of lighter nodes are mostly short: a plain scan, eight weights at a
+// time, stopped at the latest by the padding behind the root.
+// The first index from `from` on whose weight is at least `weight`.
+inline int FirstHeavier(const int32_t* w, int from, int32_t weight) {
+#if defined(__SSE2__)
+  const __m128i limit = _mm_set1_epi32(weight);
+  for (;; from += 8) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + from));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + from + 4));
+    const unsigned lighter =
+        unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(lo, limit)))) |
+        unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(hi, limit)))) << 4;
+    if (lighter != 0xFF) return from + std::countr_one(lighter);
+  }
+#else
+  while (w[from] < weight) ++from;
+  return from;
+#endif
+}
+
+}  // namespace
+
 
 const uint8_t TVE_DHC_Coder::kBitsSet[256] = {
 #define TAVRILON_B2(n) n, n + 1, n + 1, n + 2
@@ -19,7 +50,7 @@ TVE_DHC_Coder::TVE_DHC_Coder(int size) : size_(size > 1 ? size : 2) {
   const size_t nodes = size_t(2 * size_);
   up_.resize(nodes);
   down_.resize(nodes);
-  weight_.resize(nodes);
+  weight_.resize(nodes + kPadding, std::numeric_limits<int32_t>::max());
   symbol_.resize(nodes);
   map_.resize(size_t(size_));
   path_.resize(nodes);
@@ -30,7 +61,8 @@ TVE_DHC_Coder::TVE_DHC_Coder(int size) : size_(size > 1 ? size : 2) {
 
 void TVE_DHC_Coder::Initialize() {
   esc_ = root_ = 2 * size_ - 1;
-  for (auto* v : {&up_, &down_, &weight_, &symbol_, &map_}) std::fill(v->begin(), v->end(), 0);
+  for (auto* v : {&up_, &down_, &symbol_, &map_}) std::fill(v->begin(), v->end(), 0);
+  std::fill(weight_.begin(), weight_.begin() + 2 * size_, 0);
   std::fill(unseen_.begin(), unseen_.end(), ~uint64_t(0));
   if (size_ % 64) unseen_.back() = (uint64_t(1) << (size_ % 64)) - 1;
   std::fill(unseenCount_.begin(), unseenCount_.end(), 64);
@@ -50,31 +82,6 @@ int TVE_DHC_Coder::UnseenWithRank(int rank) const {
       if ((w & 1) && rank-- == 0) return base;
   }
   return -1;
-}
-
-// Weights never decrease with the index from the escape node to the root, so
-// the end of a run of lighter nodes is found by search: steps of growing
-// size (runs are mostly short), then halving the last step.
-int TVE_DHC_Coder::FirstHeavier(int from, int weight) const {
-  const int end = 2 * size_;
-  const int32_t* w = weight_.data();
-  if (from >= end || w[from] >= weight) return from;
-  int lo = from + 1;  // everything below lo is lighter
-  int step = 1;
-  int hi = lo;
-  while (hi < end && w[hi] < weight) {
-    lo = hi + 1;
-    step *= 2;
-    hi = lo + step - 1 < end ? lo + step - 1 : end;
-  }
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    if (w[mid] < weight)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
 }
 
 // The new symbol becomes the right child of the former escape position and
@@ -105,38 +112,33 @@ void TVE_DHC_Coder::SplitEscape(int symbol) {
   up_[size_t(esc_)] = pair;
 }
 
+// The leaf's weight goes up, moved first to the top of its weight class;
+// then each node on the way to the root, after passing the lighter nodes
+// above it.  Only the first node is a leaf: the rest are parents.
 void TVE_DHC_Coder::Increment(int leaf) {
-  const int last = 2 * size_ - 1;
-  int32_t* weight = weight_.data();
-  const int32_t* up = up_.data();
+  int32_t* const weight = weight_.data();
+  const int32_t* const up = up_.data();
   int n = leaf;
   if (up[n] == n + 1) {
     weight[n] += 2;
-    n = up[n];
   } else {
-    // Move the symbol to the leader of its weight class.
-    int lead = n;
-    if (n < last && weight[n + 1] == weight[n]) lead = FirstHeavier(n + 2, weight[n] + 1) - 1;
-    if (lead != n) {
-      int32_t* symbol = symbol_.data();
+    if (weight[n + 1] == weight[n]) {
+      const int lead = FirstHeavier(weight, n + 2, weight[n] + 1) - 1;
+      int32_t* const symbol = symbol_.data();
+      int32_t* const map = map_.data();
       std::swap(symbol[n], symbol[lead]);
-      map_[size_t(symbol[n])] = n;
-      map_[size_t(symbol[lead])] = lead;
+      map[symbol[n]] = n;
+      map[symbol[lead]] = lead;
       n = lead;
     }
+    if ((weight[n] += 2) > weight[n + 1]) n = SlideLeaf(n);
   }
-  for (;;) {
-    const int w = weight[n] += 2;
+  for (n = up[n];;) {
+    const int32_t w = weight[n] += 2;
     const int parent = up[n];
     if (parent == 0) break;
-    // n is below the root, so n + 1 exists.  A slide keeps the kind of node.
-    if (w & 1) {
-      if (w > weight[n + 1]) Slide(n);
-      n = parent;
-    } else {
-      if (w > weight[n + 1]) n = SlideLeaf(n);
-      n = up[n];
-    }
+    if (w > weight[n + 1]) Slide(n);
+    n = parent;
   }
 }
 
@@ -144,28 +146,33 @@ void TVE_DHC_Coder::Increment(int leaf) {
 
 // An inner node passes the run of lighter nodes above it and changes places
 // with the last of them.
-int TVE_DHC_Coder::Slide(int n) {
-  int32_t* down = down_.data();
-  int32_t* weight = weight_.data();
-  int32_t* symbol = symbol_.data();
-  const int t = FirstHeavier(n + 2, weight[n]) - 1;
-  std::swap(down[n], down[t]);
-  std::swap(weight[n], weight[t]);
-  std::swap(symbol[n], symbol[t]);
+void TVE_DHC_Coder::Slide(int n) {
+  int32_t* const down = down_.data();
+  int32_t* const weight = weight_.data();
+  int32_t* const symbol = symbol_.data();
+  int32_t* const up = up_.data();
+  const int t = FirstHeavier(weight, n + 2, weight[n]) - 1;
+  const int32_t d = down[n], w = weight[n], s = symbol[n];
+  down[n] = down[t];
+  weight[n] = weight[t];
+  symbol[n] = symbol[t];
   Attach(n);
-  Attach(t);
-  return t;
+  down[t] = d;
+  weight[t] = w;
+  symbol[t] = s;
+  up[d] = t;
+  up[d - 1] = t;
 }
 
 // A leaf passes the lighter nodes above it one at a time, which moves each
 // of them down by one position.
 int TVE_DHC_Coder::SlideLeaf(int n) {
-  int32_t* down = down_.data();
-  int32_t* weight = weight_.data();
-  int32_t* symbol = symbol_.data();
+  int32_t* const down = down_.data();
+  int32_t* const weight = weight_.data();
+  int32_t* const symbol = symbol_.data();
   const int32_t w = weight[n];
   const int32_t s = symbol[n];
-  const int t = FirstHeavier(n + 2, w) - 1;
+  const int t = FirstHeavier(weight, n + 2, w) - 1;
   for (int p = n; p < t; ++p) {
     down[p] = down[p + 1];
     weight[p] = weight[p + 1];

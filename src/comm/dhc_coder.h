@@ -82,22 +82,24 @@ class TVE_DHC_Coder {
   int UnseenWithRank(int rank) const;
   void SplitEscape(int symbol);
   void Increment(int leaf);
-  // First index from `from` on whose weight is at least `weight` (2S: none).
-  int FirstHeavier(int from, int weight) const;
   // Points the children of the inner node at `pos`, or the map entry of the
-  // leaf at `pos`, to `pos`.
+  // leaf at `pos`, to `pos`.  (Slides never move the escape node.)
   void Attach(int pos) {
-    int d = down_.data()[pos];
+    const int32_t d = down_.data()[pos];
     if (d != 0) {
-      int32_t* up = up_.data();
+      int32_t* const up = up_.data();
       up[d] = pos;
       up[d - 1] = pos;
-    } else if (pos != esc_) {
+    } else {
       map_.data()[symbol_.data()[pos]] = pos;
     }
   }
-  int Slide(int n);
+  void Slide(int n);
   int SlideLeaf(int n);
+
+  // Weights end in heavier-than-any padding, where searches for the end of
+  // a run of lighter nodes stop (at 2S: none).
+  static constexpr size_t kPadding = 8;
 
   int size_;
   int esc_ = 0;
@@ -126,22 +128,16 @@ void TVE_DHC_Coder::EncodeWith(int symbol, WriteBits&& writeBits) {
   }
   // Path bits from the node up to the root; the one just below the root is
   // sent first, so it goes to bit 0.
+  const int32_t* const up = up_.data();
+  const int root = root_;
   uint64_t code = 0;
   int length = 0;
-  for (int n = node; n != root_; n = up_[size_t(n)]) {
-    if (length == 64) {
-      length = -1;
-      break;
-    }
-    code = (code << 1) | uint64_t(n & 1);
-    ++length;
-  }
-  if (length > 0) {
-    writeBits(code, length);
-  } else if (length < 0) {  // a path deeper than 64 nodes, bit by bit
+  for (int n = node; n != root; n = up[n], ++length) code = code << 1 | uint64_t(n & 1);
+  if (length <= 64) {
+    if (length > 0) writeBits(code, length);
+  } else {  // a path deeper than 64 nodes, bit by bit
     int depth = 0;
-    for (int n = node; n != root_ && depth < int(path_.size()); n = up_[size_t(n)])
-      path_[size_t(depth++)] = n & 1;
+    for (int n = node; n != root; n = up[n]) path_[size_t(depth++)] = n & 1;
     while (depth-- > 0) writeBits(uint64_t(path_[size_t(depth)]), 1);
   }
   if (fresh) {
