@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "comm/strategy_v1.h"
 #include "comm/strategy_v2.h"
@@ -57,16 +58,38 @@ struct V2Writer {
 
 }  // namespace
 
+// The device reads requests with the program's frame readers, but keeps its
+// own receive buffer, so every whole frame that arrived is taken in turn.
+class TFrameReader {
+ public:
+  virtual ~TFrameReader() = default;
+  // The first request in `bytes`, if whole, and how many leading bytes are done with.
+  virtual std::pair<std::optional<TPDU>, size_t> Read(ByteSpan bytes) = 0;
+};
+
+namespace {
+
+template <typename S>
+class TStrategyReader : public TFrameReader, private S {
+ public:
+  std::pair<std::optional<TPDU>, size_t> Read(ByteSpan bytes) override {
+    auto r = S::ReadFrame(bytes);
+    return {std::move(r.unit), r.consumed};
+  }
+};
+
+}  // namespace
+
 TLoggerSim::TLoggerSim(TLoggerOptions options) : options_(std::move(options)) {
   switch (options_.protocol) {
     case 1:
-      decoder_ = std::make_unique<TStrategyV1>();
+      reader_ = std::make_unique<TStrategyReader<TStrategyV1>>();
       break;
     case 3:
-      decoder_ = std::make_unique<TStrategyV3>();
+      reader_ = std::make_unique<TStrategyReader<TStrategyV3>>();
       break;
     default:
-      decoder_ = std::make_unique<TStrategyV2>();
+      reader_ = std::make_unique<TStrategyReader<TStrategyV2>>();
       break;
   }
 }
@@ -151,17 +174,19 @@ Bytes TLoggerSim::Feed(ByteSpan bytes) {
   if (bytes.empty()) return out;
   // Every whole request that has arrived is answered, in order, also when
   // several arrived together.
-  ByteSpan next = bytes;
-  for (;;) {
+  rxBuffer_.insert(rxBuffer_.end(), bytes.begin(), bytes.end());
+  while (!rxBuffer_.empty()) {
     std::optional<TPDU> unit;
+    size_t consumed = 0;
     try {
-      unit = decoder_->Decode(next, true);
+      std::tie(unit, consumed) = reader_->Read(rxBuffer_);
     } catch (const std::exception&) {
-      unit.reset();  // a frame the device cannot read is ignored
+      rxBuffer_.clear();  // what the device cannot read is dropped
+      break;
     }
+    rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + static_cast<long>(std::min(consumed, rxBuffer_.size())));
     if (!unit) break;
     Handle(*unit, out);
-    next = ByteSpan();
   }
   bytesOut_ += out.size();
   return out;

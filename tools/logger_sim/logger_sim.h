@@ -56,6 +56,8 @@ struct TLoggerOptions {
   Bytes listing = Bytes{'A', 'B', 'C'};
 };
 
+class TFrameReader;  // the device's reader of request frames
+
 // A request as the device saw it.
 struct TSeenRequest {
   uint8_t typ = 0;
@@ -101,7 +103,8 @@ class TLoggerSim {
 
   mutable std::mutex mutex_;
   TLoggerOptions options_;
-  std::unique_ptr<TProtocol> decoder_;
+  std::unique_ptr<TFrameReader> reader_;
+  Bytes rxBuffer_;  // received bytes not yet taken by a request
   std::deque<TFault> faults_;
   std::vector<TSeenRequest> requests_;
   std::optional<TSeenRequest> lastRequest_;
