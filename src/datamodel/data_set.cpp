@@ -430,6 +430,7 @@ size_t TDataSet::MemoryBytes() const {
 
 TDataSet::TReader::TReader(TDataSet& set, int from)
     : set_(set), i_(static_cast<size_t>(std::max(from, 0))), count_(static_cast<size_t>(set.Count())) {
+  if (i_ < count_) cur_ = &set_.recs_[i_];
   if (set_.stamps_) return;
   // The first run starting after i_; the run before it holds i_.
   size_t lo = 0, hi = set_.runs_.size();
@@ -440,12 +441,6 @@ TDataSet::TReader::TReader(TDataSet& set, int from)
   }
   run_ = lo;
   stamp_ = run_ > 0 ? set_.runs_[run_ - 1].stamp : 0;
-  nextRunFirst_ = run_ < set_.runs_.size() ? set_.runs_[run_].first : SIZE_MAX;
-}
-
-void TDataSet::TReader::NextRun() {
-  stamp_ = set_.runs_[run_].stamp;
-  ++run_;
   nextRunFirst_ = run_ < set_.runs_.size() ? set_.runs_[run_].first : SIZE_MAX;
 }
 

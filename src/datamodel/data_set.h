@@ -282,6 +282,8 @@ class TDataSet::TReader {
   bool AtEnd() const { return i_ >= count_; }
   void Next() {
     if (++i_ == nextRunFirst_) NextRun();
+    if (i_ % decltype(set_.recs_)::kChunk != 0) ++cur_;
+    else if (i_ < count_) cur_ = &set_.recs_[i_];
   }
   int Index() const { return static_cast<int>(i_); }
   TDataItem Item() const { return TDataItem(&set_, Index()); }
@@ -340,7 +342,7 @@ class TDataSet::TReader {
   }
 
  private:
-  const Rec& Cur() const { return set_.recs_[i_]; }
+  const Rec& Cur() const { return *cur_; }
   static bool IsDat(Store s) { return s >= Store::DatTenths && s <= Store::DatBits; }
   // The value of an integer item (a sensor id, a pressure).
   static bool OrdinalOf(const Rec& r, int64_t& out) {
@@ -350,12 +352,17 @@ class TDataSet::TReader {
     else out = static_cast<int32_t>(r.payload);
     return true;
   }
-  void NextRun();
+  void NextRun() {
+    stamp_ = set_.runs_[run_].stamp;
+    ++run_;
+    nextRunFirst_ = run_ < set_.runs_.size() ? set_.runs_[run_].first : SIZE_MAX;
+  }
   void SetClock(uint32_t stamp);
 
   TDataSet& set_;
   size_t i_;
   size_t count_;
+  const Rec* cur_ = nullptr;  // item i_
   // The stamp of the run holding item i_, and where the next run starts.
   uint32_t stamp_ = 0;
   size_t run_ = 0;

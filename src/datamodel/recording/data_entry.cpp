@@ -161,17 +161,6 @@ TDataEntry TDataEntry::Prev() const {
 
 int TDataEntry::Add(TValidTypes k) { return store_->AddValue(k, row_); }
 
-TAccEntry TDataEntry::AddAccEntry() { return TAccEntry(store_, store_->AddValueOf<TValidTypes::dsACC>(row_)); }
-TTemperatureEntry TDataEntry::AddTemperatureEntry() {
-  return TTemperatureEntry(store_, store_->AddValueOf<TValidTypes::dsTEMP>(row_));
-}
-TMoistEntry TDataEntry::AddMoistEntry() { return TMoistEntry(store_, store_->AddValueOf<TValidTypes::dsMOIST>(row_)); }
-TBitsEntry TDataEntry::AddBitsEntry() { return TBitsEntry(store_, store_->AddValueOf<TValidTypes::dsBITS>(row_)); }
-TAngleEntry TDataEntry::AddAngleEntry() { return TAngleEntry(store_, store_->AddValueOf<TValidTypes::dsANGLE>(row_)); }
-TPressureEntry TDataEntry::AddPressureEntry() {
-  return TPressureEntry(store_, store_->AddValueOf<TValidTypes::dsPRESSURE>(row_));
-}
-
 void TDataEntry::AddExtraEntry(const std::string& s) {
   int i = store_->First(TValidTypes::dsEXTRA, row_);
   if (i < 0) i = Add(TValidTypes::dsEXTRA);

@@ -215,12 +215,17 @@ class TDataEntry {
   TDataEntry Next() const;
   TDataEntry Prev() const;
 
-  TAccEntry AddAccEntry();
-  TTemperatureEntry AddTemperatureEntry();
-  TMoistEntry AddMoistEntry();
-  TBitsEntry AddBitsEntry();
-  TAngleEntry AddAngleEntry();
-  TPressureEntry AddPressureEntry();
+  // (Inline: a load adds millions of values.)
+  TAccEntry AddAccEntry() { return TAccEntry(store_, store_->AddValueOf<TValidTypes::dsACC>(row_)); }
+  TTemperatureEntry AddTemperatureEntry() {
+    return TTemperatureEntry(store_, store_->AddValueOf<TValidTypes::dsTEMP>(row_));
+  }
+  TMoistEntry AddMoistEntry() { return TMoistEntry(store_, store_->AddValueOf<TValidTypes::dsMOIST>(row_)); }
+  TBitsEntry AddBitsEntry() { return TBitsEntry(store_, store_->AddValueOf<TValidTypes::dsBITS>(row_)); }
+  TAngleEntry AddAngleEntry() { return TAngleEntry(store_, store_->AddValueOf<TValidTypes::dsANGLE>(row_)); }
+  TPressureEntry AddPressureEntry() {
+    return TPressureEntry(store_, store_->AddValueOf<TValidTypes::dsPRESSURE>(row_));
+  }
   // Adds a text line; "E..." is an error line, "T..." a position line.
   void AddExtraEntry(const std::string& s);
 

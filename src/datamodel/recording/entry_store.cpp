@@ -109,22 +109,6 @@ int TEntryStore::AddValue(TValidTypes k, int row) {
   }
 }
 
-void TEntryStore::CountFurther(TValidTypes k, int i, int row) {
-  WithChain(k, [&](auto& chain) {
-    // The row's values are adjacent, the new one last: its predecessor is the
-    // first value or the (-before)-th further one.
-    const int32_t before = chain[i - 1].doubles;
-    int first = before < 0 ? i - 1 + before : i - 1;
-    if (first < 0 || chain[first].row != row || (first > 0 && chain[first - 1].row == row))
-      first = chain.FirstOfRowOf(i);
-    int32_t& count = chain[first].doubles;
-    ++count;
-    if (count > MaxDoubles(row)) SetMaxDoubles(row, count);
-    const int32_t pred = chain[i - 1].doubles;
-    chain[i].doubles = pred < 0 ? pred - 1 : -1;
-  });
-}
-
 int TEntryStore::First(TValidTypes k, int row) const {
   if (!HasChain(k) || !(Valid(row) & DS(k))) return -1;
   return WithChain(k, [&](const auto& chain) { return chain.First(row); });

@@ -188,7 +188,7 @@ class TEntryStore {
     const int i = ChainOf<K>().Insert(row);
     TDEVset& valid = valid_[static_cast<size_t>(row)];
     if (valid & DS(K)) {
-      CountFurther(K, i, row);
+      CountFurther(ChainOf<K>(), i, row);
     } else {
       valid |= DS(K);
       timeIndexRows_ = -1;
@@ -245,8 +245,20 @@ class TEntryStore {
 
  private:
   void SetMaxDoubles(int row, int32_t v);
-  // Value `i` of kind `k` is a further one of its row.
-  void CountFurther(TValidTypes k, int i, int row);
+  // Value `i` of `chain` is a further one of its row.
+  template <typename Chain>
+  void CountFurther(Chain& chain, int i, int row) {
+    // The row's values are adjacent, the new one last: its predecessor is the
+    // first value or the (-before)-th further one.
+    const int32_t before = chain[i - 1].doubles;
+    int first = before < 0 ? i - 1 + before : i - 1;
+    if (first < 0 || chain[first].row != row || (first > 0 && chain[first - 1].row == row))
+      first = chain.FirstOfRowOf(i);
+    const int32_t count = ++chain[first].doubles;
+    if (count > MaxDoubles(row)) SetMaxDoubles(row, count);
+    const int32_t pred = chain[i - 1].doubles;
+    chain[i].doubles = pred < 0 ? pred - 1 : -1;
+  }
   template <typename F>
   decltype(auto) WithChain(TValidTypes k, F&& f);
   template <typename F>
