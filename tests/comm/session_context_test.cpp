@@ -141,8 +141,9 @@ TEST_F(ContextTest, FourthFailedKeepAliveDisconnects) {
   auto idle = std::dynamic_pointer_cast<TIdle>(session_->GetIdleCommand());
   device_->InjectFault({sim::TFaultKind::ErrorMarker, TPDUCode::pcIdle, 100});
   auto c = Context();
-  c->Connect();
-  c->SetIsIdle(true);
+  // A connect command leaves the context idle, which lets the keep-alive run.
+  auto connect = Run(std::make_shared<TConnect>());
+  ASSERT_EQ(FailureOf(*connect), "");
   ASSERT_TRUE(WaitUntil([&] { return c->ContextState() == TSessionContextState::csDisconnected; },
                         std::chrono::seconds(20)));
   EXPECT_EQ(idle->ErrorCount(), 4);
