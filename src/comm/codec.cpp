@@ -4,6 +4,43 @@
 #include "foundation/debug_output.h"
 
 namespace tavrilon {
+namespace {
+
+// Reads the first `bits` bits of `data`, least significant bit of each byte
+// first.
+class TBitReader {
+ public:
+  TBitReader(ByteSpan data, uint64_t bits) : data_(data), bits_(bits) {}
+
+  uint64_t Left() const { return bits_ - pos_; }
+  // The next bits from bit 0 on; Count() of them are valid.
+  uint64_t Window() const {
+    const size_t at = size_t(pos_ >> 3);
+    const uint8_t* p = data_.data() + at;
+    uint64_t w = 0;
+    if (at + 8 <= data_.size()) {
+      for (int i = 0; i < 8; ++i) w |= uint64_t(p[i]) << (8 * i);
+    } else {
+      for (size_t i = 0; at + i < data_.size(); ++i) w |= uint64_t(p[i]) << (8 * i);
+    }
+    return w >> (pos_ & 7);
+  }
+  int Count() const { return Left() < 57 ? int(Left()) : 57; }
+  void Skip(int n) { pos_ += uint64_t(n); }
+  int Bit() {
+    if (pos_ >= bits_) return -1;
+    const int bit = (data_[size_t(pos_ >> 3)] >> (pos_ & 7)) & 1;
+    ++pos_;
+    return bit;
+  }
+
+ private:
+  ByteSpan data_;
+  uint64_t bits_;
+  uint64_t pos_ = 0;
+};
+
+}  // namespace
 
 TCodec::TCodec() : coder_(256) {}
 
@@ -48,44 +85,27 @@ Bytes TCodec::Decompress(ByteSpan coded) {
   coder_.Initialize();
   uint64_t bits = uint64_t(coded.size()) * 8;
   if (int header = coded[0] & 7) bits -= uint64_t(8 - header);
-  // Code bits from bit 8 on, taken 64 at a time.
-  uint64_t left = bits > 8 ? bits - 8 : 0;  // bits not yet taken
-  const uint8_t* next = coded.data() + 1;
-  const uint8_t* end = coded.data() + coded.size();
-  uint64_t held = 0;
-  int count = 0;
-  auto readBit = [&]() -> int {
-    if (count == 0) {
-      if (left == 0) return -1;
-      held = 0;
-      for (int k = 0; k < 64 && next < end; k += 8) held |= uint64_t(*next++) << k;
-      count = left < 64 ? int(left) : 64;
-      left -= uint64_t(count);
-    }
-    int bit = int(held & 1);
-    held >>= 1;
-    --count;
-    return bit;
-  };
-  lzjb_.resize(size_t(left));  // every symbol takes at least one bit
+  TBitReader in(coded.subspan(1), bits > 8 ? bits - 8 : 0);
+  // Every symbol takes at least one bit.
+  const size_t most = size_t(in.Left());
+  if (lzjb_.size() < most) lzjb_.resize(most);
   size_t decoded = 0;
-  while ((left > 0 || count > 0) && decoded < lzjb_.size()) {
-    int symbol = coder_.DecodeWith(readBit);
+  while (in.Left() > 0 && decoded < most) {
+    int symbol = coder_.DecodeFrom(in);
     if (symbol < 0) break;  // cut short by the end of the bits
     lzjb_[decoded++] = static_cast<uint8_t>(symbol);
   }
-  lzjb_.resize(decoded);
 
   Bytes payload;
-  if (!lzjb_.empty()) {
+  if (decoded > 0) {
     area_.resize(kMaxDecompressed);
-    auto r = TVE_LZJB::Decompress(lzjb_.data(), lzjb_.size(), area_.data(), area_.size());
+    auto r = TVE_LZJB::Decompress(lzjb_.data(), decoded, area_.data(), area_.size());
     if (r.status == TVE_LZJB::TDecodeStatus::dsDamaged) throw ECodecError("damaged LZJB stream");
     if (r.status == TVE_LZJB::TDecodeStatus::dsOutputFull)
       throw ECodecError("decompressed data too long");
     payload.assign(area_.begin(), area_.begin() + static_cast<long>(r.length));
   }
-  TVEDebug::OutputDebugStringFmt("%d dhc => %d lzjb => %d bytes", coded.size(), lzjb_.size(),
+  TVEDebug::OutputDebugStringFmt("%d dhc => %d lzjb => %d bytes", coded.size(), decoded,
                                  payload.size());
   return payload;
 }

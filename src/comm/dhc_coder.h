@@ -49,6 +49,11 @@ class TVE_DHC_Coder {
   void EncodeWith(int symbol, WriteBits&& writeBits);
   template <typename ReadBit>
   int DecodeWith(ReadBit&& readBit);
+  // Decode from a reader of a bit buffer: `Window()` holds the next bits,
+  // bit 0 first, of which `Count()` are valid; `Skip(n)` takes n of them and
+  // `Bit()` the next one (-1 when none is left).
+  template <typename Reader>
+  int DecodeFrom(Reader& in);
 
   int Size() const { return size_; }
   int EscapeNode() const { return esc_; }
@@ -80,6 +85,9 @@ class TVE_DHC_Coder {
     return n;
   }
   int UnseenWithRank(int rank) const;
+  // The symbol of the leaf or escape node that a walk from the root reached.
+  template <typename ReadBit>
+  int Reached(int node, ReadBit&& readBit);
   void SplitEscape(int symbol);
   void Increment(int leaf);
   // Points the children of the inner node at `pos`, or the map entry of the
@@ -129,10 +137,10 @@ void TVE_DHC_Coder::EncodeWith(int symbol, WriteBits&& writeBits) {
   // Path bits from the node up to the root; the one just below the root is
   // sent first, so it goes to bit 0.
   const int32_t* const up = up_.data();
-  const int root = root_;
+  const int64_t root = root_;
   uint64_t code = 0;
   int length = 0;
-  for (int n = node; n != root; n = up[n], ++length) code = code << 1 | uint64_t(n & 1);
+  for (int64_t n = node; n != root; n = up[n], ++length) code = code << 1 | uint64_t(n & 1);
   if (length <= 64) {
     if (length > 0) writeBits(code, length);
   } else {  // a path deeper than 64 nodes, bit by bit
@@ -156,6 +164,26 @@ int TVE_DHC_Coder::DecodeWith(ReadBit&& readBit) {
     if (bit < 0) return -1;
     node = d - bit;
   }
+  return Reached(node, readBit);
+}
+
+template <typename Reader>
+int TVE_DHC_Coder::DecodeFrom(Reader& in) {
+  // The window's bits are walked unchecked; a walk longer than the valid
+  // bits (a cut-off code, or a very deep tree) is done again bit by bit.
+  const int32_t* const down = down_.data();
+  uint64_t bits = in.Window();
+  int64_t node = root_;
+  int used = 0;
+  for (int64_t d; (d = down[node]) != 0; ++used, bits >>= 1) node = d - int64_t(bits & 1);
+  auto readBit = [&in] { return in.Bit(); };
+  if (used > in.Count()) return DecodeWith(readBit);
+  in.Skip(used);
+  return Reached(int(node), readBit);
+}
+
+template <typename ReadBit>
+int TVE_DHC_Coder::Reached(int node, ReadBit&& readBit) {
   int symbol;
   if (node == esc_) {
     if (esc_ == 0) return 0;
