@@ -78,8 +78,8 @@ int TVE_DHC_Coder::UnseenWithRank(int rank) const {
     uint64_t w = unseen_[i];
     int base = int(i * 64);
     for (int n; rank >= (n = kBitsSet[w & 0xFF]); w >>= 8, base += 8) rank -= n;
-    for (;; w >>= 1, ++base)
-      if ((w & 1) && rank-- == 0) return base;
+    for (; rank > 0; --rank) w &= w - 1;  // drops the lowest set bits
+    return base + std::countr_zero(w);
   }
   return -1;
 }

@@ -29,6 +29,7 @@ class TVE_LZJB {
   // bytes of `dstCapacity` (the compressor gave up).
   static std::optional<size_t> Compress(const uint8_t* src, size_t srcLength, uint8_t* dst,
                                         size_t dstCapacity);
+  // Bytes of `dst` past the result's length may be overwritten.
   static TDecodeResult Decompress(const uint8_t* src, size_t srcLength, uint8_t* dst,
                                   size_t dstCapacity);
 };
