@@ -13,19 +13,20 @@ namespace tavrilon {
 namespace {
 
 // Weights never decrease with the index from the escape node to the root, and
-// runs of lighter nodes are mostly short: a plain scan, eight weights at a
+// runs of lighter nodes are mostly short: a plain scan, sixteen weights at a
 // time, stopped at the latest by the padding behind the root.
 // The first index from `from` on whose weight is at least `weight`.
 inline int FirstHeavier(const int32_t* w, int from, int32_t weight) {
 #if defined(__SSE2__)
   const __m128i limit = _mm_set1_epi32(weight);
-  for (;; from += 8) {
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + from));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + from + 4));
-    const unsigned lighter =
-        unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(lo, limit)))) |
-        unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(hi, limit)))) << 4;
-    if (lighter != 0xFF) return from + std::countr_one(lighter);
+  auto lighter4 = [&](int at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + at));
+    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, limit))));
+  };
+  for (;; from += 16) {
+    const unsigned lighter = lighter4(from) | lighter4(from + 4) << 4 | lighter4(from + 8) << 8 |
+                             lighter4(from + 12) << 12;
+    if (lighter != 0xFFFF) return from + std::countr_one(lighter);
   }
 #else
   while (w[from] < weight) ++from;
@@ -112,6 +113,28 @@ void TVE_DHC_Coder::SplitEscape(int symbol) {
   up_[size_t(esc_)] = pair;
 }
 
+// Both slides are entered only when the node at n + 1 is lighter.
+
+// An inner node passes the run of lighter nodes above it and changes places
+// with the last of them.
+inline void TVE_DHC_Coder::Slide(int n) {
+  int32_t* const down = down_.data();
+  int32_t* const weight = weight_.data();
+  int32_t* const symbol = symbol_.data();
+  int32_t* const up = up_.data();
+  const int t = FirstHeavier(weight, n + 2, weight[n]) - 1;
+  const int32_t d = down[n], w = weight[n], s = symbol[n];
+  down[n] = down[t];
+  weight[n] = weight[t];
+  symbol[n] = symbol[t];
+  Attach(n);
+  down[t] = d;
+  weight[t] = w;
+  symbol[t] = s;
+  up[d] = t;
+  up[d - 1] = t;
+}
+
 // The leaf's weight goes up, moved first to the top of its weight class;
 // then each node on the way to the root, after passing the lighter nodes
 // above it.  Only the first node is a leaf: the rest are parents.
@@ -142,28 +165,6 @@ void TVE_DHC_Coder::Increment(int leaf) {
   }
 }
 
-// Both slides are entered only when the node at n + 1 is lighter.
-
-// An inner node passes the run of lighter nodes above it and changes places
-// with the last of them.
-void TVE_DHC_Coder::Slide(int n) {
-  int32_t* const down = down_.data();
-  int32_t* const weight = weight_.data();
-  int32_t* const symbol = symbol_.data();
-  int32_t* const up = up_.data();
-  const int t = FirstHeavier(weight, n + 2, weight[n]) - 1;
-  const int32_t d = down[n], w = weight[n], s = symbol[n];
-  down[n] = down[t];
-  weight[n] = weight[t];
-  symbol[n] = symbol[t];
-  Attach(n);
-  down[t] = d;
-  weight[t] = w;
-  symbol[t] = s;
-  up[d] = t;
-  up[d - 1] = t;
-}
-
 // A leaf passes the lighter nodes above it one at a time, which moves each
 // of them down by one position.
 int TVE_DHC_Coder::SlideLeaf(int n) {
@@ -173,16 +174,23 @@ int TVE_DHC_Coder::SlideLeaf(int n) {
   const int32_t w = weight[n];
   const int32_t s = symbol[n];
   const int t = FirstHeavier(weight, n + 2, w) - 1;
+  int32_t* const up = up_.data();
+  int32_t* const map = map_.data();
   for (int p = n; p < t; ++p) {
-    down[p] = down[p + 1];
+    const int32_t d = down[p] = down[p + 1];
     weight[p] = weight[p + 1];
     symbol[p] = symbol[p + 1];
-    Attach(p);
+    if (d != 0) {
+      up[d] = p;
+      up[d - 1] = p;
+    } else {
+      map[symbol[p]] = p;
+    }
   }
   down[t] = 0;
   weight[t] = w;
   symbol[t] = s;
-  map_[size_t(s)] = t;
+  map[s] = t;
   return t;
 }
 

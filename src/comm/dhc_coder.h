@@ -107,7 +107,7 @@ class TVE_DHC_Coder {
 
   // Weights end in heavier-than-any padding, where searches for the end of
   // a run of lighter nodes stop (at 2S: none).
-  static constexpr size_t kPadding = 8;
+  static constexpr size_t kPadding = 16;
 
   int size_;
   int esc_ = 0;
