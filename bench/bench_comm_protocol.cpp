@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 #include "comm/codec.h"
 #include "comm/strategy_v1.h"
@@ -67,6 +68,44 @@ void BM_CodecDecompress(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(block.size()));
 }
 BENCHMARK(BM_CodecDecompress)->Arg(1024)->Arg(4095);
+
+// The same, over a run of different blocks as a transfer sends them: with one
+// block over and over, the processor learns the coder's branches by heart and
+// the rates come out higher than a real transfer sees.
+constexpr unsigned kRun = 16;
+
+void BM_CodecCompressVaried(benchmark::State& state) {
+  std::vector<Bytes> blocks;
+  for (unsigned k = 0; k < kRun; ++k) blocks.push_back(LoggerBlock(size_t(state.range(0)), 10 + k));
+  TCodec codec;
+  Bytes out;
+  size_t k = 0;
+  for (auto _ : state) {
+    bool done = codec.Compress(blocks[k++ % kRun], out);
+    benchmark::DoNotOptimize(done);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_CodecCompressVaried)->Arg(1024)->Arg(4095);
+
+void BM_CodecDecompressVaried(benchmark::State& state) {
+  TCodec codec;
+  std::vector<Bytes> coded(kRun);
+  for (unsigned k = 0; k < kRun; ++k) {
+    if (!codec.Compress(LoggerBlock(size_t(state.range(0)), 10 + k), coded[k])) {
+      state.SkipWithError("block did not compress");
+      return;
+    }
+  }
+  size_t k = 0;
+  for (auto _ : state) {
+    Bytes plain = codec.Decompress(coded[k++ % kRun]);
+    benchmark::DoNotOptimize(plain.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_CodecDecompressVaried)->Arg(1024)->Arg(4095);
 
 template <typename P>
 void BM_FrameEncode(benchmark::State& state) {
