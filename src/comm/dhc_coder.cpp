@@ -36,17 +36,6 @@ inline int FirstHeavier(const int32_t* w, int from, int32_t weight) {
 
 }  // namespace
 
-
-const uint8_t TVE_DHC_Coder::kBitsSet[256] = {
-#define TAVRILON_B2(n) n, n + 1, n + 1, n + 2
-#define TAVRILON_B4(n) TAVRILON_B2(n), TAVRILON_B2(n + 1), TAVRILON_B2(n + 1), TAVRILON_B2(n + 2)
-#define TAVRILON_B6(n) TAVRILON_B4(n), TAVRILON_B4(n + 1), TAVRILON_B4(n + 1), TAVRILON_B4(n + 2)
-    TAVRILON_B6(0), TAVRILON_B6(1), TAVRILON_B6(1), TAVRILON_B6(2)
-#undef TAVRILON_B6
-#undef TAVRILON_B4
-#undef TAVRILON_B2
-};
-
 TVE_DHC_Coder::TVE_DHC_Coder(int size) : size_(size > 1 ? size : 2) {
   const size_t nodes = size_t(2 * size_);
   up_.resize(nodes);
@@ -78,7 +67,7 @@ int TVE_DHC_Coder::UnseenWithRank(int rank) const {
     }
     uint64_t w = unseen_[i];
     int base = int(i * 64);
-    for (int n; rank >= (n = kBitsSet[w & 0xFF]); w >>= 8, base += 8) rank -= n;
+    for (int n; rank >= (n = std::popcount(w & 0xFF)); w >>= 8, base += 8) rank -= n;
     for (; rank > 0; --rank) w &= w - 1;  // drops the lowest set bits
     return base + std::countr_zero(w);
   }

@@ -8,6 +8,7 @@
 // sent as the escape's code followed by its rank among the unseen symbols.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -66,13 +67,8 @@ class TVE_DHC_Coder {
  private:
   // Bit length of the rank of a new symbol.
   int IdBits() const {
-    int m = size_ - (root_ - esc_) / 2 - 1;
-    int b = 0;
-    while (m > 0) {
-      ++b;
-      m >>= 1;
-    }
-    return b;
+    const int m = size_ - (root_ - esc_) / 2 - 1;
+    return m > 0 ? std::bit_width(unsigned(m)) : 0;
   }
   // Number of unseen symbols below `symbol`; the unseen symbol with `rank`
   // unseen symbols below it (-1: none).
@@ -81,8 +77,7 @@ class TVE_DHC_Coder {
     int n = 0;
     for (size_t i = 0; i < w; ++i) n += unseenCount_[i];
     uint64_t below = unseen_[w] & ((uint64_t(1) << (symbol & 63)) - 1);
-    for (; below; below >>= 8) n += kBitsSet[below & 0xFF];
-    return n;
+    return n + std::popcount(below);
   }
   int UnseenWithRank(int rank) const;
   // The symbol of the leaf or escape node that a walk from the root reached.
@@ -122,7 +117,6 @@ class TVE_DHC_Coder {
   std::vector<int> path_;     // scratch of EncodeWith
   std::vector<uint64_t> unseen_;     // bit per symbol not seen yet
   std::vector<int> unseenCount_;     // set bits of each word of unseen_
-  static const uint8_t kBitsSet[256];  // set bits of each byte value
 };
 
 template <typename WriteBits>
