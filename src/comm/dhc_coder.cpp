@@ -12,10 +12,9 @@
 namespace tavrilon {
 namespace {
 
-// Weights never decrease with the index from the escape node to the root, and
-// runs of lighter nodes are mostly short: a plain scan, sixteen weights at a
-// time, stopped at the latest by the padding behind the root.
-// The first index from `from` on whose weight is at least `weight`.
+// The first index from `from` on whose weight is at least `weight`.  Runs of
+// lighter nodes are mostly short: a plain scan, sixteen weights at a time,
+// which the padding behind the root stops at the latest.
 inline int FirstHeavier(const int32_t* w, int from, int32_t weight) {
 #if defined(__SSE2__)
   const __m128i limit = _mm_set1_epi32(weight);
