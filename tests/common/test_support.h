@@ -18,6 +18,11 @@ std::string MakeTempDir(const std::string& prefix = "t");
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Spins until `done` answers true or `timeout` passes, without serving the
+// main thread's queue (for tests in which the main thread must stay busy).
+bool SpinUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
 // Sets an environment variable for the life of the object and restores it after.
 class ScopedEnv {
  public:

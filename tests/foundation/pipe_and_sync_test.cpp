@@ -9,21 +9,15 @@
 #include "foundation/thread.h"
 #include "foundation/thread_lock.h"
 #include "foundation/thread_safe_pipe.h"
+#include "test_support.h"
 
 namespace tavrilon {
 namespace {
 
+using test::SpinUntil;
+
 Bytes B(std::initializer_list<uint8_t> b) { return Bytes(b); }
 
-// Spins until `done` answers true or the deadline passes.
-bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 TEST(ThreadSafePipe, ReadsByCountAndDelimiter) {
   TVEThreadSafePipe pipe;

@@ -21,18 +21,10 @@
 namespace tavrilon {
 namespace {
 
+using test::SpinUntil;
+
 TAVRILON_EXCEPTION(ETestFailure, Exception);
 
-// Spins until `done` answers true or the deadline passes, without serving the
-// main thread's queue (for tests in which the main thread must stay busy).
-bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 
 // Collects debug lines for the life of the object.
 class DebugLines {
