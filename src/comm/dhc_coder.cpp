@@ -2,56 +2,33 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tavrilon {
-namespace {
-
-// The first index from `from` on whose weight is at least `weight`.  Runs of
-// lighter nodes are mostly short: a plain scan, sixteen weights at a time,
-// which the padding behind the root stops at the latest.
-inline int FirstHeavier(const int32_t* w, int from, int32_t weight) {
-#if defined(__SSE2__)
-  const __m128i limit = _mm_set1_epi32(weight);
-  auto lighter4 = [&](int at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + at));
-    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, limit))));
-  };
-  for (;; from += 16) {
-    const unsigned lighter = lighter4(from) | lighter4(from + 4) << 4 | lighter4(from + 8) << 8 |
-                             lighter4(from + 12) << 12;
-    if (lighter != 0xFFFF) return from + std::countr_one(lighter);
-  }
-#else
-  while (w[from] < weight) ++from;
-  return from;
-#endif
-}
-
-}  // namespace
 
 TVE_DHC_Coder::TVE_DHC_Coder(int size) : size_(size > 1 ? size : 2) {
   const size_t nodes = size_t(2 * size_);
   up_.resize(nodes);
   down_.resize(nodes);
-  weight_.resize(nodes + kPadding, std::numeric_limits<int32_t>::max());
+  weight_.resize(nodes);
   symbol_.resize(nodes);
   map_.resize(size_t(size_));
   path_.resize(nodes);
   unseen_.resize(size_t(size_ + 63) / 64);
   unseenCount_.resize(unseen_.size());
+  lighter_.assign(64, 2 * size_);
   Initialize();
 }
 
 void TVE_DHC_Coder::Initialize() {
+  // All nodes weigh 0 again; only the counts up to the former root's
+  // weight + 2 were in use.
+  const size_t used = std::min(lighter_.size(), size_t(weight_[size_t(root_)]) + 3);
+  std::fill(lighter_.begin(), lighter_.begin() + long(used), 2 * size_);
+  lighter_[0] = 0;
   esc_ = root_ = 2 * size_ - 1;
-  for (auto* v : {&up_, &down_, &symbol_, &map_}) std::fill(v->begin(), v->end(), 0);
-  std::fill(weight_.begin(), weight_.begin() + 2 * size_, 0);
+  for (auto* v : {&up_, &down_, &weight_, &symbol_, &map_}) std::fill(v->begin(), v->end(), 0);
   std::fill(unseen_.begin(), unseen_.end(), ~uint64_t(0));
   if (size_ % 64) unseen_.back() = (uint64_t(1) << (size_ % 64)) - 1;
   std::fill(unseenCount_.begin(), unseenCount_.end(), 64);
@@ -83,6 +60,7 @@ void TVE_DHC_Coder::SplitEscape(int symbol) {
     leaf = esc_;
     down_[size_t(pair)] = leaf;
     weight_[size_t(pair)] = 1;
+    --lighter_[1];
     up_[size_t(leaf)] = pair;
     --esc_;
   } else {
@@ -101,26 +79,26 @@ void TVE_DHC_Coder::SplitEscape(int symbol) {
   up_[size_t(esc_)] = pair;
 }
 
-// Both slides are entered only when the node at n + 1 is lighter.
+// Each step of an update raises one node from weight w to w + 2 and leaves
+// the weights rising with the position: one node fewer is lighter than w + 1
+// and than w + 2.
 
-// An inner node passes the run of lighter nodes above it and changes places
-// with the last of them.
-inline void TVE_DHC_Coder::Slide(int n) {
+// An inner node changes places with the last node `t` of the run of lighter
+// nodes above it.
+[[gnu::noinline]] void TVE_DHC_Coder::Slide(int64_t n, int64_t t) {
   int32_t* const down = down_.data();
   int32_t* const weight = weight_.data();
   int32_t* const symbol = symbol_.data();
   int32_t* const up = up_.data();
-  const int t = FirstHeavier(weight, n + 2, weight[n]) - 1;
-  const int32_t d = down[n], w = weight[n], s = symbol[n];
+  const int32_t d = down[n], w = weight[n];
   down[n] = down[t];
   weight[n] = weight[t];
   symbol[n] = symbol[t];
   Attach(n);
   down[t] = d;
   weight[t] = w;
-  symbol[t] = s;
-  up[d] = t;
-  up[d - 1] = t;
+  up[d] = int32_t(t);
+  up[d - 1] = int32_t(t);
 }
 
 // The leaf's weight goes up, moved first to the top of its weight class;
@@ -128,58 +106,60 @@ inline void TVE_DHC_Coder::Slide(int n) {
 // above it.  Only the first node is a leaf: the rest are parents.
 void TVE_DHC_Coder::Increment(int leaf) {
   int32_t* const weight = weight_.data();
+  int32_t* const lighter = lighter_.data();
   const int32_t* const up = up_.data();
-  int n = leaf;
-  if (up[n] == n + 1) {
-    weight[n] += 2;
-  } else {
-    if (weight[n + 1] == weight[n]) {
-      const int lead = FirstHeavier(weight, n + 2, weight[n] + 1) - 1;
+  int64_t n = leaf;
+  int32_t w = weight[n];
+  if (up[n] != n + 1) {
+    const int64_t lead = lighter[w + 1] - 1;
+    if (lead != n) {
       int32_t* const symbol = symbol_.data();
       int32_t* const map = map_.data();
       std::swap(symbol[n], symbol[lead]);
-      map[symbol[n]] = n;
-      map[symbol[lead]] = lead;
+      map[symbol[n]] = int32_t(n);
+      map[symbol[lead]] = int32_t(lead);
       n = lead;
     }
-    if ((weight[n] += 2) > weight[n + 1]) n = SlideLeaf(n);
+    const int64_t t = lighter[w + 2] - 1;
+    if (t != n) {
+      SlideLeaf(n, t);
+      n = t;
+    }
   }
+  weight[n] = w + 2;
+  --lighter[w + 1];
+  --lighter[w + 2];
   for (n = up[n];;) {
-    const int32_t w = weight[n] += 2;
-    const int parent = up[n];
+    w = weight[n];
+    weight[n] = w + 2;
+    int32_t* const from = lighter + w;
+    --from[1];
+    const int32_t t = --from[2];  // the last node lighter than w + 2 was
+    const int64_t parent = up[n];
     if (parent == 0) break;
-    if (w > weight[n + 1]) Slide(n);
+    if (t != int32_t(n)) [[unlikely]] Slide(n, t);
     n = parent;
   }
+  if (size_t(w) + 5 > lighter_.size()) lighter_.resize(2 * lighter_.size(), 2 * size_);
 }
 
-// A leaf passes the lighter nodes above it one at a time, which moves each
-// of them down by one position.
-int TVE_DHC_Coder::SlideLeaf(int n) {
+// A leaf passes the run of lighter nodes above it, all inner nodes of one
+// weight, which move down by one position.
+void TVE_DHC_Coder::SlideLeaf(int64_t n, int64_t t) {
   int32_t* const down = down_.data();
   int32_t* const weight = weight_.data();
   int32_t* const symbol = symbol_.data();
-  const int32_t w = weight[n];
-  const int32_t s = symbol[n];
-  const int t = FirstHeavier(weight, n + 2, w) - 1;
   int32_t* const up = up_.data();
-  int32_t* const map = map_.data();
-  for (int p = n; p < t; ++p) {
+  std::swap(weight[n], weight[t]);
+  const int32_t s = symbol[n];
+  for (int64_t p = n; p < t; ++p) {
     const int32_t d = down[p] = down[p + 1];
-    weight[p] = weight[p + 1];
-    symbol[p] = symbol[p + 1];
-    if (d != 0) {
-      up[d] = p;
-      up[d - 1] = p;
-    } else {
-      map[symbol[p]] = p;
-    }
+    up[d] = int32_t(p);
+    up[d - 1] = int32_t(p);
   }
   down[t] = 0;
-  weight[t] = w;
   symbol[t] = s;
-  map[s] = t;
-  return t;
+  map_.data()[s] = int32_t(t);
 }
 
 }  // namespace tavrilon

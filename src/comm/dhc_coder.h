@@ -86,23 +86,19 @@ class TVE_DHC_Coder {
   void SplitEscape(int symbol);
   void Increment(int leaf);
   // Points the children of the inner node at `pos`, or the map entry of the
-  // leaf at `pos`, to `pos`.  (Slides never move the escape node.)
-  void Attach(int pos) {
+  // leaf at `pos`, to `pos`.
+  void Attach(int64_t pos) {
     const int32_t d = down_.data()[pos];
     if (d != 0) {
       int32_t* const up = up_.data();
-      up[d] = pos;
-      up[d - 1] = pos;
+      up[d] = int32_t(pos);
+      up[d - 1] = int32_t(pos);
     } else {
-      map_.data()[symbol_.data()[pos]] = pos;
+      map_.data()[symbol_.data()[pos]] = int32_t(pos);
     }
   }
-  void Slide(int n);
-  int SlideLeaf(int n);
-
-  // Weights end in heavier-than-any padding, where searches for the end of
-  // a run of lighter nodes stop (at 2S: none).
-  static constexpr size_t kPadding = 16;
+  void Slide(int64_t n, int64_t t);
+  void SlideLeaf(int64_t n, int64_t t);
 
   int size_;
   int esc_ = 0;
@@ -114,6 +110,10 @@ class TVE_DHC_Coder {
   std::vector<int32_t> weight_;
   std::vector<int32_t> symbol_;
   std::vector<int32_t> map_;  // leaf of each symbol, 0 when not seen yet
+  // The weights rise with the position, so the number of nodes lighter than
+  // w is also the first position of weight w or more: kept for every weight
+  // up to the root's + 2, it tells where each run of lighter nodes ends.
+  std::vector<int32_t> lighter_;
   std::vector<int> path_;     // scratch of EncodeWith
   std::vector<uint64_t> unseen_;     // bit per symbol not seen yet
   std::vector<int> unseenCount_;     // set bits of each word of unseen_
