@@ -101,65 +101,55 @@ void TVE_DHC_Coder::SplitEscape(int symbol) {
   up[d - 1] = int32_t(t);
 }
 
-// The leaf's weight goes up, moved first to the top of its weight class;
-// then each node on the way to the root, after passing the lighter nodes
-// above it.  Only the first node is a leaf: the rest are parents.
+// The leaf's weight goes up, moved first to the top of its weight class and
+// past the inner nodes of the next weight above it; then each node on the
+// way to the root, after passing the lighter nodes above it.  Only the first
+// node is a leaf: the rest are parents.
 void TVE_DHC_Coder::Increment(int leaf) {
   int32_t* const weight = weight_.data();
   int32_t* const lighter = lighter_.data();
-  const int32_t* const up = up_.data();
+  int32_t* const up = up_.data();
   int64_t n = leaf;
-  int32_t w = weight[n];
+  uint32_t w = uint32_t(weight[n]);
   if (up[n] != n + 1) {
+    // The last leaf of weight w takes this leaf's place (itself, if it is
+    // the last), and the inner nodes of weight w + 1 move down by one.
+    int32_t* const down = down_.data();
+    int32_t* const symbol = symbol_.data();
+    int32_t* const map = map_.data();
     const int64_t lead = lighter[w + 1] - 1;
-    if (lead != n) {
-      int32_t* const symbol = symbol_.data();
-      int32_t* const map = map_.data();
-      std::swap(symbol[n], symbol[lead]);
-      map[symbol[n]] = int32_t(n);
-      map[symbol[lead]] = int32_t(lead);
-      n = lead;
-    }
     const int64_t t = lighter[w + 2] - 1;
-    if (t != n) {
-      SlideLeaf(n, t);
-      n = t;
+    const int32_t s = symbol[n];
+    const int32_t other = symbol[n] = symbol[lead];
+    map[other] = int32_t(n);
+    for (int64_t p = lead; p < t; ++p) {
+      const int32_t d = down[p] = down[p + 1];
+      up[d] = int32_t(p);
+      up[d - 1] = int32_t(p);
     }
+    weight[lead] = weight[t];
+    down[t] = 0;
+    symbol[t] = s;
+    map[s] = int32_t(t);
+    n = t;
   }
-  weight[n] = w + 2;
-  --lighter[w + 1];
-  --lighter[w + 2];
-  for (n = up[n];;) {
-    w = weight[n];
-    weight[n] = w + 2;
-    int32_t* const from = lighter + w;
-    --from[1];
-    const int32_t t = --from[2];  // the last node lighter than w + 2 was
-    const int64_t parent = up[n];
-    if (parent == 0) break;
-    if (t != int32_t(n)) [[unlikely]] Slide(n, t);
-    n = parent;
-  }
-  if (size_t(w) + 5 > lighter_.size()) lighter_.resize(2 * lighter_.size(), 2 * size_);
+  Raise(n, w);
+  Climb(up[n], [](int64_t) {});
 }
 
-// A leaf passes the run of lighter nodes above it, all inner nodes of one
-// weight, which move down by one position.
-void TVE_DHC_Coder::SlideLeaf(int64_t n, int64_t t) {
-  int32_t* const down = down_.data();
-  int32_t* const weight = weight_.data();
-  int32_t* const symbol = symbol_.data();
-  int32_t* const up = up_.data();
-  std::swap(weight[n], weight[t]);
-  const int32_t s = symbol[n];
-  for (int64_t p = n; p < t; ++p) {
-    const int32_t d = down[p] = down[p + 1];
-    up[d] = int32_t(p);
-    up[d - 1] = int32_t(p);
-  }
-  down[t] = 0;
-  symbol[t] = s;
-  map_.data()[s] = int32_t(t);
+uint64_t TVE_DHC_Coder::IncrementInPlace(int leaf, int& length) {
+  int64_t n = leaf;
+  Raise(n, uint32_t(weight_.data()[n]));
+  uint64_t code = uint64_t(n & 1);
+  int depth = 0;
+  int* const path = path_.data();
+  path[0] = int(n & 1);
+  Climb(up_.data()[n], [&](int64_t node) {
+    code = code << 1 | uint64_t(node & 1);
+    path[++depth] = int(node & 1);
+  });
+  length = depth + 1;
+  return code;
 }
 
 }  // namespace tavrilon

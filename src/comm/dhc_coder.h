@@ -85,6 +85,48 @@ class TVE_DHC_Coder {
   int Reached(int node, ReadBit&& readBit);
   void SplitEscape(int symbol);
   void Increment(int leaf);
+  // Whether the leaf at `n` is the last of its weight with a heavier node
+  // above it, so that it stays where it is when its weight goes up.
+  bool StaysInPlace(int n) const {
+    const int32_t w = weight_.data()[n];
+    return up_.data()[n] == n + 1 ||
+           (lighter_.data()[w + 1] == n + 1 && lighter_.data()[w + 2] == n + 1);
+  }
+  // Increment of a leaf that stays in place, which walks the leaf's path
+  // anyway: its code (as EncodeWith sends it) and length, the bits also in
+  // path_ from the leaf's on.
+  uint64_t IncrementInPlace(int leaf, int& length);
+  // The weight of the node at `n` goes from `w` to w + 2.
+  void Raise(int64_t n, uint32_t w) {
+    weight_.data()[n] = int32_t(w + 2);
+    int32_t* const from = lighter_.data() + w;
+    --from[1];
+    --from[2];
+  }
+  // Raises the weights from the inner node `n` up to the root, each node
+  // passing the lighter nodes above it first; `visit(n)` sees each node
+  // below the root.
+  template <typename Visit>
+  void Climb(int64_t n, Visit&& visit) {
+    int32_t* const weight = weight_.data();
+    int32_t* const lighter = lighter_.data();
+    const int32_t* const up = up_.data();
+    for (;;) {
+      const uint32_t w = uint32_t(weight[n]);
+      weight[n] = int32_t(w + 2);
+      int32_t* const from = lighter + w;
+      --from[1];
+      const int32_t t = --from[2];  // the last node lighter than w + 2 was
+      const int64_t parent = up[n];
+      if (parent == 0) {
+        if (w + 5 > lighter_.size()) lighter_.resize(2 * lighter_.size(), 2 * size_);
+        return;
+      }
+      visit(n);
+      if (t != int32_t(n)) [[unlikely]] Slide(n, t);
+      n = parent;
+    }
+  }
   // Points the children of the inner node at `pos`, or the map entry of the
   // leaf at `pos`, to `pos`.
   void Attach(int64_t pos) {
@@ -98,7 +140,6 @@ class TVE_DHC_Coder {
     }
   }
   void Slide(int64_t n, int64_t t);
-  void SlideLeaf(int64_t n, int64_t t);
 
   int size_;
   int esc_ = 0;
@@ -124,6 +165,16 @@ void TVE_DHC_Coder::EncodeWith(int symbol, WriteBits&& writeBits) {
   if (symbol < 0 || symbol >= size_) return;
   int node = map_[size_t(symbol)];
   const bool fresh = node == 0;
+  if (!fresh && StaysInPlace(node)) {
+    int length;
+    const uint64_t code = IncrementInPlace(node, length);
+    if (length <= 64) {
+      writeBits(code, length);
+    } else {
+      while (length-- > 0) writeBits(uint64_t(path_[size_t(length)]), 1);
+    }
+    return;
+  }
   if (fresh) {
     if (esc_ == 0) return;
     node = esc_;
