@@ -43,7 +43,12 @@ int TVE_DHC_Coder::UnseenWithRank(int rank) const {
     }
     uint64_t w = unseen_[i];
     int base = int(i * 64);
-    for (int n; rank >= (n = std::popcount(w & 0xFF)); w >>= 8, base += 8) rank -= n;
+    // The set bits of each byte, side by side (std::popcount is a library
+    // call in a build for processors without a population count instruction).
+    uint64_t counts = w - ((w >> 1) & 0x5555555555555555);
+    counts = (counts & 0x3333333333333333) + ((counts >> 2) & 0x3333333333333333);
+    counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    for (int n; rank >= (n = int(counts & 0xFF)); counts >>= 8, w >>= 8, base += 8) rank -= n;
     for (; rank > 0; --rank) w &= w - 1;  // drops the lowest set bits
     return base + std::countr_zero(w);
   }
