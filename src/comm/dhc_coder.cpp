@@ -90,7 +90,7 @@ void TVE_DHC_Coder::SplitEscape(int symbol) {
 
 // An inner node changes places with the last node `t` of the run of lighter
 // nodes above it.
-[[gnu::noinline]] void TVE_DHC_Coder::Slide(int64_t n, int64_t t) {
+inline void TVE_DHC_Coder::Slide(int64_t n, int64_t t) {
   int32_t* const down = down_.data();
   int32_t* const weight = weight_.data();
   int32_t* const symbol = symbol_.data();
