@@ -85,16 +85,17 @@ class TVE_DHC_Coder {
   int Reached(int node, ReadBit&& readBit);
   void SplitEscape(int symbol);
   void Increment(int leaf);
-  // Whether the leaf at `n` is the last of its weight with a heavier node
-  // above it, so that it stays where it is when its weight goes up.
+  // Whether the leaf at `n` keeps its place when its weight goes up: its
+  // parent follows it, or it is the last of its weight and no node of the
+  // next weight follows it.
   bool StaysInPlace(int n) const {
     const int32_t w = weight_.data()[n];
     return up_.data()[n] == n + 1 ||
            (lighter_.data()[w + 1] == n + 1 && lighter_.data()[w + 2] == n + 1);
   }
-  // Increment of a leaf that stays in place, which walks the leaf's path
-  // anyway: its code (as EncodeWith sends it) and length, the bits also in
-  // path_ from the leaf's on.
+  // Increment of a leaf that keeps its place, whose walk to the root also
+  // gives the leaf's code: returned as EncodeWith sends it, with its
+  // `length`; the bits are in path_ too, the leaf's first.
   uint64_t IncrementInPlace(int leaf, int& length);
   // The weight of the node at `n` goes from `w` to w + 2.
   void Raise(int64_t n, uint32_t w) {
