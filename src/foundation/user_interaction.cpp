@@ -26,7 +26,8 @@ int ModalResultOf(TMsgDlgBtn b) {
 
 namespace {
 TMessageDlgArgs Args(const std::string& title, const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
-                     int helpCtx, bool task) {
+                     int helpCtx, bool task, int x = -1, int y = -1, const std::string& helpFileName = {},
+                     std::optional<TMsgDlgBtn> defaultButton = {}) {
   TMessageDlgArgs a;
   a.title = title;
   a.msg = msg;
@@ -34,6 +35,10 @@ TMessageDlgArgs Args(const std::string& title, const std::string& msg, TMsgDlgTy
   a.buttons = buttons;
   a.helpCtx = helpCtx;
   a.task = task;
+  a.x = x;
+  a.y = y;
+  a.helpFileName = helpFileName;
+  a.defaultButton = defaultButton;
   return a;
 }
 }  // namespace
@@ -45,35 +50,22 @@ int TVECustomUserInteraction::MessageDlg(const std::string& msg, TMsgDlgType typ
 
 int TVECustomUserInteraction::MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                                          int helpCtx, TMsgDlgBtn defaultButton) {
-  auto a = Args("", msg, type, buttons, helpCtx, false);
-  a.defaultButton = defaultButton;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args("", msg, type, buttons, helpCtx, false, -1, -1, {}, defaultButton));
 }
 
 int TVECustomUserInteraction::MessageDlgPos(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                                             int helpCtx, int x, int y) {
-  auto a = Args("", msg, type, buttons, helpCtx, false);
-  a.x = x;
-  a.y = y;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args("", msg, type, buttons, helpCtx, false, x, y));
 }
 
 int TVECustomUserInteraction::MessageDlgPos(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                                             int helpCtx, int x, int y, TMsgDlgBtn defaultButton) {
-  auto a = Args("", msg, type, buttons, helpCtx, false);
-  a.x = x;
-  a.y = y;
-  a.defaultButton = defaultButton;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args("", msg, type, buttons, helpCtx, false, x, y, {}, defaultButton));
 }
 
 int TVECustomUserInteraction::MessageDlgPosHelp(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                                                 int helpCtx, int x, int y, const std::string& helpFileName) {
-  auto a = Args("", msg, type, buttons, helpCtx, false);
-  a.x = x;
-  a.y = y;
-  a.helpFileName = helpFileName;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args("", msg, type, buttons, helpCtx, false, x, y, helpFileName));
 }
 
 int TVECustomUserInteraction::TaskMessageDlg(const std::string& title, const std::string& msg, TMsgDlgType type,
@@ -83,61 +75,38 @@ int TVECustomUserInteraction::TaskMessageDlg(const std::string& title, const std
 
 int TVECustomUserInteraction::TaskMessageDlg(const std::string& title, const std::string& msg, TMsgDlgType type,
                                              TMsgDlgButtons buttons, int helpCtx, TMsgDlgBtn defaultButton) {
-  auto a = Args(title, msg, type, buttons, helpCtx, true);
-  a.defaultButton = defaultButton;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args(title, msg, type, buttons, helpCtx, true, -1, -1, {}, defaultButton));
 }
 
 int TVECustomUserInteraction::TaskMessageDlgPos(const std::string& title, const std::string& msg,
                                                 TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int x,
                                                 int y) {
-  auto a = Args(title, msg, type, buttons, helpCtx, true);
-  a.x = x;
-  a.y = y;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args(title, msg, type, buttons, helpCtx, true, x, y));
 }
 
 int TVECustomUserInteraction::MessageDlgPosHelp(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                                                 int helpCtx, int x, int y, const std::string& helpFileName,
                                                 TMsgDlgBtn defaultButton) {
-  auto a = Args("", msg, type, buttons, helpCtx, false);
-  a.x = x;
-  a.y = y;
-  a.helpFileName = helpFileName;
-  a.defaultButton = defaultButton;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args("", msg, type, buttons, helpCtx, false, x, y, helpFileName, defaultButton));
 }
 
 int TVECustomUserInteraction::TaskMessageDlgPos(const std::string& title, const std::string& msg,
                                                 TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int x,
                                                 int y, TMsgDlgBtn defaultButton) {
-  auto a = Args(title, msg, type, buttons, helpCtx, true);
-  a.x = x;
-  a.y = y;
-  a.defaultButton = defaultButton;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args(title, msg, type, buttons, helpCtx, true, x, y, {}, defaultButton));
 }
 
 int TVECustomUserInteraction::TaskMessageDlgPosHelp(const std::string& title, const std::string& msg,
                                                     TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int x,
                                                     int y, const std::string& helpFileName) {
-  auto a = Args(title, msg, type, buttons, helpCtx, true);
-  a.x = x;
-  a.y = y;
-  a.helpFileName = helpFileName;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args(title, msg, type, buttons, helpCtx, true, x, y, helpFileName));
 }
 
 int TVECustomUserInteraction::TaskMessageDlgPosHelp(const std::string& title, const std::string& msg,
                                                     TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx, int x,
                                                     int y, const std::string& helpFileName,
                                                     TMsgDlgBtn defaultButton) {
-  auto a = Args(title, msg, type, buttons, helpCtx, true);
-  a.x = x;
-  a.y = y;
-  a.helpFileName = helpFileName;
-  a.defaultButton = defaultButton;
-  return DoMessageDlg(a);
+  return DoMessageDlg(Args(title, msg, type, buttons, helpCtx, true, x, y, helpFileName, defaultButton));
 }
 
 TVEThreadSafeUserInteraction::TVEThreadSafeUserInteraction(std::shared_ptr<TVECustomUserInteraction> inner)

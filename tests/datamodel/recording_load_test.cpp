@@ -249,7 +249,9 @@ TEST(RecordingLoad, ADamagedTimeStampDoesNotLoseTheRecording) {
     EXPECT_EQ(db.Rows().Temp().Count(), 2) << newParser;
     // The older loader reads the record and reports it; the parser of the new
     // path reads past bytes that are no time stamp.
-    if (!newParser) EXPECT_EQ(db.WarningCount(), 1);
+    if (!newParser) {
+      EXPECT_EQ(db.WarningCount(), 1);
+    }
   }
 }
 

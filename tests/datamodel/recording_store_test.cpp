@@ -340,7 +340,9 @@ TEST(RecordingStoreSkipRules, RowsOutsideTheRulesAreLeftOut) {
     });
     TTRDataDB db(dir + "/s.DAT", false, "", false);
     EXPECT_EQ(db.Count(), c.expectedRows) << c.skipTime << c.skipOutside << c.newParser;
-    if (!c.newParser) EXPECT_EQ(warnings, 4 - c.expectedRows);
+    if (!c.newParser) {
+      EXPECT_EQ(warnings, 4 - c.expectedRows);
+    }
     EXPECT_EQ(db.Rows().Temp().Count(), c.expectedRows) << "values of skipped records are gone";
   }
 }

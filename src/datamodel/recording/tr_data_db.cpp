@@ -662,7 +662,9 @@ void TTRDataDB::SetSerialNumber(int32_t serialNumber) {
   // Needs the parameter set of the older loader (raises otherwise).
   TTRDeviceParams& p = Parameters();
   if (p.pb.serie_nummer == serialNumber) return;
-  // A save that fails leaves the file and the set as they were.
+  // A save that fails leaves the file and the set as they were.  Copying a
+  // parameter set rebuilds its canonical records from the raw blocks and
+  // forgets the DAT version, so those are put back by hand.
   const TTRDeviceParams before(p);
   const int32_t datVersion = p.dat_version();
   const TInit_block ib = p.ib;
