@@ -52,30 +52,35 @@ bool TCodec::Compress(ByteSpan payload, Bytes& out) {
   if (!packed || *packed == 0 || *packed > length + 32) return false;
 
   // Code bits follow the header byte, least significant bit of each byte
-  // first, gathered 64 at a time.
+  // first.  Each code goes into the bits not yet stored, which are stored
+  // eight bytes at a time whatever their number: the whole bytes among them
+  // stay, the rest are stored again with the next code.  No branch depends
+  // on where a byte ends.
   coder_.Initialize();
   out.resize(*packed + 64);
-  size_t at = 1;     // next byte of out
-  uint64_t acc = 0;  // bits not yet stored, the oldest in bit 0
-  int held = 0;
-  auto store = [&](uint64_t bits, int bytes) {
-    if (at + 8 > out.size()) out.resize(2 * out.size());
-    uint8_t* p = out.data() + at;
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
-    at += size_t(bytes);
-  };
-  auto writeBits = [&](uint64_t bits, int count) {
+  size_t at = 1;      // next byte of out
+  uint64_t acc = 0;   // bits not yet stored, the oldest in bit 0
+  unsigned held = 0;  // their number, below 8 between codes
+  auto put = [&](uint64_t bits, unsigned count) {  // count at most 56
     acc |= bits << held;
     held += count;
-    if (held < 64) return;
-    store(acc, 8);
-    held -= 64;
-    acc = held ? bits >> (count - held) : 0;
+    if (at + 8 > out.size()) [[unlikely]]
+      out.resize(2 * out.size());
+    uint8_t* p = out.data() + at;
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(acc >> (8 * i));
+    at += held >> 3;
+    acc >>= held & ~7u;
+    held &= 7;
+  };
+  auto writeBits = [&](uint64_t bits, int count) {
+    for (; count > 56; count -= 56, bits >>= 56) [[unlikely]]
+      put(bits & ((uint64_t(1) << 56) - 1), 56);
+    put(bits, unsigned(count));
   };
   for (size_t i = 0; i < *packed; ++i) coder_.EncodeWith(lzjb_[i], writeBits);
-  store(acc, (held + 7) / 8);
+  if (held > 0) out[at++] = static_cast<uint8_t>(acc);
   out.resize(at);
-  out[0] = static_cast<uint8_t>(held % 8);
+  out[0] = static_cast<uint8_t>(held);
   TVEDebug::OutputDebugStringFmt("%d bytes => %d lzjb => %d dhc", length, *packed, out.size());
   return true;
 }
