@@ -348,6 +348,39 @@ TEST(Codec, HeaderHoldsTheValidBitsOfTheLastByte) {
   EXPECT_GT(offBoundary, 0);
 }
 
+// The coded form of `in` built one bit at a time: LZJB, then each code bit
+// of the coder written into a bit stream behind the header byte.
+Bytes PackedBitByBit(const Bytes& in) {
+  Bytes packed(in.size() + 64);
+  auto n = TVE_LZJB::Compress(in.data(), in.size(), packed.data(), packed.size());
+  if (!n) return {};
+  TVE_DHC_Coder coder(256);
+  TVEBitStream bits;
+  bits.SetBitPosition(8);
+  coder.OnWriteBit = [&](int b) { bits.WriteNextBit(b); };
+  for (size_t i = 0; i < *n; ++i) coder.Encode(packed[i]);
+  Bytes coded(bits.Data().begin(), bits.Data().begin() + (bits.NumBits() + 7) / 8);
+  coded[0] = uint8_t(bits.NumBits() % 8);
+  return coded;
+}
+
+TEST(Codec, CompressGivesTheBytesOfTheBitByBitPacking) {
+  std::mt19937 rng(8);
+  std::vector<Bytes> inputs;
+  for (size_t len = 16; len < 200; len += 7) inputs.push_back(LoggerLikeData(rng, len));
+  for (size_t len : {1000u, 2047u, 4095u}) {
+    inputs.push_back(LoggerLikeData(rng, len));
+    inputs.push_back(RandomBytes(rng, len, 6));
+  }
+  inputs.push_back(Bytes(4095, 0));
+  TCodec codec;
+  for (const Bytes& in : inputs) {
+    Bytes coded;
+    if (!codec.Compress(in, coded)) continue;
+    EXPECT_EQ(coded, PackedBitByBit(in)) << in.size() << " bytes";
+  }
+}
+
 TEST(Codec, RoundTripsRandomPayloads) {
   std::mt19937 rng(6);
   TCodec codec;
