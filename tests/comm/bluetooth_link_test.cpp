@@ -21,15 +21,6 @@ using Clock = std::chrono::steady_clock;
 const std::string kPairedAddress = "00:80:25:00:12:34";
 const std::string kFoundAddress = "00:80:25:00:56:78";
 
-std::string LinkFailure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ELinkException& e) {
-    return e.Message();
-  }
-  return "";
-}
-
 class BluetoothLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -80,7 +80,9 @@ TEST_F(CommandTest, FaultsAreRecoveredOrReported) {
     device_->InjectFault(k.fault);
     auto cmd = Exchange(TPDUCode::pcTime, 200, 1);
     EXPECT_EQ(FailureOf(*cmd), k.failure);
-    if (k.failure.empty()) EXPECT_EQ(cmd->GetResult(), "Time:20261212103000");
+    if (k.failure.empty()) {
+      EXPECT_EQ(cmd->GetResult(), "Time:20261212103000");
+    }
     EXPECT_EQ(device_->CountRequests(TPDUCode::pcTime) - before, k.requests);
     // Whatever the fault left behind does not disturb the next exchange.
     device_->ClearFaults();

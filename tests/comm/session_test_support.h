@@ -8,9 +8,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "comm/comm_exceptions.h"
 #include "comm/links/configuration.h"
 #include "comm/session/basic_api.h"
 #include "comm/session/session.h"
@@ -44,6 +46,16 @@ inline std::string FailureOf(ICommand& command) {
     command.WaitForResult();
   } catch (const std::exception& e) {
     return e.what();
+  }
+  return "";
+}
+
+// The message of the link failure that `f` raised ("" when it raised none).
+inline std::string LinkFailure(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ELinkException& e) {
+    return e.Message();
   }
   return "";
 }

@@ -34,15 +34,6 @@ class FixedChooser : public IZigbeeNodeChooser {
   bool done_;
 };
 
-std::string LinkFailure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ELinkException& e) {
-    return e.Message();
-  }
-  return "";
-}
-
 class ZigbeeLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
