@@ -348,20 +348,26 @@ TEST(Codec, HeaderHoldsTheValidBitsOfTheLastByte) {
   EXPECT_GT(offBoundary, 0);
 }
 
-// The coded form of `in` built one bit at a time: LZJB, then each code bit
-// of the coder written into a bit stream behind the header byte.
-Bytes PackedBitByBit(const Bytes& in) {
-  Bytes packed(in.size() + 64);
-  auto n = TVE_LZJB::Compress(in.data(), in.size(), packed.data(), packed.size());
-  if (!n) return {};
+// An LZJB stream Huffman-coded one bit at a time: each code bit of the coder
+// written into a bit stream behind the header byte.
+Bytes CodedBitByBit(const Bytes& lzjb) {
   TVE_DHC_Coder coder(256);
   TVEBitStream bits;
   bits.SetBitPosition(8);
   coder.OnWriteBit = [&](int b) { bits.WriteNextBit(b); };
-  for (size_t i = 0; i < *n; ++i) coder.Encode(packed[i]);
+  for (uint8_t b : lzjb) coder.Encode(b);
   Bytes coded(bits.Data().begin(), bits.Data().begin() + (bits.NumBits() + 7) / 8);
   coded[0] = uint8_t(bits.NumBits() % 8);
   return coded;
+}
+
+// The coded form of `in` built one bit at a time.
+Bytes PackedBitByBit(const Bytes& in) {
+  Bytes packed(in.size() + 64);
+  auto n = TVE_LZJB::Compress(in.data(), in.size(), packed.data(), packed.size());
+  if (!n) return {};
+  packed.resize(*n);
+  return CodedBitByBit(packed);
 }
 
 TEST(Codec, CompressGivesTheBytesOfTheBitByBitPacking) {
@@ -420,15 +426,8 @@ TEST(Codec, OutputBeyondTheLimitIsDamage) {
     }
   }
   // Huffman-code it the way TCodec.Compress does.
-  TVE_DHC_Coder coder(256);
-  TVEBitStream bits;
-  bits.SetBitPosition(8);
-  coder.OnWriteBit = [&](int b) { bits.WriteNextBit(b); };
-  for (uint8_t b : stream) coder.Encode(b);
-  Bytes coded(bits.Data().begin(), bits.Data().begin() + (bits.NumBits() + 7) / 8);
-  coded[0] = uint8_t(bits.NumBits() % 8);
   TCodec codec;
-  EXPECT_THROW(codec.Decompress(coded), ECodecError);
+  EXPECT_THROW(codec.Decompress(CodedBitByBit(stream)), ECodecError);
 }
 
 }  // namespace
