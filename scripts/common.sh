@@ -8,6 +8,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-l10n-tools qt6-connectivity-dev
+  qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev fonts-liberation poppler-utils imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev unzip
   xvfb xauth locales tzdata
