@@ -5,8 +5,26 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
+
 namespace tavrilon::uninstaller {
 namespace {
+
+// One branch of the symbol: from the stem out by `dx` (rising by `rise`), then
+// straight up to `endY`.  Leaves the painter set to fill the branch's end mark
+// and returns where that mark goes.
+QPointF DrawBranch(QPainter& p, const QPen& pen, QPointF from, qreal dx, qreal rise, qreal endY) {
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  QPainterPath path;
+  path.moveTo(from);
+  path.lineTo(from.x() + dx, from.y() - rise);
+  path.lineTo(from.x() + dx, endY);
+  p.drawPath(path);
+  p.setPen(Qt::NoPen);
+  p.setBrush(pen.color());
+  return {from.x() + dx, endY};
+}
 
 // The USB symbol centred on (cx, top) with the given height: a stem with an
 // arrow head, a round end at the foot, and two branches ending in a circle and
@@ -35,34 +53,12 @@ void DrawUsbSymbol(QPainter& p, qreal cx, qreal top, qreal h, const QColor& colo
   // Round foot.
   p.drawEllipse(QPointF(cx, stemBottom + footR * 0.6), footR, footR);
 
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  // Left branch with a round end.
-  const qreal leftY = top + h * 0.62;
-  const qreal leftUp = top + h * 0.40;
-  QPainterPath left;
-  left.moveTo(cx, leftY);
-  left.lineTo(cx - w * 0.45, leftY - h * 0.12);
-  left.lineTo(cx - w * 0.45, leftUp);
-  p.drawPath(left);
-  p.setPen(Qt::NoPen);
-  p.setBrush(color);
-  p.drawEllipse(QPointF(cx - w * 0.45, leftUp - stroke), stroke * 1.6, stroke * 1.6);
-
-  // Right branch with a square end.
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  const qreal rightY = top + h * 0.72;
-  const qreal rightUp = top + h * 0.47;
-  QPainterPath right;
-  right.moveTo(cx, rightY);
-  right.lineTo(cx + w * 0.45, rightY - h * 0.12);
-  right.lineTo(cx + w * 0.45, rightUp);
-  p.drawPath(right);
-  p.setPen(Qt::NoPen);
-  p.setBrush(color);
+  // Left branch with a round end, right branch with a square end.
+  const QPointF leftEnd = DrawBranch(p, pen, QPointF(cx, top + h * 0.62), -w * 0.45, h * 0.12, top + h * 0.40);
+  p.drawEllipse(QPointF(leftEnd.x(), leftEnd.y() - stroke), stroke * 1.6, stroke * 1.6);
+  const QPointF rightEnd = DrawBranch(p, pen, QPointF(cx, top + h * 0.72), w * 0.45, h * 0.12, top + h * 0.47);
   const qreal sq = stroke * 3;
-  p.drawRect(QRectF(cx + w * 0.45 - sq / 2, rightUp - sq, sq, sq));
+  p.drawRect(QRectF(rightEnd.x() - sq / 2, rightEnd.y() - sq, sq, sq));
 }
 
 }  // namespace
