@@ -188,6 +188,15 @@ TEST_F(UninstallerForm, TwoRemovedAreCountedAndTheListIsRefreshed) {
   EXPECT_EQ(ends_, 0);
 }
 
+TEST_F(UninstallerForm, RemovingTheLastInstallationSaysSoAndEnds) {
+  TMainForm& form = Open(InstallationText("{A1}", "Kestrova AB", "Tavrilon USB Communicator", "5.40.24"));
+  tools_.Write("DriverUninstaller2_5.exe", "rm '" + store_->Path() + "'");
+  ClickFinish();
+  EXPECT_EQ(dialogs_->Texts(), (std::vector<std::string>{"1 device driver uninstalled", kNothingFound}));
+  EXPECT_EQ(form.lvDrivers->topLevelItemCount(), 0);
+  EXPECT_EQ(ends_, 1);
+}
+
 TEST_F(UninstallerForm, ExitCodesAreNotInterpreted) {
   TMainForm& form = Open(kThreeInstallations);
   tools_.Exits("DriverUninstaller2_5.exe", 7);
