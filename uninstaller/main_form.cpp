@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "foundation/main_thread.h"
 #include "foundation/user_interaction.h"
 #include "uninstaller/uninstall_command.h"
 #include "uninstaller/uninstall_run.h"
@@ -120,8 +121,20 @@ TMainForm::TMainForm(TOptions options, QWidget* parent) : QWizard(parent), optio
 
   // The page is listed each time it is entered (the first time when shown).
   connect(this, &QWizard::currentIdChanged, this, [this](int id) {
-    if (id >= 0) ListDrivers();
+    if (id >= 0) Guarded([this] { ListDrivers(); });
   });
+}
+
+void TMainForm::accept() {
+  Guarded([this] { Finish(); });
+}
+
+void TMainForm::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    HandleApplicationException(std::current_exception());
+  }
 }
 
 void TMainForm::EndApplication() {
@@ -145,7 +158,8 @@ void TMainForm::ListDrivers() {
     auto* item = new QTreeWidgetItem(lvDrivers, {Q(e.product), Q(e.version)});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, e.ticked ? Qt::Checked : Qt::Unchecked);
-    item->setData(0, kKeyPathRole, Q(e.keyPath));
+    // The exact bytes: the tool gets the key as the store spells it.
+    item->setData(0, kKeyPathRole, QByteArray::fromStdString(e.keyPath));
   }
 }
 
@@ -155,7 +169,7 @@ std::vector<TDriverEntry> TMainForm::TickedEntries() const {
     const QTreeWidgetItem* item = lvDrivers->topLevelItem(i);
     if (item->checkState(0) != Qt::Checked) continue;
     entries.push_back({item->text(0).toStdString(), item->text(1).toStdString(),
-                       item->data(0, kKeyPathRole).toString().toStdString(), true});
+                       item->data(0, kKeyPathRole).toByteArray().toStdString(), true});
   }
   return entries;
 }

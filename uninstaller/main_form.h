@@ -38,7 +38,8 @@ class TMainForm : public QWizard {
   // the wizard closes.
   void Finish();
 
-  void accept() override { Finish(); }
+  // "&Finish" pressed (or Enter).
+  void accept() override;
 
   // True while a tool runs.
   bool Busy() const { return busy_; }
@@ -51,11 +52,14 @@ class TMainForm : public QWizard {
   QLabel* lblSelect = nullptr;
   QTreeWidget* lvDrivers = nullptr;
 
-  // Role of the first column's data that keeps an entry's key path.
+  // Role of the first column's data that keeps an entry's key path (bytes).
   static constexpr int kKeyPathRole = Qt::UserRole + 1;
 
  private:
   std::vector<TDriverEntry> TickedEntries() const;
+  // Runs an event handler; an exception it lets out goes to the application's
+  // exception handler instead of ending the program.
+  static void Guarded(const std::function<void()>& handler);
   void EndApplication();
 
   TOptions options_;

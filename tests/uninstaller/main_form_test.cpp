@@ -236,7 +236,8 @@ TEST_F(UninstallerForm, ACrashedToolCountsAsFailedAndTheOthersStillRun) {
 }
 
 TEST_F(UninstallerForm, AnAwkwardKeyArrivesAsOneUnchangedArgument) {
-  const std::string name = "odd \"quoted\" name $(touch pwned) `touch pwned2`; rm x & 'single' *";
+  // Shell syntax, quotes, blanks, a non-ASCII letter and a byte that is no UTF-8.
+  const std::string name = "odd \"quoted\" name $(touch pwned) `touch pwned2`; rm x & 'single' * \xC3\x9C \xFF";
   SettingsHive hive;
   RegKey& key = hive.CreateKey(kVendorSection + "\\" + name);
   SettingsHive::SetValue(key, {"CompanyName", RegValueType::String, "Kestrova AB", 0, {}});
