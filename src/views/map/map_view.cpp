@@ -30,7 +30,8 @@ namespace {
 constexpr int kTileSize = mercator::kTileSize;
 constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
 constexpr int kMinMemoryTiles = 384;
-constexpr int kFitMargin = 20;
+// Room around fitted bounds, so that a pin on the northern edge shows whole.
+constexpr int kFitMargin = 45;
 constexpr int kKeyPanPixels = 64;
 // How many zoom levels up a missing tile looks for a coarser one to stretch.
 constexpr int kFallbackLevels = 4;
@@ -304,13 +305,13 @@ void TMapView::UpdateTiles() {
     double distance;
   };
   std::vector<Wanted> wanted;
-  QHash<uint64_t, bool> visible;
+  QSet<uint64_t> visible;
   for (int y = range.y0; y <= range.y1; ++y) {
     for (int x = range.x0; x <= range.x1; ++x) {
       const TTileId t{range.z, mercator::WrapTileX(x, range.z), y};
       const uint64_t key = mercator::TileKey(t);
       if (visible.contains(key)) continue;
-      visible.insert(key, true);
+      visible.insert(key);
       if (tiles_.contains(key) || failed_.contains(key)) continue;
       const double dx = (x + 0.5) * kTileSize - c.x, dy = (y + 0.5) * kTileSize - c.y;
       wanted.push_back({t, dx * dx + dy * dy});
@@ -342,7 +343,7 @@ void TMapView::StartRequests() {
     if (tiles_.contains(key) || failed_.contains(key) || inFlight_.contains(key)) continue;
     const QUrl url(mercator::ExpandTileUrl(urlTemplate_, tile));
     if (!url.isValid() || url.scheme().isEmpty()) {
-      failed_.insert(key, true);
+      failed_.insert(key);
       update();
       continue;
     }
@@ -381,7 +382,7 @@ void TMapView::TileReplied(QNetworkReply* reply) {
         image = QImage();
     }
     if (image.isNull())
-      failed_.insert(key, true);
+      failed_.insert(key);
     else
       tiles_.insert(key, new QImage(std::move(image)));
     update();

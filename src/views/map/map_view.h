@@ -12,13 +12,15 @@
 // Signals: DownloadStarted when the view starts fetching while it fetched
 // nothing, DownloadFinished when the last fetch has ended, TilesLoaded when
 // every tile of the view is drawn (or a placeholder).  Every Launch() emits
-// DownloadStarted at once and DownloadFinished later, never from inside
-// Launch() itself.
+// DownloadStarted at once (unless a download already runs) and
+// DownloadFinished later, never from inside Launch() itself.  Slots must not
+// delete the view directly (deleteLater() is fine).
 #pragma once
 
 #include <QCache>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -193,7 +195,7 @@ class TMapView : public QWidget {
   std::vector<TMapPolyline> polylines_;
 
   QCache<uint64_t, QImage> tiles_;
-  QHash<uint64_t, bool> failed_;
+  QSet<uint64_t> failed_;
   QHash<uint64_t, QNetworkReply*> inFlight_;
   std::deque<TTileId> queue_;
   QTimer tileTimer_;
