@@ -120,6 +120,14 @@ TEST_F(MapView, LaunchLoadsTheVisibleTilesAndSignalsOnce) {
   EXPECT_EQ(finished.count, 1);
   ASSERT_TRUE(WaitForSignals(finished, 2));
   EXPECT_EQ(loaded.count, 2);
+
+  // A move within tiles in memory: complete again without a download.
+  view_->SetCenter({5, 0});  // 14 pixels north: the same tiles
+  EXPECT_FALSE(view_->TilesComplete());
+  ASSERT_TRUE(WaitForSignals(loaded, 3));
+  EXPECT_TRUE(view_->TilesComplete());
+  EXPECT_EQ(started.count, 2);
+  EXPECT_EQ(finished.count, 2);
 }
 
 TEST_F(MapView, ABrokenTileIsAPlaceholderUntilTheNextLaunch) {

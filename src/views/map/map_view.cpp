@@ -217,7 +217,6 @@ void TMapView::Launch() {
   center_ = {mercator::ClampLatitude(defaultPosition_.lat),
              mercator::WrapLongitude(defaultPosition_.lon)};
   failed_.clear();
-  complete_ = false;
   ViewMoved();
   if (!busy_) {
     busy_ = true;
@@ -289,7 +288,10 @@ void TMapView::ViewMoved() {
 }
 
 void TMapView::ScheduleTiles() {
-  if (!dying_) tileTimer_.start();
+  if (dying_) return;
+  // Whether the new view lacks tiles is known after the next pass.
+  complete_ = false;
+  tileTimer_.start();
 }
 
 // Fetches what the view lacks, nearest the centre first, and drops the fetches

@@ -10,8 +10,9 @@
 // Launch().
 //
 // Signals: DownloadStarted when the view starts fetching while it fetched
-// nothing, DownloadFinished when the last fetch has ended, TilesLoaded when
-// every tile of the view is drawn (or a placeholder).  Every Launch() emits
+// nothing, DownloadFinished when the last fetch has ended, TilesLoaded once
+// after every change of the view (Launch, centre, zoom, size, tile source) as
+// soon as every tile of the view is drawn (or a placeholder).  Every Launch() emits
 // DownloadStarted at once (unless a download already runs) and
 // DownloadFinished later, never from inside Launch() itself.  Slots must not
 // delete the view directly (deleteLater() is fine).
