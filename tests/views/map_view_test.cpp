@@ -178,10 +178,21 @@ TEST_F(MapView, ATemplateThatIsNoAddressGivesPlaceholders) {
 
 TEST_F(MapView, MarkersAndLinesAreDrawnWhereTheyBelong) {
   LoadTiles();
+  // A marker picture from a file beside the program; none or a bad one: the pin.
   QImage magenta(10, 10, QImage::Format_ARGB32);
   magenta.fill(QColor(255, 0, 255));
+  const QString iconFile = folder_ + QStringLiteral("/event.png");
+  ASSERT_TRUE(magenta.save(iconFile));
+  EXPECT_EQ(LoadMarkerIcon(iconFile), magenta);
+  EXPECT_EQ(LoadMarkerIcon(QString()), DefaultMarkerIcon());
+  EXPECT_EQ(LoadMarkerIcon(folder_ + QStringLiteral("/none.png")), DefaultMarkerIcon());
+  QFile bad(folder_ + QStringLiteral("/bad.png"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("no picture");
+  bad.close();
+  EXPECT_EQ(LoadMarkerIcon(bad.fileName()), DefaultMarkerIcon());
   EXPECT_EQ(view_->AddMarker({0, 0}), 0);
-  EXPECT_EQ(view_->AddMarker({20, 45}, magenta, QStringLiteral("event")), 1);
+  EXPECT_EQ(view_->AddMarker({20, 45}, LoadMarkerIcon(iconFile)), 1);
   TMapPolyline line;
   line.path = {{0, -90}, {0, 90}};
   line.color = QColor(0, 0, 255);

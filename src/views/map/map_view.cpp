@@ -235,8 +235,8 @@ void TMapView::SetMousePositionVisible(bool on) {
   update();
 }
 
-int TMapView::AddMarker(const TGeoPoint& position, const QImage& icon, const QString& title) {
-  markers_.push_back({position, icon.isNull() ? DefaultMarkerIcon() : icon, title});
+int TMapView::AddMarker(const TGeoPoint& position, const QImage& icon) {
+  markers_.push_back({position, icon.isNull() ? DefaultMarkerIcon() : icon});
   update();
   return int(markers_.size()) - 1;
 }

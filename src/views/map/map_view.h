@@ -12,8 +12,8 @@
 // Signals: DownloadStarted when the view starts fetching while it fetched
 // nothing, DownloadFinished when the last fetch has ended, TilesLoaded once
 // after every change of the view (Launch, centre, zoom, size, tile source) as
-// soon as every tile of the view is drawn (or a placeholder).  Every Launch() emits
-// DownloadStarted at once (unless a download already runs) and
+// soon as every tile of the view is drawn (or a placeholder).  Every Launch()
+// emits DownloadStarted at once (unless a download already runs) and
 // DownloadFinished later, never from inside Launch() itself.  Slots must not
 // delete the view directly (deleteLater() is fine).
 #pragma once
@@ -21,9 +21,9 @@
 #include <QCache>
 #include <QColor>
 #include <QHash>
-#include <QSet>
 #include <QImage>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -43,7 +43,6 @@ namespace tavrilon {
 struct TMapMarker {
   TGeoPoint position;
   QImage icon;  // drawn with its bottom centre on the position
-  QString title;
 };
 
 struct TMapPolyline {
@@ -127,7 +126,7 @@ class TMapView : public QWidget {
   void SetMousePositionVisible(bool on);
 
   // Markers, drawn in the order added.  An empty icon means DefaultMarkerIcon().
-  int AddMarker(const TGeoPoint& position, const QImage& icon = {}, const QString& title = {});
+  int AddMarker(const TGeoPoint& position, const QImage& icon = {});
   void ClearMarkers();
   int MarkerCount() const { return int(markers_.size()); }
   const TMapMarker& Marker(int index) const { return markers_.at(size_t(index)); }
