@@ -198,6 +198,11 @@ TEST_F(MapView, MarkersAndLinesAreDrawnWhereTheyBelong) {
   line.color = QColor(0, 0, 255);
   line.width = 4;
   EXPECT_EQ(view_->AddPolyline(line), 0);
+  TMapPolyline faint;  // half see-through, along the meridian of 45 degrees west
+  faint.path = {{60, -45}, {-60, -45}};
+  faint.color = QColor(255, 255, 255);
+  faint.opacity = 0.5;
+  EXPECT_EQ(view_->AddPolyline(faint), 1);
   ASSERT_EQ(view_->MarkerCount(), 2);
   EXPECT_EQ(view_->Marker(1).position, (TGeoPoint{20, 45}));
 
@@ -214,6 +219,11 @@ TEST_F(MapView, MarkersAndLinesAreDrawnWhereTheyBelong) {
   EXPECT_EQ(shot.pixelColor(400, 191), QColor(0, 0, 255));
   EXPECT_EQ(shot.pixelColor(100, 197), TileColor(2, 1, 2));
   EXPECT_EQ(shot.pixelColor(100, 186), TileColor(2, 1, 1));
+  // Lon -45 is world x 384, view x 128: the tile's colour half-way to white.
+  const QColor tile = TileColor(2, 1, 1), blend = shot.pixelColor(128, 100);
+  EXPECT_NEAR(blend.red(), (tile.red() + 255) / 2, 2);
+  EXPECT_NEAR(blend.green(), (tile.green() + 255) / 2, 2);
+  EXPECT_NEAR(blend.blue(), (tile.blue() + 255) / 2, 2);
 
   view_->ClearMarkers();
   view_->ClearPolylines();
