@@ -85,7 +85,7 @@ class TCommOptions {
   // Reads the choice from the profile's configuration and the store ("Link"
   // or "LinkType", "ComPort", "Protocol" or "ProtocolVersion"), after Build.
   // A link choice that had to fall back is written back and `saveProfile` runs.
-  void Load(const TTRRegistry& store, IConfiguration& config, TCommSettingsModule* module,
+  void Load(TTRRegistry& store, IConfiguration& config, TCommSettingsModule* module,
             const std::function<void()>& saveProfile);
   // Writes the choice to the store and the profile's configuration and hands
   // link and port to the port list; the caller then configures and saves the profile.

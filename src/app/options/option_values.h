@@ -109,6 +109,11 @@ struct TOptionValues {
   bool operator==(const TOptionValues&) const = default;
 };
 
+// The values a first start shows: the form's values with the fallbacks a load
+// applies when nothing is stored ("Clamp Rh when close to zero" on).  "Load
+// &defaults" puts the controls back to these.
+TOptionValues DefaultOptionValues();
+
 // Work a load or save does beside the option values, at its place in the
 // order of steps; each may be left empty.  An exception from one of them ends
 // the load or save like any other failure.

@@ -1,0 +1,1410 @@
+#include "app/options/prop_frm.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "app/options/apn_list.h"
+#include "app/options/radio_group.h"
+#include "comm/interfaces.h"
+#include "comm/ports/comm_settings_module.h"
+#include "comm/utils/profile.h"
+#include "datamodel/data_stream.h"
+#include "datamodel/params/device_params.h"
+#include "datamodel/recording/tr_data_db.h"
+#include "foundation/config/ini_file.h"
+#include "foundation/format.h"
+#include "foundation/settings_registry.h"
+#include "foundation/tr_settings.h"
+#include "foundation/unit_converters.h"
+#include "foundation/user_interaction.h"
+#include "foundation/user_locale.h"
+#include "foundation/ve_edit.h"
+#include "views/filter/acc_filter_frame.h"
+
+namespace tavrilon {
+
+double MM_TO_PIX = kMmToPix;
+
+namespace {
+
+std::string Std(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// State set from code: signals blocked, the handler called when the value changed.
+void SetChecked(QAbstractButton* box, bool on, const std::function<void()>& handler = {}) {
+  if (box->isChecked() == on) return;
+  {
+    const QSignalBlocker block(box);
+    box->setChecked(on);
+  }
+  if (handler) handler();
+}
+
+void SetText(QLineEdit* edit, const QString& text, const std::function<void()>& handler = {}) {
+  if (edit->text() == text) return;
+  {
+    const QSignalBlocker block(edit);
+    edit->setText(text);
+  }
+  if (handler) handler();
+}
+
+void SetIndex(QComboBox* box, int index, const std::function<void()>& handler = {}) {
+  if (box->currentIndex() == index) return;
+  {
+    const QSignalBlocker block(box);
+    box->setCurrentIndex(index);
+  }
+  if (handler) handler();
+}
+
+// The number of a shown scale value as typed (display units), 0 when it is none.
+double Shown(const TVEEdit* edit) { return edit->ToFloat(); }
+
+QFont ToQFont(const TFontValue& f) {
+  QFont font(Q(f.Name));
+  font.setPixelSize(f.Height < 0 ? -f.Height : (f.Height > 0 ? f.Height : 9));
+  font.setBold(f.Style.Contains(TFontStyle::fsBold));
+  font.setItalic(f.Style.Contains(TFontStyle::fsItalic));
+  font.setUnderline(f.Style.Contains(TFontStyle::fsUnderline));
+  font.setStrikeOut(f.Style.Contains(TFontStyle::fsStrikeOut));
+  return font;
+}
+
+TFontValue FromQFont(const QFont& font, int32_t color) {
+  TFontValue f;
+  f.Name = Std(font.family());
+  f.Height = font.pixelSize() > 0 ? -font.pixelSize() : -MulDiv(font.pointSize(), f.PixelsPerInch, 72);
+  if (font.bold()) f.Style.Include(TFontStyle::fsBold);
+  if (font.italic()) f.Style.Include(TFontStyle::fsItalic);
+  if (font.underline()) f.Style.Include(TFontStyle::fsUnderline);
+  if (font.strikeOut()) f.Style.Include(TFontStyle::fsStrikeOut);
+  f.Color = color;
+  return f;
+}
+
+// Port entries as two lines with the port picture in front.
+class TPortItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(32);
+    return s;
+  }
+};
+
+void ShowError(const std::string& text) {
+  UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+}
+
+void ShowInfo(const std::string& text) {
+  UserInteraction()->MessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
+}
+
+}  // namespace
+
+// Labels, groups and buttons that carry texts but no option.
+struct TPropFrm::Ui {
+  QWidget* graphPage = nullptr;
+  QWidget* miscPage = nullptr;
+  QWidget* printerPage = nullptr;
+  QWidget* errorPage = nullptr;
+  QWidget* extrasPage = nullptr;
+  QWidget* filterPage = nullptr;
+  QGroupBox* timeScaleGroup = nullptr;
+  QLabel* accWidthLabel = nullptr;
+  QLabel* pixelsLabel = nullptr;
+  QGroupBox* scoreGroup = nullptr;
+  QGroupBox* scaleGroup = nullptr;
+  QGroupBox* autoGroup = nullptr;
+  QLabel* scaleRowLabels[3] = {};
+  QLabel* scaleColLabels[4] = {};
+  QLabel* tempUnitLabel = nullptr;
+  QLabel* pressureUnitLabel = nullptr;
+  QMenu* graphMenu = nullptr;
+  QAction* fontAction = nullptr;
+  QAction* defaultsAction = nullptr;
+  QGroupBox* commGroup = nullptr;
+  QLabel* linkLabel = nullptr;
+  QLabel* protocolLabel = nullptr;
+  QLabel* portLabel = nullptr;
+  QGroupBox* paramsGroup = nullptr;
+  QPushButton* editTemplate = nullptr;
+  QGroupBox* gpsGroup = nullptr;
+  QGroupBox* apnGroup = nullptr;
+  QTableWidget* apnGrid = nullptr;
+  QLabel* apnNameLabel = nullptr;
+  QLabel* apnLabel = nullptr;
+  QLineEdit* apnName = nullptr;
+  QLineEdit* apnValue = nullptr;
+  QPushButton* apnAdd = nullptr;
+  QPushButton* apnRemove = nullptr;
+  QGroupBox* dataFormatGroup = nullptr;
+  QLabel* dataSepLabel = nullptr;
+  QGroupBox* utcGroup = nullptr;
+  QGroupBox* marginGroup = nullptr;
+  QLabel* marginLabels[4] = {};
+  QGroupBox* graphOptGroup = nullptr;
+  QGroupBox* graphRptGroup = nullptr;
+  QGroupBox* projRptGroup = nullptr;
+  QGroupBox* ftpGroup = nullptr;
+  QLabel* ftpLabels[4] = {};
+  QPushButton* sampleReport = nullptr;
+  QGroupBox* earlyAccGroup = nullptr;
+  QLabel* msLabel = nullptr;
+  QGroupBox* battGroup = nullptr;
+  QLabel* battLabel = nullptr;
+  QLabel* backupLabel = nullptr;
+  QLabel* limitLabel = nullptr;
+  QLabel* limit2Label = nullptr;
+  QLabel* filterNote = nullptr;
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+};
+
+TPropFrm::TPropFrm(QWidget* parent, TPropFrmServices services, bool debugMode)
+    : QDialog(parent),
+      services_(std::move(services)),
+      debugMode_(debugMode),
+      ui_(std::make_unique<Ui>()),
+      db_(std::make_unique<TTRDataDB>()),
+      graphFont_(ToQFont(DefaultGraphFont())),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  setObjectName(QStringLiteral("Properties"));
+  BuildUi();
+  Connect();
+  RetranslateUi();
+  SetValues(TOptionValues{});
+  LoadFromRegistry();
+}
+
+TPropFrm::~TPropFrm() {
+  if (auto store = SettingsRegistry()) {
+    try {
+      store->SetWindowSettings("Properties", TRect{x(), y(), 0, 0});
+    } catch (const std::exception&) {
+    }
+  }
+  comm_.Clear();
+}
+
+void TPropFrm::SetDebugMode(bool on) { debugMode_ = on; }
+
+void TPropFrm::SetServices(TPropFrmServices services) { services_ = std::move(services); }
+
+TProfile* TPropFrm::CurrentProfile() const { return services_.currentProfile ? services_.currentProfile() : nullptr; }
+
+TCommSettingsModule* TPropFrm::CommSettings() const {
+  return services_.commSettings ? services_.commSettings() : CommSettingsModule();
+}
+
+// ---------------------------------------------------------------- building
+
+void TPropFrm::BuildUi() {
+  Ui& u = *ui_;
+  setFixedSize(744, 604);
+  auto* top = new QVBoxLayout(this);
+  top->setContentsMargins(8, 8, 8, 8);
+  PageControl = new QTabWidget(this);
+  top->addWidget(PageControl, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  u.ok = new QPushButton(this);
+  u.ok->setDefault(true);
+  u.cancel = new QPushButton(this);
+  buttons->addWidget(u.ok);
+  buttons->addWidget(u.cancel);
+  top->addLayout(buttons);
+  connect(u.ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(u.cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto filtered = [this](const QString& chars, TSpecialChars extra) {
+    auto* e = new TVEEdit(this);
+    e->SetGreenChars(chars);
+    e->SetGreenCharsExtra(extra);
+    e->SetFiltered(true);
+    return e;
+  };
+  const TSpecialChars signedExtra{TSpecialChar::BackSpace, TSpecialChar::DecimalSep};
+  const TSpecialChars digitsOnly{TSpecialChar::BackSpace};
+  const QString sign = QStringLiteral("-0123456789");
+  const QString digits = QStringLiteral("0123456789");
+
+  // ---- Graph
+  u.graphPage = new QWidget;
+  {
+    auto* page = new QHBoxLayout(u.graphPage);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    page->addLayout(left, 0);
+    page->addLayout(right, 1);
+
+    u.timeScaleGroup = new QGroupBox(u.graphPage);
+    InitScale = new QComboBox(u.timeScaleGroup);
+    (new QVBoxLayout(u.timeScaleGroup))->addWidget(InitScale);
+    left->addWidget(u.timeScaleGroup);
+
+    auto* width = new QHBoxLayout;
+    u.accWidthLabel = new QLabel(u.graphPage);
+    AccWidthEdt = filtered(digits, digitsOnly);
+    AccWidthEdt->setFixedWidth(48);
+    u.pixelsLabel = new QLabel(u.graphPage);
+    width->addWidget(u.accWidthLabel);
+    width->addWidget(AccWidthEdt);
+    width->addWidget(u.pixelsLabel);
+    width->addStretch(1);
+    left->addLayout(width);
+
+    u.scoreGroup = new QGroupBox(u.graphPage);
+    auto* score = new QVBoxLayout(u.scoreGroup);
+    ShowNearBox = new QCheckBox(u.scoreGroup);
+    ShowGPSErrorsBox = new QCheckBox(u.scoreGroup);
+    chbAutoMap = new QCheckBox(u.scoreGroup);
+    score->addWidget(ShowNearBox);
+    score->addWidget(ShowGPSErrorsBox);
+    score->addWidget(chbAutoMap);
+    left->addWidget(u.scoreGroup);
+
+    rgrpTempUnit = new TRadioGroup(QString(), u.graphPage);
+    rgrpPressureUnit = new TRadioGroup(QString(), u.graphPage);
+    auto* units = new QHBoxLayout;
+    units->addWidget(rgrpTempUnit);
+    units->addWidget(rgrpPressureUnit);
+    left->addLayout(units);
+    cbClampRh = new QCheckBox(u.graphPage);
+    left->addWidget(cbClampRh);
+    cbIgnoreTimeError = new QCheckBox(u.graphPage);
+    cbSkipTimeError = new QCheckBox(u.graphPage);
+    cbSkipWithin = new QCheckBox(u.graphPage);
+    left->addWidget(cbIgnoreTimeError);
+    left->addWidget(cbSkipTimeError);
+    left->addWidget(cbSkipWithin);
+    left->addStretch(1);
+
+    u.scaleGroup = new QGroupBox(u.graphPage);
+    auto* grid = new QGridLayout(u.scaleGroup);
+    grid->setHorizontalSpacing(8);
+    for (int c = 0; c < 4; ++c) {
+      u.scaleColLabels[c] = new QLabel(u.scaleGroup);
+      grid->addWidget(u.scaleColLabels[c], 0, c + 1, Qt::AlignHCenter);
+    }
+    for (int r = 0; r < 3; ++r) {
+      u.scaleRowLabels[r] = new QLabel(u.scaleGroup);
+      grid->addWidget(u.scaleRowLabels[r], r + 1, 0);
+    }
+    AccMax = filtered(sign, signedExtra);
+    AccMin = filtered(sign, signedExtra);
+    AccStep = filtered(digits, signedExtra);
+    TempMax = filtered(sign, signedExtra);
+    TempMin = filtered(sign, signedExtra);
+    TempStep = filtered(digits, signedExtra);
+    RhMax = filtered(sign, signedExtra);
+    RhMin = filtered(digits, signedExtra);
+    RhStep = filtered(digits, signedExtra);
+    PressureMax = new TVEEdit(this);
+    PressureMin = new TVEEdit(this);
+    PressureStep = new TVEEdit(this);
+    TVEEdit* columns[4][3] = {{AccMax, AccMin, AccStep},
+                              {TempMax, TempMin, TempStep},
+                              {RhMax, RhMin, RhStep},
+                              {PressureMax, PressureMin, PressureStep}};
+    for (int c = 0; c < 4; ++c) {
+      for (int r = 0; r < 3; ++r) {
+        columns[c][r]->SetTag(r);
+        columns[c][r]->setFixedWidth(64);
+        grid->addWidget(columns[c][r], r + 1, c + 1);
+      }
+    }
+    u.tempUnitLabel = new QLabel(u.scaleGroup);
+    u.pressureUnitLabel = new QLabel(u.scaleGroup);
+    grid->addWidget(u.tempUnitLabel, 4, 2, Qt::AlignHCenter);
+    grid->addWidget(u.pressureUnitLabel, 4, 4, Qt::AlignHCenter);
+    for (TVEEdit* e : {TempMax, TempMin, TempStep}) {
+      e->SetUnitLabel(u.tempUnitLabel);
+      e->SetConverter(TempConverter());
+    }
+    for (TVEEdit* e : {PressureMax, PressureMin, PressureStep}) {
+      e->SetUnitLabel(u.pressureUnitLabel);
+      e->SetConverter(PressureConverter());
+    }
+    u.autoGroup = new QGroupBox(u.scaleGroup);
+    auto* autoBox = new QGridLayout(u.autoGroup);
+    AccBox = new QCheckBox(u.autoGroup);
+    TempBox = new QCheckBox(u.autoGroup);
+    RhBox = new QCheckBox(u.autoGroup);
+    PressureBox = new QCheckBox(u.autoGroup);
+    ZeroBox = new QCheckBox(u.autoGroup);
+    autoBox->addWidget(AccBox, 0, 0);
+    autoBox->addWidget(TempBox, 0, 1);
+    autoBox->addWidget(RhBox, 0, 2);
+    autoBox->addWidget(PressureBox, 0, 3);
+    autoBox->addWidget(ZeroBox, 1, 0, 1, 4);
+    grid->addWidget(u.autoGroup, 5, 0, 1, 5);
+    grid->setColumnStretch(5, 1);
+    right->addWidget(u.scaleGroup);
+    right->addStretch(1);
+
+    u.graphMenu = new QMenu(this);
+    u.fontAction = u.graphMenu->addAction(QString());
+    u.defaultsAction = u.graphMenu->addAction(QString());
+    u.graphMenu->setToolTipsVisible(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{u.graphPage, u.timeScaleGroup, u.scoreGroup, u.scaleGroup,
+                                                      u.autoGroup, rgrpTempUnit, rgrpPressureUnit}) {
+      w->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(w, &QWidget::customContextMenuRequested, this,
+              [this, w](const QPoint& pos) { ShowGraphMenu(w->mapToGlobal(pos)); });
+    }
+  }
+
+  // ---- Misc
+  u.miscPage = new QWidget;
+  {
+    auto* page = new QHBoxLayout(u.miscPage);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    page->addLayout(left, 1);
+    page->addLayout(right, 1);
+
+    u.commGroup = new QGroupBox(u.miscPage);
+    auto* comm = new QGridLayout(u.commGroup);
+    u.linkLabel = new QLabel(u.commGroup);
+    u.protocolLabel = new QLabel(u.commGroup);
+    u.portLabel = new QLabel(u.commGroup);
+    cbLink = new QComboBox(u.commGroup);
+    cbProtocol = new QComboBox(u.commGroup);
+    SerialBox = new QComboBox(u.commGroup);
+    SerialBox->setItemDelegate(new TPortItemDelegate(SerialBox));
+    SerialBox->setIconSize(QSize(24, 24));
+    SerialBox->setMinimumHeight(34);
+    comm->addWidget(u.linkLabel, 0, 0);
+    comm->addWidget(cbLink, 0, 1);
+    comm->addWidget(u.protocolLabel, 1, 0);
+    comm->addWidget(cbProtocol, 1, 1);
+    comm->addWidget(u.portLabel, 2, 0);
+    comm->addWidget(SerialBox, 2, 1);
+    comm->setColumnStretch(1, 1);
+    left->addWidget(u.commGroup);
+
+    u.paramsGroup = new QGroupBox(u.miscPage);
+    u.editTemplate = new QPushButton(u.paramsGroup);
+    (new QVBoxLayout(u.paramsGroup))->addWidget(u.editTemplate);
+    left->addWidget(u.paramsGroup);
+
+    u.gpsGroup = new QGroupBox(u.miscPage);
+    auto* gps = new QGridLayout(u.gpsGroup);
+    rbGPSOpenSM = new QRadioButton(u.gpsGroup);
+    rbGPSExternalMap = new QRadioButton(u.gpsGroup);
+    GPSEdt = new QLineEdit(u.gpsGroup);
+    gps->addWidget(rbGPSOpenSM, 0, 0, 1, 2);
+    gps->addWidget(rbGPSExternalMap, 1, 0);
+    gps->addWidget(GPSEdt, 1, 1);
+    gps->setColumnStretch(1, 1);
+    left->addWidget(u.gpsGroup);
+
+    u.dataFormatGroup = new QGroupBox(u.miscPage);
+    auto* sep = new QHBoxLayout(u.dataFormatGroup);
+    u.dataSepLabel = new QLabel(u.dataFormatGroup);
+    DataSepEdt = new QLineEdit(u.dataFormatGroup);
+    DataSepEdt->setMaxLength(1);
+    DataSepEdt->setFixedWidth(32);
+    sep->addWidget(u.dataSepLabel);
+    sep->addWidget(DataSepEdt);
+    sep->addStretch(1);
+    left->addWidget(u.dataFormatGroup);
+
+    u.utcGroup = new QGroupBox(u.miscPage);
+    auto* utc = new QVBoxLayout(u.utcGroup);
+    chbUTCGSM = new QCheckBox(u.utcGroup);
+    chbUTCConvertLocal = new QCheckBox(u.utcGroup);
+    utc->addWidget(chbUTCGSM);
+    utc->addWidget(chbUTCConvertLocal);
+    u.utcGroup->setVisible(false);
+    left->addWidget(u.utcGroup);
+    left->addStretch(1);
+
+    u.apnGroup = new QGroupBox(u.miscPage);
+    auto* apn = new QGridLayout(u.apnGroup);
+    u.apnGrid = new QTableWidget(1, 2, u.apnGroup);
+    u.apnGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u.apnGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    u.apnGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u.apnGrid->verticalHeader()->setVisible(false);
+    u.apnGrid->horizontalHeader()->setStretchLastSection(true);
+    u.apnNameLabel = new QLabel(u.apnGroup);
+    u.apnLabel = new QLabel(u.apnGroup);
+    u.apnName = new QLineEdit(u.apnGroup);
+    u.apnValue = new QLineEdit(u.apnGroup);
+    u.apnAdd = new QPushButton(u.apnGroup);
+    u.apnRemove = new QPushButton(u.apnGroup);
+    apn->addWidget(u.apnGrid, 0, 0, 1, 3);
+    apn->addWidget(u.apnNameLabel, 1, 0);
+    apn->addWidget(u.apnName, 1, 1);
+    apn->addWidget(u.apnAdd, 1, 2);
+    apn->addWidget(u.apnLabel, 2, 0);
+    apn->addWidget(u.apnValue, 2, 1);
+    apn->addWidget(u.apnRemove, 2, 2);
+    right->addWidget(u.apnGroup, 1);
+  }
+
+  // ---- Printer
+  u.printerPage = new QWidget;
+  {
+    auto* page = new QGridLayout(u.printerPage);
+    u.marginGroup = new QGroupBox(u.printerPage);
+    auto* margins = new QGridLayout(u.marginGroup);
+    MarginUseBox = new QCheckBox(u.marginGroup);
+    margins->addWidget(MarginUseBox, 0, 0, 1, 3);
+    MarginTop = filtered(digits, digitsOnly);
+    MarginLeft = filtered(digits, digitsOnly);
+    MarginRight = filtered(digits, digitsOnly);
+    MarginBottom = filtered(digits, digitsOnly);
+    TVEEdit* edits[4] = {MarginTop, MarginLeft, MarginRight, MarginBottom};
+    for (int i = 0; i < 4; ++i) {
+      u.marginLabels[i] = new QLabel(u.marginGroup);
+      edits[i]->setFixedWidth(48);
+      auto* up = new QToolButton(u.marginGroup);
+      auto* down = new QToolButton(u.marginGroup);
+      up->setArrowType(Qt::UpArrow);
+      down->setArrowType(Qt::DownArrow);
+      up->setFixedSize(18, 11);
+      down->setFixedSize(18, 11);
+      auto* spin = new QVBoxLayout;
+      spin->setSpacing(0);
+      spin->addWidget(up);
+      spin->addWidget(down);
+      margins->addWidget(u.marginLabels[i], i + 1, 0);
+      margins->addWidget(edits[i], i + 1, 1);
+      margins->addLayout(spin, i + 1, 2);
+      TVEEdit* e = edits[i];
+      connect(up, &QToolButton::clicked, this, [this, e] { MarginStep(e, 1); });
+      connect(down, &QToolButton::clicked, this, [this, e] { MarginStep(e, -1); });
+    }
+    margins->setColumnStretch(3, 1);
+    page->addWidget(u.marginGroup, 0, 0);
+
+    u.graphOptGroup = new QGroupBox(u.printerPage);
+    ShowBreaksBox = new QCheckBox(u.graphOptGroup);
+    (new QVBoxLayout(u.graphOptGroup))->addWidget(ShowBreaksBox);
+    page->addWidget(u.graphOptGroup, 1, 0);
+
+    u.graphRptGroup = new QGroupBox(u.printerPage);
+    auto* rpt = new QVBoxLayout(u.graphRptGroup);
+    chbGraphOptLegend = new QCheckBox(u.graphRptGroup);
+    chbGraphOptParams = new QCheckBox(u.graphRptGroup);
+    chbGraphOptMinMax = new QCheckBox(u.graphRptGroup);
+    rpt->addWidget(chbGraphOptLegend);
+    rpt->addWidget(chbGraphOptParams);
+    rpt->addWidget(chbGraphOptMinMax);
+    page->addWidget(u.graphRptGroup, 0, 1);
+
+    u.projRptGroup = new QGroupBox(u.printerPage);
+    auto* proj = new QVBoxLayout(u.projRptGroup);
+    chbProjRptEventSummary = new QCheckBox(u.projRptGroup);
+    chbProjRptTop10Acc = new QCheckBox(u.projRptGroup);
+    chbProjRptAccHistogram = new QCheckBox(u.projRptGroup);
+    chbProjRptLegend = new QCheckBox(u.projRptGroup);
+    chbProjRptSumGraph = new QCheckBox(u.projRptGroup);
+    chbProjRptSensorGraphs = new QCheckBox(u.projRptGroup);
+    for (QCheckBox* b : {chbProjRptEventSummary, chbProjRptTop10Acc, chbProjRptAccHistogram, chbProjRptLegend,
+                         chbProjRptSumGraph, chbProjRptSensorGraphs}) {
+      proj->addWidget(b);
+    }
+    page->addWidget(u.projRptGroup, 1, 1, 2, 1);
+    page->setRowStretch(2, 1);
+    page->setColumnStretch(0, 1);
+    page->setColumnStretch(1, 1);
+  }
+
+  // ---- Error Reporting
+  u.errorPage = new QWidget;
+  {
+    auto* page = new QVBoxLayout(u.errorPage);
+    cbErrorReportingEnabled = new QCheckBox(u.errorPage);
+    page->addWidget(cbErrorReportingEnabled);
+    u.ftpGroup = new QGroupBox(u.errorPage);
+    auto* ftp = new QGridLayout(u.ftpGroup);
+    edtErrorReportHostname = new QLineEdit(u.ftpGroup);
+    edtErrorReportPort = new QLineEdit(u.ftpGroup);
+    edtErrorReportPort->setValidator(nullptr);
+    edtErrorReportPort->setInputMask(QString());
+    edtErrorReportUsername = new QLineEdit(u.ftpGroup);
+    edtErrorReportPassword = new QLineEdit(u.ftpGroup);
+    edtErrorReportPassword->setEchoMode(QLineEdit::Password);
+    QLineEdit* edits[4] = {edtErrorReportHostname, edtErrorReportPort, edtErrorReportUsername,
+                           edtErrorReportPassword};
+    for (int i = 0; i < 4; ++i) {
+      u.ftpLabels[i] = new QLabel(u.ftpGroup);
+      ftp->addWidget(u.ftpLabels[i], i, 0);
+      ftp->addWidget(edits[i], i, 1);
+    }
+    edtErrorReportPort->setFixedWidth(64);
+    page->addWidget(u.ftpGroup);
+    u.sampleReport = new QPushButton(u.errorPage);
+    auto* row = new QHBoxLayout;
+    row->addWidget(u.sampleReport);
+    row->addStretch(1);
+    page->addLayout(row);
+    page->addStretch(1);
+  }
+
+  // ---- Extras
+  u.extrasPage = new QWidget;
+  {
+    auto* page = new QVBoxLayout(u.extrasPage);
+    u.earlyAccGroup = new QGroupBox(u.extrasPage);
+    auto* early = new QHBoxLayout(u.earlyAccGroup);
+    ExclFirstAccBox = new QCheckBox(u.earlyAccGroup);
+    ExclFirstAccEdt = filtered(digits, digitsOnly);
+    ExclFirstAccEdt->setFixedWidth(64);
+    u.msLabel = new QLabel(u.earlyAccGroup);
+    early->addWidget(ExclFirstAccBox);
+    early->addWidget(ExclFirstAccEdt);
+    early->addWidget(u.msLabel);
+    early->addStretch(1);
+    page->addWidget(u.earlyAccGroup);
+    cbDontTouchAccLength = new QCheckBox(u.extrasPage);
+    cbRawRh = new QCheckBox(u.extrasPage);
+    cbUseNewDataParser = new QCheckBox(u.extrasPage);
+    page->addWidget(cbDontTouchAccLength);
+    page->addWidget(cbRawRh);
+    page->addWidget(cbUseNewDataParser);
+    u.battGroup = new QGroupBox(u.extrasPage);
+    auto* batt = new QGridLayout(u.battGroup);
+    u.battLabel = new QLabel(u.battGroup);
+    u.backupLabel = new QLabel(u.battGroup);
+    seBattLevel = new QSpinBox(u.battGroup);
+    seBackupLevel = new QSpinBox(u.battGroup);
+    for (QSpinBox* s : {seBattLevel, seBackupLevel}) {
+      s->setRange(0, 4000);
+      s->setSingleStep(100);
+      s->setFixedWidth(80);
+    }
+    batt->addWidget(u.battLabel, 0, 0);
+    batt->addWidget(seBattLevel, 0, 1);
+    batt->addWidget(u.backupLabel, 1, 0);
+    batt->addWidget(seBackupLevel, 1, 1);
+    batt->setColumnStretch(2, 1);
+    page->addWidget(u.battGroup);
+    auto* limits = new QGridLayout;
+    u.limitLabel = new QLabel(u.extrasPage);
+    u.limit2Label = new QLabel(u.extrasPage);
+    edtMinAccRegLimit = filtered(digits, digitsOnly);
+    edtMinAccRegLimit2 = filtered(digits, digitsOnly);
+    edtMinAccRegLimit->setFixedWidth(48);
+    edtMinAccRegLimit2->setFixedWidth(48);
+    limits->addWidget(u.limitLabel, 0, 0);
+    limits->addWidget(edtMinAccRegLimit, 0, 1);
+    limits->addWidget(u.limit2Label, 1, 0);
+    limits->addWidget(edtMinAccRegLimit2, 1, 1);
+    limits->setColumnStretch(2, 1);
+    page->addLayout(limits);
+    page->addStretch(1);
+  }
+
+  // ---- Filter defaults
+  u.filterPage = new QWidget;
+  {
+    auto* page = new QGridLayout(u.filterPage);
+    u.filterNote = new QLabel(u.filterPage);
+    QFont bold = u.filterNote->font();
+    bold.setBold(true);
+    u.filterNote->setFont(bold);
+    u.filterNote->setWordWrap(true);
+    page->addWidget(u.filterNote, 0, 0, 1, 2);
+    FilterA = new TTRAccFilterFrame(QString(), u.filterPage);
+    FilterB = new TTRAccFilterFrame(QString(), u.filterPage);
+    FilterC = new TTRAccFilterFrame(QString(), u.filterPage);
+    FilterD = new TTRAccFilterFrame(QString(), u.filterPage);
+    FilterA->SetShowButton(false);
+    page->addWidget(FilterA, 1, 0);
+    page->addWidget(FilterB, 1, 1);
+    page->addWidget(FilterC, 2, 0);
+    page->addWidget(FilterD, 2, 1);
+    page->setRowStretch(3, 1);
+  }
+
+  for (QWidget* p : {u.graphPage, u.miscPage, u.printerPage, u.errorPage, u.extrasPage, u.filterPage}) {
+    PageControl->addTab(p, QString());
+  }
+  PageControl->setCurrentWidget(u.miscPage);
+}
+
+void TPropFrm::RetranslateUi() {
+  Ui& u = *ui_;
+  setWindowTitle(tr("Properties"));
+  u.ok->setText(tr("&OK"));
+  u.cancel->setText(tr("&Cancel"));
+  PageControl->setTabText(PageControl->indexOf(u.graphPage), tr("Graph"));
+  PageControl->setTabText(PageControl->indexOf(u.miscPage), tr("Misc"));
+  PageControl->setTabText(PageControl->indexOf(u.printerPage), tr("Printer"));
+  PageControl->setTabText(PageControl->indexOf(u.errorPage), tr("Error Reporting"));
+  PageControl->setTabText(PageControl->indexOf(u.extrasPage), tr("Extras"));
+  PageControl->setTabText(PageControl->indexOf(u.filterPage), tr("Filter defaults"));
+
+  u.timeScaleGroup->setTitle(tr("Initial time scale range"));
+  {
+    const int keep = InitScale->currentIndex();
+    const QSignalBlocker block(InitScale);
+    InitScale->clear();
+    for (const char* name : kTimeScaleNames) InitScale->addItem(tr(name));
+    InitScale->setCurrentIndex(keep);
+  }
+  u.accWidthLabel->setText(tr("Acc width in 60 sec scale"));
+  u.pixelsLabel->setText(tr("pixels"));
+  u.scoreGroup->setTitle(tr("Score options"));
+  ShowNearBox->setText(tr("Show near value"));
+  ShowGPSErrorsBox->setText(tr("Show GSM/GPS Errors"));
+  chbAutoMap->setText(tr("Show map automaticly"));
+  u.scaleGroup->setTitle(tr("Initial scale values"));
+  const char* rows[3] = {"Max", "Min", "Step"};
+  const char* cols[4] = {"Acc", "Temp", "Rh", "Pressure"};
+  for (int r = 0; r < 3; ++r) u.scaleRowLabels[r]->setText(tr(rows[r]));
+  for (int c = 0; c < 4; ++c) u.scaleColLabels[c]->setText(tr(cols[c]));
+  u.autoGroup->setTitle(tr("Auto scale"));
+  AccBox->setText(tr("Acc"));
+  TempBox->setText(tr("Temp"));
+  RhBox->setText(tr("Rh"));
+  PressureBox->setText(tr("Pressure"));
+  ZeroBox->setText(tr("Make zero line centered"));
+  rgrpTempUnit->setTitle(tr("Temperature unit"));
+  rgrpTempUnit->SetItems({QStringLiteral("°C"), QStringLiteral("°F")});
+  rgrpPressureUnit->setTitle(tr("Pressure unit"));
+  rgrpPressureUnit->SetItems({tr("mBar"), tr("Psi"), tr("kPa")});
+  cbClampRh->setText(tr("Clamp Rh when close to zero"));
+  cbIgnoreTimeError->setText(tr("Ignore damaged time data in data file"));
+  cbSkipTimeError->setText(tr("Skip damaged time data"));
+  cbSkipWithin->setText(tr("Skip times not within start && stop setting"));
+  u.fontAction->setText(tr("Select &Font"));
+  u.defaultsAction->setText(tr("Load &defaults"));
+  u.defaultsAction->setToolTip(tr("Revert all properties to default values"));
+
+  u.commGroup->setTitle(tr("Communication settings"));
+  u.linkLabel->setText(tr("Link:"));
+  u.protocolLabel->setText(tr("Protocol:"));
+  u.portLabel->setText(tr("Port:"));
+  cbLink->setToolTip(tr("Link type"));
+  cbLink->setPlaceholderText(tr("Link type"));
+  cbProtocol->setToolTip(tr("Select protocol"));
+  cbProtocol->setPlaceholderText(tr("Select protocol"));
+  u.paramsGroup->setTitle(tr("Parameters"));
+  u.editTemplate->setText(tr("&Edit template for new parameter files"));
+  u.gpsGroup->setTitle(tr("GPS Map position command"));
+  rbGPSOpenSM->setText(tr("Use OpenStreetMaps"));
+  rbGPSExternalMap->setText(tr("Custom"));
+  u.apnGroup->setTitle(tr("GSM/GPRS APN"));
+  u.apnGrid->setHorizontalHeaderLabels({tr("Name"), tr("APN")});
+  u.apnNameLabel->setText(tr("Name"));
+  u.apnLabel->setText(tr("APN"));
+  u.apnAdd->setText(tr("Add"));
+  u.apnRemove->setText(tr("Remove"));
+  u.dataFormatGroup->setTitle(tr("Save data format"));
+  u.dataSepLabel->setText(tr("Data separator"));
+  u.utcGroup->setTitle(tr("UTC settings"));
+  chbUTCGSM->setText(tr("Set time to UTC for Tavrilon GSM devices"));
+  chbUTCConvertLocal->setText(tr("Show time stored in UTC in PC local time"));
+
+  u.marginGroup->setTitle(tr("Graph report Margins (mm)"));
+  MarginUseBox->setText(tr("Use margins"));
+  const char* margins[4] = {"Top:", "Left:", "Right:", "Bottom:"};
+  for (int i = 0; i < 4; ++i) u.marginLabels[i]->setText(tr(margins[i]));
+  u.graphOptGroup->setTitle(tr("Graph options"));
+  ShowBreaksBox->setText(tr("Show page breaks in graph"));
+  u.graphRptGroup->setTitle(tr("Graph report default options"));
+  chbGraphOptLegend->setText(tr("Legend "));
+  chbGraphOptParams->setText(tr("Recording parameters"));
+  chbGraphOptMinMax->setText(tr("Min / Max values"));
+  u.projRptGroup->setTitle(tr("Project report default options"));
+  chbProjRptEventSummary->setText(tr("Event Summary"));
+  chbProjRptTop10Acc->setText(tr("Top 10 Accelerations values"));
+  chbProjRptAccHistogram->setText(tr("Acceleration Histogram"));
+  chbProjRptLegend->setText(tr("Legend"));
+  chbProjRptSumGraph->setText(tr("Summary Graph"));
+  chbProjRptSensorGraphs->setText(tr("Sensor Graphs"));
+
+  cbErrorReportingEnabled->setText(tr("Enable Error Reporting"));
+  u.ftpGroup->setTitle(tr("Error Report Server (FTP)"));
+  const char* ftp[4] = {"Hostname", "Port", "Username", "Password"};
+  for (int i = 0; i < 4; ++i) u.ftpLabels[i]->setText(tr(ftp[i]));
+  u.sampleReport->setText(tr("Create Sample Report"));
+
+  u.earlyAccGroup->setTitle(tr("Remove early ACC data"));
+  ExclFirstAccBox->setText(tr("First X milli seconds"));
+  u.msLabel->setText(tr("ms"));
+  cbDontTouchAccLength->setText(tr("Don't update Acc common length value"));
+  cbRawRh->setText(tr("Show raw Rh values"));
+  cbRawRh->setToolTip(tr("No conversions or limits will be performed on the Rh values present in the data files."));
+  cbUseNewDataParser->setText(tr("Use new data parser"));
+  u.battGroup->setTitle(tr("Sensible battery level threshold"));
+  u.battLabel->setText(tr("Main Battery (mV)"));
+  u.backupLabel->setText(tr("Backup Battery (mV)"));
+  u.limitLabel->setText(tr("Minimum acc reg limit (1/10 G)"));
+  u.limit2Label->setText(tr("Minimum acc reg limit for high sensitive devices (Max 2G) (1/100 G)"));
+
+  u.filterNote->setText(tr("Only values between min and max and with duration longer than entered time will be shown"));
+  FilterA->setTitle(tr("Filter A defaults"));
+  FilterB->setTitle(tr("Filter B defaults"));
+  FilterC->setTitle(tr("Filter C defaults"));
+  FilterD->setTitle(tr("Filter D defaults"));
+}
+
+void TPropFrm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(event);
+}
+
+void TPropFrm::Connect() {
+  Ui& u = *ui_;
+  connect(rgrpTempUnit, &TRadioGroup::ItemClicked, this, [this](int i) { UnitClicked(true, i); });
+  connect(rgrpPressureUnit, &TRadioGroup::ItemClicked, this, [this](int i) { UnitClicked(false, i); });
+  connect(cbIgnoreTimeError, &QCheckBox::clicked, this, &TPropFrm::TimeErrorBoxesChanged);
+  connect(cbSkipTimeError, &QCheckBox::clicked, this, &TPropFrm::TimeErrorBoxesChanged);
+  connect(ExclFirstAccBox, &QCheckBox::clicked, this, &TPropFrm::ExclFirstAccChanged);
+  connect(ExclFirstAccEdt, &QLineEdit::textChanged, this,
+          [this](const QString& text) { earlyAccTime_ = EarlyAccTime(Std(text)); });
+  connect(RhMax, &QLineEdit::editingFinished, this, [this] { CheckRhEdit(RhMax); });
+  connect(RhMin, &QLineEdit::editingFinished, this, [this] { CheckRhEdit(RhMin); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!isVisible() || !old || !ui_->scaleGroup->isAncestorOf(old)) return;
+    if (now && ui_->scaleGroup->isAncestorOf(now)) return;
+    CheckScaleRanges();
+  });
+  connect(u.fontAction, &QAction::triggered, this, &TPropFrm::SelectFont);
+  connect(u.defaultsAction, &QAction::triggered, this, &TPropFrm::LoadDefaultsClicked);
+  connect(cbLink, &QComboBox::activated, this, [this](int index) {
+    comm_.SelectLink(index);
+    CommToControls();
+  });
+  connect(cbProtocol, &QComboBox::activated, this, [this](int index) { comm_.SelectProtocol(index); });
+  connect(SerialBox, &QComboBox::activated, this, [this](int index) { comm_.SelectPort(index); });
+  connect(u.editTemplate, &QPushButton::clicked, this, [this] {
+    if (OnEditTemplate) OnEditTemplate();
+  });
+  connect(u.apnGrid, &QTableWidget::itemSelectionChanged, this, &TPropFrm::ApnRowSelected);
+  connect(u.apnAdd, &QPushButton::clicked, this, &TPropFrm::ApnAdd);
+  connect(u.apnRemove, &QPushButton::clicked, this, &TPropFrm::ApnRemove);
+  connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+    if (PageControl->widget(index) == ui_->errorPage && isVisible()) ErrorReportPageEntered();
+  });
+  connect(u.sampleReport, &QPushButton::clicked, this, [] { ShowInfo("Error Reporting is disabled!"); });
+  for (TTRAccFilterFrame* f : {FilterA, FilterB, FilterC, FilterD}) {
+    connect(f, &TTRAccFilterFrame::InitActiveClicked, this, [this, f] { FilterActiveClicked(f); });
+  }
+  connect(FilterB, &TTRAccFilterFrame::NextIntervalClicked, this, [this] { NextInterval(FilterA, FilterB); });
+  connect(FilterC, &TTRAccFilterFrame::NextIntervalClicked, this, [this] { NextInterval(FilterB, FilterC); });
+  connect(FilterD, &TTRAccFilterFrame::NextIntervalClicked, this, [this] { NextInterval(FilterC, FilterD); });
+}
+
+// ---------------------------------------------------------------- values and controls
+
+namespace {
+
+template <typename W, typename M>
+struct Binding {
+  W* TPropFrm::*control;
+  M TOptionValues::*value;
+};
+
+using BoolBinding = Binding<QCheckBox, bool>;
+using TextBinding = Binding<QLineEdit, std::string>;
+
+const BoolBinding kBoolBindings[] = {
+    {&TPropFrm::ShowNearBox, &TOptionValues::showNear},
+    {&TPropFrm::ShowGPSErrorsBox, &TOptionValues::showGPSErrors},
+    {&TPropFrm::chbAutoMap, &TOptionValues::autoMap},
+    {&TPropFrm::AccBox, &TOptionValues::autoAcc},
+    {&TPropFrm::TempBox, &TOptionValues::autoTemp},
+    {&TPropFrm::RhBox, &TOptionValues::autoRh},
+    {&TPropFrm::PressureBox, &TOptionValues::autoPressure},
+    {&TPropFrm::ZeroBox, &TOptionValues::accCentered},
+    {&TPropFrm::cbClampRh, &TOptionValues::clampRh},
+    {&TPropFrm::chbUTCGSM, &TOptionValues::utcGSM},
+    {&TPropFrm::chbUTCConvertLocal, &TOptionValues::utcShowLocal},
+    {&TPropFrm::cbDontTouchAccLength, &TOptionValues::useDefaultAccLength},
+    {&TPropFrm::cbRawRh, &TOptionValues::rawRh},
+    {&TPropFrm::cbUseNewDataParser, &TOptionValues::useNewDataParser},
+    {&TPropFrm::MarginUseBox, &TOptionValues::prnUseMargin},
+    {&TPropFrm::ShowBreaksBox, &TOptionValues::showPageBreaks},
+    {&TPropFrm::chbGraphOptLegend, &TOptionValues::graphOptLegend},
+    {&TPropFrm::chbGraphOptParams, &TOptionValues::graphOptParams},
+    {&TPropFrm::chbGraphOptMinMax, &TOptionValues::graphOptMinMax},
+    {&TPropFrm::chbProjRptEventSummary, &TOptionValues::projRptEventSummary},
+    {&TPropFrm::chbProjRptTop10Acc, &TOptionValues::projRptTop10Acc},
+    {&TPropFrm::chbProjRptAccHistogram, &TOptionValues::projRptAccHistogram},
+    {&TPropFrm::chbProjRptLegend, &TOptionValues::projRptLegend},
+    {&TPropFrm::chbProjRptSumGraph, &TOptionValues::projRptSummaryGraph},
+    {&TPropFrm::chbProjRptSensorGraphs, &TOptionValues::projRptSensorGraphs},
+    {&TPropFrm::cbErrorReportingEnabled, &TOptionValues::erEnabled},
+};
+
+const Binding<TVEEdit, std::string> kEditBindings[] = {
+    {&TPropFrm::AccWidthEdt, &TOptionValues::accWidth},
+    {&TPropFrm::AccMax, &TOptionValues::maxAcc},
+    {&TPropFrm::AccMin, &TOptionValues::minAcc},
+    {&TPropFrm::AccStep, &TOptionValues::stepAcc},
+    {&TPropFrm::RhMax, &TOptionValues::maxRh},
+    {&TPropFrm::RhMin, &TOptionValues::minRh},
+    {&TPropFrm::RhStep, &TOptionValues::stepRh},
+    {&TPropFrm::MarginTop, &TOptionValues::marginTop},
+    {&TPropFrm::MarginLeft, &TOptionValues::marginLeft},
+    {&TPropFrm::MarginRight, &TOptionValues::marginRight},
+    {&TPropFrm::MarginBottom, &TOptionValues::marginBottom},
+    {&TPropFrm::edtMinAccRegLimit, &TOptionValues::minAccRegLimit},
+    {&TPropFrm::edtMinAccRegLimit2, &TOptionValues::minAccRegLimit2},
+};
+
+const TextBinding kTextBindings[] = {
+    {&TPropFrm::GPSEdt, &TOptionValues::gpsMapCommand},
+    {&TPropFrm::DataSepEdt, &TOptionValues::dataSeparator},
+    {&TPropFrm::edtErrorReportHostname, &TOptionValues::erHostname},
+    {&TPropFrm::edtErrorReportPort, &TOptionValues::erPort},
+    {&TPropFrm::edtErrorReportUsername, &TOptionValues::erUsername},
+    {&TPropFrm::edtErrorReportPassword, &TOptionValues::erPassword},
+};
+
+const Binding<TVEEdit, double> kNumberBindings[] = {
+    {&TPropFrm::TempMax, &TOptionValues::maxTemp},
+    {&TPropFrm::TempMin, &TOptionValues::minTemp},
+    {&TPropFrm::TempStep, &TOptionValues::stepTemp},
+    {&TPropFrm::PressureMax, &TOptionValues::maxPressure},
+    {&TPropFrm::PressureMin, &TOptionValues::minPressure},
+    {&TPropFrm::PressureStep, &TOptionValues::stepPressure},
+};
+
+}  // namespace
+
+TOptionValues TPropFrm::ControlsToValues() const {
+  TOptionValues v;
+  v.pressureUnit = std::max(0, rgrpPressureUnit->ItemIndex());
+  v.tempUnit = std::max(0, rgrpTempUnit->ItemIndex());
+  for (const auto& b : kBoolBindings) v.*b.value = (this->*b.control)->isChecked();
+  for (const auto& b : kEditBindings) v.*b.value = Std((this->*b.control)->text());
+  for (const auto& b : kTextBindings) v.*b.value = Std((this->*b.control)->text());
+  for (const auto& b : kNumberBindings) v.*b.value = (this->*b.control)->AsFloat();
+  v.timeScale = InitScale->currentIndex();
+  TTRAccFilterFrame* frames[4] = {FilterA, FilterB, FilterC, FilterD};
+  for (size_t i = 0; i < 4; ++i) v.filters[i] = frames[i]->GetFilterValues();
+  v.filterActive = GetInitActiveAccFilter();
+  v.graphFontPicked = graphFontPicked_;
+  v.graphFont = FromQFont(graphFont_, 0);
+  v.gpsInternal = rbGPSOpenSM->isChecked();
+  v.gpsExternal = rbGPSExternalMap->isChecked();
+  v.exclAccEnabled = ExclFirstAccBox->isChecked();
+  v.exclAccTime = Std(ExclFirstAccEdt->text());
+  v.minBatteryLevel = seBattLevel->value();
+  v.minBackupLevel = seBackupLevel->value();
+  v.ignoreTimeErrors = cbIgnoreTimeError->isChecked();
+  v.skipTimeErrors = cbSkipTimeError->isChecked();
+  v.skipOutsideStartStop = cbSkipWithin->isChecked();
+  return v;
+}
+
+void TPropFrm::ValuesToControls(const TOptionValues& v) {
+  // Units first: the converters show the scale values below in them.
+  rgrpPressureUnit->SetItemIndex(v.pressureUnit);
+  rgrpTempUnit->SetItemIndex(v.tempUnit);
+  TTRSettings::PressureUnit = static_cast<TTRSettings::TPressureUnit>(v.pressureUnit);
+  TTRSettings::TemperatureUnit = static_cast<TTRSettings::TTemperatureUnit>(v.tempUnit);
+  for (TVEEdit* e : {TempMax, TempMin, TempStep, PressureMax, PressureMin, PressureStep}) {
+    if (auto c = e->Converter()) c->UpdateEditControl(*e);
+  }
+  for (const auto& b : kBoolBindings) SetChecked(this->*b.control, v.*b.value);
+  for (const auto& b : kEditBindings) SetText(this->*b.control, Q(v.*b.value));
+  for (const auto& b : kTextBindings) SetText(this->*b.control, Q(v.*b.value));
+  for (const auto& b : kNumberBindings) {
+    const QSignalBlocker block(this->*b.control);
+    (this->*b.control)->SetAsFloat(v.*b.value);
+  }
+  SetIndex(InitScale, v.timeScale);
+  TTRAccFilterFrame* frames[4] = {FilterA, FilterB, FilterC, FilterD};
+  for (size_t i = 0; i < 4; ++i) frames[i]->SetFilterValues(v.filters[i]);
+  SetInitActiveAccFilter(v.filterActive);
+  graphFontPicked_ = v.graphFontPicked;
+  graphFont_ = ToQFont(v.graphFont);
+  SetChecked(rbGPSExternalMap, v.gpsExternal);
+  SetChecked(rbGPSOpenSM, !v.gpsExternal);
+  SetChecked(ExclFirstAccBox, v.exclAccEnabled, [this] { ExclFirstAccChanged(); });
+  SetText(ExclFirstAccEdt, Q(v.exclAccTime), [this] { earlyAccTime_ = EarlyAccTime(Std(ExclFirstAccEdt->text())); });
+  seBattLevel->setValue(v.minBatteryLevel);
+  seBackupLevel->setValue(v.minBackupLevel);
+  SetChecked(cbIgnoreTimeError, v.ignoreTimeErrors, [this] { TimeErrorBoxesChanged(); });
+  SetChecked(cbSkipTimeError, v.skipTimeErrors, [this] { TimeErrorBoxesChanged(); });
+  SetChecked(cbSkipWithin, v.skipOutsideStartStop);
+  ExclFirstAccChanged();
+  TimeErrorBoxesChanged();
+}
+
+TOptionValues TPropFrm::Values() const { return ControlsToValues(); }
+
+void TPropFrm::SetValues(const TOptionValues& values) { ValuesToControls(values); }
+
+void TPropFrm::CommToControls() {
+  {
+    const QSignalBlocker block(cbLink);
+    cbLink->clear();
+    for (const auto& link : comm_.Links()) cbLink->addItem(Q(link.name));
+    cbLink->setCurrentIndex(comm_.LinkIndex());
+  }
+  {
+    const QSignalBlocker block(cbProtocol);
+    cbProtocol->clear();
+    for (const auto& p : comm_.Protocols()) cbProtocol->addItem(Q(p));
+    cbProtocol->setCurrentIndex(comm_.ProtocolIndex());
+  }
+  {
+    const QSignalBlocker block(SerialBox);
+    SerialBox->clear();
+    const QIcon port = style()->standardIcon(QStyle::SP_DriveNetIcon);
+    for (const auto& e : comm_.Ports()) {
+      QString text = Q(e.text);
+      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      if (e.imageIndex >= 0) {
+        SerialBox->addItem(port, text);
+      } else {
+        SerialBox->addItem(text);
+      }
+    }
+    SerialBox->setCurrentIndex(comm_.PortIndex());
+  }
+  cbProtocol->setEnabled(comm_.ListsEnabled());
+  SerialBox->setEnabled(comm_.ListsEnabled());
+}
+
+void TPropFrm::LinkChanged() {
+  comm_.SelectLink(cbLink->currentIndex());
+  CommToControls();
+}
+
+// ---------------------------------------------------------------- load and save
+
+void TPropFrm::LoadFromRegistry() {
+  MM_TO_PIX = kMmToPix;
+  auto store = SettingsRegistry();
+  if (!store) return;
+  TOptionValues v = ControlsToValues();
+  TProfile* profile = CurrentProfile();
+  TOptionSteps steps;
+  steps.params = [&] {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    if (store->GetSettings("Params", buffer, kParamsReadLimit, kParametersKey)) {
+      TMemoryStream stream(Bytes(bytes.begin(), bytes.end()));
+      db_->LoadStream(stream, debugMode_, true, "(registry)");
+    }
+  };
+  steps.newParams = [&] {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    if (store->GetSettings("NewParams", buffer, kNewParamsReadLimit, kParametersKey)) templateStream_ = bytes;
+  };
+  steps.comm = [&] {
+    comm_.Clear();
+    if (!profile) return;
+    comm_.Build(services_.ports);
+    comm_.Load(*store, *profile->GetTQ52Config(), CommSettings(), [profile] { profile->Save(); });
+  };
+  const std::string error = LoadOptions(*store, v, steps);
+  ValuesToControls(v);
+  CommToControls();
+  ApplyAppSettings();
+  if (!error.empty()) {
+    UserInteraction()->MessageDlg(Fmt("%s\r\nDefault values will be used.", error), TMsgDlgType::mtWarning,
+                                  {TMsgDlgBtn::mbOK}, 0);
+  }
+}
+
+bool TPropFrm::SaveToRegistry() {
+  ApplyAppSettings();
+  auto store = SettingsRegistry();
+  if (!store) return false;
+  const TOptionValues v = ControlsToValues();
+  TProfile* profile = CurrentProfile();
+  bool ok = true;
+  TOptionSteps steps;
+  steps.params = [&] {
+    if (v.useNewDataParser) return;  // the template's device blocks are not loaded then
+    try {
+      TTRDeviceParams& params = db_->Parameters();
+      Bytes bytes;
+      if (params.ib_version() >= 0) params.SaveIb(bytes, Tfile_type::ftNew);
+      if (params.pb_version() >= 0) params.SavePb(bytes, Tfile_type::ftNew);
+      QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+      QBuffer buffer(&data);
+      buffer.open(QIODevice::ReadOnly);
+      store->SetSettings("Params", buffer, kParametersKey);
+    } catch (const std::exception& e) {
+      ok = false;
+      ShowError(Fmt("Failed to save the parameter template (\"Params\").\r\n%s", std::string(e.what())));
+    }
+  };
+  steps.newParams = [&] {
+    try {
+      QByteArray data = ParamStream();
+      if (data.size() > kNewParamsReadLimit) {
+        throw Exception(Fmt("The template is %d bytes long; at most %d bytes can be stored.",
+                            static_cast<int64_t>(data.size()), kNewParamsReadLimit));
+      }
+      QBuffer buffer(&data);
+      buffer.open(QIODevice::ReadOnly);
+      store->SetSettings("NewParams", buffer, kParametersKey);
+    } catch (const std::exception& e) {
+      ok = false;
+      ShowError(Fmt("Failed to save the parameter template (\"NewParams\").\r\n%s", std::string(e.what())));
+    }
+  };
+  steps.comm = [&] {
+    if (!profile) return;
+    comm_.Save(*store, *profile->GetTQ52Config(), CommSettings());
+    profile->ConfigureSession();
+    profile->Save();
+  };
+  try {
+    if (resetPending_) {
+      // "Load defaults" confirmed with OK: the stored options start afresh;
+      // the parameter template is no option and stays.
+      std::vector<std::string> keys;
+      store->ListKeys(keys, kPropertiesKey);
+      for (const std::string& key : keys) {
+        if (QString::compare(Q(key), QStringLiteral("Parameters"), Qt::CaseInsensitive) != 0) {
+          store->DeleteKey(key, kPropertiesKey);
+        }
+      }
+      std::vector<std::string> values;
+      store->ListValues(values, kPropertiesKey);
+      for (const std::string& value : values) store->DeleteValue(value, kPropertiesKey);
+      resetPending_ = false;
+    }
+    SaveOptions(*store, v, steps);
+  } catch (const std::exception& e) {
+    ShowError(Fmt("Failed to save properties to registry.\r\n%s", std::string(e.what())));
+    return false;
+  }
+  return ok;
+}
+
+void TPropFrm::ApplyAppSettings() {
+  const TShownScale shown{Shown(TempMax),     Shown(TempMin),     Shown(TempStep),
+                          Shown(PressureMax), Shown(PressureMin), Shown(PressureStep)};
+  ApplyToTTRSettings(ControlsToValues(), shown);
+}
+
+void TPropFrm::ResetToDefaults() {
+  TOptionValues v = DefaultOptionValues();
+  // The graph font is no option of the pages.
+  v.graphFontPicked = graphFontPicked_;
+  v.graphFont = FromQFont(graphFont_, 0);
+  ValuesToControls(v);
+  resetPending_ = true;
+}
+
+QByteArray TPropFrm::ParamStream() {
+  TProfile* profile = CurrentProfile();
+  if (!profile) return templateStream_;
+  if (profile->Params().isEmpty()) profile->SetParams(templateStream_);
+  return profile->Params();
+}
+
+void TPropFrm::SetParamStream(const QByteArray& bytes) {
+  if (TProfile* profile = CurrentProfile()) {
+    profile->SetParams(bytes);
+  } else {
+    templateStream_ = bytes;
+  }
+}
+
+// ---------------------------------------------------------------- getters
+
+double TPropFrm::MainBattThreshold() const { return seBattLevel->value() / 1000.0; }
+
+double TPropFrm::BackupBattThreshold() const { return seBackupLevel->value() / 1000.0; }
+
+int TPropFrm::GetInitActiveAccFilter() const {
+  return HighestMarked({FilterA->InitActive(), FilterB->InitActive(), FilterC->InitActive(), FilterD->InitActive()});
+}
+
+void TPropFrm::SetInitActiveAccFilter(int index) {
+  TTRAccFilterFrame* frames[4] = {FilterA, FilterB, FilterC, FilterD};
+  for (int i = 0; i < 4; ++i) frames[i]->SetInitActive(i == index);
+}
+
+bool TPropFrm::GetDefaultFilterValues(TAccFilterList& filters) const {
+  if (filters.Count() < 4) return false;
+  const TTRAccFilterFrame* frames[4] = {FilterA, FilterB, FilterC, FilterD};
+  const char* names[4] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; ++i) {
+    TAccFilter f;
+    frames[i]->GetFilterValues(f);
+    filters.SetFilter(names[i], f);
+  }
+  return true;
+}
+
+double TPropFrm::GetMinAccRegLimit(uint32_t maxG) const { return MinAccRegLimit(ControlsToValues(), maxG); }
+
+QPrinter& TPropFrm::Printer() { return *printer_; }
+
+bool TPropFrm::RunPrinterSetup() {
+  QPageSetupDialog dialog(printer_.get(), this);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+// ---------------------------------------------------------------- showing and closing
+
+int TPropFrm::Execute() { return exec(); }
+
+void TPropFrm::OnShow() {
+  Ui& u = *ui_;
+  PageControl->setTabVisible(PageControl->indexOf(u.extrasPage), debugMode_);
+  PageControl->setTabVisible(PageControl->indexOf(u.errorPage), debugMode_);
+  for (QCheckBox* b : {cbIgnoreTimeError, cbSkipTimeError, cbSkipWithin}) b->setVisible(debugMode_);
+  LoadFromRegistry();
+  GPSEdt->setEnabled(true);
+  const bool dataOpen = services_.hasDataWindows && services_.hasDataWindows();
+  cbUseNewDataParser->setEnabled(!dataOpen);
+  cbUseNewDataParser->setToolTip(dataOpen ? tr("Close all data files before changing this setting.") : QString());
+  ReloadApn();
+  u.projRptGroup->setVisible(u.graphRptGroup->title() == QStringLiteral("Graph report default options"));
+}
+
+void TPropFrm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) OnShow();
+  QDialog::showEvent(event);
+}
+
+void TPropFrm::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
+
+void TPropFrm::done(int result) {
+  // The focused edit's exit checks run before the values are taken.
+  if (QWidget* focus = focusWidget()) focus->clearFocus();
+  if (result == QDialog::Accepted) {
+    SaveToRegistry();
+  } else {
+    ShowInfo("Changed values will not be saved");
+    resetPending_ = false;
+    LoadFromRegistry();
+  }
+  QDialog::done(result);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TPropFrm::UnitClicked(bool temperature, int index) {
+  const int current = temperature ? static_cast<int>(TTRSettings::TemperatureUnit)
+                                  : static_cast<int>(TTRSettings::PressureUnit);
+  if (index == current || index < 0) return;
+  TVEEdit* edits[3] = {temperature ? TempMax : PressureMax, temperature ? TempMin : PressureMin,
+                       temperature ? TempStep : PressureStep};
+  double values[3];
+  for (int i = 0; i < 3; ++i) values[i] = edits[i]->AsFloat();
+  if (temperature) {
+    TTRSettings::TemperatureUnit = static_cast<TTRSettings::TTemperatureUnit>(index);
+  } else {
+    TTRSettings::PressureUnit = static_cast<TTRSettings::TPressureUnit>(index);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (auto c = edits[i]->Converter()) c->UpdateEditControl(*edits[i]);
+    edits[i]->SetAsFloat(values[i]);
+  }
+}
+
+void TPropFrm::TimeErrorBoxesChanged() {
+  cbSkipTimeError->setEnabled(cbIgnoreTimeError->isChecked());
+  cbSkipWithin->setEnabled(cbIgnoreTimeError->isChecked() && cbSkipTimeError->isChecked());
+}
+
+void TPropFrm::ExclFirstAccChanged() {
+  ExclFirstAccEdt->setEnabled(ExclFirstAccBox->isChecked());
+  ui_->msLabel->setEnabled(ExclFirstAccBox->isChecked());
+}
+
+void TPropFrm::CheckScaleRanges() {
+  struct Pair {
+    const char* word;
+    TVEEdit* max;
+    TVEEdit* min;
+  };
+  const Pair pairs[3] = {{"Acc", AccMax, AccMin}, {"Temp", TempMax, TempMin}, {"Rh", RhMax, RhMin}};
+  for (const Pair& p : pairs) {
+    double max = 0, min = 0;
+    if (!TryStrToFloatUser(Std(p.max->text()), max)) {
+      ShowError(Fmt("'%s' is not a valid floating point value", Std(p.max->text())));
+      return;
+    }
+    if (!TryStrToFloatUser(Std(p.min->text()), min)) {
+      ShowError(Fmt("'%s' is not a valid floating point value", Std(p.min->text())));
+      return;
+    }
+    if (max <= min) {
+      ShowError(Fmt("Range check failed for %s", std::string(p.word)));
+      return;
+    }
+  }
+}
+
+void TPropFrm::CheckRhEdit(TVEEdit* edit) {
+  bool ok = false;
+  const int value = edit->text().trimmed().toInt(&ok);
+  if (!ok) {
+    ShowError(Fmt("'%s' is not a valid integer value", Std(edit->text())));
+    return;
+  }
+  if (value > 100) {
+    ShowError("Rh value must be less than or equal to 100");
+    edit->setFocus();
+  }
+}
+
+void TPropFrm::MarginStep(TVEEdit* edit, int delta) {
+  bool ok = false;
+  const int value = edit->text().trimmed().toInt(&ok);
+  if (!ok) {
+    ShowError(Fmt("'%s' is not a valid integer value", Std(edit->text())));
+    return;
+  }
+  edit->setText(QString::number(value + delta));
+}
+
+void TPropFrm::SelectFont() {
+  bool ok = false;
+  const QFont font = QFontDialog::getFont(&ok, graphFont_, this);
+  if (!ok) return;
+  graphFont_ = font;
+  graphFontPicked_ = true;
+}
+
+void TPropFrm::ShowGraphMenu(const QPoint& pos) {
+  Ui& u = *ui_;
+  if (graphFontPicked_) {
+    QString styles;
+    if (graphFont_.bold()) styles += ", " + tr("Bold");
+    if (graphFont_.italic()) styles += ", " + tr("Italic");
+    if (graphFont_.underline()) styles += ", " + tr("Underline");
+    if (graphFont_.strikeOut()) styles += ", " + tr("Strike out");
+    const int size = graphFont_.pointSize() > 0 ? graphFont_.pointSize()
+                                                : FromQFont(graphFont_, 0).Size();
+    u.fontAction->setToolTip(tr("Graph Font: ") + QStringLiteral("%1, %2%3").arg(graphFont_.family()).arg(size).arg(styles));
+  }
+  u.graphMenu->popup(pos);
+}
+
+void TPropFrm::LoadDefaultsClicked() {
+  const int answer = UserInteraction()->MessageDlg("You are about to reload all properties to their default values.",
+                                                   TMsgDlgType::mtConfirmation,
+                                                   {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, 0);
+  if (answer == mrOk) ResetToDefaults();
+}
+
+void TPropFrm::FilterActiveClicked(TTRAccFilterFrame* frame) {
+  for (TTRAccFilterFrame* f : {FilterA, FilterB, FilterC, FilterD}) {
+    if (f != frame) f->SetInitActive(false);
+  }
+}
+
+void TPropFrm::NextInterval(TTRAccFilterFrame* from, TTRAccFilterFrame* to) { to->CopyNextInterval(*from); }
+
+void TPropFrm::ErrorReportPageEntered() { ShowInfo("Error Reporting not installed."); }
+
+// ---------------------------------------------------------------- APN list
+
+void TPropFrm::ReloadApn() {
+  Ui& u = *ui_;
+  std::vector<TApnEntry> rows;
+  try {
+    TVEIniFile ini(SettingsIniPath());
+    rows = ApnGridRows(ini);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    rows = {TApnEntry{}};
+  }
+  const QSignalBlocker block(u.apnGrid);
+  u.apnGrid->clearContents();
+  u.apnGrid->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    u.apnGrid->setItem(r, 0, new QTableWidgetItem(Q(rows[static_cast<size_t>(r)].name)));
+    u.apnGrid->setItem(r, 1, new QTableWidgetItem(Q(rows[static_cast<size_t>(r)].apn)));
+  }
+  u.apnGrid->setColumnWidth(0, 100);
+  u.apnGrid->setColumnWidth(1, 170);
+  u.apnName->clear();
+  u.apnValue->clear();
+}
+
+void TPropFrm::ApnRowSelected() {
+  Ui& u = *ui_;
+  const int row = u.apnGrid->currentRow();
+  if (row < 0) return;
+  auto text = [&](int col) { return u.apnGrid->item(row, col) ? u.apnGrid->item(row, col)->text() : QString(); };
+  u.apnName->setText(text(0));
+  u.apnValue->setText(text(1));
+}
+
+void TPropFrm::ApnAdd() {
+  Ui& u = *ui_;
+  try {
+    TVEIniFile ini(SettingsIniPath());
+    if (AddApn(ini, Std(u.apnName->text()), Std(u.apnValue->text())) == TApnEdit::Empty) {
+      ShowInfo("APN Name or APN empty");
+      return;
+    }
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return;
+  }
+  ReloadApn();
+}
+
+void TPropFrm::ApnRemove() {
+  Ui& u = *ui_;
+  const std::string name = Std(u.apnName->text());
+  switch (CanRemoveApn(name, Std(u.apnValue->text()), u.apnGrid->rowCount())) {
+    case TApnEdit::Empty:
+      ShowInfo("APN Name or APN empty");
+      return;
+    case TApnEdit::LastOne:
+      ShowInfo("At least one APN is needed");
+      return;
+    case TApnEdit::Done:
+      break;
+  }
+  if (UserInteraction()->MessageDlg("Confirm removal of selected APN", TMsgDlgType::mtConfirmation,
+                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes) {
+    return;
+  }
+  try {
+    TVEIniFile ini(SettingsIniPath());
+    RemoveApn(ini, name);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return;
+  }
+  ReloadApn();
+}
+
+}  // namespace tavrilon
