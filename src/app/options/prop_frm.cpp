@@ -119,6 +119,27 @@ class TPortItemDelegate : public QStyledItemDelegate {
   }
 };
 
+// Writes a binary value and reads it back: the store reports no failed write
+// of its own, and a lost parameter template must not pass unnoticed.
+// A value longer than the load reads is refused: it would stop every later load.
+void WriteChecked(TTRRegistry& store, const char* name, QByteArray data, int readLimit) {
+  if (data.size() > readLimit) {
+    throw Exception(Fmt("The template is %d bytes long; at most %d bytes can be stored.",
+                        static_cast<int64_t>(data.size()), readLimit));
+  }
+  {
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    store.SetSettings(name, buffer, kParametersKey);
+  }
+  QByteArray back;
+  QBuffer buffer(&back);
+  buffer.open(QIODevice::ReadWrite);
+  if (!store.GetSettings(name, buffer, readLimit, kParametersKey) || back != data) {
+    throw Exception("The settings store could not be written.");
+  }
+}
+
 void ShowError(const std::string& text) {
   UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
 }
@@ -1055,10 +1076,9 @@ bool TPropFrm::SaveToRegistry() {
       Bytes bytes;
       if (params.ib_version() >= 0) params.SaveIb(bytes, Tfile_type::ftNew);
       if (params.pb_version() >= 0) params.SavePb(bytes, Tfile_type::ftNew);
-      QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-      QBuffer buffer(&data);
-      buffer.open(QIODevice::ReadOnly);
-      store->SetSettings("Params", buffer, kParametersKey);
+      WriteChecked(*store, "Params",
+                   QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                   kParamsReadLimit);
     } catch (const std::exception& e) {
       ok = false;
       ShowError(Fmt("Failed to save the parameter template (\"Params\").\r\n%s", std::string(e.what())));
@@ -1066,14 +1086,7 @@ bool TPropFrm::SaveToRegistry() {
   };
   steps.newParams = [&] {
     try {
-      QByteArray data = ParamStream();
-      if (data.size() > kNewParamsReadLimit) {
-        throw Exception(Fmt("The template is %d bytes long; at most %d bytes can be stored.",
-                            static_cast<int64_t>(data.size()), kNewParamsReadLimit));
-      }
-      QBuffer buffer(&data);
-      buffer.open(QIODevice::ReadOnly);
-      store->SetSettings("NewParams", buffer, kParametersKey);
+      WriteChecked(*store, "NewParams", ParamStream(), kNewParamsReadLimit);
     } catch (const std::exception& e) {
       ok = false;
       ShowError(Fmt("Failed to save the parameter template (\"NewParams\").\r\n%s", std::string(e.what())));
@@ -1102,6 +1115,10 @@ bool TPropFrm::SaveToRegistry() {
       resetPending_ = false;
     }
     SaveOptions(*store, v, steps);
+    int32_t unit = -1;
+    if (!store->GetSettings("Init_TempUnit", unit, kGraphKey) || unit != v.tempUnit) {
+      throw Exception("The settings store could not be written.");
+    }
   } catch (const std::exception& e) {
     ShowError(Fmt("Failed to save properties to registry.\r\n%s", std::string(e.what())));
     return false;
