@@ -12,7 +12,6 @@ constexpr int kNoImage = -1;
 constexpr int kOpen = static_cast<int>(TActionImage::aiOpen);
 constexpr int kRead = static_cast<int>(TActionImage::aiReadData);
 constexpr int kLoad = static_cast<int>(TActionImage::aiLoadParameters);
-constexpr int kFlag = static_cast<int>(TActionImage::aiFlag);
 using S = TActionState;
 
 #define T(x) QT_TRANSLATE_NOOP("TMainFrm", x)
@@ -43,7 +42,7 @@ const TActionDef kActions[] = {
      T("Show communication progress (Application <-> Server)"), kNoImage, S::asEnabled},
     {"ActionShowCommInterfaces", "Window", T("Show Communication &Interfaces"), "F8", "", kNoImage, S::asHidden,
      true},
-    {"ActionLanguage", "Language", T("E&nglish"), "", T("Select active language"), kFlag, S::asLater},
+    {"ActionLanguage", "Language", T("E&nglish"), "", T("Select active language"), kNoImage, S::asLater},
     {"WindowArrange", "Window", T("&Arrange"), "", "", kNoImage, S::asEnabled},
     {"WindowCascade", "Window", T("&Cascade"), "", "", kNoImage, S::asEnabled},
     {"WindowClose", "Window", T("C&lose"), "", "", kNoImage, S::asEnabled},

@@ -20,7 +20,8 @@
 
 #include "app/shell/action_table.h"
 #include "app/shell/actions_module.h"
-#include "app/shell/apn_defaults.h"
+#include "app/options/apn_list.h"
+#include "app/shell/settings_ini.h"
 #include "app/shell/data_window.h"
 #include "app/shell/open_by_ext.h"
 #include "app/shell/program_state.h"
@@ -689,6 +690,14 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
   }
   QMainWindow::closeEvent(event);
   if (OnClosed) OnClosed();
+}
+
+void TMainFrm::FinishClose() {
+  if (closing_) return;
+  mdi_->closeAllSubWindows();
+  closing_ = true;
+  StoreOnClose();
+  hide();
 }
 
 void TMainFrm::StoreOnClose() {

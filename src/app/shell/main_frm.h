@@ -70,6 +70,10 @@ class TMainFrm : public QMainWindow {
   void HideScoreWindow();
   // Shows or hides the "Sp&ecial" menu (debug mode).
   void ShowSpecialMenu(bool on);
+  // Runs the close steps (positions, folders, profile) unless the window has
+  // closed already: the data windows are asked first, but cannot stop it.
+  void FinishClose();
+  bool Closed() const { return closing_; }
   // The idle answer to the port list.
   void CommIdleCheck(bool& isIdle);
 
