@@ -114,7 +114,8 @@ TEST_F(ShellMainFrm, OpenCommandSetsTheSharedDialogAndRemembersItsFolder) {
   dialogs->AnswerFile("/rec/2024/trip.DAT", 1);
   frm_->Action("ActionOpenFile")->trigger();
   ASSERT_EQ(dialogs->Dialogs().size(), 1u);
-  const auto& d = dialogs->Dialogs()[0];
+  const auto all = dialogs->Dialogs();
+  const auto& d = all[0];
   EXPECT_EQ(d.filter,
             "Tavrilon files (*.DAT)|*.DAT|TavriLon Parameters (*.INI)|*.INI|TavriLon Status files (*.STA)|*.STA|"
             "Parameter files (*.TPF)|*.TPF");
