@@ -496,7 +496,11 @@ void TPropFrm::BuildUi() {
   // ---- Printer
   u.printerPage = new QWidget;
   {
-    auto* page = new QGridLayout(u.printerPage);
+    auto* page = new QHBoxLayout(u.printerPage);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    page->addLayout(left, 1);
+    page->addLayout(right, 1);
     u.marginGroup = new QGroupBox(u.printerPage);
     auto* margins = new QGridLayout(u.marginGroup);
     MarginUseBox = new QCheckBox(u.marginGroup);
@@ -513,8 +517,8 @@ void TPropFrm::BuildUi() {
       auto* down = new QToolButton(u.marginGroup);
       up->setArrowType(Qt::UpArrow);
       down->setArrowType(Qt::DownArrow);
-      up->setFixedSize(18, 11);
-      down->setFixedSize(18, 11);
+      up->setFixedSize(24, 12);
+      down->setFixedSize(24, 12);
       auto* spin = new QVBoxLayout;
       spin->setSpacing(0);
       spin->addWidget(up);
@@ -527,12 +531,13 @@ void TPropFrm::BuildUi() {
       connect(down, &QToolButton::clicked, this, [this, e] { MarginStep(e, -1); });
     }
     margins->setColumnStretch(3, 1);
-    page->addWidget(u.marginGroup, 0, 0);
+    left->addWidget(u.marginGroup);
 
     u.graphOptGroup = new QGroupBox(u.printerPage);
     ShowBreaksBox = new QCheckBox(u.graphOptGroup);
     (new QVBoxLayout(u.graphOptGroup))->addWidget(ShowBreaksBox);
-    page->addWidget(u.graphOptGroup, 1, 0);
+    left->addWidget(u.graphOptGroup);
+    left->addStretch(1);
 
     u.graphRptGroup = new QGroupBox(u.printerPage);
     auto* rpt = new QVBoxLayout(u.graphRptGroup);
@@ -542,7 +547,7 @@ void TPropFrm::BuildUi() {
     rpt->addWidget(chbGraphOptLegend);
     rpt->addWidget(chbGraphOptParams);
     rpt->addWidget(chbGraphOptMinMax);
-    page->addWidget(u.graphRptGroup, 0, 1);
+    right->addWidget(u.graphRptGroup);
 
     u.projRptGroup = new QGroupBox(u.printerPage);
     auto* proj = new QVBoxLayout(u.projRptGroup);
@@ -556,10 +561,8 @@ void TPropFrm::BuildUi() {
                          chbProjRptSumGraph, chbProjRptSensorGraphs}) {
       proj->addWidget(b);
     }
-    page->addWidget(u.projRptGroup, 1, 1, 2, 1);
-    page->setRowStretch(2, 1);
-    page->setColumnStretch(0, 1);
-    page->setColumnStretch(1, 1);
+    right->addWidget(u.projRptGroup);
+    right->addStretch(1);
   }
 
   // ---- Error Reporting
@@ -806,8 +809,6 @@ void TPropFrm::Connect() {
   connect(cbIgnoreTimeError, &QCheckBox::clicked, this, &TPropFrm::TimeErrorBoxesChanged);
   connect(cbSkipTimeError, &QCheckBox::clicked, this, &TPropFrm::TimeErrorBoxesChanged);
   connect(ExclFirstAccBox, &QCheckBox::clicked, this, &TPropFrm::ExclFirstAccChanged);
-  connect(ExclFirstAccEdt, &QLineEdit::textChanged, this,
-          [this](const QString& text) { earlyAccTime_ = EarlyAccTime(Std(text)); });
   connect(RhMax, &QLineEdit::editingFinished, this, [this] { CheckRhEdit(RhMax); });
   connect(RhMin, &QLineEdit::editingFinished, this, [this] { CheckRhEdit(RhMin); });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -970,7 +971,7 @@ void TPropFrm::ValuesToControls(const TOptionValues& v) {
   SetChecked(rbGPSExternalMap, v.gpsExternal);
   SetChecked(rbGPSOpenSM, !v.gpsExternal);
   SetChecked(ExclFirstAccBox, v.exclAccEnabled, [this] { ExclFirstAccChanged(); });
-  SetText(ExclFirstAccEdt, Q(v.exclAccTime), [this] { earlyAccTime_ = EarlyAccTime(Std(ExclFirstAccEdt->text())); });
+  SetText(ExclFirstAccEdt, Q(v.exclAccTime));
   seBattLevel->setValue(v.minBatteryLevel);
   seBackupLevel->setValue(v.minBackupLevel);
   SetChecked(cbIgnoreTimeError, v.ignoreTimeErrors, [this] { TimeErrorBoxesChanged(); });
@@ -1202,6 +1203,7 @@ void TPropFrm::OnShow() {
   PageControl->setTabVisible(PageControl->indexOf(u.errorPage), debugMode_);
   for (QCheckBox* b : {cbIgnoreTimeError, cbSkipTimeError, cbSkipWithin}) b->setVisible(debugMode_);
   LoadFromRegistry();
+  shownValues_ = ControlsToValues();
   GPSEdt->setEnabled(true);
   const bool dataOpen = services_.hasDataWindows && services_.hasDataWindows();
   cbUseNewDataParser->setEnabled(!dataOpen);
@@ -1225,6 +1227,9 @@ void TPropFrm::done(int result) {
   } else {
     ShowInfo("Changed values will not be saved");
     resetPending_ = false;
+    // Options that are not stored (yet) go back to their state before the
+    // showing too; the load then restores the stored ones.
+    if (shownValues_) ValuesToControls(*shownValues_);
     LoadFromRegistry();
   }
   QDialog::done(result);

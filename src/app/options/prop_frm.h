@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/options/comm_options.h"
@@ -249,7 +250,8 @@ class TPropFrm : public QDialog {
   bool graphFontPicked_ = false;
   // "Load &defaults" was confirmed: OK rewrites "\Settings\Properties" from scratch.
   bool resetPending_ = false;
-  int earlyAccTime_ = 2500;
+  // The options as this showing began, for Cancel.
+  std::optional<TOptionValues> shownValues_;
   std::unique_ptr<QPrinter> printer_;
 };
 

@@ -58,6 +58,10 @@ TTRAccFilterFrame::TTRAccFilterFrame(const QString& caption, QWidget* parent) : 
   auto* row = new QHBoxLayout;
   next_ = new QPushButton(this);
   active_ = new QCheckBox(this);
+  // Frames side by side keep their rows in line when one hides its button.
+  QSizePolicy keep = next_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  next_->setSizePolicy(keep);
   row->addWidget(next_);
   row->addSpacing(8);
   row->addWidget(active_);
