@@ -6,10 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 
-#include "foundation/user_locale.h"
 
 namespace tavrilon {
 
@@ -22,7 +22,8 @@ std::string FixDecimalSeparator(std::string text, char separator) {
 }
 
 TTRAccFilterFrame::TTRAccFilterFrame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
-  const QChar sep = UserDecimalSeparator();
+  // The separator the filter's texts use.
+  const QChar sep = QLocale().decimalPoint().at(0);
   decSep_ = sep.unicode() < 128 ? static_cast<char>(sep.unicode()) : '.';
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(8, 6, 8, 6);
