@@ -15,6 +15,7 @@
 #include "app/shell/actions_module.h"
 #include "app/shell/data_window.h"
 #include "app/shell/main_frm.h"
+#include "app/shell/program_state.h"
 #include "comm/ports/comm_settings_module.h"
 #include "foundation/settings_registry.h"
 #include "test_support.h"
@@ -24,6 +25,7 @@ namespace tavrilon::test {
 // What every fake data window did, kept after the windows are gone.
 struct FakeDataWindowLog {
   std::vector<std::string> loaded;
+  std::vector<bool> loadedInDebugMode;
   int closeAsked = 0;
   int applied = 0;
 };
@@ -40,6 +42,7 @@ class FakeDataWindow : public TDataWindow {
   void SetShowLocalTime(bool on) override { localTime = on; }
   bool LoadFile(const std::string& fileName) override {
     log_.loaded.push_back(fileName);
+    log_.loadedInDebugMode.push_back(DebugMode);
     return loadOk_;
   }
   std::string LastError() const override { return "damaged block"; }
