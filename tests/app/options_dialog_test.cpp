@@ -17,10 +17,15 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <QGridLayout>
+#include <QTableWidget>
+
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 
+#include "app/options/apn_list.h"
 #include "app/options/prop_frm.h"
 #include "app/options/radio_group.h"
 #include "comm/links/builtin_components.h"
@@ -410,6 +415,65 @@ TEST_F(OptionsDialog, EveryPageIsDrawnWithItsTextsInFull) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+QPushButton* Button(QWidget& w, const QString& text) {
+  for (QPushButton* b : w.findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  ADD_FAILURE() << "no button " << text.toStdString();
+  return nullptr;
+}
+
+QLineEdit* EditBeside(QWidget& w, const QString& label) {
+  for (QLabel* l : w.findChildren<QLabel*>()) {
+    if (l->text() != label) continue;
+    if (auto* grid = qobject_cast<QGridLayout*>(l->parentWidget()->layout())) {
+      const int at = grid->indexOf(l);
+      int row, col, rs, cs;
+      grid->getItemPosition(at, &row, &col, &rs, &cs);
+      return qobject_cast<QLineEdit*>(grid->itemAtPosition(row, col + 1)->widget());
+    }
+  }
+  ADD_FAILURE() << "no edit beside " << label.toStdString();
+  return nullptr;
+}
+
+TEST_F(OptionsDialog, TheApnGridAddsAndRemovesByTheTypedName) {
+  std::filesystem::create_directories(std::filesystem::path(SettingsIniPath()).parent_path());
+  std::ofstream(SettingsIniPath()) << "[APN]\nTele2 IoT=t.apn\nOther=o.apn\n";
+  auto dlg = Make();
+  dlg->show();
+  auto* grid = dlg->findChild<QTableWidget*>();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->rowCount(), 2);
+  grid->selectRow(1);
+  QLineEdit* name = EditBeside(*dlg, "Name");
+  QLineEdit* apn = EditBeside(*dlg, "APN");
+  EXPECT_EQ(name->text(), "Other");
+  EXPECT_EQ(apn->text(), "o.apn");
+  // "Remove" takes the typed name, not the selected row.
+  name->setText("Tele2 IoT");
+  dialogs_->AnswerModal(mrYes);
+  Button(*dlg, "Remove")->click();
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->item(0, 0)->text(), "Other");
+  EXPECT_EQ(name->text(), "");
+  grid->selectRow(0);
+  Button(*dlg, "Remove")->click();
+  apn->clear();
+  Button(*dlg, "Add")->click();
+  EXPECT_EQ(dialogs_->Texts(), (std::vector<std::string>{"Confirm removal of selected APN",
+                                                         "At least one APN is needed", "APN Name or APN empty"}));
+  name->setText("New");
+  apn->setText("n.apn");
+  Button(*dlg, "Add")->click();
+  EXPECT_EQ(grid->rowCount(), 2);
 }
 
 }  // namespace
