@@ -283,5 +283,36 @@ TEST(OptionRules, GettersOfTheStore) {
   EXPECT_EQ(EarlyAccTime(""), 2500);
 }
 
+TEST(OptionRules, ChecksOfTheDialogsEdits) {
+  test::ScopedLocale german("de_DE.UTF-8");
+  struct Range {
+    const char* what;
+    TScaleTexts texts;
+    const char* error;
+  } ranges[] = {
+      {"defaults pass", {"100", "-100", "80,0", "-80,0", "100", "0"}, ""},
+      {"acc maximum equal to its minimum", {"5", "5", "80", "-80", "100", "0"}, "Range check failed for Acc"},
+      {"temperature upside down, rh too: the first fails", {"5", "1", "-1,5", "2", "0", "100"},
+       "Range check failed for Temp"},
+      {"rh", {"5", "1", "2", "1", "50", "50,5"}, "Range check failed for Rh"},
+      {"a text that is no number", {"5", "1", "2.5", "1", "50", "0"}, "'2.5' is not a valid floating point value"},
+  };
+  for (const Range& r : ranges) EXPECT_EQ(ScaleRangeError(r.texts), r.error) << r.what;
+
+  EXPECT_EQ(RhValueError("100"), "");
+  EXPECT_EQ(RhValueError("101"), "Rh value must be less than or equal to 100");
+  EXPECT_EQ(RhValueError("100,5"), "'100,5' is not a valid integer value");
+
+  std::string text = "2", error;
+  EXPECT_TRUE(StepIntegerText(text, -1, error));
+  EXPECT_TRUE(StepIntegerText(text, -1, error));
+  EXPECT_TRUE(StepIntegerText(text, -1, error));
+  EXPECT_EQ(text, "-1");  // no lower bound
+  text = "two";
+  EXPECT_FALSE(StepIntegerText(text, 1, error));
+  EXPECT_EQ(text, "two");
+  EXPECT_EQ(error, "'two' is not a valid integer value");
+}
+
 }  // namespace
 }  // namespace tavrilon

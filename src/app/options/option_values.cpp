@@ -136,6 +136,52 @@ double MinAccRegLimit(const TOptionValues& v, uint32_t maxG) {
   return ok ? hundredths / 100.0 : 0.0;
 }
 
+namespace {
+
+bool ParseInt(const std::string& text, int& value) {
+  bool ok = false;
+  value = QString::fromStdString(text).trimmed().toInt(&ok);
+  return ok;
+}
+
+std::string NotAnInteger(const std::string& text) { return Fmt("'%s' is not a valid integer value", text); }
+
+}  // namespace
+
+std::string ScaleRangeError(const TScaleTexts& t) {
+  const struct {
+    const char* word;
+    const std::string& max;
+    const std::string& min;
+  } pairs[3] = {{"Acc", t.accMax, t.accMin}, {"Temp", t.tempMax, t.tempMin}, {"Rh", t.rhMax, t.rhMin}};
+  for (const auto& p : pairs) {
+    double max = 0, min = 0;
+    for (const std::string* text : {&p.max, &p.min}) {
+      if (!TryStrToFloatUser(*text, text == &p.max ? max : min)) {
+        return Fmt("'%s' is not a valid floating point value", *text);
+      }
+    }
+    if (max <= min) return Fmt("Range check failed for %s", std::string(p.word));
+  }
+  return {};
+}
+
+std::string RhValueError(const std::string& text) {
+  int value = 0;
+  if (!ParseInt(text, value)) return NotAnInteger(text);
+  return value > 100 ? "Rh value must be less than or equal to 100" : "";
+}
+
+bool StepIntegerText(std::string& text, int delta, std::string& error) {
+  int value = 0;
+  if (!ParseInt(text, value)) {
+    error = NotAnInteger(text);
+    return false;
+  }
+  text = std::to_string(value + delta);
+  return true;
+}
+
 int HighestMarked(const std::array<bool, 4>& marks) {
   for (int i = 3; i >= 0; --i) {
     if (marks[static_cast<size_t>(i)]) return i;

@@ -150,6 +150,20 @@ int EarlyAccTime(const std::string& text);
 // "Minimum acc reg limit": for MaxG above 2 the 1/10 g limit, else the 1/100 g
 // limit, in g (0 for a text that is no integer).
 double MinAccRegLimit(const TOptionValues& v, uint32_t maxG);
+// The check on leaving "Initial scale values": the maximum and minimum texts
+// (user's number format) of Acc, Temp and Rh in this order; the message of the
+// first pair that fails ("Range check failed for Temp", or the conversion
+// error of a text that is no number); "" when all pass.
+struct TScaleTexts {
+  std::string accMax, accMin, tempMax, tempMin, rhMax, rhMin;
+};
+std::string ScaleRangeError(const TScaleTexts& texts);
+// The check on leaving an Rh edit: "" for an integer up to 100.
+std::string RhValueError(const std::string& text);
+// The margin spin buttons: the text as an integer plus `delta`; false with a
+// message in `error` when the text is no integer.
+bool StepIntegerText(std::string& text, int delta, std::string& error);
+
 // Active filter of the four "Filter active from start" marks: the highest
 // marked letter, -1 for none.
 int HighestMarked(const std::array<bool, 4>& marks);

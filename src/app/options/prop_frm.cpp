@@ -226,11 +226,9 @@ TPropFrm::TPropFrm(QWidget* parent, TPropFrmServices services, bool debugMode)
 }
 
 TPropFrm::~TPropFrm() {
-  if (auto store = SettingsRegistry()) {
-    try {
-      store->SetWindowSettings("Properties", TRect{x(), y(), 0, 0});
-    } catch (const std::exception&) {
-    }
+  try {
+    StoreWindowSettings("Properties", TRect{x(), y(), 0, 0});
+  } catch (const std::exception&) {
   }
   comm_.Clear();
 }
@@ -1267,50 +1265,26 @@ void TPropFrm::ExclFirstAccChanged() {
 }
 
 void TPropFrm::CheckScaleRanges() {
-  struct Pair {
-    const char* word;
-    TVEEdit* max;
-    TVEEdit* min;
-  };
-  const Pair pairs[3] = {{"Acc", AccMax, AccMin}, {"Temp", TempMax, TempMin}, {"Rh", RhMax, RhMin}};
-  for (const Pair& p : pairs) {
-    double max = 0, min = 0;
-    if (!TryStrToFloatUser(Std(p.max->text()), max)) {
-      ShowError(Fmt("'%s' is not a valid floating point value", Std(p.max->text())));
-      return;
-    }
-    if (!TryStrToFloatUser(Std(p.min->text()), min)) {
-      ShowError(Fmt("'%s' is not a valid floating point value", Std(p.min->text())));
-      return;
-    }
-    if (max <= min) {
-      ShowError(Fmt("Range check failed for %s", std::string(p.word)));
-      return;
-    }
-  }
+  const std::string error = ScaleRangeError({Std(AccMax->text()), Std(AccMin->text()), Std(TempMax->text()),
+                                             Std(TempMin->text()), Std(RhMax->text()), Std(RhMin->text())});
+  if (!error.empty()) ShowError(error);
 }
 
 void TPropFrm::CheckRhEdit(TVEEdit* edit) {
-  bool ok = false;
-  const int value = edit->text().trimmed().toInt(&ok);
-  if (!ok) {
-    ShowError(Fmt("'%s' is not a valid integer value", Std(edit->text())));
-    return;
-  }
-  if (value > 100) {
-    ShowError("Rh value must be less than or equal to 100");
-    edit->setFocus();
-  }
+  const std::string error = RhValueError(Std(edit->text()));
+  if (error.empty()) return;
+  ShowError(error);
+  edit->setFocus();
 }
 
 void TPropFrm::MarginStep(TVEEdit* edit, int delta) {
-  bool ok = false;
-  const int value = edit->text().trimmed().toInt(&ok);
-  if (!ok) {
-    ShowError(Fmt("'%s' is not a valid integer value", Std(edit->text())));
+  std::string text = Std(edit->text());
+  std::string error;
+  if (!StepIntegerText(text, delta, error)) {
+    ShowError(error);
     return;
   }
-  edit->setText(QString::number(value + delta));
+  edit->setText(Q(text));
 }
 
 void TPropFrm::SelectFont() {
