@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QTableView>
 #include <QToolBar>
 
@@ -76,12 +77,16 @@ TEST_F(ShellMainFrm, MenusFollowTheActionTableAndLaterCommandsStandDisabled) {
   EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
   EXPECT_FALSE(frm_->Menu("ReportsMenu")->menuAction()->isVisible());
   EXPECT_EQ(frm_->Action("InitComm")->text(), "&Initiate communications");
-  // Hidden but its shortcut still works: the action belongs to the window.
-  EXPECT_TRUE(frm_->actions().contains(frm_->Action("ActionShowCommInterfaces")));
-  frm_->Action("ActionShowCommInterfaces")->trigger();
+  // Hidden in the menu, but its key still works.
+  EXPECT_FALSE(frm_->Action("ActionShowCommInterfaces")->isVisible());
+  auto* f8 = frm_->findChild<QShortcut*>("ActionShowCommInterfacesKey");
+  ASSERT_TRUE(f8);
+  EXPECT_EQ(f8->key(), QKeySequence(Qt::Key_F8));
+  emit f8->activated();
   EXPECT_FALSE(frm_->DevicesGrid().isHidden());
-  frm_->Action("ActionShowCommInterfaces")->trigger();
+  emit f8->activated();
   EXPECT_TRUE(frm_->DevicesGrid().isHidden());
+  EXPECT_FALSE(frm_->Action("LowLevelFormatAction")->isVisible());
 }
 
 TEST_F(ShellMainFrm, OpenByExtensionWithoutSender) {

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -238,7 +239,16 @@ void TMainFrm::CreateActions() {
     if (def.image >= 0 && def.image < static_cast<int>(images.size())) a->setIcon(images[def.image]);
     a->setCheckable(def.checkable);
     a->setEnabled(def.state != TActionState::asLater);
-    if (def.state == TActionState::asHidden) addAction(a);  // unlisted, its shortcut still works
+    if (def.state == TActionState::asHidden) {
+      // Not listed; Qt drops a hidden action's shortcut, so the key lives on
+      // a shortcut of the window.
+      a->setVisible(false);
+      if (*def.shortcut) {
+        auto* key = new QShortcut(QKeySequence(QString::fromLatin1(def.shortcut)), this);
+        key->setObjectName(QString(def.name) + "Key");
+        connect(key, &QShortcut::activated, a, &QAction::trigger);
+      }
+    }
     actionsByName_[def.name] = a;
   }
   auto on = [this](const char* name, void (TMainFrm::*handler)()) {
@@ -325,7 +335,7 @@ void TMainFrm::CreateMenus() {
 void TMainFrm::CreateStatusBar() {
   auto* bar = statusBar();
   bar->setObjectName("StatusBar");
-  bar->setSizeGripEnabled(true);
+  bar->setSizeGripEnabled(false);
   hintLabel_ = new QLabel(bar);
   hintLabel_->setObjectName("HintPanel");
   hintLabel_->setFixedWidth(300);
