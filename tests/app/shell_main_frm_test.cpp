@@ -281,3 +281,26 @@ TEST_F(ShellMainFrm, WithoutSelectedPortTheIndicatorShowsUnknown) {
 
 }  // namespace
 }  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+TEST_F(ShellMainFrm, InitiateCommunicationsMakesTheSessionAndCloseDetachesIt) {
+  ASSERT_TRUE(CurrentProfile);
+  CommNotInitiated = true;
+  frm_->Action("InitComm")->trigger();
+  EXPECT_FALSE(CommNotInitiated);
+  ASSERT_TRUE(CurrentProfile->ExistingTQ52());
+  EXPECT_TRUE(CurrentProfile->ExistingTQ52()->GetSession());
+  EXPECT_EQ(frm_->Action("InitComm")->text(), "Close commun&ications");
+  bool idle = false;
+  frm_->CommIdleCheck(idle);
+  EXPECT_TRUE(idle) << "a session with nothing queued is idle";
+  frm_->Action("InitComm")->trigger();
+  EXPECT_TRUE(CommNotInitiated);
+  EXPECT_FALSE(CurrentProfile->ExistingTQ52()->GetSession());
+  EXPECT_EQ(frm_->Action("InitComm")->text(), "&Initiate communications");
+}
+
+}  // namespace
+}  // namespace tavrilon
