@@ -2,7 +2,10 @@
 // the hand-over of menus and toolbar, the shared dialogs, position and close.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QStatusTipEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -159,6 +162,9 @@ TEST_F(ShellMainFrm, DataWindowsHandOverMenusAndToolbarUntilTheLastGoes) {
   ASSERT_TRUE(frm_->OpenTQFile("/x/b.DAT"));
   auto subs = frm_->MdiArea().subWindowList();
   ASSERT_EQ(subs.size(), 2);
+  EXPECT_TRUE(static_cast<test::FakeDataWindow*>(subs[0]->widget())->localTime)
+      << "local time unless \\Properties\\Misc UTCShowLocal says otherwise";
+  ASSERT_EQ(subs.size(), 2);
   frm_->MdiArea().setActiveSubWindow(subs[1]);
   EXPECT_EQ(Texts(frm_->ActionToolBar().actions()), QStringList{"DataTool"});
   EXPECT_TRUE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
@@ -235,6 +241,31 @@ TEST_F(ShellMainFrm, StoredMainPositionMovesButNeverResizes) {
   ASSERT_TRUE(reg->GetSettings("DefSave", dir));
   EXPECT_EQ(dir, "/save/there");
   EXPECT_FALSE(CurrentProfile) << "closing frees the profile";
+}
+
+TEST_F(ShellMainFrm, ClosingWhileMaximizedStoresTheNormalBounds) {
+  auto reg = SettingsRegistry();
+  frm_->show();
+  frm_->move(70, 90);
+  frm_->resize(820, 720);
+  ASSERT_TRUE(test::WaitUntil([&] { return frm_->pos() == QPoint(70, 90); }));
+  frm_->showMaximized();
+  ASSERT_TRUE(test::WaitUntil([&] { return frm_->isMaximized(); }));
+  frm_->close();
+  const auto stored = test::StoredWindowRect(*reg, "Main");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->Left, 70);
+  EXPECT_EQ(stored->Top, 90);
+  EXPECT_EQ(stored->Right, 820);
+  EXPECT_EQ(stored->Bottom, 720);
+}
+
+TEST_F(ShellMainFrm, HintsOfTheControlUnderTheMouseGoToTheFirstPanel) {
+  QStatusTipEvent tip("Open a saved registration");
+  QCoreApplication::sendEvent(frm_.get(), &tip);
+  EXPECT_EQ(frm_->HintPanel().text(), "Open a saved registration");
+  frm_->CommInfo("/data/trip.DAT");
+  EXPECT_EQ(frm_->PathPanel().text(), "/data/trip.DAT");
 }
 
 TEST_F(ShellMainFrm, StartPageLiesBeneathTheSubWindowsAndTilesRunTheirCommands) {
