@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <exception>
+#include <variant>
 
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
@@ -58,6 +59,62 @@ class Writer {
   TTRRegistry& store_;
   std::string subKey_;
 };
+
+// Options read and written one by one, in the order of the save.
+using Member = std::variant<bool TOptionValues::*, int TOptionValues::*, std::string TOptionValues::*>;
+struct Field {
+  const char* name;
+  Member member;
+};
+
+const Field kGraphChecks[] = {
+    {"Score_ShowNear", &TOptionValues::showNear},      {"ShowGPSErrors", &TOptionValues::showGPSErrors},
+    {"Init_AutoAcc", &TOptionValues::autoAcc},         {"Init_AutoTemp", &TOptionValues::autoTemp},
+    {"Init_AutoRh", &TOptionValues::autoRh},           {"Init_AutoPressure", &TOptionValues::autoPressure},
+    {"Init_AccCentered", &TOptionValues::accCentered}, {"AutoMap", &TOptionValues::autoMap},
+};
+
+const Field kPrinterFields[] = {
+    {"Prn_UseMargin", &TOptionValues::prnUseMargin},
+    {"Prn_ShowPageBreaks", &TOptionValues::showPageBreaks},
+    {"Prn_GraphOptLegend", &TOptionValues::graphOptLegend},
+    {"Prn_GraphOptParams", &TOptionValues::graphOptParams},
+    {"Prn_GraphOptMinMax", &TOptionValues::graphOptMinMax},
+    {"Prn_ProjRptEventSummary", &TOptionValues::projRptEventSummary},
+    {"Prn_ProjRptTop10Acc", &TOptionValues::projRptTop10Acc},
+    {"Prn_ProjRptAccHistogram", &TOptionValues::projRptAccHistogram},
+    {"Prn_ProjRptLegend", &TOptionValues::projRptLegend},
+    {"Prn_ProjRptSummaryGraph", &TOptionValues::projRptSummaryGraph},
+    {"Prn_ProjRptSensorGraphs", &TOptionValues::projRptSensorGraphs},
+    {"Prn_Margin_Top", &TOptionValues::marginTop},
+    {"Prn_Margin_Left", &TOptionValues::marginLeft},
+    {"Prn_Margin_Right", &TOptionValues::marginRight},
+    {"Prn_Margin_Bottom", &TOptionValues::marginBottom},
+};
+
+const Field kExtrasFields[] = {
+    {"ExclAccEnabled", &TOptionValues::exclAccEnabled},   {"ExclAccTime", &TOptionValues::exclAccTime},
+    {"UseDefaultAccLength", &TOptionValues::useDefaultAccLength}, {"RawRhData", &TOptionValues::rawRh},
+    {"MinBatteryLevel", &TOptionValues::minBatteryLevel}, {"MinBackupLevel", &TOptionValues::minBackupLevel},
+    {"UseNewDataParser", &TOptionValues::useNewDataParser}, {"MinAccRegLimit", &TOptionValues::minAccRegLimit},
+    {"MinAccRegLimit2", &TOptionValues::minAccRegLimit2},
+};
+
+const Field kErrorReportFields[] = {
+    {"Enabled", &TOptionValues::erEnabled},     {"Hostname", &TOptionValues::erHostname},
+    {"Port", &TOptionValues::erPort},           {"Username", &TOptionValues::erUsername},
+    {"Password", &TOptionValues::erPassword},
+};
+
+template <size_t N>
+void LoadFields(const Reader& r, const Field (&fields)[N], TOptionValues& v) {
+  for (const Field& f : fields) std::visit([&](auto member) { r.Get(f.name, v.*member); }, f.member);
+}
+
+template <size_t N>
+void SaveFields(const Writer& w, const Field (&fields)[N], const TOptionValues& v) {
+  for (const Field& f : fields) std::visit([&](auto member) { w.Set(f.name, v.*member); }, f.member);
+}
 
 void LoadFilters(const Reader& graph, TOptionValues& v) {
   TAccFilter f;  // the filter defaults; each letter starts from the one before
@@ -235,14 +292,7 @@ std::string LoadOptions(const TTRRegistry& store, TOptionValues& v, const TOptio
     if (v.pressureUnit < 0 || v.pressureUnit > 2) v.pressureUnit = 0;
     if (v.tempUnit < 0 || v.tempUnit > 1) v.tempUnit = 0;
     if (steps.unitsLoaded) steps.unitsLoaded(v);
-    graph.Get("Score_ShowNear", v.showNear);
-    graph.Get("ShowGPSErrors", v.showGPSErrors);
-    graph.Get("Init_AutoAcc", v.autoAcc);
-    graph.Get("Init_AutoTemp", v.autoTemp);
-    graph.Get("Init_AutoRh", v.autoRh);
-    graph.Get("Init_AutoPressure", v.autoPressure);
-    graph.Get("Init_AccCentered", v.accCentered);
-    graph.Get("AutoMap", v.autoMap);
+    LoadFields(graph, kGraphChecks, v);
     LoadFilters(graph, v);
     int active = 0;
     if (graph.Get("FilterDefaultActive", active)) v.filterActive = active >= 0 && active <= 3 ? active : -1;
@@ -269,31 +319,9 @@ std::string LoadOptions(const TTRRegistry& store, TOptionValues& v, const TOptio
     misc.Get("UTCGSM", v.utcGSM, true);
     misc.Get("UTCShowLocal", v.utcShowLocal, true);
 
-    printer.Get("Prn_UseMargin", v.prnUseMargin);
-    printer.Get("Prn_ShowPageBreaks", v.showPageBreaks);
-    printer.Get("Prn_GraphOptLegend", v.graphOptLegend);
-    printer.Get("Prn_GraphOptParams", v.graphOptParams);
-    printer.Get("Prn_GraphOptMinMax", v.graphOptMinMax);
-    printer.Get("Prn_Margin_Top", v.marginTop);
-    printer.Get("Prn_Margin_Left", v.marginLeft);
-    printer.Get("Prn_Margin_Right", v.marginRight);
-    printer.Get("Prn_Margin_Bottom", v.marginBottom);
-    printer.Get("Prn_ProjRptEventSummary", v.projRptEventSummary);
-    printer.Get("Prn_ProjRptTop10Acc", v.projRptTop10Acc);
-    printer.Get("Prn_ProjRptAccHistogram", v.projRptAccHistogram);
-    printer.Get("Prn_ProjRptLegend", v.projRptLegend);
-    printer.Get("Prn_ProjRptSummaryGraph", v.projRptSummaryGraph);
-    printer.Get("Prn_ProjRptSensorGraphs", v.projRptSensorGraphs);
+    LoadFields(printer, kPrinterFields, v);
 
-    misc.Get("ExclAccEnabled", v.exclAccEnabled);
-    misc.Get("ExclAccTime", v.exclAccTime);
-    misc.Get("UseDefaultAccLength", v.useDefaultAccLength);
-    misc.Get("RawRhData", v.rawRh);
-    misc.Get("MinBatteryLevel", v.minBatteryLevel);
-    misc.Get("MinBackupLevel", v.minBackupLevel);
-    misc.Get("UseNewDataParser", v.useNewDataParser);
-    misc.Get("MinAccRegLimit", v.minAccRegLimit);
-    misc.Get("MinAccRegLimit2", v.minAccRegLimit2);
+    LoadFields(misc, kExtrasFields, v);
 
     if (steps.comm) steps.comm();
 
@@ -305,11 +333,7 @@ std::string LoadOptions(const TTRRegistry& store, TOptionValues& v, const TOptio
     if (graph.Get("Init_Min_Pressure", text)) v.minPressure = ParseStoredPressure(text, 0);
     if (graph.Get("Init_Step_Pressure", text)) v.stepPressure = ParseStoredPressure(text, 200);
 
-    error.Get("Enabled", v.erEnabled);
-    error.Get("Hostname", v.erHostname);
-    error.Get("Port", v.erPort);
-    error.Get("Username", v.erUsername);
-    error.Get("Password", v.erPassword);
+    LoadFields(error, kErrorReportFields, v);
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -321,14 +345,7 @@ void SaveOptions(TTRRegistry& store, const TOptionValues& v, const TOptionSteps&
   if (steps.newParams) steps.newParams();
   const Writer graph(store, kGraphKey), misc(store, kMiscKey), printer(store, kPrinterKey),
       error(store, kErrorReportKey);
-  graph.Set("Score_ShowNear", v.showNear);
-  graph.Set("ShowGPSErrors", v.showGPSErrors);
-  graph.Set("Init_AutoAcc", v.autoAcc);
-  graph.Set("Init_AutoTemp", v.autoTemp);
-  graph.Set("Init_AutoRh", v.autoRh);
-  graph.Set("Init_AutoPressure", v.autoPressure);
-  graph.Set("Init_AccCentered", v.accCentered);
-  graph.Set("AutoMap", v.autoMap);
+  SaveFields(graph, kGraphChecks, v);
   SaveFilters(graph, v);
   graph.Set("FilterDefaultActive", v.filterActive);
 
@@ -357,39 +374,13 @@ void SaveOptions(TTRRegistry& store, const TOptionValues& v, const TOptionSteps&
   misc.Set("UTCGSM", v.utcGSM);
   misc.Set("UTCShowLocal", v.utcShowLocal);
 
-  printer.Set("Prn_UseMargin", v.prnUseMargin);
-  printer.Set("Prn_ShowPageBreaks", v.showPageBreaks);
-  printer.Set("Prn_GraphOptLegend", v.graphOptLegend);
-  printer.Set("Prn_GraphOptParams", v.graphOptParams);
-  printer.Set("Prn_GraphOptMinMax", v.graphOptMinMax);
-  printer.Set("Prn_ProjRptEventSummary", v.projRptEventSummary);
-  printer.Set("Prn_ProjRptTop10Acc", v.projRptTop10Acc);
-  printer.Set("Prn_ProjRptAccHistogram", v.projRptAccHistogram);
-  printer.Set("Prn_ProjRptLegend", v.projRptLegend);
-  printer.Set("Prn_ProjRptSummaryGraph", v.projRptSummaryGraph);
-  printer.Set("Prn_ProjRptSensorGraphs", v.projRptSensorGraphs);
-  printer.Set("Prn_Margin_Top", v.marginTop);
-  printer.Set("Prn_Margin_Left", v.marginLeft);
-  printer.Set("Prn_Margin_Right", v.marginRight);
-  printer.Set("Prn_Margin_Bottom", v.marginBottom);
+  SaveFields(printer, kPrinterFields, v);
 
-  misc.Set("ExclAccEnabled", v.exclAccEnabled);
-  misc.Set("ExclAccTime", v.exclAccTime);
-  misc.Set("UseDefaultAccLength", v.useDefaultAccLength);
-  misc.Set("RawRhData", v.rawRh);
-  misc.Set("MinBatteryLevel", v.minBatteryLevel);
-  misc.Set("MinBackupLevel", v.minBackupLevel);
-  misc.Set("UseNewDataParser", v.useNewDataParser);
-  misc.Set("MinAccRegLimit", v.minAccRegLimit);
-  misc.Set("MinAccRegLimit2", v.minAccRegLimit2);
+  SaveFields(misc, kExtrasFields, v);
 
   if (steps.comm) steps.comm();
 
-  error.Set("Enabled", v.erEnabled);
-  error.Set("Hostname", v.erHostname);
-  error.Set("Port", v.erPort);
-  error.Set("Username", v.erUsername);
-  error.Set("Password", v.erPassword);
+  SaveFields(error, kErrorReportFields, v);
 }
 
 }  // namespace tavrilon
