@@ -1,5 +1,6 @@
 #include "views/recent_files_frm.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,8 +33,8 @@ TfrmRecentFiles::TfrmRecentFiles(QWidget* owner)
 }
 
 void TfrmRecentFiles::RetranslateUi() {
-  setWindowTitle(tr("Recent files"));
-  btnCancel_->setText(tr("Cancel"));
+  setWindowTitle(QCoreApplication::translate("TfrmRecentFiles", "Recent files"));
+  btnCancel_->setText(QCoreApplication::translate("TfrmRecentFiles", "Cancel"));
 }
 
 int TfrmRecentFiles::SelectedIndex() const { return lbFileNames_->currentRow(); }

@@ -1,5 +1,6 @@
 #include "app/shell/del_profile_frm.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,9 +36,9 @@ TDelProfileFrm::TDelProfileFrm(QWidget* owner)
 }
 
 void TDelProfileFrm::RetranslateUi() {
-  setWindowTitle(tr("Delete user profiles"));
-  btnDelete_->setText(tr("Delete selected"));
-  btnClose_->setText(tr("Close"));
+  setWindowTitle(QCoreApplication::translate("TDelProfileFrm", "Delete user profiles"));
+  btnDelete_->setText(QCoreApplication::translate("TDelProfileFrm", "Delete selected"));
+  btnClose_->setText(QCoreApplication::translate("TDelProfileFrm", "Close"));
 }
 
 void TDelProfileFrm::SetProfiles(const std::vector<std::string>& names) {
@@ -64,9 +65,10 @@ void TDelProfileFrm::showEvent(QShowEvent* event) {
 void TDelProfileFrm::lbProfilesClick() { btnDelete_->setEnabled(!CheckedProfiles().empty()); }
 
 void TDelProfileFrm::btnDeleteClick() {
-  const int answer = UserInteraction()->MessageDlg(tr("Are you sure you want to delete the selected Profiles?")
-                                                       .toStdString(),
-                                                   TMsgDlgType::mtConfirmation,
+  const std::string question =
+      QCoreApplication::translate("TDelProfileFrm", "Are you sure you want to delete the selected Profiles?")
+          .toStdString();
+  const int answer = UserInteraction()->MessageDlg(question, TMsgDlgType::mtConfirmation,
                                                    {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbCancel}, 0);
   if (answer == mrYes) accept();
 }

@@ -1,5 +1,6 @@
 #include "app/shell/sel_param_dlg.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -65,8 +66,8 @@ QLabel& TSelParamDlg::btnEditLbl() const { return *editLbl_; }
 QLabel& TSelParamDlg::btnCreateLbl() const { return *createLbl_; }
 
 void TSelParamDlg::RetranslateUi() {
-  editLbl_->setText(tr("Use a saved parameter file"));
-  createLbl_->setText(tr("Create a new parameter file"));
+  editLbl_->setText(QCoreApplication::translate("TSelParamDlg", "Use a saved parameter file"));
+  createLbl_->setText(QCoreApplication::translate("TSelParamDlg", "Create a new parameter file"));
 }
 
 void TSelParamDlg::showEvent(QShowEvent* event) {

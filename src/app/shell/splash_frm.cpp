@@ -1,5 +1,6 @@
 #include "app/shell/splash_frm.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +31,7 @@ TSplashFrm::TSplashFrm(QWidget* parent, int second, TSplashSchedule::Clock clock
   f.setPixelSize(13);
   splashText_->setObjectName("SplashText");
   splashText_->setFont(f);
-  splashText_->setText(tr("Loading..."));
+  splashText_->setText(QCoreApplication::translate("TSplashFrm", "Loading..."));
   splashText_->setAlignment(Qt::AlignRight | Qt::AlignBottom);
   splashText_->setAutoFillBackground(true);
   splashText_->SetAnchors({TAnchorKind::akRight, TAnchorKind::akBottom});

@@ -1,5 +1,6 @@
 #include "app/shell/start_frm.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -19,7 +20,9 @@ TfrmStart::TfrmStart(QWidget* owner)
   move(area.center() - rect().center());
 }
 
-void TfrmStart::RetranslateUi() { setWindowTitle(tr("Loading Tavrilon...")); }
+void TfrmStart::RetranslateUi() {
+  setWindowTitle(QCoreApplication::translate("TfrmStart", "Loading Tavrilon..."));
+}
 
 void TfrmStart::paintEvent(QPaintEvent*) {
   QPainter p(this);
