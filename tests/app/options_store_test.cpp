@@ -279,6 +279,11 @@ TEST(OptionRules, GettersOfTheStore) {
   EXPECT_EQ(HighestMarked({false, true, false, true}), 3);
   EXPECT_EQ(HighestMarked({true, false, false, false}), 0);
   EXPECT_EQ(HighestMarked({false, false, false, false}), -1);
+  TFontValue font = DefaultGraphFont();
+  EXPECT_EQ(GraphFontHint(font), "Graph Font: Liberation Sans Narrow, 7");
+  font.Style = {TFontStyle::fsBold, TFontStyle::fsStrikeOut};
+  font.SetSize(12);
+  EXPECT_EQ(GraphFontHint(font), "Graph Font: Liberation Sans Narrow, 12, Bold, Strike out");
   EXPECT_EQ(EarlyAccTime("1200"), 1200);
   EXPECT_EQ(EarlyAccTime(""), 2500);
 }

@@ -31,7 +31,9 @@ std::vector<TApnEntry> ApnGridRows(TVECustomIniFile& ini) {
 
 void CompleteApnSection(TVECustomIniFile& ini) {
   if (!ini.SectionExists(kApnSection)) ini.WriteString(kApnSection, kDefaultApnName, kDefaultApn);
-  if (ini.ReadString(kApnSection, kDefaultApnName, "*") == "*") ini.WriteString(kApnSection, kDefaultApnName, kDefaultApn);
+  if (ini.ReadString(kApnSection, kDefaultApnName, "*") == "*") {
+    ini.WriteString(kApnSection, kDefaultApnName, kDefaultApn);
+  }
   for (const char* old : {"Kestrova", "Telenor"}) {
     if (ini.ReadString(kApnSection, old, "*") != "*") ini.DeleteKey(kApnSection, old);
   }

@@ -57,7 +57,8 @@ std::vector<TPortEntry> FillPortList(const ILink& link, const TPortScanOptions& 
     if (!Accepts(link, *device)) continue;
     const std::string port = device->GetPortName();
     if (HasName(list, port)) continue;
-    list.push_back({Fmt("%s: %s\r\n-- This device is currently not plugged in --", port, device->GetDescription()), -1});
+    list.push_back(
+        {Fmt("%s: %s\r\n-- This device is currently not plugged in --", port, device->GetDescription()), -1});
   }
   std::stable_sort(list.begin(), list.end(), TextLess);
   return list;
@@ -139,7 +140,9 @@ bool TCommOptions::SelectPortName(const std::string& name) {
 }
 
 void TCommOptions::SetIdleTimeout(IConfiguration& config) const {
-  if (ProtocolText() == "V1" || LinkText() == kZigbee) config.SetValue(ConfigKey::IdleTimeout, std::string(kIdleTimeoutText));
+  if (ProtocolText() == "V1" || LinkText() == kZigbee) {
+    config.SetValue(ConfigKey::IdleTimeout, std::string(kIdleTimeoutText));
+  }
 }
 
 void TCommOptions::Load(TTRRegistry& store, IConfiguration& config, TCommSettingsModule* module,

@@ -205,6 +205,18 @@ std::string NotAnInteger(const std::string& text) { return Fmt("'%s' is not a va
 
 }  // namespace
 
+std::string GraphFontHint(const TFontValue& font) {
+  std::string styles;
+  const std::pair<TFontStyle, const char*> words[] = {{TFontStyle::fsBold, "Bold"},
+                                                      {TFontStyle::fsItalic, "Italic"},
+                                                      {TFontStyle::fsUnderline, "Underline"},
+                                                      {TFontStyle::fsStrikeOut, "Strike out"}};
+  for (const auto& [style, word] : words) {
+    if (font.Style.Contains(style)) styles += std::string(", ") + word;
+  }
+  return "Graph Font: " + Fmt("%s, %d%s", font.Name, font.Size(), styles);
+}
+
 std::string ScaleRangeError(const TScaleTexts& t) {
   const struct {
     const char* word;

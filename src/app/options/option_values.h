@@ -150,6 +150,10 @@ int EarlyAccTime(const std::string& text);
 // "Minimum acc reg limit": for MaxG above 2 the 1/10 g limit, else the 1/100 g
 // limit, in g (0 for a text that is no integer).
 double MinAccRegLimit(const TOptionValues& v, uint32_t maxG);
+// The hint of "Select &Font" once a font was picked: "Graph Font: " + name,
+// size and the style words ("Graph Font: Liberation Sans, 9, Bold, Italic").
+std::string GraphFontHint(const TFontValue& font);
+
 // The check on leaving "Initial scale values": the maximum and minimum texts
 // (user's number format) of Acc, Temp and Rh in this order; the message of the
 // first pair that fails ("Range check failed for Temp", or the conversion

@@ -669,14 +669,7 @@ void TPropFrm::SelectFont() {
 void TPropFrm::ShowGraphMenu(const QPoint& pos) {
   Ui& u = *ui_;
   if (graphFontPicked_) {
-    QString styles;
-    if (graphFont_.bold()) styles += ", " + tr("Bold");
-    if (graphFont_.italic()) styles += ", " + tr("Italic");
-    if (graphFont_.underline()) styles += ", " + tr("Underline");
-    if (graphFont_.strikeOut()) styles += ", " + tr("Strike out");
-    const int size = graphFont_.pointSize() > 0 ? graphFont_.pointSize()
-                                                : FromQFont(graphFont_, 0).Size();
-    u.fontAction->setToolTip(tr("Graph Font: ") + QStringLiteral("%1, %2%3").arg(graphFont_.family()).arg(size).arg(styles));
+    u.fontAction->setToolTip(Q(GraphFontHint(FromQFont(graphFont_, 0))));
   }
   u.graphMenu->popup(pos);
 }
