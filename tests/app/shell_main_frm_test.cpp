@@ -324,9 +324,12 @@ TEST_F(ShellMainFrm, InitiateCommunicationsMakesTheSessionAndCloseDetachesIt) {
   ASSERT_TRUE(CurrentProfile->ExistingTQ52());
   EXPECT_TRUE(CurrentProfile->ExistingTQ52()->GetSession());
   EXPECT_EQ(frm_->Action("InitComm")->text(), "Close commun&ications");
-  bool idle = false;
-  frm_->CommIdleCheck(idle);
-  EXPECT_TRUE(idle) << "a session with nothing queued is idle";
+  // Once the session has applied its configuration it is idle.
+  EXPECT_TRUE(test::WaitUntil([&] {
+    bool idle = false;
+    frm_->CommIdleCheck(idle);
+    return idle;
+  }));
   frm_->Action("InitComm")->trigger();
   EXPECT_TRUE(CommNotInitiated);
   EXPECT_FALSE(CurrentProfile->ExistingTQ52()->GetSession());
