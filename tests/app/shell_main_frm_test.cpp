@@ -198,11 +198,20 @@ TEST_F(ShellMainFrm, PropertiesOkAppliesToDataWindowsAndYesClosesTheWindowNormal
   frm_->Action("ActionProperties")->trigger();
   EXPECT_EQ(log.applied, 1);
   EXPECT_EQ(log.closeAsked, 0);
+  // A window that fails is reported and the next one still takes the options.
+  ASSERT_TRUE(frm_->OpenTQFile("/x/b.DAT"));
+  {
+    ScopedDialogs dialogs;
+    log.failNextApply = true;
+    frm_->Action("ActionProperties")->trigger();
+    EXPECT_EQ(log.applied, 2);
+    EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{"Property value error\r\nbar width out of range"});
+  }
   result = mrYes;
   bool closed = false;
   frm_->OnClosed = [&] { closed = true; };
   frm_->Action("ActionProperties")->trigger();
-  EXPECT_EQ(log.closeAsked, 1) << "the data window is asked before the program ends";
+  EXPECT_EQ(log.closeAsked, 2) << "the data windows are asked before the program ends";
   EXPECT_TRUE(closed);
   EXPECT_TRUE(frm_->Closed());
 }

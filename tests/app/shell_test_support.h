@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct FakeDataWindowLog {
   std::vector<bool> loadedInDebugMode;
   int closeAsked = 0;
   int applied = 0;
+  // The next ApplyProperties fails (once).
+  bool failNextApply = false;
 };
 
 class FakeDataWindow : public TDataWindow {
@@ -50,7 +53,13 @@ class FakeDataWindow : public TDataWindow {
   QList<QAction*> ReportsMenu() override { return reports_; }
   QList<QAction*> ToolbarActions() override { return toolbar_; }
   QAction* ExportAction() override { return export_; }
-  void ApplyProperties() override { ++log_.applied; }
+  void ApplyProperties() override {
+    if (log_.failNextApply) {
+      log_.failNextApply = false;
+      throw std::runtime_error("bar width out of range");
+    }
+    ++log_.applied;
+  }
 
   bool localTime = false;
   QList<QAction*> graph_, reports_, toolbar_;
