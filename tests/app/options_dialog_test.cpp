@@ -124,6 +124,31 @@ TEST_F(OptionsDialog, FirstStartShowsTheDefaultsInTheControls) {
   EXPECT_TRUE(dialogs_->Texts().empty());
 }
 
+TEST_F(OptionsDialog, ALoadThatFailsWarnsAndKeepsTheControlsAfterThatStep) {
+  Store().SetSettings("Init_Max_Rh", 90, kGraphKey);  // a number where text belongs
+  Store().SetSettings("ShowGPSErrors", true, kGraphKey);
+  Store().SetSettings("UTCGSM", false, kMiscKey);
+  auto dlg = Make();
+  ASSERT_EQ(dialogs_->Dialogs().size(), 1u);
+  EXPECT_EQ(dialogs_->Dialogs()[0].type, TMsgDlgType::mtWarning);
+  EXPECT_NE(dialogs_->Texts()[0].find("\r\nDefault values will be used."), std::string::npos) << dialogs_->Texts()[0];
+  EXPECT_TRUE(dlg->ShowGPSErrorsBox->isChecked());  // read before the failure
+  EXPECT_TRUE(dlg->chbUTCGSM->isChecked());         // after it: the form's state
+  EXPECT_FALSE(dlg->cbClampRh->isChecked());
+}
+
+TEST_F(OptionsDialog, AProfileWithoutATemplateTakesTheStoresTemplate) {
+  SetBin("NewParams", "store template");
+  TProfile profile("Template test");
+  auto dlg = Make(&profile);
+  EXPECT_EQ(dlg->ParamStream(), "store template");
+  EXPECT_EQ(profile.Params(), "store template");
+  dlg->SetParamStream("edited");
+  EXPECT_EQ(profile.Params(), "edited");
+  ASSERT_TRUE(dlg->SaveToRegistry());
+  EXPECT_EQ(Bin("NewParams"), "edited");
+}
+
 TEST_F(OptionsDialog, OkSavesTheControlsAndANewDialogShowsThemAgain) {
   test::ScopedLocale c("C");
   TOptionValues changed;
