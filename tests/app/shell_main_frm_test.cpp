@@ -2,6 +2,7 @@
 // the hand-over of menus and toolbar, the shared dialogs, position and close.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "app/shell/start_page.h"
 #include "comm/config_value.h"
 #include "comm/links/configuration.h"
+#include "comm/links/serial_link.h"
 #include "comm/utils/profile.h"
 #include "foundation/debug_output.h"
 #include "foundation/settings_registry.h"
@@ -343,6 +345,49 @@ TEST_F(ShellMainFrm, InitiateCommunicationsMakesTheSessionAndCloseDetachesIt) {
   EXPECT_TRUE(CommNotInitiated);
   EXPECT_FALSE(CurrentProfile->ExistingTQ52()->GetSession());
   EXPECT_EQ(frm_->Action("InitComm")->text(), "&Initiate communications");
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+TEST_F(ShellMainFrm, SelectorChoosesTheProfilePortAndTheLampFollowsItsState) {
+  TArg port;
+  port.PortName = "ttyUSB0";
+  port.FriendlyName = "Tavrilon USB Communicator (ttyUSB0)";
+  port.Present = true;
+  port.State = TVESerialPortStatus::psAvailable;
+  port.vid = "$10C4";
+  port.pid = QString("$%1").arg(TSerial::kCableProductIds[0], 4, 16, QChar('0')).toUpper().toStdString();
+  comm_->SetLinkType("Serial Port");
+  comm_->UpdateDevice(port);
+  QComboBox& selector = frm_->DeviceSelector();
+  ASSERT_EQ(selector.count(), 1);
+  EXPECT_EQ(selector.itemText(0), "Tavrilon USB Communicator (ttyUSB0)");
+
+  std::vector<std::string> lines;
+  ScopedDebugSink sink([&](std::string_view line) {
+    if (line.find("Com State") != std::string_view::npos) lines.emplace_back(line);
+  });
+  const bool was = DebugOutputEnabled();
+  SetDebugOutputEnabled(true);
+  emit selector.activated(0);
+  EXPECT_EQ(comm_->SelectedPortName(), "ttyUSB0");
+  EXPECT_EQ(frm_->CommState(), TStateIndicatorType::sitGreen);
+  EXPECT_EQ(selector.currentIndex(), 0);
+  ASSERT_TRUE(CurrentProfile);
+  EXPECT_EQ(ConfigValueToString(CurrentProfile->GetTQ52Config()->GetValue("Serial Port")), "ttyUSB0");
+
+  // The port turns busy: one line for the change, however many handlers see it.
+  port.Busy = true;
+  port.State = TVESerialPortStatus::psBusy;
+  comm_->UpdateDevice(port);
+  comm_->UpdateDevice(port);
+  SetDebugOutputEnabled(was);
+  EXPECT_EQ(frm_->CommState(), TStateIndicatorType::sitRed);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Com State change Blue => Green", "Com State change Green => Red"}));
 }
 
 }  // namespace

@@ -471,6 +471,7 @@ void TMainFrm::SelectorActivated(int row) {
   const std::string name = selectorModel_->index(row, TPortTableModel::PortName).data().toString().toStdString();
   comm_->SelectPortIfAvailable(name);
   UpdateCommState();
+  SyncSelector();
   SelectPort(name);
 }
 
