@@ -2,10 +2,13 @@
 // the hand-over of menus and toolbar, the shared dialogs, position and close.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QTimer>
 #include <QStatusTipEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -388,6 +391,44 @@ TEST_F(ShellMainFrm, SelectorChoosesTheProfilePortAndTheLampFollowsItsState) {
   SetDebugOutputEnabled(was);
   EXPECT_EQ(frm_->CommState(), TStateIndicatorType::sitRed);
   EXPECT_EQ(lines, (std::vector<std::string>{"Com State change Blue => Green", "Com State change Green => Red"}));
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+TEST_F(ShellMainFrm, RecentFilesCommandPutsTheChosenNameFirstAndOpensIt) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  frm_->RecentFiles().AddFile("/x/a.DAT");
+  frm_->RecentFiles().AddFile("/x/b.DAT");
+  QTimer::singleShot(0, [] {
+    auto* list = QApplication::activeModalWidget()->findChild<QListWidget*>("lbFileNames");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(1);
+    emit list->itemClicked(list->item(1));
+  });
+  frm_->Action("ActionRecentFiles")->trigger();
+  EXPECT_EQ(log.loaded, std::vector<std::string>{"/x/a.DAT"});
+  EXPECT_EQ(frm_->RecentFiles().GetName(0), "/x/a.DAT");
+  EXPECT_EQ(frm_->TRFileName(), "/x/a.DAT");
+}
+
+TEST_F(ShellMainFrm, HideScoreWindowReachesOnlyAnActiveDataWindowThatIsNotMinimized) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  frm_->show();
+  frm_->HideScoreWindow();
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  frm_->MdiArea().setActiveSubWindow(frm_->MdiArea().subWindowList()[0]);
+  frm_->HideScoreWindow();
+  EXPECT_EQ(log.scoreHidden, 1);
+  frm_->MdiArea().subWindowList()[0]->showMinimized();
+  frm_->HideScoreWindow();
+  EXPECT_EQ(log.scoreHidden, 1);
 }
 
 }  // namespace

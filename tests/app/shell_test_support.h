@@ -31,6 +31,7 @@ struct FakeDataWindowLog {
   int applied = 0;
   // The next ApplyProperties fails (once).
   bool failNextApply = false;
+  int scoreHidden = 0;
 };
 
 class FakeDataWindow : public TDataWindow {
@@ -53,6 +54,7 @@ class FakeDataWindow : public TDataWindow {
   QList<QAction*> ReportsMenu() override { return reports_; }
   QList<QAction*> ToolbarActions() override { return toolbar_; }
   QAction* ExportAction() override { return export_; }
+  void HideScoreWindow() override { ++log_.scoreHidden; }
   void ApplyProperties() override {
     if (log_.failNextApply) {
       log_.failNextApply = false;
