@@ -31,7 +31,7 @@ TSplashFrm::TSplashFrm(QWidget* parent, int second, TSplashSchedule::Clock clock
   f.setPixelSize(13);
   splashText_->setObjectName("SplashText");
   splashText_->setFont(f);
-  splashText_->setText(QCoreApplication::translate("TSplashFrm", "Loading..."));
+  RetranslateUi();
   splashText_->setAlignment(Qt::AlignRight | Qt::AlignBottom);
   splashText_->setAutoFillBackground(true);
   splashText_->SetAnchors({TAnchorKind::akRight, TAnchorKind::akBottom});
@@ -47,6 +47,11 @@ TSplashFrm::TSplashFrm(QWidget* parent, int second, TSplashSchedule::Clock clock
   PlaceText();
 }
 
+void TSplashFrm::RetranslateUi() {
+  // The version lines, once shown, are the program's own.
+  if (!hasLines_) splashText_->setText(QCoreApplication::translate("TSplashFrm", "Loading..."));
+}
+
 void TSplashFrm::ShowInfo() {
   Clear();
   for (const char* line : {"$(vrProductName) v$(vrFileVersion)", "$(vrLegalCopyright)", "$(vrLegalTrademarks)"})
@@ -55,12 +60,14 @@ void TSplashFrm::ShowInfo() {
 
 void TSplashFrm::AddLine(const std::string& text) {
   QString t = splashText_->text();
+  hasLines_ = true;
   if (!t.isEmpty()) t += "\n";
   splashText_->setText(t + QString::fromStdString(text));
   PlaceText();
 }
 
 void TSplashFrm::Clear() {
+  hasLines_ = true;
   splashText_->clear();
   PlaceText();
 }

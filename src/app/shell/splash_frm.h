@@ -32,6 +32,7 @@ class TSplashFrm : public QDialog {
   void HideAfter(int seconds);
   void AddLine(const std::string& text);
   void Clear();
+  void RetranslateUi();
 
   int PictureIndex() const { return picture_; }
   TSplashSchedule& Schedule() { return schedule_; }
@@ -52,6 +53,7 @@ class TSplashFrm : public QDialog {
   void OpenWebSite();
 
   int picture_ = 0;
+  bool hasLines_ = false;  // the label holds lines of ShowInfo/AddLine, not "Loading..."
   QPixmap background_;
   TSplashSchedule schedule_;
   QTimer hideTimer_;
