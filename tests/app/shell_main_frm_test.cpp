@@ -433,3 +433,23 @@ TEST_F(ShellMainFrm, HideScoreWindowReachesOnlyAnActiveDataWindowThatIsNotMinimi
 
 }  // namespace
 }  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+TEST_F(ShellMainFrm, CreationReadsTheLanguageAndTidiesTheApnSectionOfTheSettingsIni) {
+  const std::string folder = test::MakeTempDir("cfg");
+  {
+    QFile ini(QString::fromStdString(folder + "/tavrilon.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[APN]\nKestrova=k.apn\nTele2 IoT=own.apn\n[LANGUAGE]\nID=1053\n");
+  }
+  TMainFrm frm(actions_, comm_.get(), TMainFrmOptions{folder});
+  EXPECT_EQ(frm.LangId(), 1053);
+  QFile ini(QString::fromStdString(folder + "/tavrilon.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ini.readAll().toStdString(), "[APN]\nTele2 IoT=own.apn\n[LANGUAGE]\nID=1053\n");
+}
+
+}  // namespace
+}  // namespace tavrilon
