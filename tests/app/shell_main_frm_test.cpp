@@ -324,11 +324,6 @@ TEST_F(ShellMainFrm, WithoutSelectedPortTheIndicatorShowsUnknown) {
   EXPECT_TRUE(idle) << "the preset stays while communication is not initiated";
 }
 
-}  // namespace
-}  // namespace tavrilon
-
-namespace tavrilon {
-namespace {
 
 TEST_F(ShellMainFrm, InitiateCommunicationsMakesTheSessionAndCloseDetachesIt) {
   ASSERT_TRUE(CurrentProfile);
@@ -350,11 +345,6 @@ TEST_F(ShellMainFrm, InitiateCommunicationsMakesTheSessionAndCloseDetachesIt) {
   EXPECT_EQ(frm_->Action("InitComm")->text(), "&Initiate communications");
 }
 
-}  // namespace
-}  // namespace tavrilon
-
-namespace tavrilon {
-namespace {
 
 TEST_F(ShellMainFrm, SelectorChoosesTheProfilePortAndTheLampFollowsItsState) {
   TArg port;
@@ -393,11 +383,6 @@ TEST_F(ShellMainFrm, SelectorChoosesTheProfilePortAndTheLampFollowsItsState) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Com State change Blue => Green", "Com State change Green => Red"}));
 }
 
-}  // namespace
-}  // namespace tavrilon
-
-namespace tavrilon {
-namespace {
 
 TEST_F(ShellMainFrm, RecentFilesCommandPutsTheChosenNameFirstAndOpensIt) {
   FakeDataWindowLog log;
@@ -431,11 +416,6 @@ TEST_F(ShellMainFrm, HideScoreWindowReachesOnlyAnActiveDataWindowThatIsNotMinimi
   EXPECT_EQ(log.scoreHidden, 1);
 }
 
-}  // namespace
-}  // namespace tavrilon
-
-namespace tavrilon {
-namespace {
 
 TEST_F(ShellMainFrm, CreationReadsTheLanguageAndTidiesTheApnSectionOfTheSettingsIni) {
   const std::string folder = test::MakeTempDir("cfg");
