@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QTableView>
 #include <QToolBar>
@@ -429,6 +430,33 @@ TEST_F(ShellMainFrm, CreationReadsTheLanguageAndTidiesTheApnSectionOfTheSettings
   QFile ini(QString::fromStdString(folder + "/tavrilon.ini"));
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_EQ(ini.readAll().toStdString(), "[APN]\nTele2 IoT=own.apn\n[LANGUAGE]\nID=1053\n");
+}
+
+TEST_F(ShellMainFrm, LoadParametersTileAsksForSavedOrNewFile) {
+  // The parameter window comes later: stand-ins count which command ran.
+  int edit = 0, created = 0;
+  QAction* editParam = frm_->Action("EditParam");
+  QAction* newParam = frm_->Action("NewParam");
+  editParam->setEnabled(true);
+  newParam->setEnabled(true);
+  QObject::connect(editParam, &QAction::triggered, [&] { ++edit; });
+  QObject::connect(newParam, &QAction::triggered, [&] { ++created; });
+  frm_->UpdateActions();
+  ASSERT_TRUE(frm_->StartPage().TileEnabled(stLoadParameters));
+  for (bool saved : {true, false}) {
+    QTimer::singleShot(0, [saved] {
+      auto* dlg = QApplication::activeModalWidget();
+      ASSERT_TRUE(dlg);
+      QWidget* target = dlg->findChild<QWidget*>(saved ? "btnEditLbl" : "btnCreate");
+      ASSERT_TRUE(target);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &release);
+    });
+    frm_->StartPage().OnTile(stLoadParameters);
+  }
+  EXPECT_EQ(edit, 1);
+  EXPECT_EQ(created, 1);
 }
 
 }  // namespace

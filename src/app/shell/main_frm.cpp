@@ -26,6 +26,7 @@
 #include "app/shell/data_window.h"
 #include "app/shell/open_by_ext.h"
 #include "app/shell/program_state.h"
+#include "app/shell/sel_param_dlg.h"
 #include "app/shell/start_page.h"
 #include "app/shell/state_indicator.h"
 #include "app/shell/version_resources.h"
@@ -128,7 +129,11 @@ TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmO
   CreateMenus();
   CreateStatusBar();
   startPage_->OnTile = [this](TStartTile tile) {
-    static const char* const kTileAction[] = {"EditParam", "ActionReadTavriLon", "ActionOpenFile", "ViewTLonStatus"};
+    if (tile == stLoadParameters) {
+      ChooseParameterStart();
+      return;
+    }
+    static const char* const kTileAction[] = {"", "ActionReadTavriLon", "ActionOpenFile", "ViewTLonStatus"};
     if (QAction* a = Action(kTileAction[tile]); a && a->isEnabled()) a->trigger();
   };
   title_.Reset(ApplicationTitle());
@@ -593,6 +598,16 @@ void TMainFrm::ActionRecentFilesExecute() {
   if (dlg.exec() != QDialog::Accepted) return;
   recentFiles_->AddFile(dlg.SelectedName());
   OpenFileByExt(Action("ActionRecentFiles"), recentFiles_->GetName(0));
+}
+
+void TMainFrm::ChooseParameterStart() {
+  int result;
+  {
+    TSelParamDlg dlg(this);
+    result = dlg.exec();
+  }
+  // Anything but the upper tile means a new parameter file.
+  Action(result == QDialog::Accepted ? "EditParam" : "NewParam")->trigger();
 }
 
 void TMainFrm::ActionFileSaveExecute() {

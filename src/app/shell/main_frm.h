@@ -107,6 +107,8 @@ class TMainFrm : public QMainWindow {
   void ActionRecentFilesExecute();
   void ActionPropertiesExecute();
   void ActionFileSaveExecute();
+  // The "Load Parameters" tile: a saved file (Edit parameters) or a new one.
+  void ChooseParameterStart();
   void ActionShowCommInterfacesExecute();
   void ShowCommProgressExecute();
   void InitCommExecute();
