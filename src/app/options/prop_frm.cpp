@@ -150,6 +150,9 @@ TPropFrm::TPropFrm(QWidget* parent, TPropFrmServices services, bool debugMode)
 }
 
 TPropFrm::~TPropFrm() {
+  // The base class hides a shown dialog after this body, which moves the focus:
+  // the watcher must not see the controls that are gone by then.
+  disconnect(focusWatch_);
   try {
     StoreWindowSettings("Properties", TRect{x(), y(), 0, 0});
   } catch (const std::exception&) {
@@ -180,7 +183,7 @@ void TPropFrm::Connect() {
   connect(ExclFirstAccBox, &QCheckBox::clicked, this, &TPropFrm::ExclFirstAccChanged);
   connect(RhMax, &QLineEdit::editingFinished, this, [this] { CheckRhEdit(RhMax); });
   connect(RhMin, &QLineEdit::editingFinished, this, [this] { CheckRhEdit(RhMin); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     if (!isVisible() || !old || !ui_->scaleGroup->isAncestorOf(old)) return;
     if (now && ui_->scaleGroup->isAncestorOf(now)) return;
     CheckScaleRanges();

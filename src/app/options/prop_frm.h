@@ -253,6 +253,7 @@ class TPropFrm : public QDialog {
   // The options as this showing began, for Cancel.
   std::optional<TOptionValues> shownValues_;
   std::unique_ptr<QPrinter> printer_;
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace tavrilon
