@@ -3,10 +3,6 @@
 // read from and written to the profile's configuration and the store.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-
 #include "app/options/comm_options.h"
 #include "comm/links/builtin_components.h"
 #include "comm/links/configuration.h"
@@ -16,63 +12,6 @@
 
 namespace tavrilon {
 namespace {
-
-namespace fs = std::filesystem;
-using PS = TVESerialPortStatus;
-
-// Logger cables (CP210x with the cable's product ids), a Zigbee modem, a
-// foreign USB adapter and a built-in UART.  ttyUSB3 is known to the machine
-// but not plugged in (a tty of type 0).
-class FakePortTree {
- public:
-  FakePortTree() {
-    root_ = test::MakeTempDir("sysfs");
-    UsbPort("1-1", "10c4", "ea60", "ttyUSB0", "Tavrilon Cable A");
-    UsbPort("1-2", "10c4", "ea61", "ttyUSB1", "Tavrilon Cable B");
-    UsbPort("1-3", "0403", "6001", "ttyUSB2", "FT232R USB UART");
-    UsbPort("1-4", "10c4", "ea60", "ttyUSB3", "Tavrilon Cable C");
-    Write(fs::path(root_) / "class/tty/ttyUSB3/type", "0\n");
-    UsbPort("1-5", "10c4", "8a5e", "ttyUSB4", "Zigbee Modem");
-    Tty(fs::path(root_) / "devices/platform/serial8250", "ttyS0");
-    Write(fs::path(root_) / "class/tty/ttyS0/type", "4\n");
-    status_ = {{"ttyUSB0", PS::psAvailable}, {"ttyUSB1", PS::psBusy}, {"ttyUSB4", PS::psAvailable}};
-  }
-
-  TPortScanOptions Options() const {
-    TPortScanOptions o;
-    o.sysfsRoot = root_;
-    o.probe = [status = status_](const std::string& port) {
-      auto it = status.find(port);
-      return it == status.end() ? PS::psPortRemoved : it->second;
-    };
-    return o;
-  }
-
- private:
-  static void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
-  void Tty(const fs::path& parent, const std::string& name) {
-    fs::path dir = parent / "tty" / name;
-    fs::create_directories(dir);
-    fs::create_directory_symlink("../..", dir / "device");
-    fs::path cls = fs::path(root_) / "class/tty";
-    fs::create_directories(cls);
-    fs::create_directory_symlink(fs::relative(dir, cls), cls / name);
-  }
-  void UsbPort(const std::string& bus, const std::string& vid, const std::string& pid, const std::string& tty,
-               const std::string& product) {
-    fs::path usb = fs::path(root_) / "devices/pci0000:00/usb1" / bus;
-    Write(usb / "idVendor", vid + "\n");
-    Write(usb / "idProduct", pid + "\n");
-    Write(usb / "product", product + "\n");
-    Tty(usb / (bus + ":1.0"), tty);
-  }
-
-  std::string root_;
-  std::map<std::string, PS> status_;
-};
 
 class CommOptions : public test::EmptyStoreTest {
  protected:
@@ -87,7 +26,7 @@ class CommOptions : public test::EmptyStoreTest {
   }
 
   TRegisterBuiltinTavrilonComponents builtin_;
-  FakePortTree tree_;
+  test::FakePortTree tree_;
   TCommOptions comm_;
 };
 

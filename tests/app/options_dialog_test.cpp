@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QAbstractItemView>
 #include <QTabWidget>
 
 #include <QGridLayout>
@@ -77,6 +78,7 @@ class OptionsDialog : public test::EmptyStoreTest {
  protected:
   std::unique_ptr<TPropFrm> Make(TProfile* profile = nullptr, bool debug = false) {
     TPropFrmServices services;
+    services.ports = ports_.Options();
     services.currentProfile = [profile] { return profile; };
     services.commSettings = [] { return static_cast<TCommSettingsModule*>(nullptr); };
     services.hasDataWindows = [this] { return dataWindows_; };
@@ -90,6 +92,7 @@ class OptionsDialog : public test::EmptyStoreTest {
   }
 
   test::ScopedDialogs dialogs_;
+  test::FakePortTree ports_;
   bool dataWindows_ = false;
 };
 
@@ -415,6 +418,7 @@ TEST_F(OptionsDialog, TheDefaultFiltersActAsOneChoiceAndStartWhereThePreviousEnd
 // TAVRILON_SHOTS set the pages are written there as PNG files.
 TEST_F(OptionsDialog, EveryPageIsDrawnWithItsTextsInFull) {
   TRegisterBuiltinTavrilonComponents builtin;
+  Store().SetSettings("ComPort", "ttyUSB1", kMiscKey);
   TProfile profile("Screens");
   auto dlg = Make(&profile, true);
   dlg->show();
@@ -427,6 +431,16 @@ TEST_F(OptionsDialog, EveryPageIsDrawnWithItsTextsInFull) {
     const QPixmap shot = dlg->grab();
     EXPECT_FALSE(shot.isNull());
     if (shots) shot.save(QDir(shots).filePath(QStringLiteral("options-%1.png").arg(i)));
+    if (dlg->PageControl->widget(i)->isAncestorOf(dlg->SerialBox)) {
+      // The port list: two lines an entry, the picture of a present port in front.
+      EXPECT_EQ(dlg->SerialBox->count(), 3);
+      dlg->SerialBox->showPopup();
+      QApplication::processEvents();
+      QWidget* popup = dlg->SerialBox->view()->window();
+      EXPECT_GE(dlg->SerialBox->view()->visualRect(dlg->SerialBox->model()->index(0, 0)).height(), 32);
+      if (shots) popup->grab().save(QDir(shots).filePath(QStringLiteral("options-ports.png")));
+      dlg->SerialBox->hidePopup();
+    }
     QWidget* page = dlg->PageControl->widget(i);
     for (QWidget* w : page->findChildren<QWidget*>()) {
       if (!w->isVisible()) continue;

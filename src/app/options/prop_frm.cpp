@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageSetupDialog>
+#include <QPixmap>
 #include <QPrinter>
+#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -374,14 +376,13 @@ void TPropFrm::CommToControls() {
     const QSignalBlocker block(SerialBox);
     SerialBox->clear();
     const QIcon port = style()->standardIcon(QStyle::SP_DriveNetIcon);
+    // An absent port has no picture; a blank one keeps the texts in line.
+    QPixmap blank(SerialBox->iconSize());
+    blank.fill(Qt::transparent);
     for (const auto& e : comm_.Ports()) {
       QString text = Q(e.text);
       text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-      if (e.imageIndex >= 0) {
-        SerialBox->addItem(port, text);
-      } else {
-        SerialBox->addItem(text);
-      }
+      SerialBox->addItem(e.imageIndex >= 0 ? port : QIcon(blank), text);
     }
     SerialBox->setCurrentIndex(comm_.PortIndex());
   }
