@@ -179,6 +179,24 @@ TEST_F(OptionsDialog, OkSavesTheControlsAndANewDialogShowsThemAgain) {
 
 // Cancel puts back the stored options and those not stored yet ("Show near
 // value" has no stored value here), which a load alone would leave as changed.
+TEST_F(OptionsDialog, OkWithScaleValuesThatFailTheirChecksKeepsTheDialogOpen) {
+  auto dlg = Make();
+  dlg->show();
+  dlg->RhMax->setText("120");
+  dlg->accept();
+  EXPECT_TRUE(dlg->isVisible());
+  dlg->RhMax->setText("100");
+  dlg->AccMin->setText("100");
+  dlg->accept();
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_FALSE(Has("Init_Max_Rh", kGraphKey));
+  dlg->AccMin->setText("-100");
+  dlg->accept();
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(dialogs_->Texts(), (std::vector<std::string>{"Rh value must be less than or equal to 100",
+                                                         "Range check failed for Acc"}));
+}
+
 TEST_F(OptionsDialog, CancelReportsAndRestoresTheStoredValues) {
   Store().SetSettings("Init_PressureUnit", 0, kGraphKey);
   auto dlg = Make();

@@ -593,6 +593,20 @@ void TPropFrm::showEvent(QShowEvent* event) {
 void TPropFrm::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
 
 void TPropFrm::done(int result) {
+  if (result == QDialog::Accepted) {
+    // Scale values that fail their checks keep the dialog open, as leaving
+    // their edits would.
+    std::string error = ScaleRangeError({Std(AccMax->text()), Std(AccMin->text()), Std(TempMax->text()),
+                                         Std(TempMin->text()), Std(RhMax->text()), Std(RhMin->text())});
+    for (TVEEdit* rh : {RhMax, RhMin}) {
+      if (error.empty()) error = RhValueError(Std(rh->text()));
+    }
+    if (!error.empty()) {
+      PageControl->setCurrentWidget(ui_->graphPage);
+      ShowError(error);
+      return;
+    }
+  }
   // The focused edit's exit checks run before the values are taken.
   if (QWidget* focus = focusWidget()) focus->clearFocus();
   if (result == QDialog::Accepted) {
