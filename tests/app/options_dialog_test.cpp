@@ -531,6 +531,7 @@ TEST_F(OptionsDialog, TheApnGridAddsAndRemovesByTheTypedName) {
   apn->setText("n.apn");
   Button(*dlg, "Add")->click();
   EXPECT_EQ(grid->rowCount(), 2);
+  std::filesystem::remove(SettingsIniPath());
 }
 
 }  // namespace
