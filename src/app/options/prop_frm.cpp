@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -589,8 +589,6 @@ void TPropFrm::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) OnShow();
   QDialog::showEvent(event);
 }
-
-void TPropFrm::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
 
 void TPropFrm::done(int result) {
   if (result == QDialog::Accepted) {

@@ -21,17 +21,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QMenu;
 class QPrinter;
-class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
-class QToolButton;
 
 namespace tavrilon {
 
@@ -211,7 +205,6 @@ class TPropFrm : public QDialog {
   void changeEvent(QEvent* event) override;
   void done(int result) override;
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   struct Ui;
