@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QShowEvent>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -13,11 +12,12 @@
 #include <QPageSetupDialog>
 #include <QPixmap>
 #include <QPrinter>
-#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
