@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QAbstractItemView>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <QGridLayout>
 #include <QTableWidget>
@@ -179,6 +180,21 @@ TEST_F(OptionsDialog, OkSavesTheControlsAndANewDialogShowsThemAgain) {
 
 // Cancel puts back the stored options and those not stored yet ("Show near
 // value" has no stored value here), which a load alone would leave as changed.
+// The Properties command's run: the showing reloads what another part of the
+// program stored meanwhile, OK writes it all.
+TEST_F(OptionsDialog, ExecuteReloadsThenSavesOnOk) {
+  auto dlg = Make();
+  Store().SetSettings("Graph_Acc_Width", "9", kGraphKey);
+  QTimer::singleShot(0, dlg.get(), [&] {
+    EXPECT_EQ(dlg->AccWidthEdt->text(), "9");
+    dlg->chbAutoMap->setChecked(true);
+    dlg->accept();
+  });
+  EXPECT_EQ(dlg->Execute(), QDialog::Accepted);
+  EXPECT_EQ(Int("AutoMap", kGraphKey), 1);
+  EXPECT_EQ(Text("Graph_Acc_Width", kGraphKey), "9");
+}
+
 TEST_F(OptionsDialog, OkWithScaleValuesThatFailTheirChecksKeepsTheDialogOpen) {
   auto dlg = Make();
   dlg->show();
