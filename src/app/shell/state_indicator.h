@@ -8,6 +8,8 @@
 namespace tavrilon {
 
 class TStateIndicator : public QWidget {
+  Q_OBJECT
+
  public:
   explicit TStateIndicator(QWidget* parent = nullptr);
   void SetState(TStateIndicatorType state);
