@@ -1,5 +1,6 @@
 #include "params/params_classes.h"
 
+#include "params/parameters_ex.h"
 #include "params/tr_device_details.h"
 #include "params/tr_device_features.h"
 
@@ -8,9 +9,11 @@ namespace tavrilon {
 void RegisterParameterClasses() {
   RegisterDeviceFeaturesClass();
   RegisterDeviceDetailsClass();
+  RegisterParameterModelClasses();
 }
 
 void UnregisterParameterClasses() {
+  UnregisterParameterModelClasses();
   UnregisterDeviceDetailsClass();
   UnregisterDeviceFeaturesClass();
 }

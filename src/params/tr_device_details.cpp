@@ -1,14 +1,13 @@
 #include "params/tr_device_details.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QLocale>
 
 #include <atomic>
 #include <memory>
 
 #include "foundation/config/name_value.h"
 #include "foundation/format.h"
+#include "foundation/user_locale.h"
 #include "params/qt_lines.h"
 
 namespace tavrilon {
@@ -16,13 +15,6 @@ namespace tavrilon {
 namespace {
 
 std::atomic<TDeviceDetailsCreator> detailsCreator{nullptr};
-
-// A date-time as the user's locale writes it.
-std::string LocaleDateTimeText(TDateTime t) {
-  DateTimeParts p = DecodeDateTime(t);
-  QDateTime dt(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
-  return QLocale().toString(dt, QLocale::ShortFormat).toStdString();
-}
 
 }  // namespace
 
@@ -56,7 +48,7 @@ std::string TTRDeviceDetails::ToString() {
   return Fmt(QCoreApplication::translate("DeviceDetails",
                                          "SerialNumber: %d, Last seen: %s, Details: %s, Features: %s")
                  .toStdString(),
-             serialNumber_, LocaleDateTimeText(lastSeen_), items_.CommaText(),
+             serialNumber_, DateTimeToStr(lastSeen_), items_.CommaText(),
              f ? f->ToString() : std::string());
 }
 
