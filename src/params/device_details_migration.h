@@ -16,7 +16,7 @@ namespace tavrilon {
 
 class TTRDeviceParams;
 class TTRDataDB;
-class IDataInterface;
+class TDataSet;
 
 // An old record laid out as version 5 (version 2 is re-laid first), zero-filled.
 inline constexpr size_t kOldDetailsRecordSize = 438;
@@ -35,9 +35,14 @@ int UserDataSize(int parVersion);
 double AccResolution(double maxG);
 
 void DeviceParamsToFeatures(const TTRDeviceParams& params, ITRDeviceFeatures& list);
-void DataToFeatures(const IDataInterface& data, ITRDeviceFeatures& list);
+void DataToFeatures(const TDataSet& data, ITRDeviceFeatures& list);
+// From the recording's parameter set or data set, as the option to use the
+// new data parser says; the list is only cleared when there is neither.
 void DataDBToFeatures(TTRDataDB& db, ITRDeviceFeatures& list);
+
+// The parameter record's features word (2 GPS, 4 GSM, 16 ZIGBEE, ...) and back.
+uint16_t FeaturesWord(const ITRDeviceFeatures& list);
 // Appends the PAR and INI items of the features to `data`.
-void FeaturesToData(const ITRDeviceFeatures& list, IDataInterface& data);
+void FeaturesToData(const ITRDeviceFeatures& list, TDataSet& data);
 
 }  // namespace tavrilon
