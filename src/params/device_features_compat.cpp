@@ -3,9 +3,8 @@
 
 #include "datamodel/data_set.h"
 #include "datamodel/params/device_params.h"
-#include "datamodel/recording/tr_data_db.h"
-#include "foundation/tr_settings.h"
 #include "params/device_details_migration.h"
+#include "params/recording_params.h"
 
 namespace tavrilon {
 
@@ -134,13 +133,12 @@ void DataToFeatures(const TDataSet& data, ITRDeviceFeatures& list) {
 }
 
 void DataDBToFeatures(TTRDataDB& db, ITRDeviceFeatures& list) {
-  if (!TTRSettings::UseNewDataParser) {
-    DeviceParamsToFeatures(db.Parameters(), list);
-  } else if (IDataInterface data = db.Data()) {
+  if (const TTRDeviceParams* p = RecordingDeviceParams(db))
+    DeviceParamsToFeatures(*p, list);
+  else if (std::shared_ptr<TDataSet> data = RecordingDataSet(db))
     DataToFeatures(*data, list);
-  } else {
+  else
     list.SetItems({});
-  }
 }
 
 void FeaturesToData(const ITRDeviceFeatures& list, TDataSet& data) {

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/exceptions.h"
+#include "datamodel/data_set.h"  // EListError
 #include "params/device_details.h"
 
 namespace tavrilon {
-
-TAVRILON_EXCEPTION(EListError, Exception);
 
 struct TPowerProfile {
   uint64_t AccPowerCost = 0;

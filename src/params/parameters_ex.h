@@ -31,8 +31,7 @@ TAVRILON_EXCEPTION(EParametersExException, Exception);
 
 class TTRDataDB;
 class TTRDeviceParams;
-class IDataInterface;
-class ITRDeviceRegister;
+class TDataSet;
 
 class TParametersEx : public QObject, public IVEDefinedProperties {
   Q_OBJECT
@@ -268,6 +267,22 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   std::string StartString() const { return IsoDateTimeText(fStart); }
   std::string StopString() const { return IsoDateTimeText(fStop); }
 
+  // ---- conversions ----
+  // The model as PAR, INI and GGV block items of a new data set.
+  std::shared_ptr<TDataSet> Data();
+  // The model from a data set; a value of the wrong kind raises EInvalidCast
+  // before anything changes.  The set's messages go to Messages().
+  void SetData(TDataSet& data);
+  // The model as a new device parameter set.  May ask the user whether to drop
+  // GPS requirements of the schedule; raises EParametersExException and
+  // Exception on settings the logger cannot take.
+  std::unique_ptr<TTRDeviceParams> Parameters();
+  // The model from a device parameter set.
+  void SetParameters(const TTRDeviceParams& params);
+  // From a loaded recording: its parameter set or its data set, as the option
+  // to use the new data parser says.
+  void LoadFromDb(TTRDataDB& db);
+
   // The parameter file (.TPF) and logger files.
   void SaveToStream(Bytes& out);
   void SaveToFile(const std::string& fileName);
@@ -276,6 +291,9 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // parameters; any other file as a parameter file.
   void LoadFromFile(const std::string& fileName);
   void LoadFromLoggerFile(const std::string& fileName);
+  // The program's debug mode, which loads logger files without the load-time
+  // corrections; the shell sets it from its command line.
+  static inline bool DebugMode = false;
 
   // ---- stream support ----
   void WriteDefinedProperties(TVEWriter& writer) const override;
@@ -293,6 +311,10 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   virtual bool HasDeviceDetails() const { return false; }
   // Clears the modified flag and signals the change.
   void ClearModified();
+  // Makes `details` the model's without the setter's other work (a copy of a
+  // device found in the register, so the register's own stays as it is).
+  void ReplaceDetailsForConversion(TRDeviceDetailsPtr details);
+  void ApplyDataItems(TDataSet& data, bool dryRun);
   void DoModified() { emit Modified(); }
 
   template <typename T>

@@ -39,8 +39,7 @@ size_t OldDetailsSize(int32_t version) {
 }
 
 Bytes StreamOf(const TParametersEx& model) {
-  Bytes out;
-  out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
+  Bytes out(std::begin(kSignature), std::end(kSignature));
   TVEWriter w(out);
   w.WriteStr(PersistentClassName(*model.metaObject()));
   w.WriteStr("");
