@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "datamodel/data_set.h"
@@ -13,6 +14,7 @@
 #include "params/parameters_ex.h"
 #include "params/recording_params.h"
 #include "params_test_support.h"
+#include "recording_builder/recording_builder.h"
 #include "scripted_user_interaction.h"
 #include "test_support.h"
 
@@ -625,6 +627,73 @@ TEST(ConversionsTest, ThroughDataSetsAndTheNewParser) {
   TParametersEx9 back;
   back.LoadFromFile(dir + "/x.ini");
   EXPECT_EQ(Essentials(back), Essentials(model));
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+void WriteFile(const std::string& path, const Bytes& b) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
+}
+
+TEST(ConversionsTest, LoggerFilesOfEachRangeReadIntoModels) {
+  FixedClock clock;
+  struct Case {
+    const char* what;
+    int16_t maxGCode;
+    double arf;
+    bool newParser;
+    int ini, par;
+  };
+  const Case cases[] = {
+      {"2.5 G, older loader", 1, 100, false, 6, 6},   {"16 G, older loader", 16, 50, false, 6, 6},
+      {"25 G, older loader", 0, 10, false, 6, 6},     {"2.5 G, new parser", 1, 100, true, 9, 7},
+      {"16 G, new parser", 16, 50, true, 9, 7},       {"25 G, new parser", 0, 10, true, 9, 7},
+  };
+  for (const auto& c : cases) {
+    ScopedParser parser(c.newParser);
+    std::string dir = test::MakeTempDir("rec");
+    recording::Parameters par;
+    par.serialNumber = 5150;
+    par.maxGCode = c.maxGCode;
+    par.customText = "Cargo";
+    par.password = "pw";
+    recording::StartSettings ini;
+    ini.start = recording::DosTime(2023, 3, 16, 8, 0, 0);
+    ini.stop = recording::DosTime(2023, 4, 16, 8, 0, 0);
+    ini.sensors = 0x0007 | 0x0008 | 0x0040;
+    ini.tempInterval = 600;
+    ini.tempHigh = 250;
+    ini.tempLow = -50;
+    ini.accLevelX = 50;
+    ini.accAlarmLevel = 100;
+    ini.accAlarmTime = 20;
+    ini.gsmNumber = "+4670";
+    WriteFile(dir + "/L.PAR", recording::Block("PAR", static_cast<uint8_t>(c.par), recording::ParametersPayload(par, c.par)));
+    WriteFile(dir + "/L.INI", recording::Block("INI", static_cast<uint8_t>(c.ini), recording::StartSettingsPayload(ini, c.ini)));
+    TParametersEx9 p;
+    p.LoadFromFile(dir + "/L.PAR");
+    EXPECT_EQ(p.DeviceDetails()->GetSerialNumber(), 5150) << c.what;
+    EXPECT_EQ(p.DeviceDetails()->GetDetail("Name"), "Unit#5150") << c.what;
+    EXPECT_EQ(p.UserData(), "Cargo") << c.what;
+    EXPECT_EQ(p.Password(), "pw") << c.what;
+    EXPECT_EQ(p.StartString(), "2023-03-16 08:00:00") << c.what;
+    EXPECT_EQ(p.StopString(), "2023-04-16 08:00:00") << c.what;
+    EXPECT_TRUE(p.Acc()) << c.what;
+    EXPECT_EQ(p.AccAxes().toInt(), 7) << c.what;
+    EXPECT_TRUE(p.Temp()) << c.what;
+    EXPECT_EQ(p.TempI(), 600) << c.what;
+    EXPECT_EQ(p.TempHigh(), 25.0) << c.what;
+    EXPECT_EQ(p.TempLow(), -5.0) << c.what;
+    EXPECT_DOUBLE_EQ(p.AccRegLimitX(), 50 / c.arf) << c.what;
+    EXPECT_DOUBLE_EQ(p.AccAlarmLevel(), 100 / c.arf) << c.what;
+    EXPECT_EQ(p.AccAlarmTime(), 20) << c.what;
+    EXPECT_EQ(p.GSMNumber(), "+4670") << c.what;
+    EXPECT_FALSE(p.IsModified()) << c.what;
+  }
 }
 
 }  // namespace
