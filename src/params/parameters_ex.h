@@ -283,6 +283,33 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // to use the new data parser says.
   void LoadFromDb(TTRDataDB& db);
 
+  // ---- texts and estimates ----
+  // Appends the keyed list: each key line followed by its value line.  The
+  // report form (projrpt) is that of the printed reports, the other that of
+  // the summary.  Numbers follow the user's locale.
+  bool GetParamList(TVEStringList& l, bool projrpt);
+  // The flag texts of the list.
+  static void GetYesNo(std::string& yes, std::string& no);
+  // "0.01 G (2.5 G Max)" from the features "AccRes" and "MaxG".
+  std::string AccResString() const;
+  // The battery charge a recording takes, in the units of the power profile
+  // of battery `bat` (0 main, 1 secondary).
+  uint64_t GetIdlePowerUsage(int bat);
+  uint64_t GetAccPowerUsage(int bat);
+  uint64_t GetAnglePowerUsage(int bat);
+  uint64_t GetExtSwPowerUsage(int bat);
+  uint64_t GetGPSPowerUsage(int bat);
+  uint64_t GetGSMPowerUsage(int bat);
+  uint64_t GetPressurePowerUsage(int bat);
+  uint64_t GetRhPowerUsage(int bat);
+  uint64_t GetTempPowerUsage(int bat);
+  uint64_t GetTiltPowerUsage(int bat);
+  uint64_t GetTotalPowerUsage(int bat);
+  // Seconds of the record period (a relative start counts from now).
+  int64_t RecordSeconds() const;
+  // Whether interval words use the extended encoding (feature EXT_INTERVAL).
+  bool ExtendedIntervals() const;
+
   // The parameter file (.TPF) and logger files.
   void SaveToStream(Bytes& out);
   void SaveToFile(const std::string& fileName);
