@@ -341,6 +341,10 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // Makes `details` the model's without the setter's other work (a copy of a
   // device found in the register, so the register's own stays as it is).
   void ReplaceDetailsForConversion(TRDeviceDetailsPtr details);
+  // A copy of the register's details of the device, or new details named
+  // "Unit#<serial>" that `fillNew` completes.
+  static TRDeviceDetailsPtr DetailsOfDevice(int32_t serial,
+                                            const std::function<void(ITRDeviceDetails&)>& fillNew);
   void ApplyDataItems(TDataSet& data, bool dryRun);
   void DoModified() { emit Modified(); }
 

@@ -163,6 +163,20 @@ void TParametersEx::ReplaceDetailsForConversion(TRDeviceDetailsPtr details) {
   fPowerProfile.reset();
 }
 
+TRDeviceDetailsPtr TParametersEx::DetailsOfDevice(int32_t serial,
+                                                  const std::function<void(ITRDeviceDetails&)>& fillNew) {
+  TRDeviceDetailsPtr known;
+  if (auto reg = DeviceRegister()) known = reg->FindDeviceDetails(serial);
+  // A copy: what the conversion changes (the APN) stays out of the register.
+  if (known) return CopyDeviceDetails(*known);
+  TRDeviceDetailsPtr d = NewDeviceDetails();
+  d->SetLastSeen(0);
+  fillNew(*d);
+  d->SetSerialNumber(serial);
+  d->SetDetail(kDetName, Fmt("Unit#%d", serial));
+  return d;
+}
+
 void TParametersEx::SetData(TDataSet& data) {
   ApplyDataItems(data, true);  // every value is checked before anything changes
   fMessages.Clear();
@@ -200,19 +214,10 @@ void TParametersEx::ApplyDataItems(TDataSet& data, bool dryRun) {
       case DIT_Error: if (!dryRun) fMessages.Add(Fmt("## ERROR: %s", v.ToString())); break;
       case PAR_SerialNumber: {
         int32_t serial = static_cast<int32_t>(IntOf(v));
-        if (dryRun) break;
-        TRDeviceDetailsPtr known;
-        if (auto reg = DeviceRegister()) known = reg->FindDeviceDetails(serial);
-        if (known) {
-          ReplaceDetailsForConversion(CopyDeviceDetails(*known));
-        } else {
-          TRDeviceDetailsPtr d = NewDeviceDetails();
-          d->SetLastSeen(0);
-          DataToFeatures(data, *d->GetFeatures());
-          d->SetSerialNumber(serial);
-          d->SetDetail(kDetName, Fmt("Unit#%d", serial));
-          ReplaceDetailsForConversion(d);
-        }
+        if (!dryRun)
+          ReplaceDetailsForConversion(DetailsOfDevice(serial, [&](ITRDeviceDetails& d) {
+            DataToFeatures(data, *d.GetFeatures());
+          }));
         break;
       }
       case PAR_CustomText: set(fUserData, TextOf(v)); break;

@@ -11,7 +11,6 @@
 #include "foundation/format.h"
 #include "foundation/user_interaction.h"
 #include "params/device_details_migration.h"
-#include "params/device_register.h"
 #include "params/parameters_ex.h"
 
 namespace tavrilon {
@@ -221,20 +220,10 @@ void TParametersEx::SetParameters(const TTRDeviceParams& params) {
   else
     SetPassword(TextOf(pb.passwd));
 
-  TRDeviceDetailsPtr known;
-  if (auto reg = DeviceRegister()) known = reg->FindDeviceDetails(pb.serie_nummer);
-  if (known) {
-    // A copy: the register's own details keep their APN.
-    ReplaceDetailsForConversion(CopyDeviceDetails(*known));
-  } else {
-    TRDeviceDetailsPtr d = NewDeviceDetails();
-    d->SetLastSeen(0);
-    DeviceParamsToFeatures(params, *d->GetFeatures());
-    d->SetSerialNumber(pb.serie_nummer);
-    d->SetDetail(kDetName, Fmt("Unit#%d", pb.serie_nummer));
-    d->SetDetail(kDetPasswd, fPassword);
-    ReplaceDetailsForConversion(d);
-  }
+  ReplaceDetailsForConversion(DetailsOfDevice(pb.serie_nummer, [&](ITRDeviceDetails& d) {
+    DeviceParamsToFeatures(params, *d.GetFeatures());
+    d.SetDetail(kDetPasswd, fPassword);
+  }));
   fDeviceDetails->SetDetail(kDetAPN, TextOf(ib.apn));
 
   std::string user = TextOf(pb.kund_data);

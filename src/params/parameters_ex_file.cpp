@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/config/atomic_file.h"
+#include "foundation/device_records.h"
 #include "foundation/format.h"
 #include "params/device_details_migration.h"
 #include "params/parameters_ex.h"
@@ -23,19 +24,6 @@ std::function<void(QObject&)> SetDetailsOf(TRDeviceDetailsPtr details) {
   return [details](QObject& target) {
     if (auto* p = qobject_cast<TParametersEx*>(&target)) p->SetDeviceDetails(details);
   };
-}
-
-// Old details records: the size of each version; any other leading word marks
-// the unversioned 81-byte record.
-size_t OldDetailsSize(int32_t version) {
-  switch (version) {
-    case 1: return 94;
-    case 2: return 389;
-    case 3:
-    case 4: return 180;
-    case 5: return 438;
-    default: return 81;
-  }
 }
 
 Bytes StreamOf(const TParametersEx& model) {
@@ -73,7 +61,8 @@ std::function<void(QObject&)> TParametersEx::ReadDefinedProperty(const std::stri
 std::function<void(QObject&)> TParametersEx::ReadDeviceDetails(TVEReader& reader) const {
   std::array<uint8_t, kOldDetailsRecordSize> record{};
   int32_t version = static_cast<int32_t>(TVEReader(reader).ReadSized(4));
-  size_t size = OldDetailsSize(version);
+  // Any leading word but a version 1 to 5 marks the unversioned 81-byte record.
+  size_t size = DeviceDetailsSize(version);
   ByteSpan bytes = reader.ReadBytes(size);
   if (size == 81) {
     std::memcpy(record.data() + 4, bytes.data(), bytes.size());

@@ -603,7 +603,9 @@ TEST(ConversionsTest, ThroughLoggerFilesOfEachVersion) {
       EXPECT_EQ(ToString(loaded->IbBytes()), ToString(blocks.IbBytes())) << what;
       EXPECT_EQ(ToString(loaded->PbBytes()), ToString(blocks.PbBytes())) << what;
     });
-    if (v.ini == 6) EXPECT_EQ(Essentials(back, false), Essentials(model, false)) << what;
+    if (v.ini == 6) {
+      EXPECT_EQ(Essentials(back, false), Essentials(model, false)) << what;
+    }
   }
 }
 

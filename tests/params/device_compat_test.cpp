@@ -184,7 +184,9 @@ TEST(DeviceCompatTest, FeaturesFromAndToDataItems) {
     EXPECT_EQ(out.FindDataItemValue(INI_BlockVersion).AsOrdinal(), c.block) << c.iniv;
     TValue minor;
     EXPECT_EQ(out.FindDataItemValue(INI_MinorVersion, minor), c.minor >= 0) << c.iniv;
-    if (c.minor >= 0) EXPECT_EQ(minor.AsInt64(), c.minor) << c.iniv;
+    if (c.minor >= 0) {
+      EXPECT_EQ(minor.AsInt64(), c.minor) << c.iniv;
+    }
     EXPECT_EQ(out.FindDataItemValue(PAR_BlockVersion).AsOrdinal(), 6);
     EXPECT_TRUE(out.FindDataItemValue(PAR_GPS_Enabled).AsBoolean());
     EXPECT_FALSE(out.FindDataItemValue(PAR_GSM_Enabled).AsBoolean());

@@ -1,6 +1,7 @@
 // Helpers of the parameter-layer tests: a fixed clock and byte builders.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -28,8 +29,9 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 // A short text: length byte and bytes.
 inline Bytes Str(std::string_view s) {
-  Bytes b{static_cast<uint8_t>(s.size())};
-  b.insert(b.end(), s.begin(), s.end());
+  Bytes b(s.size() + 1);
+  b[0] = static_cast<uint8_t>(s.size());
+  std::copy(s.begin(), s.end(), b.begin() + 1);
   return b;
 }
 inline Bytes LE(uint64_t v, int n) {
