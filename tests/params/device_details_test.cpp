@@ -3,6 +3,8 @@
 #include "foundation/config/persistent.h"
 #include "params/device_details.h"
 #include "params/device_power_profile.h"
+#include "foundation/user_locale.h"
+#include "test_support.h"
 
 namespace tavrilon {
 namespace {
@@ -21,6 +23,20 @@ TEST(DeviceDetailsTest, DetailsAsTextAndNumbers) {
   d->SetDetail("SBC", "");
   EXPECT_EQ(d->GetDetail("SBC"), "");
   EXPECT_EQ(d->GetItems().Count(), 2);
+}
+
+TEST(DeviceDetailsTest, TextForm) {
+  test::ScopedLocale c("C");
+  TRDeviceDetailsPtr d = NewDeviceDetails();
+  d->SetSerialNumber(4711);
+  d->SetLastSeen(EncodeDateTime(2023, 3, 15, 12, 30, 0, 0));
+  d->SetItems(TVEStringList{"Name=Truck 7", "APN=online"});
+  ASSERT_EQ(d->HeldFeatures().get(), nullptr);
+  EXPECT_EQ(d->ToString(), "SerialNumber: 4711, Last seen: " + DateTimeToStr(d->GetLastSeen()) +
+                               ", Details: \"Name=Truck 7\",APN=online, Features: ");
+  EXPECT_TRUE(d->HeldFeatures());  // made on demand
+  d->GetFeatures()->AddFeatures({"ACC"});
+  EXPECT_NE(d->ToString().find("Features: Acc"), std::string::npos);
 }
 
 TEST(DeviceDetailsTest, StreamsFeaturesOnlyWhenHeld) {
