@@ -12,8 +12,6 @@
 
 namespace tavrilon {
 
-TAVRILON_EXCEPTION(EReadError, Exception);  // a stream delivered fewer bytes than required
-
 class TDataStream {
  public:
   virtual ~TDataStream() = default;

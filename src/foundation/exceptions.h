@@ -46,6 +46,9 @@ TAVRILON_EXCEPTION(EAssertionFailed, Exception);     // internal consistency che
 TAVRILON_EXCEPTION(EAsyncException, Exception);      // failures of a main-thread wait
 TAVRILON_EXCEPTION(EVEFutureException, Exception);   // failures of a future wait
 TAVRILON_EXCEPTION(EFileError, Exception);           // files that cannot be read or written
+TAVRILON_EXCEPTION(EStreamError, Exception);         // byte streams
+TAVRILON_EXCEPTION(EFilerError, EStreamError);       // streamed objects
+TAVRILON_EXCEPTION(EReadError, EFilerError);         // a stream or stored value ended or was damaged
 
 // Class name and message of any exception held in `e` (empty pointer: "", "").
 std::string ExceptionClassName(const std::exception_ptr& e);

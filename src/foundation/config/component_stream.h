@@ -14,9 +14,6 @@
 
 namespace tavrilon {
 
-TAVRILON_EXCEPTION(EStreamError, Exception);
-TAVRILON_EXCEPTION(EFilerError, EStreamError);
-TAVRILON_EXCEPTION(EReadError, EFilerError);
 TAVRILON_EXCEPTION(EClassNotFound, EFilerError);
 
 // Value-kind tags; the numbers are part of the stored format.
