@@ -89,7 +89,9 @@ class DeviceFixture : public ::testing::Test {
 
   // The logger, the port list and the profile "Bench" that reaches the logger.
   void Start(int baud = 0) {
-    device_ = std::make_shared<sim::TLoggerSim>(sim::TLoggerOptions{.folder = loggerFolder_});
+    sim::TLoggerOptions loggerOptions;
+    loggerOptions.folder = loggerFolder_;
+    device_ = std::make_shared<sim::TLoggerSim>(loggerOptions);
     logger_ = std::make_unique<sim::TPtyLogger>(device_, baud);
     ASSERT_TRUE(logger_->Ok());
     sim::RegisterSerialLink();
