@@ -8,6 +8,7 @@
 #include "comm/bluetooth/bluetooth_chooser.h"
 #include "comm/links/builtin_components.h"
 #include "comm/session/comm_settings.h"
+#include "comm/utils/tq52_utils.h"
 #include "foundation/app_routines.h"
 #include "device_test_support.h"
 
@@ -171,6 +172,23 @@ TEST_F(DeviceCommands, DownloadFirmwareSendsTheWholeImage) {
   ASSERT_EQ(sent.size(), 1004u);
   EXPECT_TRUE(std::equal(image.begin(), image.begin() + 1000, sent.begin()));
   EXPECT_EQ(dialogs->Texts().back(), "Download Firmware completed successfully");
+}
+
+TEST_F(DeviceCommands, ABatchThatCannotBeBuiltIsDroppedUnsentAndThePortFreed) {
+  ScopedDialogs dialogs;
+  Start();
+  auto failing = [](TTQ52Utils& api) {
+    api.GetTime();
+    throw EFileError("Cannot open file \"x\"");
+  };
+  EXPECT_THROW(RunDeviceBatch(Env(), "Show &Clock", failing), EFileError);
+  EXPECT_EQ(profile_->GetTQ52().Batch(), nullptr);
+  EXPECT_EQ(ports_->PortInUse(), "");
+  EXPECT_TRUE(ports_->UpdateCommBusyTimer().isActive());
+  // The next command runs on its own: nothing of the dropped batch reaches the logger.
+  EXPECT_EQ(ShowDeviceClock(Env(), "Show &Clock"), TBatchOutcome::Succeeded);
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "TIME", "disconnect"}));
+  EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{"Time in TQ52: 2026-12-12 10:30:00"});
 }
 
 TEST_F(DeviceCommands, AbortPointsAtTheProgressWindow) {
