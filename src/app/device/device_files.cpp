@@ -1,7 +1,5 @@
 #include "app/device/device_files.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/exceptions.h"
+#include "foundation/find_files.h"
 #include "foundation/format.h"
 
 namespace tavrilon {
@@ -27,17 +26,6 @@ void RenameOrThrow(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
-
-std::string FindFileNoCase(const std::string& path) {
-  const QFileInfo info(QString::fromStdString(path));
-  if (info.isFile()) return path;
-  const QDir dir = info.dir();
-  if (!dir.exists()) return {};
-  const QString want = info.fileName();
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (name.compare(want, Qt::CaseInsensitive) == 0) return dir.filePath(name).toStdString();
-  return {};
-}
 
 std::string TDeviceFileBackup::Backup(const std::string& fileName) {
   const fs::path path(fileName);

@@ -73,8 +73,4 @@ class TSideFile {
   bool committed_ = false;
 };
 
-// The existing file named like `path` without regard to case (the exact
-// name first); empty when none.
-std::string FindFileNoCase(const std::string& path);
-
 }  // namespace tavrilon
