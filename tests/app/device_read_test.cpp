@@ -8,6 +8,7 @@
 #include "app/device/device_files.h"
 #include "app/device/hidden_commands.h"
 #include "device_test_support.h"
+#include "foundation/tr_settings.h"
 
 namespace tavrilon::test {
 namespace {
@@ -133,6 +134,28 @@ TEST_F(ReadData, AnEepromChecksumErrorAnsweredIgnoreStillReads) {
   EXPECT_EQ(Steps(), kReadSteps);
   EXPECT_EQ(ReadBytes(Trip()), recording_.dat);
   EXPECT_EQ(openedRows_, -1);  // answered No
+}
+
+TEST_F(ReadData, TheOlderParserDecidesFromTheStatusRecord) {
+  ScopedDialogs dialogs;
+  const bool before = TTRSettings::UseNewDataParser;
+  TTRSettings::UseNewDataParser = false;
+  Start();
+  TDeviceEnv env = Env();
+  env.useNewDataParser = false;
+  // The older loader knows status blocks up to version 1.
+  WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1, 1));
+  dialogs->AnswerFile(Trip());
+  EXPECT_EQ(ReadDataFromDevice(env, Host(), kCaption, nullptr), TBatchOutcome::Failed);
+  WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(1, 0, 1));
+  dialogs->AnswerFile(Trip());
+  dialogs->AnswerModal(mrIgnore);
+  dialogs->AnswerModal(mrNo);
+  EXPECT_EQ(ReadDataFromDevice(env, Host(), kCaption, nullptr), TBatchOutcome::Succeeded);
+  TTRSettings::UseNewDataParser = before;
+  EXPECT_EQ(dialogs->Texts()[1], "Read Data From Tavrilon Device failed: No data available");
+  EXPECT_EQ(dialogs->Texts()[3], "EEPROM Checksum error in TQ 52!");
+  EXPECT_EQ(ReadBytes(Trip()), recording_.dat);
 }
 
 TEST_F(ReadData, ALinkThatFallsSilentDuringTheRecordingLeavesNothingBehindWhenAborted) {

@@ -44,11 +44,11 @@ inline std::map<std::string, Bytes> Snapshot(const std::string& folder) {
   return files;
 }
 
-inline Bytes StatusFile(uint8_t checkRun, uint8_t checkEeprom) {
+inline Bytes StatusFile(uint8_t checkRun, uint8_t checkEeprom, int version = 2) {
   recording::Status s;
   s.checkRun = checkRun;
   s.checkEeprom = checkEeprom;
-  return recording::Block("STA", 2, recording::StatusPayload(s, 2));
+  return recording::Block("STA", static_cast<uint8_t>(version), recording::StatusPayload(s, version));
 }
 
 inline Bytes InitFile(uint32_t start, uint32_t stop) {
