@@ -72,6 +72,22 @@ TEST_F(ReadData, Road1ReadsStatusAndRecordingIntoTheChosenFileAndOpensIt) {
   EXPECT_EQ(profile_->GetTQ52().Batch(), nullptr);
 }
 
+TEST_F(ReadData, WithTheProgressWindowAlreadyUpTheCommandStillWaitsForItsBatch) {
+  ScopedDialogs dialogs;
+  Start();
+  TProgressHandlerForm* form = GetProgressHandlerForm();
+  form->show();  // "Show Comm Progress"
+  ASSERT_TRUE(WaitUntil([&] { return form->isVisible(); }));
+  dialogs->AnswerFile(Trip());
+  dialogs->AnswerModal(mrYes);
+  EXPECT_EQ(ReadDataFromDevice(Env(), Host(), kCaption, nullptr), TBatchOutcome::Succeeded);
+  // The completion ran before the command ended and freed the port.
+  EXPECT_EQ(portInUseWhileOpen_, logger_->PortName());
+  EXPECT_EQ(ports_->PortInUse(), "");
+  EXPECT_EQ(Steps(), kReadSteps);
+  form->hide();
+}
+
 // Every failure leaves the PC folder as it was, byte for byte, and frees the port.
 TEST_F(ReadData, AFailedReadPutsThePcFolderBackAndSaysWhy) {
   struct Case {
