@@ -1,5 +1,7 @@
 #include "foundation/find_files.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -11,6 +13,17 @@ namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
+
+std::string FindFileNoCase(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  if (info.isFile()) return path;
+  const QDir dir = info.dir();
+  if (!dir.exists()) return {};
+  const QString want = info.fileName();
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (name.compare(want, Qt::CaseInsensitive) == 0) return dir.filePath(name).toStdString();
+  return {};
+}
 
 bool WildcardMatch(std::string_view mask, std::string_view name) {
   size_t m = 0, n = 0, starM = std::string_view::npos, starN = 0;

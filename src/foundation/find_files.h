@@ -18,6 +18,10 @@ class TVEFindFiles {
   static void Pattern(const std::string& filePattern, std::vector<std::string>& names, bool recursive);
 };
 
+// The existing file named like `path`, compared without regard to case (the
+// exact name first); empty when none.
+std::string FindFileNoCase(const std::string& path);
+
 // True when `name` matches the wildcard `mask` ("*" and "?"), ASCII case ignored.
 bool WildcardMatch(std::string_view mask, std::string_view name);
 

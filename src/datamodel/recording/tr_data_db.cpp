@@ -1,7 +1,5 @@
 #include "datamodel/recording/tr_data_db.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +14,7 @@
 #include "datamodel/recording/row_text.h"
 #include "foundation/config/atomic_file.h"
 #include "foundation/debug_output.h"
+#include "foundation/find_files.h"
 #include "foundation/format.h"
 #include "foundation/status_check.h"
 #include "foundation/tr_settings.h"
@@ -77,19 +76,6 @@ std::vector<std::string> CommaItems(const std::string& text) {
     if (i < n && text[i] == ',') ++i;
   }
   return items;
-}
-
-// The existing file named like `path`, compared without regard to case (the
-// exact name first); empty when none.
-std::string FindFileNoCase(const std::string& path) {
-  const QFileInfo info(QString::fromStdString(path));
-  if (info.isFile()) return path;
-  const QDir dir = info.dir();
-  if (!dir.exists()) return {};
-  const QString want = info.fileName();
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (name.compare(want, Qt::CaseInsensitive) == 0) return dir.filePath(name).toStdString();
-  return {};
 }
 
 // The program-wide workbook export module.
