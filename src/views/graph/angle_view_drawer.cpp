@@ -51,14 +51,15 @@ void TTRAngleViewDrawer::PaintAxes(QPainter& painter, int T, int L, int R, int16
       {drawY_, static_cast<int16_t>(y - horizY_)},
       {drawZ_, z},
   };
-  // The bounding box of the half discs: (L + 2, T + 2) up to, not including,
-  // (L + 2R, T + 2R).
-  const QRect discBox(L + 2, T + 2, 2 * R - 2, 2 * R - 2);
+  // The half discs are concentric with the outline and, with their 3-pixel
+  // edge, fill it up to the outline without crossing it.
+  const QRectF discBox(c.x() - (R - 2), c.y() - (R - 2), 2 * (R - 2), 2 * (R - 2));
   for (int k = 0; k < 3; ++k) {
     if (!axes[k].shown) continue;
     const QColor color = QColor::fromRgb(kAxisColors[k]);
     QPen pen(color);
     pen.setWidth(3);
+    pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.setBrush(color);
     const double b = axes[k].angle / 180.0 * std::numbers::pi;

@@ -48,7 +48,7 @@ class THorizRulers {
   bool GetDrawn(int i) const;
   double GetValue(int i) const;
 
-  // Draws ruler i from (Left, y) to (Width, y) in a solid 1-pixel pen (black
+  // Draws ruler i from (Left, y) up to, not including, (Width, y) in a solid 1-pixel pen (black
   // with `forceBlack`, else the overlay colour) when it is visible and
   // Top <= y <= Height, and records whether it was drawn.
   void DrawLine(QPainter& painter, int i, bool forceBlack);
