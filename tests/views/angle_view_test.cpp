@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "datamodel/recording/tr_data_db.h"
 #include "views/graph/angle_view_drawer.h"
@@ -26,6 +27,17 @@ const QRgb kLime = qRgb(0, 255, 0);
 void Keep(const QImage& image, const char* name) {
   if (const char* dir = std::getenv("TAVRILON_SHOT_DIR"))
     image.save(QString::fromUtf8(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+struct Probe {
+  int x, y;
+  QRgb color;
+};
+
+// Checks the colour of each probed pixel.
+void ExpectPixels(const QImage& image, std::initializer_list<Probe> probes, const char* what) {
+  for (const Probe& p : probes)
+    EXPECT_EQ(image.pixel(p.x, p.y), p.color) << what << " at " << p.x << "," << p.y;
 }
 
 class AngleCircle : public ::testing::Test {
@@ -49,13 +61,11 @@ class AngleCircle : public ::testing::Test {
 TEST_F(AngleCircle, WithoutEntryOnlyTheOutline) {
   const QImage image = Paint(nullptr);
   Keep(image, "angle_outline.png");
-  // The outline spans x 4 .. 35 through the centre row y = 20.
-  EXPECT_EQ(image.pixel(4, 20), kBlack);
-  EXPECT_EQ(image.pixel(35, 20), kBlack);
-  EXPECT_EQ(image.pixel(20, 4), kBlack);
-  EXPECT_EQ(image.pixel(20, 35), kBlack);
-  EXPECT_EQ(image.pixel(3, 20), kWhite);
-  EXPECT_EQ(image.pixel(36, 20), kWhite);
+  // The outline spans x and y 4 .. 35 through the centre (20, 20).
+  ExpectPixels(image,
+               {{4, 20, kBlack}, {35, 20, kBlack}, {20, 4, kBlack}, {20, 35, kBlack},
+                {3, 20, kWhite}, {36, 20, kWhite}},
+               "outline");
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = image.pixel(x, y);
@@ -69,12 +79,12 @@ TEST_F(AngleCircle, WithoutHorizonRadialLines) {
   drawer_.SetAngleEntry(entry_);
   const QImage image = Paint(nullptr);
   Keep(image, "angle_lines.png");
-  EXPECT_EQ(image.pixel(28, 20), kAqua);     // X at 0°: to the right
-  EXPECT_EQ(image.pixel(20, 28), kFuchsia);  // Y at 90°: downwards (y grows down)
-  EXPECT_EQ(image.pixel(12, 20), kWhite);    // a line, not a diameter
-  EXPECT_EQ(image.pixel(20, 12), kWhite);
-  EXPECT_EQ(image.pixel(28, 28), kWhite);
-  EXPECT_EQ(image.pixel(4, 20), kBlack);     // the outline is drawn last
+  // X at 0° to the right, Y at 90° downwards (y grows down); lines, not
+  // diameters; the outline drawn last.
+  ExpectPixels(image,
+               {{28, 20, kAqua}, {20, 28, kFuchsia}, {12, 20, kWhite}, {20, 12, kWhite},
+                {28, 28, kWhite}, {4, 20, kBlack}},
+               "lines");
 }
 
 TEST_F(AngleCircle, EntryGivenToPaintToWinsAndZIsDrawnWhenAsked) {
@@ -86,9 +96,8 @@ TEST_F(AngleCircle, EntryGivenToPaintToWinsAndZIsDrawnWhenAsked) {
   drawer_.SetDraw_y(false);
   drawer_.SetDraw_z(true);
   const QImage image = Paint(&given);
-  EXPECT_EQ(image.pixel(12, 20), kAqua);  // X of the given entry at 180°
-  EXPECT_EQ(image.pixel(28, 20), kWhite);
-  EXPECT_EQ(image.pixel(20, 12), kLime);  // Z at 270°: upwards, without horizon
+  // X of the given entry at 180°, Z at 270° (upwards, without horizon).
+  ExpectPixels(image, {{12, 20, kAqua}, {28, 20, kWhite}, {20, 12, kLime}}, "given entry");
 }
 
 TEST_F(AngleCircle, WithHorizonHalfDiscs) {
@@ -99,11 +108,10 @@ TEST_F(AngleCircle, WithHorizonHalfDiscs) {
   const QImage image = Paint(nullptr);
   Keep(image, "angle_discs.png");
   // X fills the lower half, Y (drawn after it) the left half.
-  EXPECT_EQ(image.pixel(27, 27), kAqua);
-  EXPECT_EQ(image.pixel(13, 27), kFuchsia);
-  EXPECT_EQ(image.pixel(13, 13), kFuchsia);
-  EXPECT_EQ(image.pixel(27, 13), kWhite);
-  EXPECT_EQ(image.pixel(4, 20), kBlack);
+  ExpectPixels(image,
+               {{27, 27, kAqua}, {13, 27, kFuchsia}, {13, 13, kFuchsia}, {27, 13, kWhite},
+                {4, 20, kBlack}},
+               "half discs");
 }
 
 TEST_F(AngleCircle, HorizonDifferenceWrapsIn16Bits) {
@@ -113,8 +121,7 @@ TEST_F(AngleCircle, HorizonDifferenceWrapsIn16Bits) {
   drawer_.SetDraw_y(false);
   drawer_.SetHorisont(32767, 0);
   const QImage image = Paint(nullptr);
-  EXPECT_EQ(image.pixel(20, 27), kAqua);
-  EXPECT_EQ(image.pixel(20, 13), kWhite);
+  ExpectPixels(image, {{20, 27, kAqua}, {20, 13, kWhite}}, "wrapped");
 }
 
 TEST(AngleView, ControlDrawsItsEntryAndFollowsItsRadius) {
