@@ -1,19 +1,17 @@
 #include "views/shockwave/shockwave_frm.h"
 
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QValueAxis>
-#include <QGraphicsLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
 
-#include "foundation/exceptions.h"
-#include "foundation/format.h"
 #include "foundation/user_interaction.h"
 
 namespace tavrilon {
@@ -182,12 +180,15 @@ void TShockwaveFrm::ExportShockwave() {
   if (!UserInteraction()->PromptForFileName(fileName, tr("Semicolon separated data|*.csv").toStdString(),
                                             "csv", tr("Export Shockwave").toStdString(), "", true))
     return;
+  std::string error;
   try {
     tavrilon::ExportShockwave(fileName, wave_);
-  } catch (const Exception& e) {
-    UserInteraction()->MessageDlg(Fmt(tr("Export shockwave failed: %s").toStdString(), e.Message()),
-                                  TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+    return;
+  } catch (const std::exception& e) {
+    error = e.what();
   }
+  UserInteraction()->MessageDlg(tr("Export shockwave failed:").toStdString() + " " + error,
+                                TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
 }
 
 void TShockwaveFrm::ShowContextMenu(const QPoint& globalPos) {
