@@ -1,9 +1,19 @@
 #include "views/graph/max_page_extremes.h"
 
+#include <charconv>
+
 #include "foundation/user_locale.h"
 
 namespace tavrilon {
 namespace {
+
+bool ParseCNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  const char* b = text.data();
+  while (b < end && *b == ' ') ++b;
+  const auto r = std::from_chars(b, end, value);
+  return r.ec == std::errc() && r.ptr == end;
+}
 
 TExtremeValue Extreme(TTRDataDB& db, TValidTypes kind, bool max) {
   TExtremeValue v;
@@ -14,7 +24,8 @@ TExtremeValue Extreme(TTRDataDB& db, TValidTypes kind, bool max) {
   v.found = true;
   v.entry = e;
   v.text = e.ToString(TEntryStringFormat::sfPlain);
-  v.parsed = TryStrToFloatUser(v.text, v.value);
+  // Temperatures and humidities come in the user's format, pressures with ".".
+  v.parsed = TryStrToFloatUser(v.text, v.value) || ParseCNumber(v.text, v.value);
   v.time = e.GetEntry().Time();
   v.sensor = e.SensorID();
   return v;

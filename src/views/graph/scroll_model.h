@@ -14,26 +14,19 @@ class TScrollModel {
   int LargeChange() const { return 10; }
 
   // A Max below 0 counts as 0; the position is clamped into the new range.
-  void SetMax(int max) {
-    max_ = std::max(0, max);
-    SetPosition(position_);
-  }
-  void SetPosition(int position) {
-    const int p = std::clamp(position, 0, max_);
-    if (p == position_) return;
+  void SetMax(int max) { SetParams(position_, max); }
+  void SetPosition(int position) { SetParams(position, max_); }
+  // Sets both with one change notice.
+  void SetParams(int position, int max) {
+    const int m = std::max(0, max);
+    const int p = std::clamp(position, 0, m);
+    if (p == position_ && m == max_) return;
     position_ = p;
+    max_ = m;
     if (OnChange) OnChange();
   }
-  // Sets both without a change notice in between.
-  void SetParams(int position, int max) {
-    max_ = std::max(0, max);
-    const int p = std::clamp(position, 0, max_);
-    const bool changed = p != position_;
-    position_ = p;
-    if (changed && OnChange) OnChange();
-  }
 
-  // Called when the position changes.
+  // Called when the position or Max changes.
   std::function<void()> OnChange;
 
  private:

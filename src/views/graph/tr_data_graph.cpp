@@ -52,6 +52,7 @@ TTRDataGraph::TTRDataGraph() {
   scroll_.OnChange = [this] {
     LayoutPageTimes();
     if (!isPrinting_) SetIsInvalid({TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+    if (OnScrollChange) OnScrollChange();
   };
   rulers_.SetPosToScale([this](int y) { return YToAccScale(y); });
   rulers_.SetScaleToPos([this](double g) { return AccScaleToY(g); });

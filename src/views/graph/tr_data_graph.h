@@ -194,6 +194,8 @@ class TTRDataGraph {
   void SetScaleHeightQuiet(int v) { scaleHeight_ = v; }
   // Called when parts become pending (the window schedules a paint).
   std::function<void()> OnInvalidate;
+  // Called when the page position or the page count changed.
+  std::function<void()> OnScrollChange;
   // Called when only the overlay (cursor, rulers, rubber band) changed.
   std::function<void()> OnOverlayChange;
   int GraphStart() const { return graphStart_; }
