@@ -361,12 +361,21 @@ void DrawCurve(Page& pg, const Chain& chain, int sensor, const QPen& pen, YFn yO
 
 }  // namespace
 
-// A wide pen strokes a polyline as one path, whose cost grows faster than its
-// length: short pieces keep it linear.
+// A curve is drawn as separate segments: a wide pen strokes a polyline as one
+// path, whose cost grows faster than its length, and separate segments cover
+// exactly the pixels of the same segments drawn one by one.
 void DrawPolylineInPieces(QPainter& p, const std::vector<QPoint>& pts) {
-  constexpr size_t kPiece = 32;
-  for (size_t i = 0; i + 1 < pts.size(); i += kPiece)
-    p.drawPolyline(pts.data() + i, static_cast<int>(std::min(kPiece + 1, pts.size() - i)));
+  constexpr size_t kBatch = 256;
+  QLine lines[kBatch];
+  size_t n = 0;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    lines[n++] = QLine(pts[i], pts[i + 1]);
+    if (n == kBatch) {
+      p.drawLines(lines, static_cast<int>(n));
+      n = 0;
+    }
+  }
+  if (n > 0) p.drawLines(lines, static_cast<int>(n));
 }
 
 namespace {
@@ -374,7 +383,6 @@ namespace {
 QPen CurvePen(const Page& pg, const QColor& c, Qt::PenStyle bwStyle) {
   QPen pen = pg.bw ? QPen(kBlack, 1, bwStyle) : QPen(c, 2, Qt::SolidLine);
   pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::MiterJoin);
   return pen;
 }
 

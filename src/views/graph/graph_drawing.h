@@ -3,6 +3,7 @@
 // same at 96 dpi on screen and at 300 dpi on paper.
 #pragma once
 
+#include <QLine>
 #include <QPoint>
 #include <QRect>
 #include <vector>
@@ -30,7 +31,7 @@ void DrawRulerValues(TTRDataGraph& graph, QPainter& painter);
 // ScaleWidth and ScaleHeight are put back afterwards (also after an error).
 void PrintTo(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left);
 
-// A polyline drawn in short pieces (a wide pen's cost stays linear).
+// A polyline drawn as separate segments (a wide pen's cost stays linear).
 void DrawPolylineInPieces(QPainter& painter, const std::vector<QPoint>& points);
 
 // The font of the graph and the fixed fonts of the drawing, in points.
