@@ -323,8 +323,8 @@ TEST_F(GraphDrawing, ReducedDrawingMatchesEveryPoint) {
       p.setPen(pen);
       auto& t = rows.Temp();
       for (int i = 1; i < t.Count(); ++i)
-        p.drawLine(g.TimeScaleToX(rows.Time(t[i - 1].row)), g.TempScaleToY(t[i - 1].value),
-                   g.TimeScaleToX(rows.Time(t[i].row)), g.TempScaleToY(t[i].value));
+        DrawCurveSegments(p, {QPoint(g.TimeScaleToX(rows.Time(t[i - 1].row)), g.TempScaleToY(t[i - 1].value)),
+                              QPoint(g.TimeScaleToX(rows.Time(t[i].row)), g.TempScaleToY(t[i].value))});
     } else {
       auto& a = rows.Acc();
       const QRgb colours[3] = {kAqua, kFuchsia, kLime};
@@ -332,15 +332,17 @@ TEST_F(GraphDrawing, ReducedDrawingMatchesEveryPoint) {
         const int x = g.TimeScaleToX(rows.Time(a[i].row));
         const int16_t peaks[3] = {a[i].x, a[i].y, a[i].z};
         for (int k = 0; k < 3; ++k) {
-          p.setPen(QPen(QColor(colours[k]), 2, Qt::SolidLine, Qt::FlatCap));
-          p.drawLine(x, g.ScaleAcc().Zero, x, g.AccScaleToY(peaks[k]));
+          const int y1 = g.ScaleAcc().Zero, y2 = g.AccScaleToY(peaks[k]);
+          p.fillRect(QRect(x - 1, std::min(y1, y2), 2, std::abs(y2 - y1) + 1), QColor(colours[k]));
         }
       }
     }
     p.end();
     auto inked = [&](QRgb c) { return curve ? c == kRed : (c == kAqua || c == kFuchsia || c == kLime); };
     int compared = 0;
-    for (int x = g.GraphStart() + 3; x < 900 - 3; ++x) {
+    // The first and last columns hold the segments cut at the page edges, whose
+    // cut points the drawing computes itself.
+    for (int x = g.GraphStart() + 8; x < 900 - 8; ++x) {
       int top[2] = {-1, -1}, low[2] = {-1, -1};
       for (int y = g.ScaleTop(); y <= bottom; ++y)
         for (int k = 0; k < 2; ++k)

@@ -323,6 +323,7 @@ void DrawCurve(Page& pg, const Chain& chain, int sensor, const QPen& pen, YFn yO
       break;
     }
   TCurveReducer curve;
+  bool started = false;
   bool havePrev = false;
   double px = 0, py = 0;
   for (int k = start; k < n; ++k) {
@@ -346,7 +347,8 @@ void DrawCurve(Page& pg, const Chain& chain, int sensor, const QPen& pen, YFn yO
         py += std::trunc((pg.graphStart - px) * (y - py) / (x - px));
         px = pg.graphStart;
       }
-      if (curve.Finish().empty()) curve.Add(static_cast<int>(px), TTRDataGraph::ToCoord(py));
+      if (!started) curve.Add(static_cast<int>(px), TTRDataGraph::ToCoord(py));
+      started = true;
       curve.Add(static_cast<int>(x), TTRDataGraph::ToCoord(y));
     }
     px = x;
@@ -356,26 +358,42 @@ void DrawCurve(Page& pg, const Chain& chain, int sensor, const QPen& pen, YFn yO
   const std::vector<QPoint>& pts = curve.Finish();
   if (pts.size() < 2) return;
   pg.p.setPen(pen);
-  DrawPolylineInPieces(pg.p, pts);
+  DrawCurveSegments(pg.p, pts);
 }
 
 }  // namespace
 
-// A curve is drawn as separate segments: a wide pen strokes a polyline as one
-// path, whose cost grows faster than its length, and separate segments cover
-// exactly the pixels of the same segments drawn one by one.
-void DrawPolylineInPieces(QPainter& p, const std::vector<QPoint>& pts) {
+// A curve is drawn as separate segments in thin (cosmetic) lines, which Qt
+// draws with its fast line rasteriser: a line of width 2 is two lines side by
+// side.  (Qt strokes a wide pen as a filled outline, which costs a hundred
+// times more on a page of full-height zigzags.)
+void DrawCurveSegments(QPainter& p, const std::vector<QPoint>& pts) {
+  const QPen pen = p.pen();
+  const int width = std::max(1, pen.width());
+  QPen thin = pen;
+  thin.setWidth(0);
+  // Both end pixels, whichever way a segment runs.
+  thin.setCapStyle(Qt::SquareCap);
+  p.setPen(thin);
   constexpr size_t kBatch = 256;
   QLine lines[kBatch];
   size_t n = 0;
+  auto flush = [&] {
+    p.drawLines(lines, static_cast<int>(n));
+    n = 0;
+  };
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    lines[n++] = QLine(pts[i], pts[i + 1]);
-    if (n == kBatch) {
-      p.drawLines(lines, static_cast<int>(n));
-      n = 0;
+    const QPoint a = pts[i], b = pts[i + 1];
+    if (a == b) continue;
+    const bool steep = std::abs(b.y() - a.y()) >= std::abs(b.x() - a.x());
+    for (int k = 0; k < width; ++k) {
+      const QPoint d = steep ? QPoint(-k, 0) : QPoint(0, -k);
+      lines[n++] = QLine(a + d, b + d);
+      if (n == kBatch) flush();
     }
   }
-  if (n > 0) p.drawLines(lines, static_cast<int>(n));
+  if (n > 0) flush();
+  p.setPen(pen);
 }
 
 namespace {
@@ -402,11 +420,9 @@ void DrawAccBars(Page& pg) {
   const int off2[3] = {-r(0.5 * w + 1), w / 2, r(1.5 * w + 1)};
   const QColor colours[3] = {pg.bw ? kBlack : kAqua, pg.bw ? kBlack : kFuchsia, pg.bw ? kBlack : kLime};
   std::vector<TColumnSpans> spans;
+  // A bar of no width is a line 2 pixels wide: columns x - 1 and x.
   for (int a = 0; a < 3; ++a)
-    spans.emplace_back([&, a](int x, int y1, int y2) {
-      p.setPen(QPen(colours[a], 2, Qt::SolidLine, Qt::FlatCap));
-      p.drawLine(x, y1, x, y2);
-    });
+    spans.emplace_back([&, a](int x, int y1, int y2) { p.fillRect(QRect(x - 1, y1, 2, y2 - y1 + 1), colours[a]); });
   int lastColumn = INT32_MIN;
   for (int i = FirstAtOrAfter(acc, pg.rows, pg.StartTime()); i < n; ++i) {
     const TAccRec& e = acc[i];

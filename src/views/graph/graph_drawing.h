@@ -31,8 +31,9 @@ void DrawRulerValues(TTRDataGraph& graph, QPainter& painter);
 // ScaleWidth and ScaleHeight are put back afterwards (also after an error).
 void PrintTo(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left);
 
-// A polyline drawn as separate segments (a wide pen's cost stays linear).
-void DrawPolylineInPieces(QPainter& painter, const std::vector<QPoint>& points);
+// A polyline in the painter's pen, drawn as separate thin segments (a 2-pixel
+// pen as two lines side by side).
+void DrawCurveSegments(QPainter& painter, const std::vector<QPoint>& points);
 
 // The font of the graph and the fixed fonts of the drawing, in points.
 inline constexpr const char* kGraphSansFont = "Liberation Sans";
