@@ -97,7 +97,10 @@ void BM_FirstPaintScaleDatabase(benchmark::State& state) {
 BENCHMARK(BM_FirstPaintScaleDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Per-column lowest and highest value of each channel, straight from the
-// chains, drawn as one polyline per channel in the graph's pens.
+// chains, drawn as one polyline per channel in the graph's pens.  The graph
+// draws a 2-pixel pen as two thin lines side by side (Qt strokes a wide pen as
+// an outline, and a polyline of a few thousand full-height zigzags then takes
+// about a minute); the baseline does the same with its polylines.
 void BM_EnvelopeBaseline(benchmark::State& state) {
   EnsureApp();
   TTRDataDB& db = Big();
@@ -130,7 +133,11 @@ void BM_EnvelopeBaseline(benchmark::State& state) {
         pts.emplace_back(left + c, lo[static_cast<size_t>(c)]);
         pts.emplace_back(left + c, hi[static_cast<size_t>(c)]);
       }
-    p.setPen(pen);
+    QPen thin = pen;
+    thin.setWidth(0);
+    p.setPen(thin);
+    p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    for (QPoint& q : pts) q.rx() -= 1;
     p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
   };
   auto temp = TempConverter();

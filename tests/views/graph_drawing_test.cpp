@@ -323,8 +323,8 @@ TEST_F(GraphDrawing, ReducedDrawingMatchesEveryPoint) {
       p.setPen(pen);
       auto& t = rows.Temp();
       for (int i = 1; i < t.Count(); ++i)
-        DrawCurveSegments(p, {QPoint(g.TimeScaleToX(rows.Time(t[i - 1].row)), g.TempScaleToY(t[i - 1].value)),
-                              QPoint(g.TimeScaleToX(rows.Time(t[i].row)), g.TempScaleToY(t[i].value))});
+        DrawCurveSegments(p, {QLine(g.TimeScaleToX(rows.Time(t[i - 1].row)), g.TempScaleToY(t[i - 1].value),
+                                    g.TimeScaleToX(rows.Time(t[i].row)), g.TempScaleToY(t[i].value))});
     } else {
       auto& a = rows.Acc();
       const QRgb colours[3] = {kAqua, kFuchsia, kLime};

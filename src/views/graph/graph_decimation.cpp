@@ -6,40 +6,26 @@ namespace tavrilon {
 
 void TCurveReducer::Add(int x, int y) {
   if (open_ && x == x_) {
-    ++count_;
     last_ = y;
-    if (y < min_) {
-      min_ = y;
-      minAt_ = count_;
-    }
-    if (y > max_) {
-      max_ = y;
-      maxAt_ = count_;
-    }
+    min_ = std::min(min_, y);
+    max_ = std::max(max_, y);
     return;
   }
-  Flush();
+  if (open_) {
+    Flush();
+    out_.emplace_back(x_, last_, x, y);
+  }
   open_ = true;
   x_ = x;
-  first_ = last_ = min_ = max_ = y;
-  minAt_ = maxAt_ = count_ = 0;
-  out_.emplace_back(x, y);
+  last_ = min_ = max_ = y;
 }
 
 void TCurveReducer::Flush() {
-  if (!open_ || count_ == 0) return;
-  // The extremes between first and last, in the order they came.
-  const bool minFirst = minAt_ <= maxAt_;
-  const int a = minFirst ? min_ : max_, aAt = minFirst ? minAt_ : maxAt_;
-  const int b = minFirst ? max_ : min_, bAt = minFirst ? maxAt_ : minAt_;
-  if (aAt > 0 && aAt < count_) out_.emplace_back(x_, a);
-  if (bAt > 0 && bAt < count_ && bAt != aAt) out_.emplace_back(x_, b);
-  out_.emplace_back(x_, last_);
-  count_ = 0;
+  if (min_ < max_) out_.emplace_back(x_, min_, x_, max_);
 }
 
-const std::vector<QPoint>& TCurveReducer::Finish() {
-  Flush();
+const std::vector<QLine>& TCurveReducer::Finish() {
+  if (open_) Flush();
   open_ = false;
   return out_;
 }
@@ -47,7 +33,6 @@ const std::vector<QPoint>& TCurveReducer::Finish() {
 void TCurveReducer::Clear() {
   out_.clear();
   open_ = false;
-  count_ = 0;
 }
 
 void TColumnSpans::Add(int x, int y1, int y2) {

@@ -1,11 +1,11 @@
 // Reduction of what a page draws to what its pixels can show: a curve keeps,
-// per pixel column, its first, lowest, highest and last point (in the order
-// they came), so every extreme stays visible; band pieces of one colour that
+// per pixel column, its first, lowest, highest and last point, so every extreme
+// stays visible; band pieces of one colour that
 // follow each other merge into one.
 #pragma once
 
 #include <QColor>
-#include <QPoint>
+#include <QLine>
 #include <functional>
 #include <vector>
 
@@ -15,17 +15,19 @@ class TCurveReducer {
  public:
   // Points in the order of the curve; x never decreases.
   void Add(int x, int y);
-  // The reduced points (call once after the last Add).
-  const std::vector<QPoint>& Finish();
+  // The segments to draw (call once after the last Add): per column one
+  // vertical line over the column's range, and the line from each column's
+  // last point to the next column's first.  They cover the same pixels as the
+  // segments between all the points.
+  const std::vector<QLine>& Finish();
   void Clear();
 
  private:
   void Flush();
-  std::vector<QPoint> out_;
+  std::vector<QLine> out_;
   bool open_ = false;
   int x_ = 0;
-  int first_ = 0, last_ = 0, min_ = 0, max_ = 0;
-  int minAt_ = 0, maxAt_ = 0, count_ = 0;
+  int last_ = 0, min_ = 0, max_ = 0;
 };
 
 // Vertical bars of zero width: per column the union of the bars' spans.

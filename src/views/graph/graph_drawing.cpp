@@ -71,7 +71,23 @@ struct Page {
     const TScale& s = g.ScaleTime();
     return s.PixStep > 0 ? s.PageTimeMin - 1.0 / s.PixStep : s.PageTimeMin;
   }
-  int64_t X(TDateTime t) const { return g.TimeToX64(t); }
+  // The page's time mapping, kept here so the walks over the chains inline it.
+  double ptm = 0, pix = 0, zero = 0;
+  void TakeTimeMapping() {
+    ptm = g.ScaleTime().PageTimeMin;
+    pix = g.ScaleTime().PixStep;
+    zero = g.ScaleTime().Zero;
+  }
+  // As TimeToX64, limited to 2^50 pixels either way (far off the page).
+  int64_t X(TDateTime t) const {
+    constexpr double kFar = 1125899906842624.0;  // 2^50
+    double x = (t - ptm) * pix + zero;
+    if (!(x > -kFar)) x = -kFar;  // NaN too
+    if (x > kFar) x = kFar;
+    // Rounds half to even in the default rounding mode, as nearbyint does.
+    constexpr double kMagic = 6755399441055744.0;  // 2^52 + 2^51
+    return static_cast<int64_t>((x + kMagic) - kMagic);
+  }
 };
 
 // ---------------------------------------------------------------- scales
@@ -355,10 +371,10 @@ void DrawCurve(Page& pg, const Chain& chain, int sensor, const QPen& pen, YFn yO
     py = y;
     if (end || x == pg.width) break;
   }
-  const std::vector<QPoint>& pts = curve.Finish();
-  if (pts.size() < 2) return;
+  const std::vector<QLine>& lines = curve.Finish();
+  if (lines.empty()) return;
   pg.p.setPen(pen);
-  DrawCurveSegments(pg.p, pts);
+  DrawCurveSegments(pg.p, lines);
 }
 
 }  // namespace
@@ -367,7 +383,7 @@ void DrawCurve(Page& pg, const Chain& chain, int sensor, const QPen& pen, YFn yO
 // draws with its fast line rasteriser: a line of width 2 is two lines side by
 // side.  (Qt strokes a wide pen as a filled outline, which costs a hundred
 // times more on a page of full-height zigzags.)
-void DrawCurveSegments(QPainter& p, const std::vector<QPoint>& pts) {
+void DrawCurveSegments(QPainter& p, const std::vector<QLine>& segments) {
   const QPen pen = p.pen();
   const int width = std::max(1, pen.width());
   QPen thin = pen;
@@ -382,13 +398,11 @@ void DrawCurveSegments(QPainter& p, const std::vector<QPoint>& pts) {
     p.drawLines(lines, static_cast<int>(n));
     n = 0;
   };
-  for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    const QPoint a = pts[i], b = pts[i + 1];
-    if (a == b) continue;
-    const bool steep = std::abs(b.y() - a.y()) >= std::abs(b.x() - a.x());
+  for (const QLine& l : segments) {
+    if (l.p1() == l.p2()) continue;
+    const bool steep = std::abs(l.dy()) >= std::abs(l.dx());
     for (int k = 0; k < width; ++k) {
-      const QPoint d = steep ? QPoint(-k, 0) : QPoint(0, -k);
-      lines[n++] = QLine(a + d, b + d);
+      lines[n++] = l.translated(steep ? QPoint(-k, 0) : QPoint(0, -k));
       if (n == kBatch) flush();
     }
   }
@@ -439,9 +453,10 @@ void DrawAccBars(Page& pg) {
     for (int a = 0; a < 3; ++a) {
       if (!(e.visible & (1 << a))) continue;
       int x1 = static_cast<int>(x);
-      int x2 = static_cast<int>(std::min<int64_t>(pg.X(t + MillisecondsToTime(static_cast<int16_t>(
-                                                          std::clamp(tids[a], 0, 32767)))),
-                                                  kCoordLimit));
+      // The axis duration in ms as a time of day (a negative one counts as 0).
+      int x2 = static_cast<int>(
+          std::min<int64_t>(pg.X(t + std::clamp(tids[a], 0, 32767) / static_cast<double>(kMSecsPerDay)),
+                            kCoordLimit));
       if (oneMinute) {
         x1 += off1[a];
         x2 += off2[a];
@@ -683,6 +698,7 @@ bool DrawGraph(TTRDataGraph& g, QPainter& p, int width, int height, int top, int
   pg.plotBottom = height - g.ScaleHeight();
   g.SetScaleTop(pg.scaleTop);
   LayoutTimeScale(pg);
+  pg.TakeTimeMapping();
   for (TScale* s : {&g.MutableScaleRh(), &g.MutableScaleTemp(), &g.MutableScalePressure(), &g.MutableScaleAcc()})
     LayoutVerticalScale(pg, *s, c);
 

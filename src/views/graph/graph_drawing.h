@@ -31,9 +31,9 @@ void DrawRulerValues(TTRDataGraph& graph, QPainter& painter);
 // ScaleWidth and ScaleHeight are put back afterwards (also after an error).
 void PrintTo(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left);
 
-// A polyline in the painter's pen, drawn as separate thin segments (a 2-pixel
-// pen as two lines side by side).
-void DrawCurveSegments(QPainter& painter, const std::vector<QPoint>& points);
+// Segments in the painter's pen, drawn as thin lines (a 2-pixel pen as two
+// lines side by side), which Qt draws with its fast line rasteriser.
+void DrawCurveSegments(QPainter& painter, const std::vector<QLine>& segments);
 
 // The font of the graph and the fixed fonts of the drawing, in points.
 inline constexpr const char* kGraphSansFont = "Liberation Sans";
