@@ -2,9 +2,11 @@
 // geometry a drawing would leave, set by hand.
 #pragma once
 
+#include <fstream>
 #include <string>
 
 #include "datamodel/recording/tr_data_db.h"
+#include "recording_builder/recording_builder.h"
 #include "views/graph/tr_data_graph.h"
 
 namespace tavrilon::test {
@@ -40,6 +42,29 @@ inline void SetGeometry(TTRDataGraph& g, double days = 1) {
     s->PixStep = -100;
     s->Zero = 500;
   }
+}
+
+// A file of two days of a logger with serial number 424242, built from the block layouts.
+inline std::string WriteTwoDayRecording(const std::string& dir) {
+  using namespace recording;
+  Parameters par;
+  par.serialNumber = 424242;
+  StartSettings ini;
+  Bytes file = Block("PAR", 8, ParametersPayload(par, 8));
+  const Bytes i = Block("INI", 10, StartSettingsPayload(ini, 10));
+  file.insert(file.end(), i.begin(), i.end());
+  DatRecordBuilder dat(2);
+  for (int m = 0; m < 2 * 1440; m += 10) {
+    std::vector<Bytes> el = {dat::Temp(200 + m % 70), dat::Humid(400 + m % 300)};
+    if (m % 120 == 0) el.push_back(dat::Acc(300, -200, 100, 10, 10, 10));
+    dat.Record(DosTime(2024, 5, 1 + m / 1440, m / 60 % 24, m % 60, 0), el);
+  }
+  const Bytes blocks = dat.Blocks();
+  file.insert(file.end(), blocks.begin(), blocks.end());
+  const std::string name = dir + "/PRINT.DAT";
+  std::ofstream out(name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  return name;
 }
 
 }  // namespace tavrilon::test

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <ctime>
 
 #include "datamodel/recording/acc_filter.h"
 #include "foundation/tr_settings.h"
 #include "foundation/user_locale.h"
 #include "graph_fixtures.h"
 #include "scripted_user_interaction.h"
+#include "test_support.h"
 #include "views/graph/max_page_extremes.h"
+#include "datamodel/dbg_rem_values.h"
 #include "views/graph/tr_data_graph.h"
 
 namespace tavrilon {
@@ -410,6 +414,69 @@ TEST_F(GraphModel, AccVisibilityForEveryEventThroughTheFilter) {
   s.Exclude(TScaleItem::fsAccZ);
   g.SetScales(s);
   EXPECT_EQ(flags(50), 1);
+}
+
+// The filter's hundredths of G against the events of a recording whose factor
+// is not 100 counts per G.
+TEST_F(GraphModel, FilterComparesGNotCounts) {
+  TTRDataDB db(test::WriteTwoDayRecording(test::MakeTempDir("arf")), false, "", false);
+  const int arf = db.GetARF();
+  ASSERT_NE(arf, 100);
+  const TAccEntry e = TAccEntry::From(db.FindFirst(DS(TValidTypes::dsACC)).Entry(DS(TValidTypes::dsACC)));
+  ASSERT_TRUE(e);
+  const int hundredths = e.x() * 100 / arf;
+  ASSERT_GT(hundredths, 20);
+  TTRDataGraph g;
+  g.SetGScaleFact(arf);
+  g.SetDb(&db);
+  for (int delta : {-10, 10}) {
+    TAccFilterList list(4);
+    TAccFilter f;
+    f.SetAccXMin(static_cast<int16_t>(hundredths + delta));
+    list.SetFilter(0, f);
+    g.SetAccFilters(list);
+    g.SetActiveAccFilterIndex(0);
+    EXPECT_EQ(e.x_visible(), delta < 0) << delta;
+  }
+}
+
+TEST_F(GraphModel, UtcRecordingShowsLocalTimes) {
+  test::ScopedEnv tz("TZ", "Europe/Stockholm");
+  tzset();
+  const TDateTime summer = EncodeDateTime(2024, 7, 1, 12, 0, 0, 0), winter = EncodeDateTime(2025, 1, 15, 12, 0, 0, 0);
+  TTRDataDB db;
+  test::AddRow(db, summer).AddTemperatureEntry().set_temp(1);
+  test::AddRow(db, winter).AddTemperatureEntry().set_temp(2);
+  TTRDataGraph g;
+  g.SetShowUTCTimeZone(true);
+  g.SetDb(&db);
+  EXPECT_NEAR(db.Rows().Time(0), EncodeDateTime(2024, 7, 1, 14, 0, 0, 0), 1e-9);
+  EXPECT_NEAR(db.Rows().Time(1), EncodeDateTime(2025, 1, 15, 13, 0, 0, 0), 1e-9);
+  EXPECT_DOUBLE_EQ(g.ScaleTime().Min, db.Rows().Time(0));
+  EXPECT_DOUBLE_EQ(g.ScaleTime().Max, db.Rows().Time(1));
+  // Shock-wave series of a loaded recording move with its rows.
+  using namespace recording;
+  Bytes file = Block("PAR", 8, ParametersPayload(Parameters(), 8));
+  for (const Bytes& b : {Block("INI", 10, StartSettingsPayload(StartSettings(), 10)),
+                         Block("DBG", 0, DebugPayload({{static_cast<int32_t>(DosTime(2024, 7, 1, 12, 0, 0)), {1, 2, 3}}}))})
+    file.insert(file.end(), b.begin(), b.end());
+  DatRecordBuilder dat(2);
+  dat.Record(DosTime(2024, 7, 1, 12, 0, 0), {dat::Temp(200)});
+  const Bytes blocks = dat.Blocks();
+  file.insert(file.end(), blocks.begin(), blocks.end());
+  const std::string name = test::MakeTempDir("utc") + "/WAVE.DAT";
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
+  TTRDataDB loaded(name, false, "", false);
+  ASSERT_TRUE(loaded.Data());
+  std::shared_ptr<TDBG_ACDValue> wave;
+  ASSERT_TRUE(loaded.Data()->FindDataItemValue(DBG_ACD, wave));
+  ASSERT_NEAR(wave->GetTimestamp(), summer, 1e-9);
+  TTRDataGraph g2;
+  g2.SetShowUTCTimeZone(true);
+  g2.SetDb(&loaded);
+  EXPECT_NEAR(wave->GetTimestamp(), EncodeDateTime(2024, 7, 1, 14, 0, 0, 0), 1e-9);
+  EXPECT_NEAR(loaded.Rows().Time(0), EncodeDateTime(2024, 7, 1, 14, 0, 0, 0), 1e-9);
 }
 
 TEST_F(GraphModel, SensorChoiceFollowsAcrossKinds) {

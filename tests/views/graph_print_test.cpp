@@ -4,42 +4,16 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <fstream>
 
 #include "foundation/format.h"
 #include "foundation/user_locale.h"
 #include "graph_fixtures.h"
-#include "recording_builder/recording_builder.h"
 #include "test_support.h"
 #include "views/graph/graph_drawing.h"
-#include "views/graph/graph_time_text.h"
 #include "views/graph/tr_data_graph.h"
 
 namespace tavrilon {
 namespace {
-
-// Two days of a logger with serial number 424242, built from the block layouts.
-std::string WriteRecording(const std::string& dir) {
-  using namespace recording;
-  Parameters par;
-  par.serialNumber = 424242;
-  StartSettings ini;
-  Bytes file = Block("PAR", 8, ParametersPayload(par, 8));
-  const Bytes i = Block("INI", 10, StartSettingsPayload(ini, 10));
-  file.insert(file.end(), i.begin(), i.end());
-  DatRecordBuilder dat(2);
-  for (int m = 0; m < 2 * 1440; m += 10) {
-    std::vector<Bytes> el = {dat::Temp(200 + m % 70), dat::Humid(400 + m % 300)};
-    if (m % 120 == 0) el.push_back(dat::Acc(300, -200, 100, 10, 10, 10));
-    dat.Record(DosTime(2024, 5, 1 + m / 1440, m / 60 % 24, m % 60, 0), el);
-  }
-  const Bytes blocks = dat.Blocks();
-  file.insert(file.end(), blocks.begin(), blocks.end());
-  const std::string name = dir + "/PRINT.DAT";
-  std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  return name;
-}
 
 QString RunTool(const QString& program, const QStringList& args) {
   QProcess p;
@@ -50,7 +24,7 @@ QString RunTool(const QString& program, const QStringList& args) {
 
 TEST(GraphPrint, PdfPageHoldsSerialDatesAndPageNumber) {
   const std::string dir = test::MakeTempDir("print");
-  TTRDataDB db(WriteRecording(dir), false, "", false);
+  TTRDataDB db(test::WriteTwoDayRecording(dir), false, "", false);
   ASSERT_GT(db.Count(), 200);
   TTRDataGraph g;
   g.SetGScaleFact(db.GetARF());
@@ -81,9 +55,9 @@ TEST(GraphPrint, PdfPageHoldsSerialDatesAndPageNumber) {
   EXPECT_TRUE(text.contains(QString::fromStdString(
       Fmt("Page %d / %d", g.CurrentPage() + 1, g.PageCount()))))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QString::fromStdString(GraphDateText(g.ScaleTime().PageTimeMin))))
+  EXPECT_TRUE(text.contains(QString::fromStdString(DateTimeToStr(g.ScaleTime().PageTimeMin))))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QString::fromStdString(GraphDateText(g.ScaleTime().PageTimeMax))));
+  EXPECT_TRUE(text.contains(QString::fromStdString(DateTimeToStr(g.ScaleTime().PageTimeMax))));
   const QString info = RunTool("pdfinfo", {pdf});
   EXPECT_TRUE(info.contains(QRegularExpression("Pages: +1\n"))) << info.toStdString();
 }

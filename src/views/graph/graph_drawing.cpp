@@ -11,7 +11,6 @@
 #include "foundation/user_locale.h"
 #include "views/graph/angle_view_drawer.h"
 #include "views/graph/graph_decimation.h"
-#include "views/graph/graph_time_text.h"
 #include "views/graph/tr_data_graph.h"
 
 namespace tavrilon {
@@ -193,7 +192,7 @@ void DrawTimeScale(Page& pg) {
     if (x > pg.width) break;
     p.drawLine(x, y0, x, y0 + tick);
     p.drawLine(x, y0, k == steps ? pg.graphStart + W : std::min(pg.width, x + div), y0);
-    const QString text = QString::fromStdString(FormatGraphTime(format, g.XToTimeScale(x)));
+    const QString text = QString::fromStdString(FormatDateTime(format, g.XToTimeScale(x)));
     const int tw = TextWidth(p, text);
     const int tx = std::clamp(x - tw / 2, pg.graphStart, std::max(pg.graphStart, pg.width - tw));
     TextOut(p, tx, y0 + tick + th / 2, text);
@@ -706,7 +705,7 @@ bool DrawGraph(TTRDataGraph& g, QPainter& p, int width, int height, int top, int
     const TScale& ts = g.ScaleTime();
     const QString serial = QString::fromStdString(Fmt("#%d", g.Serial()));
     const QString range =
-        QString::fromStdString(GraphDateText(ts.PageTimeMin) + " - " + GraphDateText(ts.PageTimeMax));
+        QString::fromStdString(DateTimeToStr(ts.PageTimeMin) + " - " + DateTimeToStr(ts.PageTimeMax));
     const int oldScaleHeight = g.ScaleHeight();
     if (!DrawHeader(pg, serial, range)) {
       p.fillRect(QRect(QPoint(left, height - oldScaleHeight), QPoint(width - 1, height - 1)), bg);

@@ -8,7 +8,7 @@
 #include "foundation/unit_converters.h"
 #include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
-#include "views/graph/graph_time_text.h"
+#include "views/graph/recording_local_time.h"
 #include "views/graph/max_page_extremes.h"
 
 
@@ -30,6 +30,17 @@ TScale MakeScale(double max, double min, double step, double pixStep = 0) {
 int ScrollValue(double v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int>(std::clamp(v, -2.0e9, 2.0e9));
+}
+
+// A date-time text as DateTimeToStr writes it; false with the reason when not.
+bool TryParseDateTime(const std::string& text, TDateTime& t, std::string& error) {
+  try {
+    t = StrToDateTime(text);
+    return true;
+  } catch (const Exception& e) {
+    error = e.Message();
+    return false;
+  }
 }
 
 bool Contains(const std::vector<int32_t>& ids, int id) {
@@ -120,8 +131,8 @@ void TTRDataGraph::SetScaleTime(const TScale& s) {
   SetIsInvalid({TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
 }
 
-std::string TTRDataGraph::FirstDate() const { return GraphDateText(scaleTime_.Min); }
-std::string TTRDataGraph::LastDate() const { return GraphDateText(scaleTime_.Max); }
+std::string TTRDataGraph::FirstDate() const { return DateTimeToStr(scaleTime_.Min); }
+std::string TTRDataGraph::LastDate() const { return DateTimeToStr(scaleTime_.Max); }
 
 // -------------------------------------------------------------------- look
 
@@ -325,10 +336,8 @@ void TTRDataGraph::SetFreeTimeFrame() {
   const std::string toText = comma == std::string::npos ? std::string() : value.substr(comma + 1);
   TDateTime from = 0, to = 0;
   std::string error;
-  if (!TryParseGraphDateTime(fromText, from, error) || !TryParseGraphDateTime(toText, to, error)) {
-  } else if (!(to > from)) {
+  if (TryParseDateTime(fromText, from, error) && TryParseDateTime(toText, to, error) && !(to > from))
     error = Fmt("\"%s\" is not after \"%s\"", toText, fromText);
-  }
   if (!error.empty()) {
     UserInteraction()->ShowMessageFmt("Set time frame failed: %s", error);
     return;
@@ -531,7 +540,7 @@ void TTRDataGraph::SetVerticalLineVisible(bool v) {
 void TTRDataGraph::LocateTime(const std::string& text, int tag) {
   TDateTime t = 0;
   std::string error;
-  if (!TryParseGraphDateTime(text, t, error)) {
+  if (!TryParseDateTime(text, t, error)) {
     UserInteraction()->ShowMessageFmt("Failed to locate time: %s\r\nError: %s", text, error);
     return;
   }
