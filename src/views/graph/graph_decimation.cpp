@@ -4,13 +4,7 @@
 
 namespace tavrilon {
 
-void TCurveReducer::Add(int x, int y) {
-  if (open_ && x == x_) {
-    last_ = y;
-    min_ = std::min(min_, y);
-    max_ = std::max(max_, y);
-    return;
-  }
+void TCurveReducer::NewColumn(int x, int y) {
   if (open_) {
     Flush();
     out_.emplace_back(x_, last_, x, y);
@@ -33,26 +27,6 @@ const std::vector<QLine>& TCurveReducer::Finish() {
 void TCurveReducer::Clear() {
   out_.clear();
   open_ = false;
-}
-
-void TColumnSpans::Add(int x, int y1, int y2) {
-  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-  if (open_ && x == x_) {
-    top_ = std::min(top_, top);
-    bottom_ = std::max(bottom_, bottom);
-    return;
-  }
-  Flush();
-  open_ = true;
-  x_ = x;
-  top_ = top;
-  bottom_ = bottom;
-}
-
-void TColumnSpans::Flush() {
-  if (!open_) return;
-  open_ = false;
-  draw_(x_, top_, bottom_);
 }
 
 void TBandRuns::Add(int x1, int x2, const QColor& c) {

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QLine>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -14,7 +15,15 @@ namespace tavrilon {
 class TCurveReducer {
  public:
   // Points in the order of the curve; x never decreases.
-  void Add(int x, int y);
+  void Add(int x, int y) {
+    if (open_ && x == x_) {
+      last_ = y;
+      min_ = std::min(min_, y);
+      max_ = std::max(max_, y);
+      return;
+    }
+    NewColumn(x, y);
+  }
   // The segments to draw (call once after the last Add): per column one
   // vertical line over the column's range, and the line from each column's
   // last point to the next column's first.  They cover the same pixels as the
@@ -24,6 +33,7 @@ class TCurveReducer {
 
  private:
   void Flush();
+  void NewColumn(int x, int y);
   std::vector<QLine> out_;
   bool open_ = false;
   int x_ = 0;
@@ -35,8 +45,24 @@ class TColumnSpans {
  public:
   using DrawFn = std::function<void(int x, int y1, int y2)>;
   explicit TColumnSpans(DrawFn draw) : draw_(std::move(draw)) {}
-  void Add(int x, int y1, int y2);
-  void Flush();
+  void Add(int x, int y1, int y2) {
+    const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (open_ && x == x_) {
+      top_ = std::min(top_, top);
+      bottom_ = std::max(bottom_, bottom);
+      return;
+    }
+    Flush();
+    open_ = true;
+    x_ = x;
+    top_ = top;
+    bottom_ = bottom;
+  }
+  void Flush() {
+    if (!open_) return;
+    open_ = false;
+    draw_(x_, top_, bottom_);
+  }
 
  private:
   DrawFn draw_;

@@ -5,11 +5,13 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "foundation/format.h"
 #include "foundation/unit_converters.h"
 #include "foundation/user_locale.h"
 #include "views/graph/angle_view_drawer.h"
+#include "views/graph/column_raster.h"
 #include "views/graph/graph_decimation.h"
 #include "views/graph/tr_data_graph.h"
 
@@ -378,13 +380,18 @@ void DrawCurve(Page& pg, const Chain& chain, int sensor, const QPen& pen, YFn yO
 
 }  // namespace
 
-// A curve is drawn as separate segments in thin (cosmetic) lines, which Qt
-// draws with its fast line rasteriser: a line of width 2 is two lines side by
-// side.  (Qt strokes a wide pen as a filled outline, which costs a hundred
-// times more on a page of full-height zigzags.)
+// A curve is drawn as separate segments in thin lines: a line of width 2 is
+// two lines side by side.  (Qt strokes a wide pen as a filled outline, which
+// costs a hundred times more on a page of full-height zigzags.)  Into a
+// picture, the segments within a column and between neighbouring columns, the
+// bulk of a reduced page, are written as vertical runs; the rest goes to Qt's
+// line rasteriser.
 void DrawCurveSegments(QPainter& p, const std::vector<QLine>& segments) {
   const QPen pen = p.pen();
   const int width = std::max(1, pen.width());
+  std::optional<TColumnRaster> raster;
+  if (pen.style() == Qt::SolidLine && pen.color().alpha() == 255) raster = TColumnRaster::For(p);
+  const QRgb colour = pen.color().rgb();
   QPen thin = pen;
   thin.setWidth(0);
   // Both end pixels, whichever way a segment runs.
@@ -397,15 +404,42 @@ void DrawCurveSegments(QPainter& p, const std::vector<QLine>& segments) {
     p.drawLines(lines, static_cast<int>(n));
     n = 0;
   };
+  // Runs (x, top, bottom); the runs of a column overlap, so they are merged
+  // before they are written.
+  struct Run {
+    int x, y0, y1;
+  };
+  std::vector<Run> runs;
+  auto run = [&](int x, int a, int b) { runs.push_back(Run{x, std::min(a, b), std::max(a, b)}); };
   for (const QLine& l : segments) {
     if (l.p1() == l.p2()) continue;
     const bool steep = std::abs(l.dy()) >= std::abs(l.dx());
+    if (raster && steep && std::abs(l.dx()) <= 1) {
+      // Upper half in the first column, the rest in the second.
+      const QLine d = l.dx() < 0 ? QLine(l.p2(), l.p1()) : l;
+      const int mid = d.y1() + d.dy() / 2;
+      for (int k = 0; k < width; ++k) {
+        if (d.dx() == 0) {
+          run(d.x1() - k, d.y1(), d.y2());
+        } else {
+          run(d.x1() - k, d.y1(), mid);
+          run(d.x2() - k, mid + (d.dy() > 0 ? 1 : -1), d.y2());
+        }
+      }
+      continue;
+    }
     for (int k = 0; k < width; ++k) {
       lines[n++] = l.translated(steep ? QPoint(-k, 0) : QPoint(0, -k));
       if (n == kBatch) flush();
     }
   }
   if (n > 0) flush();
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x != b.x ? a.x < b.x : a.y0 < b.y0; });
+  for (size_t i = 0; i < runs.size();) {
+    Run r = runs[i++];
+    while (i < runs.size() && runs[i].x == r.x && runs[i].y0 <= r.y1 + 1) r.y1 = std::max(r.y1, runs[i++].y1);
+    raster->Run(r.x, r.y0, r.y1, colour);
+  }
   p.setPen(pen);
 }
 
@@ -426,6 +460,8 @@ void DrawAccBars(Page& pg) {
   if (n == 0 || g.GScaleFact() <= 0) return;
   QPainter& p = pg.p;
   const int zeroY = g.ScaleAcc().Zero;
+  const TScale accScale = g.ScaleAcc();
+  const double gScaleFact = g.GScaleFact();
   const bool oneMinute = g.ScaleMode() == TScaleMode::sm1min;
   const int w = g.AccWidth();
   auto r = [](double v) { return static_cast<int>(std::nearbyint(v)); };
@@ -434,8 +470,16 @@ void DrawAccBars(Page& pg) {
   const QColor colours[3] = {pg.bw ? kBlack : kAqua, pg.bw ? kBlack : kFuchsia, pg.bw ? kBlack : kLime};
   std::vector<TColumnSpans> spans;
   // A bar of no width is a line 2 pixels wide: columns x - 1 and x.
+  std::optional<TColumnRaster> raster = TColumnRaster::For(p);
   for (int a = 0; a < 3; ++a)
-    spans.emplace_back([&, a](int x, int y1, int y2) { p.fillRect(QRect(x - 1, y1, 2, y2 - y1 + 1), colours[a]); });
+    spans.emplace_back([&, a](int x, int y1, int y2) {
+      if (raster) {
+        raster->Run(x - 1, y1, y2, colours[a].rgb());
+        raster->Run(x, y1, y2, colours[a].rgb());
+      } else {
+        p.fillRect(QRect(x - 1, y1, 2, y2 - y1 + 1), colours[a]);
+      }
+    });
   int lastColumn = INT32_MIN;
   for (int i = FirstAtOrAfter(acc, pg.rows, pg.StartTime()); i < n; ++i) {
     const TAccRec& e = acc[i];
@@ -453,14 +497,15 @@ void DrawAccBars(Page& pg) {
       if (!(e.visible & (1 << a))) continue;
       int x1 = static_cast<int>(x);
       // The axis duration in ms as a time of day (a negative one counts as 0).
-      int x2 = static_cast<int>(
-          std::min<int64_t>(pg.X(t + std::clamp(tids[a], 0, 32767) / static_cast<double>(kMSecsPerDay)),
-                            kCoordLimit));
+      int x2 = tids[a] <= 0 ? x1
+                            : static_cast<int>(std::min<int64_t>(
+                                  pg.X(t + std::min(tids[a], 32767) / static_cast<double>(kMSecsPerDay)), kCoordLimit));
       if (oneMinute) {
         x1 += off1[a];
         x2 += off2[a];
       }
-      const int y = g.AccScaleToY(peaks[a]);
+      // As AccScaleToY.
+      const int y = TTRDataGraph::ToCoord(peaks[a] / gScaleFact * accScale.PixStep + accScale.Zero);
       if (x1 == x2) {
         spans[a].Add(x1, zeroY, y);
       } else {

@@ -366,12 +366,6 @@ void TTRDataGraph::SetOptimalScaleMode(double t) {
 
 // ------------------------------------------------------------------ mapping
 
-int TTRDataGraph::ToCoord(double pixel) {
-  if (std::isnan(pixel)) return 0;
-  return static_cast<int>(std::nearbyint(std::clamp(pixel, -static_cast<double>(kCoordLimit),
-                                                    static_cast<double>(kCoordLimit))));
-}
-
 double TTRDataGraph::TimeToXf(TDateTime t) const {
   return (t - scaleTime_.PageTimeMin) * scaleTime_.PixStep + scaleTime_.Zero;
 }

@@ -6,6 +6,7 @@
 // QPainter, and TTRDataGraphView shows it in a window.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,8 +151,15 @@ class TTRDataGraph {
   double YToTempScale(int y) const;
   int PressureScaleToY(int16_t mbar) const;
   double YToPressureScale(int y) const;
-  // A pixel of an axis clamped to +-kCoordLimit.
-  static int ToCoord(double pixel);
+  // A pixel of an axis clamped to +-kCoordLimit, rounded half to even (as
+  // nearbyint in the default rounding mode; inline for the page walks).
+  static int ToCoord(double pixel) {
+    constexpr double kLimit = kCoordLimit;
+    if (!(pixel > -kLimit)) pixel = std::isnan(pixel) ? 0.0 : -kLimit;
+    if (pixel > kLimit) pixel = kLimit;
+    constexpr double kMagic = 6755399441055744.0;  // 2^52 + 2^51
+    return static_cast<int>((pixel + kMagic) - kMagic);
+  }
 
   // ---- fitting
   void SetOptimalScales();
