@@ -82,17 +82,22 @@ std::unique_ptr<TTRDataGraph> MakeGraph(TTRDataDB& db) {
   return g;
 }
 
-void BM_FirstPaintScaleDatabase(benchmark::State& state) {
-  EnsureApp();
-  TTRDataDB& db = Big();
-  auto g = MakeGraph(db);
+// Whole pages of the graph into a 1920x1080 picture, every part drawn.
+void PaintPages(benchmark::State& state, TTRDataGraph& g, int rows) {
   QImage image(1920, 1080, QImage::Format_RGB32);
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter p(&image);
-    DrawWholePage(*g, p, image.rect(), true);
+    DrawWholePage(g, p, image.rect(), true);
   }
-  state.counters["rows"] = db.Count();
+  state.counters["rows"] = rows;
+}
+
+void BM_FirstPaintScaleDatabase(benchmark::State& state) {
+  EnsureApp();
+  TTRDataDB& db = Big();
+  auto g = MakeGraph(db);
+  PaintPages(state, *g, db.Count());
 }
 BENCHMARK(BM_FirstPaintScaleDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -182,13 +187,7 @@ void BM_HourPageNearTheEnd(benchmark::State& state) {
   auto g = MakeGraph(db);
   g->SetVerticalLine(g->ScaleTime().Max - 3.0 / 24);
   g->SetScaleMode(TScaleMode::sm1hour);
-  QImage image(1920, 1080, QImage::Format_RGB32);
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter p(&image);
-    DrawWholePage(*g, p, image.rect(), true);
-  }
-  state.counters["rows"] = db.Count();
+  PaintPages(state, *g, db.Count());
 }
 BENCHMARK(BM_HourPageNearTheEnd)->Arg(0)->Arg(1)->ArgName("small")->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -356,6 +357,20 @@ TEST_F(GraphDrawing, ReducedDrawingMatchesEveryPoint) {
     }
     EXPECT_GT(compared, 600);
   }
+}
+
+// Drawing a page lets no queued event run (one could close the window under it).
+TEST_F(GraphDrawing, DrawingProcessesNoEvents) {
+  TTRDataDB db;
+  for (int i = 0; i < 1000; ++i) test::AddRow(db, kT0 + i * kMinute).AddTemperatureEntry().set_temp(100);
+  TTRDataGraph g;
+  g.SetDb(&db);
+  bool ran = false;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+  Draw(g);
+  EXPECT_FALSE(ran);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(GraphDrawing, OneRowSpikeAmongAMillionShows) {

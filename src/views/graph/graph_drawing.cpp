@@ -91,6 +91,23 @@ struct Page {
   }
 };
 
+// The first value of a chain whose row lies at or right of the plot's edge.
+template <typename Chain>
+int FirstOnPage(const Page& pg, const Chain& chain) {
+  const int n = chain.Count();
+  int i = FirstAtOrAfter(chain, pg.rows, pg.StartTime());
+  while (i < n && pg.X(pg.rows.Time(chain[i].row)) < pg.graphStart) ++i;
+  return i;
+}
+
+// The last status value before value `i` with any of the bits of `mask`; -1
+// when there is none.
+int LastWithBits(const TEntryChain<TBitsRec>& bits, int i, TDEStatusBits mask) {
+  for (int k = i - 1; k >= 0; --k)
+    if (bits[k].bits & mask) return k;
+  return -1;
+}
+
 // ---------------------------------------------------------------- scales
 
 void DrawVerticalScale(Page& pg, TScale& s, int L, const QColor& colour, const QString& unit,
@@ -243,19 +260,11 @@ void DrawStatusBand(Page& pg) {
   const int y1 = pg.top, y2 = pg.top + pg.h;
   TBandRuns runs([&](int a, int b, const QColor& c) { BandPiece(pg, a, b, y1, y2, c); });
   QColor c = kSilver;
-  const int first = FirstAtOrAfter(bits, pg.rows, pg.StartTime());
-  int i = first;
-  while (i < n && pg.X(pg.rows.Time(bits[i].row)) < pg.graphStart) ++i;
+  int i = FirstOnPage(pg, bits);
   // The state of the last row before the page, "normal" included.
-  if (tilt)
-    for (int k = i - 1; k >= 0; --k) {
-      const TDEStatusBits b = bits[k].bits;
-      if (b & (DEBit(TDEStatusBit::DE_sbNormal) | DEBit(TDEStatusBit::DE_sbUpsideDown) |
-               DEBit(TDEStatusBit::DE_sbVibration))) {
-        c = TiltColour(b, c);
-        break;
-      }
-    }
+  constexpr TDEStatusBits kTilt =
+      DEBit(TDEStatusBit::DE_sbNormal) | DEBit(TDEStatusBit::DE_sbUpsideDown) | DEBit(TDEStatusBit::DE_sbVibration);
+  if (const int k = tilt ? LastWithBits(bits, i, kTilt) : -1; k >= 0) c = TiltColour(bits[k].bits, c);
   int lastX = pg.graphStart;
   for (; i < n; ++i) {
     const int64_t x64 = pg.X(pg.rows.Time(bits[i].row));
@@ -295,13 +304,10 @@ void DrawExtSwBand(Page& pg) {
   const int y1 = pg.scaleTop + pg.h / 2 + 2, y2 = pg.scaleTop + pg.h;
   TBandRuns runs([&](int a, int b, const QColor& c) { BandPiece(pg, a, b, y1, y2, c); });
   QColor u = kWhite;
-  int i = FirstAtOrAfter(bits, pg.rows, pg.StartTime());
-  while (i < n && pg.X(pg.rows.Time(bits[i].row)) < pg.graphStart) ++i;
-  for (int k = i - 1; k >= 0; --k)
-    if (bits[k].bits & DEBit(TDEStatusBit::DE_ibValid)) {
-      u = bits[k].bits & DEBit(TDEStatusBit::DE_ibSet) ? kSilver : kBlack;
-      break;
-    }
+  int i = FirstOnPage(pg, bits);
+  // A valid row before the page sets the state the page starts in.
+  if (const int k = LastWithBits(bits, i, DEBit(TDEStatusBit::DE_ibValid)); k >= 0)
+    u = bits[k].bits & DEBit(TDEStatusBit::DE_ibSet) ? kSilver : kBlack;
   int lastX = pg.graphStart;
   for (; i < n; ++i) {
     const int64_t x64 = pg.X(pg.rows.Time(bits[i].row));
