@@ -238,6 +238,52 @@ TEST_F(GraphDrawing, RemarkBoxConnectorAndRing) {
   EXPECT_EQ(g.FindRemark(box.X + 2, box.Y + 2), c);
 }
 
+TEST_F(GraphDrawing, RemarkLines) {
+  const struct {
+    const char* text;
+    const char* line1;
+    const char* line2;
+  } cases[] = {
+      {"12345678901234567890\r\nabcdefghijklmnopqrst", "12345678901234567890", "abcdefghijklmnopqrst"},
+      {"123456789012345678901", "12345678901234567890", ""},
+      {"1234567890123456789012", "12345678901234567890", ""},
+      {"12345678901234567890XYabc", "12345678901234567890", "abc"},
+      {"Door opened\r\nand closed", "Door opened", "and closed"},
+      {"short", "short", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto [l1, l2] = RemarkLines(c.text);
+    EXPECT_EQ(l1.toStdString(), c.line1) << c.text;
+    EXPECT_EQ(l2.toStdString(), c.line2) << c.text;
+  }
+}
+
+// Reset and switch-change marks are not covered by the state drawn after them.
+TEST_F(GraphDrawing, ResetAndSwitchMarksStayVisible) {
+  BandFixture f;
+  for (int i = 0; i <= 100; ++i) f.Bits(kT0 + i * kMinute, 0);
+  TEntryStore& rows = f.db.Rows();
+  const TDEStatusBits valid = DEBit(TDEStatusBit::DE_ibValid), changed = DEBit(TDEStatusBit::DE_ibChanged);
+  rows.Bits()[rows.First(TValidTypes::dsBITS, 20)].bits = kReset | kUpsideDown;
+  rows.Bits()[rows.First(TValidTypes::dsBITS, 30)].bits = valid | changed | DEBit(TDEStatusBit::DE_ibSet);
+  rows.Bits()[rows.First(TValidTypes::dsBITS, 60)].bits = valid | changed;
+  f.g.SetDb(&f.db);
+  const QImage im = Draw(f.g);
+  const int h = BandHeight(im);
+  auto x = [&](int minute) { return f.g.TimeScaleToX(kT0 + minute * kMinute); };
+  const int status = h + h / 2, sw = f.g.ScaleTop() + h / 2 + 2 + (h - h / 2 - 2) / 2;
+  EXPECT_EQ(At(im, x(20), status), kBlue);
+  EXPECT_EQ(At(im, x(20) + 1, status), kBlue);
+  EXPECT_EQ(At(im, x(25), status), kRed);
+  EXPECT_EQ(At(im, x(10), sw), kWhite);  // not known yet
+  EXPECT_EQ(At(im, x(30), sw), kGreen);
+  EXPECT_EQ(At(im, x(30) + 1, sw), kGreen);
+  EXPECT_EQ(At(im, x(45), sw), kSilver);
+  EXPECT_EQ(At(im, x(60), sw), kGreen);
+  EXPECT_EQ(At(im, x(75), sw), kBlack);
+}
+
 TEST_F(GraphDrawing, PageBreakOnScreenOnly) {
   TTRDataDB db;
   for (int i = 0; i <= 240; ++i) test::AddRow(db, kT0 + i / 24.0);

@@ -272,10 +272,11 @@ void DrawStatusBand(Page& pg) {
     int x = static_cast<int>(x64);
     const TDEStatusBits b = bits[i].bits;
     runs.Add(lastX, x, c);
+    // The reset mark stays visible: what follows starts after it.
     if (b & DEBit(TDEStatusBit::DE_sbReset)) {
       runs.Add(x, x + 2, kBlue);
-      lastX = x;
       x += 2;
+      lastX = x;
     }
     if (tilt) {
       if (b & DEBit(TDEStatusBit::DE_sbNormal)) c = kSilver;
@@ -316,10 +317,11 @@ void DrawExtSwBand(Page& pg) {
     const TDEStatusBits b = bits[i].bits;
     runs.Add(lastX, x, u);
     if (b & DEBit(TDEStatusBit::DE_ibValid)) {
+      // The change mark stays visible: the new state starts after it.
       if (b & DEBit(TDEStatusBit::DE_ibChanged)) {
         runs.Add(x, x + 2, kGreen);
-        lastX = x;
         x += 2;
+        lastX = x;
       }
       u = b & DEBit(TDEStatusBit::DE_ibSet) ? kSilver : kBlack;
       runs.Add(lastX, x, u);
@@ -610,9 +612,7 @@ void DrawRemarkBox(Page& pg, TCommentEntry& c) {
     c.SetdY(box.Y - target.Y);
     c.SetPrintArea(c.Area());
   }
-  const QString text = QString::fromStdString(c.Text());
-  const QString line1 = text.left(20);
-  const QString line2 = text.size() > 22 ? text.mid(22, 20) : QString();
+  const auto [line1, line2] = RemarkLines(c.Text());
   const QFontMetrics fm(p.font(), p.device());
   const int lh = fm.height();
   const int w1 = fm.horizontalAdvance(line1), w2 = fm.horizontalAdvance(line2);
@@ -721,6 +721,13 @@ void DrawPlot(Page& pg) {
 }
 
 }  // namespace
+
+std::pair<QString, QString> RemarkLines(const std::string& stored) {
+  const QString text = QString::fromStdString(stored);
+  const qsizetype br = text.indexOf(QStringLiteral("\r\n"));
+  if (br >= 0 && br <= 20) return {text.left(br), text.mid(br + 2, 20)};
+  return {text.left(20), text.size() > 22 ? text.mid(22, 20) : QString()};
+}
 
 bool DrawGraph(TTRDataGraph& g, QPainter& p, int width, int height, int top, int left) {
   static TEntryStore noRows;

@@ -6,6 +6,9 @@
 #include <QLine>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -34,6 +37,11 @@ void PrintTo(TTRDataGraph& graph, QPainter& painter, int width, int height, int 
 // Segments in the painter's pen, drawn as thin lines (a 2-pixel pen as two
 // lines side by side), which Qt draws with its fast line rasteriser.
 void DrawCurveSegments(QPainter& painter, const std::vector<QLine>& segments);
+
+// The two lines of a remark's box: at most 20 characters each around the stored
+// line break (characters 21 and 22 of a text the remark dialog wrote; an
+// earlier break is honoured too).
+std::pair<QString, QString> RemarkLines(const std::string& text);
 
 // The font of the graph and the fixed fonts of the drawing, in points.
 inline constexpr const char* kGraphSansFont = "Liberation Sans";
