@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QLine>
+#include <QPoint>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -17,9 +18,16 @@ class TCurveReducer {
   // Points in the order of the curve; x never decreases.
   void Add(int x, int y) {
     if (open_ && x == x_) {
+      ++count_;
       last_ = y;
-      min_ = std::min(min_, y);
-      max_ = std::max(max_, y);
+      if (y < min_) {
+        min_ = y;
+        minAt_ = count_;
+      }
+      if (y > max_) {
+        max_ = y;
+        maxAt_ = count_;
+      }
       return;
     }
     NewColumn(x, y);
@@ -29,15 +37,20 @@ class TCurveReducer {
   // last point to the next column's first.  They cover the same pixels as the
   // segments between all the points.
   const std::vector<QLine>& Finish();
+  // The same curve as one path through each column's first, lowest, highest
+  // and last point (in the order they came), for pens with a dash pattern.
+  const std::vector<QPoint>& Path() const { return path_; }
   void Clear();
 
  private:
   void Flush();
   void NewColumn(int x, int y);
   std::vector<QLine> out_;
+  std::vector<QPoint> path_;
   bool open_ = false;
   int x_ = 0;
   int last_ = 0, min_ = 0, max_ = 0;
+  int minAt_ = 0, maxAt_ = 0, count_ = 0;
 };
 
 // Vertical bars of zero width: per column the union of the bars' spans.

@@ -383,7 +383,13 @@ void DrawCurve(Page& pg, const Chain& chain, int sensor, const QPen& pen, YFn yO
   const std::vector<QLine>& lines = curve.Finish();
   if (lines.empty()) return;
   pg.p.setPen(pen);
-  DrawCurveSegments(pg.p, lines);
+  if (pen.style() == Qt::SolidLine) {
+    DrawCurveSegments(pg.p, lines);
+  } else {
+    // One path, so the dashes run on from segment to segment.
+    const std::vector<QPoint>& path = curve.Path();
+    pg.p.drawPolyline(path.data(), static_cast<int>(path.size()));
+  }
 }
 
 }  // namespace
