@@ -25,7 +25,6 @@ TTRDataGraphView::TTRDataGraphView(TTRDataGraph& graph, QWidget* parent) : QWidg
   graph_.OnInvalidate = [this] { update(); };
   graph_.OnOverlayChange = [this] { update(); };
   graph_.OnScrollChange = [this] { MirrorScrollModel(); };
-  graph_.Rulers().OnChange = [this] { update(); };
   graph_.SetClientSize(width(), height());
   PlaceScrollBar();
 }
@@ -34,7 +33,6 @@ TTRDataGraphView::~TTRDataGraphView() {
   graph_.OnInvalidate = nullptr;
   graph_.OnOverlayChange = nullptr;
   graph_.OnScrollChange = nullptr;
-  graph_.Rulers().OnChange = nullptr;
 }
 
 void TTRDataGraphView::MirrorScrollModel() {
