@@ -128,6 +128,24 @@ TEST_F(GraphDrawing, StatusBandColoursAndBlackAndWhiteShapes) {
   }
 }
 
+TEST_F(GraphDrawing, WithoutTiltTheStatusBandShowsOnlyResets) {
+  BandFixture f;
+  for (int i = 0; i <= 100; ++i) f.Bits(kT0 + i * kMinute, 0);
+  TEntryStore& rows = f.db.Rows();
+  rows.Bits()[rows.First(TValidTypes::dsBITS, 20)].bits = kUpsideDown;
+  rows.Bits()[rows.First(TValidTypes::dsBITS, 50)].bits = kVibration | kReset;
+  f.g.SetDb(&f.db);
+  TScales s = f.g.Scales();
+  s.Exclude(TScaleItem::fsTilt);
+  f.g.SetScales(s);
+  const QImage im = Draw(f.g);
+  const int h = BandHeight(im);
+  auto x = [&](int minute) { return f.g.TimeScaleToX(kT0 + minute * kMinute); };
+  EXPECT_EQ(At(im, x(30), h + h / 2), kSilver);
+  EXPECT_EQ(At(im, x(50), h + h / 2), kBlue);
+  EXPECT_EQ(At(im, x(70), h + h / 2), kSilver);
+}
+
 // A page starts in the state of the last status row before it.
 TEST_F(GraphDrawing, StatusBandCarriesInTheStateBeforeThePage) {
   for (TDEStatusBits before : {kUpsideDown, kNormal}) {
@@ -208,11 +226,20 @@ TEST_F(GraphDrawing, RemarkBoxConnectorAndRing) {
   c->SetText("Door opened at gate\r\nand closed again");
   TCommentEntry* early = db.AddCommentEntry();
   early->SetX(kT0 - 1);
+  TCommentEntry* atEdge = db.AddCommentEntry();
+  atEdge->SetX(kT0);  // at the plot's left edge: no box
+  TCommentEntry* high = db.AddCommentEntry();
+  high->SetX(kT0 + 0.25);
+  high->SetY(1000);  // far above the axis: in view, but no box
+  high->SetText("off the scale");
   TTRDataGraph g;
   g.SetDb(&db);
   g.SetScales(Only({TScaleItem::fsAccX, TScaleItem::fsTime}));
   const QImage im = Draw(g);
   EXPECT_FALSE(early->InView());
+  EXPECT_EQ(atEdge->Width(), 0);
+  EXPECT_TRUE(high->InView());
+  EXPECT_EQ(high->Width(), 0);
   ASSERT_TRUE(c->InView());
   const TPoint t = c->Pos();
   EXPECT_EQ(t.X, g.TimeScaleToX(kT0 + 0.5));
