@@ -50,6 +50,8 @@ TEST(GraphPrint, PdfPageHoldsSerialDatesAndPageNumber) {
   }
   EXPECT_EQ(g.ScaleWidth(), widthBefore);
   EXPECT_EQ(g.ScaleHeight(), heightBefore);
+  // The screen draws its page again after the paper's.
+  EXPECT_TRUE(g.IsInvalid().Contains(TInvalidateItem::ivGraph));
   const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
   EXPECT_TRUE(text.contains("#424242")) << text.toStdString();
   EXPECT_TRUE(text.contains(QString::fromStdString(

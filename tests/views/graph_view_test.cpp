@@ -57,6 +57,22 @@ TEST(GraphView, CursorMoveRedrawsNoCurves) {
   EXPECT_EQ(view.GraphDrawCount(), draws + 1);
 }
 
+// Without a recording the window shows empty scales; unbinding one is fine too.
+TEST(GraphView, PaintsWithoutARecording) {
+  TTRDataGraph g;
+  TTRDataGraphView view(g);
+  view.resize(400, 300);
+  const QImage empty = view.grab().toImage();
+  EXPECT_EQ(view.GraphDrawCount(), 1);
+  ViewFixture f;
+  TTRDataGraphView bound(f.g);
+  bound.resize(400, 300);
+  bound.grab();
+  f.g.SetDb(nullptr);
+  bound.grab();
+  EXPECT_FALSE(f.g.HasDb());
+}
+
 TEST(GraphView, ScrollBarMirrorsTheModel) {
   ViewFixture f;
   TTRDataGraphView view(f.g);

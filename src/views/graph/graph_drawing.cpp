@@ -849,6 +849,8 @@ void PrintTo(TTRDataGraph& g, QPainter& p, int width, int height, int top, int l
   DrawWholePage(g, p, QRect(QPoint(left, top), QPoint(width - 1, height - 1)), false);
   g.SetRulerArea(g.GraphStart() - 12, g.ScaleTop() + 12, width, height - g.ScaleHeight() - 5);
   DrawRulerValues(g, p);
+  // The axes now hold the paper's geometry: the window draws its page again.
+  g.SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
 }
 
 }  // namespace tavrilon
