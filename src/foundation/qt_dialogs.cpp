@@ -131,14 +131,18 @@ bool TVECustomUserInteraction::DoInputQuery(const std::string& caption, const st
 
 bool TVECustomUserInteraction::DoPromptForFileName(std::string& fileName, const std::string& filter,
                                                    const std::string& defaultExt, const std::string& title,
-                                                   const std::string& initialDir, bool saveDialog) {
+                                                   const std::string& initialDir, bool saveDialog,
+                                                   int& filterIndex) {
   QFileDialog dlg(nullptr, Q(title), Q(initialDir), QtFilter(filter));
+  const QStringList filters = dlg.nameFilters();
+  if (filterIndex >= 1 && filterIndex <= filters.size()) dlg.selectNameFilter(filters[filterIndex - 1]);
   dlg.setAcceptMode(saveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(saveDialog ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!defaultExt.empty()) dlg.setDefaultSuffix(Q(defaultExt));
   if (!fileName.empty()) dlg.selectFile(Q(fileName));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   fileName = dlg.selectedFiles().first().toStdString();
+  if (int chosen = filters.indexOf(dlg.selectedNameFilter()); chosen >= 0) filterIndex = chosen + 1;
   return true;
 }
 

@@ -151,17 +151,25 @@ bool TVEThreadSafeUserInteraction::DoInputQuery(const std::string& caption, cons
 
 bool TVEThreadSafeUserInteraction::DoPromptForFileName(std::string& fileName, const std::string& filter,
                                                        const std::string& defaultExt, const std::string& title,
-                                                       const std::string& initialDir, bool saveDialog) {
+                                                       const std::string& initialDir, bool saveDialog,
+                                                       int& filterIndex) {
+  struct Answer {
+    bool ok;
+    std::string file;
+    int index;
+  };
   auto r = InvokeOnMainThread(
-      [this, fileName, filter, defaultExt, title, initialDir, saveDialog]() -> std::pair<bool, std::string> {
+      [this, fileName, filter, defaultExt, title, initialDir, saveDialog, filterIndex]() -> Answer {
         std::string f = fileName;
-        bool ok = inner_ ? inner_->DoPromptForFileName(f, filter, defaultExt, title, initialDir, saveDialog)
+        int index = filterIndex;
+        bool ok = inner_ ? inner_->DoPromptForFileName(f, filter, defaultExt, title, initialDir, saveDialog, index)
                          : TVECustomUserInteraction::DoPromptForFileName(f, filter, defaultExt, title, initialDir,
-                                                                         saveDialog);
-        return {ok, f};
+                                                                         saveDialog, index);
+        return {ok, f, index};
       });
-  fileName = r.second;
-  return r.first;
+  fileName = r.file;
+  filterIndex = r.index;
+  return r.ok;
 }
 
 namespace {

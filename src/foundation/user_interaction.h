@@ -103,7 +103,15 @@ class TVECustomUserInteraction {
   // `filter` is "Description|*.ext;*.ex2|Other|*.*".
   bool PromptForFileName(std::string& fileName, const std::string& filter, const std::string& defaultExt,
                          const std::string& title, const std::string& initialDir, bool saveDialog) {
-    return DoPromptForFileName(fileName, filter, defaultExt, title, initialDir, saveDialog);
+    int filterIndex = 1;
+    return DoPromptForFileName(fileName, filter, defaultExt, title, initialDir, saveDialog, filterIndex);
+  }
+  // The same with the filter shown first: `filterIndex` counts the filter's
+  // pairs from 1 and receives the filter the user ended with.
+  bool PromptForFileName(std::string& fileName, const std::string& filter, int& filterIndex,
+                         const std::string& defaultExt, const std::string& title, const std::string& initialDir,
+                         bool saveDialog) {
+    return DoPromptForFileName(fileName, filter, defaultExt, title, initialDir, saveDialog, filterIndex);
   }
 
   // The operations every dialog funnels into.
@@ -112,7 +120,8 @@ class TVECustomUserInteraction {
   virtual std::string DoInputBox(const std::string& caption, const std::string& prompt, const std::string& def);
   virtual bool DoInputQuery(const std::string& caption, const std::string& prompt, std::string& value);
   virtual bool DoPromptForFileName(std::string& fileName, const std::string& filter, const std::string& defaultExt,
-                                   const std::string& title, const std::string& initialDir, bool saveDialog);
+                                   const std::string& title, const std::string& initialDir, bool saveDialog,
+                                   int& filterIndex);
 };
 
 // Runs every dialog of `inner` (Qt's dialogs when none is given) on the main
@@ -126,7 +135,8 @@ class TVEThreadSafeUserInteraction : public TVECustomUserInteraction {
   std::string DoInputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   bool DoInputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool DoPromptForFileName(std::string& fileName, const std::string& filter, const std::string& defaultExt,
-                           const std::string& title, const std::string& initialDir, bool saveDialog) override;
+                           const std::string& title, const std::string& initialDir, bool saveDialog,
+                           int& filterIndex) override;
 
  private:
   std::shared_ptr<TVECustomUserInteraction> inner_;

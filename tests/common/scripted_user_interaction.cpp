@@ -18,6 +18,11 @@ void ScriptedUserInteraction::AnswerFile(std::string fileName, bool chosen) {
   AnswerText(std::move(fileName), chosen);
 }
 
+void ScriptedUserInteraction::AnswerFile(std::string fileName, int filterIndex) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answers_.push_back({mrOk, std::move(fileName), true, filterIndex});
+}
+
 std::vector<RecordedDialog> ScriptedUserInteraction::Dialogs() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return dialogs_;
@@ -77,12 +82,21 @@ bool ScriptedUserInteraction::DoInputQuery(const std::string& caption, const std
   return true;
 }
 
-bool ScriptedUserInteraction::DoPromptForFileName(std::string& fileName, const std::string&, const std::string&,
-                                                  const std::string& title, const std::string&, bool) {
-  Record({"PromptForFileName", title, fileName, TMsgDlgType::mtCustom, {}, false});
+bool ScriptedUserInteraction::DoPromptForFileName(std::string& fileName, const std::string& filter,
+                                                  const std::string& defaultExt, const std::string& title,
+                                                  const std::string& initialDir, bool saveDialog,
+                                                  int& filterIndex) {
+  RecordedDialog d{"PromptForFileName", title, fileName, TMsgDlgType::mtCustom, {}, false};
+  d.filter = filter;
+  d.filterIndex = filterIndex;
+  d.defaultExt = defaultExt;
+  d.initialDir = initialDir;
+  d.saveDialog = saveDialog;
+  Record(std::move(d));
   Answer a;
   if (!Take(a) || !a.ok) return false;
   fileName = a.text;
+  if (a.filterIndex > 0) filterIndex = a.filterIndex;
   return true;
 }
 

@@ -21,6 +21,12 @@ struct RecordedDialog {
   TMsgDlgType type = TMsgDlgType::mtCustom;
   TMsgDlgButtons buttons;
   bool onMainThread = false;
+  // File prompts only: what the prompt was shown with.
+  std::string filter;
+  int filterIndex = 0;
+  std::string defaultExt;
+  std::string initialDir;
+  bool saveDialog = false;
 };
 
 class ScriptedUserInteraction : public TVECustomUserInteraction {
@@ -30,6 +36,8 @@ class ScriptedUserInteraction : public TVECustomUserInteraction {
   void AnswerModal(int modalResult);
   void AnswerText(std::string text, bool confirmed = true);
   void AnswerFile(std::string fileName, bool chosen = true);
+  // A file chosen under another filter (index from 1).
+  void AnswerFile(std::string fileName, int filterIndex);
 
   std::vector<RecordedDialog> Dialogs() const;
   std::vector<std::string> Texts() const;
@@ -40,13 +48,15 @@ class ScriptedUserInteraction : public TVECustomUserInteraction {
   std::string DoInputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   bool DoInputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool DoPromptForFileName(std::string& fileName, const std::string& filter, const std::string& defaultExt,
-                           const std::string& title, const std::string& initialDir, bool saveDialog) override;
+                           const std::string& title, const std::string& initialDir, bool saveDialog,
+                           int& filterIndex) override;
 
  private:
   struct Answer {
     int modal = mrOk;
     std::string text;
     bool ok = true;
+    int filterIndex = 0;  // 0: the prompt's filter stays
   };
   bool Take(Answer& a);
   void Record(RecordedDialog d);

@@ -1,0 +1,25 @@
+// The tavrilon program.
+#include <QApplication>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/shell/program.h"
+#include "foundation/user_interaction.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Tavrilon");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int rc = 0;
+  try {
+    tavrilon::TProgram program;
+    program.Start(args);
+    rc = program.Run();
+    program.Stop();
+  } catch (const std::exception& e) {
+    tavrilon::UserInteraction()->ShowMessage(std::string("Unexpected error: ") + e.what());
+    rc = 1;
+  }
+  return rc;
+}

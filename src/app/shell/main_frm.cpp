@@ -1,0 +1,738 @@
+#include "app/shell/main_frm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/shell/action_table.h"
+#include "app/shell/actions_module.h"
+#include "app/options/apn_list.h"
+#include "app/shell/settings_ini.h"
+#include "app/shell/data_window.h"
+#include "app/shell/open_by_ext.h"
+#include "app/shell/program_state.h"
+#include "app/shell/start_page.h"
+#include "app/shell/state_indicator.h"
+#include "app/shell/version_resources.h"
+#include "comm/bluetooth/bluetooth_chooser_form.h"
+#include "comm/config_value.h"
+#include "comm/links/configuration.h"
+#include "comm/ports/comm_settings_module.h"
+#include "comm/progress/progress_handler_form.h"
+#include "comm/session/comm_settings.h"
+#include "comm/utils/profile.h"
+#include "foundation/config/config_folder.h"
+#include "foundation/config/ini_file.h"
+#include "foundation/debug_output.h"
+#include "foundation/exceptions.h"
+#include "foundation/settings_registry.h"
+#include "foundation/user_interaction.h"
+#include "views/recent_files.h"
+#include "views/recent_files_frm.h"
+
+namespace tavrilon {
+
+namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("TMainFrm", text); }
+std::string TrS(const char* text) { return Tr(text).toStdString(); }
+
+constexpr const char* kOpenFilter =
+    "Tavrilon files (*.DAT)|*.DAT|TavriLon Parameters (*.INI)|*.INI|TavriLon Status files (*.STA)|*.STA|"
+    "Parameter files (*.TPF)|*.TPF";
+
+// The interface selector: stops the port monitoring and lists only free
+// interfaces while its list is open.
+class TPortSelector : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void(bool open)> OnPopup;
+  void showPopup() override {
+    if (OnPopup) OnPopup(true);
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (OnPopup) OnPopup(false);
+  }
+};
+
+// Lets through the interfaces that are not busy while filtering is on.
+class TFreePortsModel : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  void SetActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    if (!active_) return true;
+    return !sourceModel()->index(row, TPortTableModel::Busy, parent).data().toBool();
+  }
+
+ private:
+  bool active_ = false;
+};
+
+}  // namespace
+
+TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmOptions options)
+    : actions_(actions), comm_(comm), configFolder_(options.configFolder) {
+  setObjectName("MainFrm");
+  resize(kDesignWidth, kDesignHeight);
+  setMinimumSize(700, 700);
+  QFont f(QStringLiteral("Liberation Sans"));
+  f.setPixelSize(12);
+  setFont(f);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  mdi_ = new QMdiArea(central);
+  mdi_->setObjectName("MdiArea");
+  mdi_->setBackground(QColor(0x80, 0x80, 0x80));
+  startPage_ = new TStartPage(mdi_->viewport());
+  startPage_->lower();
+  mdi_->viewport()->installEventFilter(this);
+  devicesGrid_ = new QTableView(central);
+  devicesGrid_->setObjectName("Devices_Grid");
+  devicesGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  devicesGrid_->setFixedHeight(120);
+  devicesGrid_->verticalHeader()->hide();
+  devicesGrid_->hide();
+  layout->addWidget(mdi_, 1);
+  layout->addWidget(devicesGrid_);
+  setCentralWidget(central);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { SubWindowActivated(w); });
+
+  CreateActions();
+  CreateMenus();
+  CreateStatusBar();
+  startPage_->OnTile = [this](TStartTile tile) {
+    static const char* const kTileAction[] = {"EditParam", "ActionReadTavriLon", "ActionOpenFile", "ViewTLonStatus"};
+    if (QAction* a = Action(kTileAction[tile]); a && a->isEnabled()) a->trigger();
+  };
+  title_.Reset(ApplicationTitle());
+  setWindowTitle(QString::fromStdString(title_.Text()));
+
+  CreateSteps();
+  RetranslateUi();
+  UpdateActions();
+}
+
+TMainFrm::~TMainFrm() {
+  destroying_ = true;
+  if (comm_) {
+    comm_->SetOnSelectedDeviceChange(nullptr);
+    comm_->SetOnIdleCheck(nullptr);
+  }
+  mdi_->viewport()->removeEventFilter(this);
+  // Data windows go first, while the window they report to still stands.
+  for (auto* sub : mdi_->subWindowList()) delete sub;
+}
+
+void TMainFrm::ReportUnexpected(const std::exception& e) {
+  UserInteraction()->ShowMessage(TrS("Unexpected error: ") + e.what());
+}
+
+void TMainFrm::CreateSteps() {
+  // 1-2: the configuration folder and its settings ini.
+  try {
+    if (configFolder_.empty()) configFolder_ = GetConfigFolder();
+    if (!QDir().mkpath(QString::fromStdString(configFolder_)))
+      throw EFileError(Fmt(TrS("Cannot create folder %s"), configFolder_));
+    TVEIniFile ini(configFolder_ + "/" + kSettingsIniName);
+    CompleteApnSection(ini);
+    fLangId_ = ReadLanguageId(ini);
+    if (ini.Modified()) ini.UpdateFile();
+  } catch (const std::exception& e) {
+    ReportUnexpected(e);
+  }
+  // 4: the recent files, which always exist.
+  try {
+    recentFiles_ = std::make_unique<TTRRecentFiles>(configFolder_ + "/" + TTRRecentFiles::kFileName);
+  } catch (const std::exception& e) {
+    ReportUnexpected(e);
+  }
+  if (!recentFiles_) recentFiles_ = std::make_unique<TTRRecentFiles>(std::string());
+  // 5.
+  try {
+    btChooser_ = std::make_unique<TfrmCfgBlueTooth>(this);
+    commSettings_ = std::make_unique<TCommSettings>();
+    auto reg = SettingsRegistry();
+    try {
+      if (reg) {
+        const TRect def{x(), y(), x() + width(), y() + height()};
+        const TRect r = reg->GetWindowSettings("Main", def);
+        move(r.Left, r.Top);
+      }
+    } catch (const std::exception&) {
+    }
+    try {
+      std::string dir;
+      if (reg && reg->GetSettings("DefOpen", dir)) actions_.OpenDlg.initialDir = dir;
+      if (reg && reg->GetSettings("DefSave", dir)) actions_.SaveDlg.initialDir = dir;
+    } catch (const std::exception&) {
+    }
+    try {
+      BuildProfiles();
+    } catch (const std::exception&) {
+    }
+    ConnectCommSettings();
+  } catch (const std::exception& e) {
+    ReportUnexpected(e);
+  }
+}
+
+void TMainFrm::BuildProfiles() {
+  profiles_.clear();
+  title_.Reset(ApplicationTitle());
+  CurrentProfile.reset();
+  CurrentProfile = LoadProfileList(profiles_);
+  SetTitle(1, TrS("Profile: ") + CurrentProfile->Name());
+}
+
+void TMainFrm::ConnectCommSettings() {
+  if (!comm_) return;
+  comm_->SetOnSelectedDeviceChange([this] { SelectedDeviceChanged(); });
+  comm_->SetOnIdleCheck([this](bool& idle) { CommIdleCheck(idle); });
+  auto* model = &comm_->DevicesModel();
+  devicesGrid_->setModel(model);
+  selectorModel_->setSourceModel(model);
+  auto changed = [this] {
+    UpdateCommState();
+    SyncSelector();
+  };
+  connect(model, &QAbstractItemModel::modelReset, this, changed);
+  connect(model, &QAbstractItemModel::dataChanged, this, changed);
+  connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+  changed();
+}
+
+void TMainFrm::CreateActions() {
+  const auto& images = actions_.TavriImages();
+  for (const auto& def : MainActions()) {
+    auto* a = new QAction(this);
+    a->setObjectName(def.name);
+    a->setProperty("category", def.category);
+    if (*def.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+    if (def.image >= 0 && def.image < static_cast<int>(images.size())) a->setIcon(images[def.image]);
+    a->setCheckable(def.checkable);
+    a->setEnabled(def.state != TActionState::asLater);
+    if (def.state == TActionState::asHidden) {
+      // Not listed; Qt drops a hidden action's shortcut, so the key lives on
+      // a shortcut of the window.
+      a->setVisible(false);
+      if (*def.shortcut) {
+        auto* key = new QShortcut(QKeySequence(QString::fromLatin1(def.shortcut)), this);
+        key->setObjectName(QString(def.name) + "Key");
+        connect(key, &QShortcut::activated, a, &QAction::trigger);
+      }
+    }
+    actionsByName_[def.name] = a;
+  }
+  auto on = [this](const char* name, void (TMainFrm::*handler)()) {
+    connect(Action(name), &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  on("ActionOpenFile", &TMainFrm::ActionOpenFileExecute);
+  on("ActionRecentFiles", &TMainFrm::ActionRecentFilesExecute);
+  on("ActionProperties", &TMainFrm::ActionPropertiesExecute);
+  on("ActionFileSave", &TMainFrm::ActionFileSaveExecute);
+  on("ActionShowCommInterfaces", &TMainFrm::ActionShowCommInterfacesExecute);
+  on("ShowCommProgress", &TMainFrm::ShowCommProgressExecute);
+  on("InitComm", &TMainFrm::InitCommExecute);
+  connect(Action("ActionExit"), &QAction::triggered, this, &QWidget::close);
+  connect(Action("ActionPrinterSetup"), &QAction::triggered, this, [this] {
+    if (OnPrinterSetup) OnPrinterSetup();
+  });
+  connect(Action("WindowArrange"), &QAction::triggered, this, [this] { mdi_->tileSubWindows(); });
+  connect(Action("WindowCascade"), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+  connect(Action("WindowClose"), &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
+  connect(Action("WindowTileHorizontal"), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+  connect(Action("WindowTileVertical"), &QAction::triggered, this, [this] {
+    // Side by side: one column per window.
+    const auto list = mdi_->subWindowList();
+    if (list.isEmpty()) return;
+    const int w = mdi_->viewport()->width() / list.size();
+    int x = 0;
+    for (auto* sub : list) {
+      sub->showNormal();
+      sub->setGeometry(x, 0, w, mdi_->viewport()->height());
+      x += w;
+    }
+  });
+  connect(Action("WindowMinimizeAll"), &QAction::triggered, this, [this] {
+    for (auto* sub : mdi_->subWindowList()) sub->showMinimized();
+  });
+}
+
+void TMainFrm::CreateMenus() {
+  auto fill = [this](QMenu* menu, std::span<const char* const> items) {
+    for (const char* item : items) {
+      if (std::string_view(item) == "-") {
+        menu->addSeparator();
+      } else if (item[0] == '@') {
+        menu->addMenu(menus_.at(item + 1));
+      } else if (QAction* a = Action(item)) {
+        menu->addAction(a);
+      }
+    }
+  };
+  for (const auto& def : MainSubMenus()) {
+    auto* m = new QMenu(this);
+    m->setObjectName(def.name);
+    menus_[def.name] = m;
+  }
+  for (const auto& def : MainSubMenus()) {
+    fill(menus_[def.name], def.items);
+    menus_[def.name]->menuAction()->setVisible(def.visible);
+  }
+  for (const auto& def : MainMenus()) {
+    auto* m = menuBar()->addMenu(QString());
+    m->setObjectName(def.name);
+    menus_[def.name] = m;
+    fill(m, def.items);
+    m->menuAction()->setVisible(def.visible);
+  }
+  menuBar()->addAction(Action("ActionLanguage"));
+  connect(menus_["SpecialMenu"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+  connect(menus_["FileMenu"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+
+  toolbar_ = addToolBar(QString());
+  toolbar_->setObjectName("ActionToolBar");
+  toolbar_->setIconSize(QSize(20, 20));
+  toolbar_->setMovable(false);
+  for (const char* item : MainToolbar()) {
+    if (std::string_view(item) == "-")
+      ownToolbar_ << toolbar_->addSeparator();
+    else
+      ownToolbar_ << Action(item);
+  }
+  toolbar_->clear();
+  toolbar_->addActions(ownToolbar_);
+}
+
+void TMainFrm::CreateStatusBar() {
+  auto* bar = statusBar();
+  bar->setObjectName("StatusBar");
+  bar->setSizeGripEnabled(false);
+  hintLabel_ = new QLabel(bar);
+  hintLabel_->setObjectName("HintPanel");
+  hintLabel_->setFixedWidth(300);
+  indicator_ = new TStateIndicator(bar);
+  auto* selector = new TPortSelector(bar);
+  selector->setObjectName("SelectedDevice_LookupCombo");
+  selector->setMinimumWidth(50);
+  selector->setFixedWidth(350);
+  selector->setPlaceholderText(Tr("No Communication Interfaces found"));
+  selectorModel_ = new TFreePortsModel(selector);
+  selector->setModel(selectorModel_);
+  selector->setModelColumn(TPortTableModel::FriendlyName);
+  selector->OnPopup = [this](bool open) {
+    if (comm_) comm_->MonitorPortStatus(!open);
+    static_cast<TFreePortsModel*>(selectorModel_)->SetActive(open);
+    if (!open) SyncSelector();
+  };
+  connect(selector, &QComboBox::activated, this, [this](int row) { SelectorActivated(row); });
+  selector_ = selector;
+  pathLabel_ = new QLabel(bar);
+  pathLabel_->setObjectName("PathPanel");
+  pathLabel_->setMinimumWidth(300);
+  bar->addWidget(hintLabel_);
+  bar->addWidget(indicator_);
+  bar->addWidget(selector_);
+  bar->addWidget(pathLabel_, 1);
+}
+
+QComboBox& TMainFrm::DeviceSelector() const { return *selector_; }
+
+QAction* TMainFrm::Action(const std::string& name) const {
+  auto it = actionsByName_.find(name);
+  return it == actionsByName_.end() ? nullptr : it->second;
+}
+
+QMenu* TMainFrm::Menu(const std::string& name) const {
+  auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+void TMainFrm::RetranslateUi() {
+  for (const auto& def : MainActions()) {
+    QAction* a = Action(def.name);
+    a->setText(Tr(def.caption));
+    a->setToolTip(QString(Tr(def.caption)).remove('&'));
+    if (*def.hint) {
+      a->setStatusTip(Tr(def.hint));
+      a->setToolTip(Tr(def.hint));
+    }
+  }
+  for (const auto& def : MainMenus()) menus_[def.name]->setTitle(Tr(def.caption));
+  for (const auto& def : MainSubMenus()) menus_[def.name]->setTitle(Tr(def.caption));
+  toolbar_->setWindowTitle(Tr("Main Toolbar"));
+  menuBar()->setWindowTitle(Tr("Main Menu"));
+  static_cast<QComboBox*>(selector_)->setPlaceholderText(Tr("No Communication Interfaces found"));
+  selector_->setToolTip(Tr("Select Interface To Use"));
+  startPage_->RetranslateUi();
+  UpdateActions();
+}
+
+void TMainFrm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QMainWindow::changeEvent(event);
+}
+
+bool TMainFrm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    hintLabel_->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mdi_->viewport() && event->type() == QEvent::Resize) {
+    startPage_->setGeometry(mdi_->viewport()->rect());
+    startPage_->lower();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainFrm::UpdateActions() {
+  TDataWindow* active = ActiveDataWindow();
+  Action("ActionFileSave")->setEnabled(active && active->ExportAction());
+  Action("InitComm")->setText(CommNotInitiated ? Tr("&Initiate communications") : Tr("Close commun&ications"));
+  Action("ActionProperties")->setEnabled(static_cast<bool>(OnProperties));
+  Action("ActionOpenFile")->setEnabled(true);
+  startPage_->SetTileEnabled(stLoadParameters, Action("EditParam")->isEnabled() && Action("NewParam")->isEnabled());
+  startPage_->SetTileEnabled(stReadData, Action("ActionReadTavriLon")->isEnabled());
+  startPage_->SetTileEnabled(stOpenData, Action("ActionOpenFile")->isEnabled());
+  startPage_->SetTileEnabled(stReadStatus, Action("ViewTLonStatus")->isEnabled());
+}
+
+// ---- title, status bar and ports
+
+void TMainFrm::SetTitle(int idx, const std::string& value) {
+  title_.Set(idx, value);
+  setWindowTitle(QString::fromStdString(title_.Text()));
+}
+
+void TMainFrm::CommInfo(const std::string& info) { pathLabel_->setText(QString::fromStdString(info)); }
+
+void TMainFrm::SetCommState(TStateIndicatorType state) {
+  if (commState_.SetCommState(state)) indicator_->SetState(state);
+}
+
+void TMainFrm::UpdateCommState() {
+  auto status = TVESerialPortStatus::psUnknownStatus;
+  if (comm_)
+    if (const TPortRow* row = comm_->Devices().Find(comm_->SelectedPortName())) status = row->State;
+  SetCommState(VESerialPortStatusToStateIndicatorType(status));
+}
+
+void TMainFrm::SyncSelector() {
+  if (!comm_ || selector_->view()->isVisible()) return;
+  const QString name = QString::fromStdString(comm_->SelectedPortName());
+  int found = -1;
+  for (int r = 0; r < selectorModel_->rowCount(); ++r)
+    if (selectorModel_->index(r, TPortTableModel::PortName).data().toString() == name) found = r;
+  QSignalBlocker block(selector_);
+  selector_->setCurrentIndex(found);
+}
+
+void TMainFrm::SelectedDeviceChanged() {
+  if (destroying_) return;
+  UpdateCommState();
+  SyncSelector();
+  if (comm_) SelectPort(comm_->SelectedPortName());
+}
+
+void TMainFrm::SelectorActivated(int row) {
+  if (!comm_ || row < 0) return;
+  const std::string name = selectorModel_->index(row, TPortTableModel::PortName).data().toString().toStdString();
+  comm_->SelectPortIfAvailable(name);
+  UpdateCommState();
+  SelectPort(name);
+}
+
+void TMainFrm::SelectPort(const std::string& portName) {
+  if (!CurrentProfile || destroying_) return;
+  IConfigurationPtr config = CurrentProfile->GetTQ52Config();
+  if (!config) return;
+  if (config->ValueExists("Serial Port") && ConfigValueToString(config->GetValue("Serial Port")) == portName)
+    return;
+  DebugOutputFmt("MainFrm.SelectPort: %s", portName);
+  config->SetValue("Serial Port", TConfigValue(portName));
+  CurrentProfile->ConfigureSession();
+}
+
+void TMainFrm::CommIdleCheck(bool& isIdle) {
+  if (CommNotInitiated) return;
+  TProfileAPI* api = CurrentProfile ? CurrentProfile->ExistingTQ52() : nullptr;
+  auto session = api ? api->GetSession() : nullptr;
+  isIdle = session && session->GetIsIdle();
+}
+
+void TMainFrm::ShowSpecialMenu(bool on) { menus_["SpecialMenu"]->menuAction()->setVisible(on); }
+
+void TMainFrm::InitCommExecute() {
+  try {
+    if (CommNotInitiated) {
+      TProfileAPI* api = CurrentProfile ? &CurrentProfile->GetTQ52() : nullptr;
+      CommNotInitiated = api == nullptr;
+    } else {
+      if (TProfileAPI* api = CurrentProfile ? CurrentProfile->ExistingTQ52() : nullptr) api->SetSession(nullptr);
+      CommNotInitiated = true;
+    }
+  } catch (const std::exception& e) {
+    UserInteraction()->MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+  }
+  UpdateActions();
+}
+
+void TMainFrm::ShowCommProgressExecute() {
+  auto* form = GetProgressHandlerForm();
+  form->show();
+  form->raise();
+}
+
+void TMainFrm::ActionShowCommInterfacesExecute() {
+  QAction* a = Action("ActionShowCommInterfaces");
+  devicesGrid_->setVisible(a->isChecked());
+}
+
+// ---- files
+
+void TMainFrm::SaveDirs(bool open) { tavrilon::SaveDirs(actions_.OpenDlg, actions_.SaveDlg, open); }
+
+void TMainFrm::ActionOpenFileExecute() {
+  actions_.OpenDlg.Set(kOpenFilter, 1, "DAT");
+  if (!actions_.OpenDlg.Execute()) return;
+  SaveDirs(true);
+  OpenFileByExt(nullptr, actions_.OpenDlg.fileName);
+}
+
+void TMainFrm::OpenFileByExt(QObject* sender, const std::string& fileName) {
+  (void)sender;
+  fTRFileName_ = fileName;
+  switch (OpenKindOf(fileName)) {
+    case TOpenKind::okData:
+      if (DataWindowFactory()) {
+        OpenTQFile(fileName);
+        return;
+      }
+      break;
+    // The parameter and status viewers come with their windows.
+    case TOpenKind::okParameters:
+    case TOpenKind::okStatus:
+    case TOpenKind::okUnknown:
+      break;
+  }
+  UserInteraction()->MessageDlg(CannotOpenText(fileName), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
+}
+
+bool TMainFrm::OpenTQFile(const std::string& fileName) {
+  const auto failed = [&](const std::string& why) {
+    UserInteraction()->MessageDlg(Fmt(TrS("Failed to open file %s\r\n%s"), fileName, why), TMsgDlgType::mtError,
+                                  {TMsgDlgBtn::mbOK}, 0);
+  };
+  const auto& factory = DataWindowFactory();
+  if (!factory) {
+    failed(TrS("Data windows are not available."));
+    return false;
+  }
+  QMdiSubWindow* sub = nullptr;
+  try {
+    TDataWindow* window = factory(nullptr);
+    sub = mdi_->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QObject::destroyed, this, [this, window] { DataWindowDestroyed(window); });
+    bool local = true;
+    if (auto reg = SettingsRegistry()) reg->GetSettings("UTCShowLocal", local, TProfile::kMiscKey);
+    window->SetShowLocalTime(local);
+    const bool ok = window->LoadFile(fileName);
+    if (ok) {
+      sub->show();
+    } else {
+      DebugOutputFmt("Data file load failed");
+      failed(window->LastError());
+      sub->close();
+    }
+    recentFiles_->AddFile(fileName);
+    return ok;
+  } catch (const std::exception& e) {
+    failed(e.what());
+    delete sub;
+    return false;
+  }
+}
+
+void TMainFrm::ActionRecentFilesExecute() {
+  TfrmRecentFiles dlg(this);
+  dlg.RF = recentFiles_.get();
+  if (dlg.exec() != QDialog::Accepted) return;
+  recentFiles_->AddFile(dlg.SelectedName());
+  OpenFileByExt(Action("ActionRecentFiles"), recentFiles_->GetName(0));
+}
+
+void TMainFrm::ActionFileSaveExecute() {
+  if (TDataWindow* w = ActiveDataWindow())
+    if (QAction* a = w->ExportAction()) a->trigger();
+}
+
+void TMainFrm::ActionPropertiesExecute() {
+  if (!OnProperties) return;
+  const int result = OnProperties();
+  if (result == mrOk) {
+    for (TDataWindow* w : DataWindows()) {
+      try {
+        w->ApplyProperties();
+      } catch (const std::exception& e) {
+        UserInteraction()->MessageDlg(Fmt(TrS("Property value error\r\n%s"), e.what()), TMsgDlgType::mtError,
+                                      {TMsgDlgBtn::mbOK}, 0);
+      }
+    }
+  } else if (result == mrYes) {
+    // The program ends through the main window's own close, so that data
+    // windows may still ask about unsaved remarks.
+    close();
+  }
+}
+
+// ---- data windows
+
+std::vector<TDataWindow*> TMainFrm::DataWindows() const {
+  std::vector<TDataWindow*> list;
+  for (auto* sub : mdi_->subWindowList())
+    if (auto* w = dynamic_cast<TDataWindow*>(sub->widget())) list.push_back(w);
+  return list;
+}
+
+TDataWindow* TMainFrm::ActiveDataWindow() const {
+  auto* sub = mdi_->activeSubWindow();
+  return sub ? dynamic_cast<TDataWindow*>(sub->widget()) : nullptr;
+}
+
+void TMainFrm::SubWindowActivated(QMdiSubWindow* window) {
+  if (destroying_) return;
+  if (auto* w = window ? dynamic_cast<TDataWindow*>(window->widget()) : nullptr) {
+    toolbar_->clear();
+    toolbar_->addActions(w->ToolbarActions());
+    SetGraphMenu(w->GraphMenu());
+    SetReportsMenu(w->ReportsMenu());
+  }
+  UpdateActions();
+}
+
+void TMainFrm::DataWindowDestroyed(TDataWindow* window) {
+  if (destroying_) return;
+  RefreshToolbar(window);
+  UpdateActions();
+}
+
+void TMainFrm::SetGraphMenu(const QList<QAction*>& source) {
+  QMenu* menu = menus_["GraphMenu"];
+  menu->clear();
+  menu->addActions(source);
+  menu->menuAction()->setVisible(true);
+}
+
+void TMainFrm::SetReportsMenu(const QList<QAction*>& source) {
+  QMenu* menu = menus_["ReportsMenu"];
+  QList<QAction*> items = source;
+  if (!items.isEmpty()) {
+    items[0] = Action("ActionPrint");
+    if (items.size() > 1 && items[0]->text() == QLatin1String("&Print Graph")) items[1] = Action("ActionProjRpt");
+  }
+  menu->clear();
+  menu->addActions(items);
+  menu->menuAction()->setVisible(true);
+}
+
+void TMainFrm::DisableReportsMenu() { menus_["ReportsMenu"]->clear(); }
+
+void TMainFrm::RefreshToolbar(TDataWindow* closing) {
+  for (TDataWindow* w : DataWindows())
+    if (w != closing) return;
+  toolbar_->clear();
+  toolbar_->addActions(ownToolbar_);
+  menus_["GraphMenu"]->menuAction()->setVisible(false);
+  DisableReportsMenu();
+}
+
+void TMainFrm::HideScoreWindow() {
+  auto* sub = mdi_->activeSubWindow();
+  if (!sub || sub->isMinimized()) return;
+  if (auto* w = dynamic_cast<TDataWindow*>(sub->widget())) w->HideScoreWindow();
+}
+
+// ---- closing
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+  // The data windows decide first; one that refuses keeps the program open.
+  mdi_->closeAllSubWindows();
+  if (!DataWindows().empty()) {
+    event->ignore();
+    return;
+  }
+  if (!closing_) {
+    closing_ = true;
+    StoreOnClose();
+  }
+  QMainWindow::closeEvent(event);
+  if (OnClosed) OnClosed();
+}
+
+void TMainFrm::FinishClose() {
+  if (closing_) return;
+  mdi_->closeAllSubWindows();
+  closing_ = true;
+  StoreOnClose();
+  hide();
+}
+
+void TMainFrm::StoreOnClose() {
+  // The normal (restored) bounds, as the frame's top-left and the client's size.
+  QRect normal = geometry();
+  QPoint topLeft = pos();
+  if (isMaximized() || isMinimized()) {
+    normal = normalGeometry();
+    topLeft = normal.topLeft() - (geometry().topLeft() - pos());
+    showNormal();
+  }
+  if (comm_) comm_->MonitorPortStatus(false);
+  if (auto reg = SettingsRegistry()) {
+    try {
+      reg->SetWindowSettings("Main", TRect{topLeft.x(), topLeft.y(), normal.width(), normal.height()});
+      reg->SetSettings("DefOpen", actions_.OpenDlg.initialDir);
+      reg->SetSettings("DefSave", actions_.SaveDlg.initialDir);
+    } catch (const std::exception& e) {
+      DebugOutputFmt("MainFrm: storing the window settings failed: %s", e.what());
+    }
+  }
+  CurrentProfile.reset();
+  title_.Reset({});
+  profiles_.clear();
+  btChooser_.reset();
+}
+
+}  // namespace tavrilon

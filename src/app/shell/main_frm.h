@@ -1,0 +1,165 @@
+// The main window: an MDI frame with menus and toolbar built from the action
+// table, the start page beneath the sub-windows, the list of communication
+// interfaces, and a status bar with hints, the port state indicator, the
+// interface selector and a path text.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/comm_state.h"
+#include "app/shell/main_title.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSortFilterProxyModel;
+class QTableView;
+class QToolBar;
+
+namespace tavrilon {
+
+class TActionsModule;
+class TCommSettings;
+class TCommSettingsModule;
+class TDataWindow;
+class TfrmCfgBlueTooth;
+class TStartPage;
+class TStateIndicator;
+class TTRRecentFiles;
+
+struct TMainFrmOptions {
+  // The per-user configuration folder; GetConfigFolder() when empty.
+  std::string configFolder;
+};
+
+class TMainFrm : public QMainWindow {
+ public:
+  static constexpr int kDesignWidth = 800;
+  static constexpr int kDesignHeight = 661;
+
+  TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmOptions options = {});
+  ~TMainFrm() override;
+
+  // ---- operations of the data windows and the program block
+  // Opens a recording in a new data window; false when it did not open.
+  bool OpenTQFile(const std::string& fileName);
+  void SaveDirs(bool open);
+  void SetGraphMenu(const QList<QAction*>& source);
+  void SetReportsMenu(const QList<QAction*>& source);
+  void DisableReportsMenu();
+  // Gives the main toolbar back once no other data window is left than `closing`.
+  void RefreshToolbar(TDataWindow* closing = nullptr);
+  void SetTitle(int idx, const std::string& value);
+  std::string Title() const { return title_.Text(); }
+  void CommInfo(const std::string& info);
+  void SetCommState(TStateIndicatorType state);
+  TStateIndicatorType CommState() const { return commState_.State(); }
+  // The state of the selected interface onto the indicator.
+  void UpdateCommState();
+  void SelectPort(const std::string& portName);
+  // Opens a chosen or recent file by its extension; `sender` null: chosen by Open.
+  void OpenFileByExt(QObject* sender, const std::string& fileName);
+  void HideScoreWindow();
+  // Shows or hides the "Sp&ecial" menu (debug mode).
+  void ShowSpecialMenu(bool on);
+  // Runs the close steps (positions, folders, profile) unless the window has
+  // closed already: the data windows are asked first, but cannot stop it.
+  void FinishClose();
+  bool Closed() const { return closing_; }
+  // The idle answer to the port list.
+  void CommIdleCheck(bool& isIdle);
+
+  // ---- what the program block plugs in
+  // Runs the options dialog modally; returns its result.
+  std::function<int()> OnProperties;
+  // The options dialog's printer setup.
+  std::function<void()> OnPrinterSetup;
+  // The window has closed (the program's loop may end).
+  std::function<void()> OnClosed;
+
+  QAction* Action(const std::string& name) const;
+  QMenu* Menu(const std::string& name) const;
+  QToolBar& ActionToolBar() const { return *toolbar_; }
+  QMdiArea& MdiArea() const { return *mdi_; }
+  TStartPage& StartPage() const { return *startPage_; }
+  QTableView& DevicesGrid() const { return *devicesGrid_; }
+  QComboBox& DeviceSelector() const;
+  QLabel& HintPanel() const { return *hintLabel_; }
+  QLabel& PathPanel() const { return *pathLabel_; }
+  TTRRecentFiles& RecentFiles() const { return *recentFiles_; }
+  const std::string& TRFileName() const { return fTRFileName_; }
+  int LangId() const { return fLangId_; }
+  const std::string& ConfigFolder() const { return configFolder_; }
+  std::vector<TDataWindow*> DataWindows() const;
+  TDataWindow* ActiveDataWindow() const;
+  const std::vector<std::string>& Profiles() const { return profiles_; }
+
+  // ---- commands
+  void ActionOpenFileExecute();
+  void ActionRecentFilesExecute();
+  void ActionPropertiesExecute();
+  void ActionFileSaveExecute();
+  void ActionShowCommInterfacesExecute();
+  void ShowCommProgressExecute();
+  void InitCommExecute();
+  void UpdateActions();
+  void RetranslateUi();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void CreateSteps();
+  void CreateActions();
+  void CreateMenus();
+  void CreateStatusBar();
+  void ConnectCommSettings();
+  void BuildProfiles();
+  void StoreOnClose();
+  void SubWindowActivated(QMdiSubWindow* window);
+  void DataWindowDestroyed(TDataWindow* window);
+  void SelectedDeviceChanged();
+  void SelectorActivated(int row);
+  void SyncSelector();
+  void ReportUnexpected(const std::exception& e);
+
+  TActionsModule& actions_;
+  TCommSettingsModule* comm_;
+  std::string configFolder_;
+  QMdiArea* mdi_ = nullptr;
+  TStartPage* startPage_ = nullptr;
+  QTableView* devicesGrid_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QLabel* hintLabel_ = nullptr;
+  TStateIndicator* indicator_ = nullptr;
+  QComboBox* selector_ = nullptr;
+  QSortFilterProxyModel* selectorModel_ = nullptr;
+  QLabel* pathLabel_ = nullptr;
+  std::map<std::string, QAction*> actionsByName_;
+  std::map<std::string, QMenu*> menus_;
+  QList<QAction*> ownToolbar_;
+
+  TTitleInfo title_;
+  TCommStateIndicator commState_;
+  std::unique_ptr<TTRRecentFiles> recentFiles_;
+  std::unique_ptr<TfrmCfgBlueTooth> btChooser_;
+  std::unique_ptr<TCommSettings> commSettings_;
+  std::vector<std::string> profiles_;
+  std::string fTRFileName_;
+  int fLangId_ = 1033;
+  bool closing_ = false;
+  bool destroying_ = false;
+};
+
+}  // namespace tavrilon

@@ -1,0 +1,21 @@
+// The program's own pictures, drawn at run time.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+namespace tavrilon {
+
+enum class TActionImage { aiOpen, aiReadData, aiLoadParameters, aiPort, aiFlag };
+
+// The splash background: 0 "transport", 1 "post", 2 "wing".
+QPixmap SplashPicture(int index, QSize size);
+// The start window's "Loading" artwork.
+QPixmap LoadingPicture(QSize size);
+// The picture of a start-page tile (TStartTile order).
+QPixmap StartTilePicture(int tile, QSize size);
+// A 20 x 20 action image.
+QIcon ActionIcon(TActionImage image);
+
+}  // namespace tavrilon

@@ -1,0 +1,123 @@
+#include "app/shell/program.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "app/options/prop_frm.h"
+#include "app/shell/actions_module.h"
+#include "app/shell/command_line.h"
+#include "app/shell/program_state.h"
+#include "app/shell/splash_frm.h"
+#include "app/shell/start_frm.h"
+#include "app/shell/version_resources.h"
+#include "comm/progress/progress_handler_form.h"
+#include "comm/utils/profile.h"
+#include "foundation/debug_output.h"
+#include "foundation/settings_registry.h"
+#include "foundation/thread.h"
+
+namespace tavrilon {
+
+TProgram::TProgram(TProgramOptions options) : options_(std::move(options)) {
+  if (!options_.releaseServices) options_.releaseServices = [] { ReleaseSettingsRegistry(); };
+}
+
+TProgram::~TProgram() {
+  if (started_) Stop();
+}
+
+void TProgram::Start(const std::vector<std::string>& args) {
+  started_ = true;
+  // The communication message log is the debug output, on only in debug mode
+  // unless the environment asks for it.
+  envDebug_ = std::getenv("TAVRILON_DEBUG") != nullptr || std::getenv("TAVRILON_DEBUG_LOG") != nullptr;
+  SetDebugOutputEnabled(envDebug_);
+  TVEThread::SetThreadName("Main Thread");
+  CommNotInitiated = true;
+  QCoreApplication::setApplicationVersion(QString::fromStdString(VersionField(TVersionResources::vrFileVersion)));
+
+  actions_ = std::make_unique<TActionsModule>();
+  comm_ = std::make_unique<TCommSettingsModule>(options_.comm);
+  if (options_.watchDevices) comm_->WatchDevices();
+  mainFrm_ = std::make_unique<TMainFrm>(*actions_, comm_.get(), options_.mainFrm);
+  mainFrm_->OnClosed = [] { QCoreApplication::quit(); };
+
+  if (options_.showSplash) {
+    auto* splash = new TSplashFrm();  // frees itself when it closes
+    splash->ShowInfo();
+    splash->HideAfter(options_.splashSeconds);
+    splash->exec();
+  }
+
+  startFrm_ = std::make_unique<TfrmStart>(mainFrm_.get());
+  startFrm_->show();
+  startFrm_->repaint();
+
+  CreateLongLivedWindows();
+  RestorePropertiesPosition();
+  ApplyCommandLine(args);
+  SetDebugOutputEnabled(DebugMode || envDebug_);
+  mainFrm_->ShowSpecialMenu(DebugMode);
+  if (auto reg = SettingsRegistry())
+    GetProgressHandlerForm()->SetConfigPath(reg->AppName() + "\\Settings\\ProgressHandler");
+  startFrm_->hide();
+}
+
+void TProgram::CreateLongLivedWindows() {
+  TPropFrmServices services;
+  services.currentProfile = [] { return CurrentProfile.get(); };
+  services.hasDataWindows = [this] { return mainFrm_ && !mainFrm_->DataWindows().empty(); };
+  services.commSettings = [this] { return comm_.get(); };
+  propFrm_ = std::make_unique<TPropFrm>(mainFrm_.get(), std::move(services), DebugMode);
+  mainFrm_->OnProperties = [this] { return propFrm_->Execute(); };
+  mainFrm_->OnPrinterSetup = [this] { propFrm_->RunPrinterSetup(); };
+  mainFrm_->UpdateActions();
+}
+
+void TProgram::RestorePropertiesPosition() {
+  try {
+    auto reg = SettingsRegistry();
+    if (!reg) return;
+    const TRect def{propFrm_->x(), propFrm_->y(), 0, 0};
+    const TRect r = reg->GetWindowSettings("Properties", def);
+    propFrm_->move(r.Left, r.Top);
+  } catch (const std::exception&) {
+    // the dialog keeps its designed position
+  }
+}
+
+void TProgram::ApplyCommandLine(const std::vector<std::string>& args) {
+  DebugMode = false;
+  for (const auto& step : ParseCommandLine(args)) {
+    if (step.kind == TCommandLineStep::Kind::EnableDebug) {
+      DebugMode = true;
+      mainFrm_->SetTitle(2, "(debug)");
+    } else {
+      mainFrm_->OpenTQFile(step.fileName);
+    }
+  }
+  propFrm_->SetDebugMode(DebugMode);
+}
+
+int TProgram::Run() {
+  mainFrm_->show();
+  return QApplication::exec();
+}
+
+void TProgram::Stop() {
+  if (!started_ || stopped_) return;
+  stopped_ = true;
+  // The main window's own close: data windows decide, positions, folders and
+  // the profile are stored.
+  if (mainFrm_) mainFrm_->FinishClose();
+  // Windows and modules go while the services they store through still exist.
+  startFrm_.reset();
+  propFrm_.reset();
+  mainFrm_.reset();
+  comm_.reset();
+  actions_.reset();
+  CurrentProfile.reset();
+  options_.releaseServices();
+}
+
+}  // namespace tavrilon

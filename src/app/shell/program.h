@@ -1,0 +1,69 @@
+// The program block: makes the modules and windows in their order, shows the
+// splash and the start window, applies the command line, runs the loop, and
+// takes everything down again: windows and modules first, then the services
+// they store their state through.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/main_frm.h"
+#include "comm/ports/comm_settings_module.h"
+
+namespace tavrilon {
+
+class TActionsModule;
+class TfrmStart;
+class TPropFrm;
+
+struct TProgramOptions {
+  bool showSplash = true;
+  int splashSeconds = 3;
+  // Feed the kernel's device notices to the port list.
+  bool watchDevices = true;
+  TMainFrmOptions mainFrm;
+  TCommSettingsOptions comm;
+  // Releases the program-wide services after every window and module is gone
+  // (the settings store by default).
+  std::function<void()> releaseServices;
+};
+
+class TProgram {
+ public:
+  explicit TProgram(TProgramOptions options = {});
+  ~TProgram();
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+
+  // Start-up up to the message loop; `args` are the arguments after the program name.
+  void Start(const std::vector<std::string>& args);
+  // Shows the main window and runs the loop until it ends.
+  int Run();
+  // Shutdown; Start may not be called again on this object.
+  void Stop();
+
+  TMainFrm* MainFrm() const { return mainFrm_.get(); }
+  TPropFrm* PropFrm() const { return propFrm_.get(); }
+  TActionsModule* ActionsModule() const { return actions_.get(); }
+  TCommSettingsModule* CommSettings() const { return comm_.get(); }
+  TfrmStart* StartFrm() const { return startFrm_.get(); }
+
+ private:
+  void CreateLongLivedWindows();
+  void RestorePropertiesPosition();
+  void ApplyCommandLine(const std::vector<std::string>& args);
+
+  TProgramOptions options_;
+  bool envDebug_ = false;
+  bool started_ = false;
+  bool stopped_ = false;
+  std::unique_ptr<TActionsModule> actions_;
+  std::unique_ptr<TCommSettingsModule> comm_;
+  std::unique_ptr<TMainFrm> mainFrm_;
+  std::unique_ptr<TfrmStart> startFrm_;
+  std::unique_ptr<TPropFrm> propFrm_;
+};
+
+}  // namespace tavrilon

@@ -1,0 +1,47 @@
+// The ten data files opened last, most recent first, kept in "RecentFiles.ini"
+// of the per-user configuration folder ([FILES] NAME0 .. NAME9).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavrilon {
+
+class TTRRecentFiles {
+ public:
+  static constexpr int kMaxFiles = 10;
+  static constexpr const char* kFileName = "RecentFiles.ini";
+  static constexpr const char* kSection = "FILES";
+
+  // The list of the user's configuration folder, loaded at once.
+  TTRRecentFiles();
+  // The list kept in `iniFileName`, loaded at once.
+  explicit TTRRecentFiles(std::string iniFileName);
+
+  // Reads NAME0 .. NAME9 in order, skipping empty ones; false when the file
+  // could not be read (the list then holds what was read before).
+  bool LoadList();
+  // Writes entry i as NAME<i>; false when the file could not be written.
+  // Keys beyond the list's length stay as they are.
+  bool SaveList();
+
+  // Index of the entry equal to `name` (case matters), -1 when none.
+  int FindName(const std::string& name) const;
+  // The entry at `idx`, empty out of range.
+  std::string GetName(int idx) const;
+  // Puts `name` first (a new name pushes the oldest out of a full list).
+  void AddFile(const std::string& name);
+  // Moves entry `idx` (-1: the new `name`) to the top and saves; idx 0 changes
+  // and writes nothing.
+  void UpdateOrder(int idx, const std::string& name);
+
+  const std::vector<std::string>& Names() const { return names_; }
+  int Count() const { return static_cast<int>(names_.size()); }
+  const std::string& IniFileName() const { return iniFileName_; }
+
+ private:
+  std::string iniFileName_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace tavrilon

@@ -1,0 +1,337 @@
+// The main window offscreen: opening files into data windows (a stand-in),
+// the hand-over of menus and toolbar, the shared dialogs, position and close.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QStatusTipEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolBar>
+
+#include "app/shell/program_state.h"
+#include "app/shell/start_page.h"
+#include "comm/config_value.h"
+#include "comm/links/configuration.h"
+#include "comm/utils/profile.h"
+#include "foundation/debug_output.h"
+#include "foundation/settings_registry.h"
+#include "scripted_user_interaction.h"
+#include "shell_test_support.h"
+#include "views/recent_files.h"
+
+namespace tavrilon {
+namespace {
+
+using test::FakeDataWindowLog;
+using test::ScopedDialogs;
+using test::ScopedFakeDataWindows;
+
+class ShellMainFrm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    comm_ = std::make_unique<TCommSettingsModule>(test::NoPorts());
+    folder_ = test::MakeTempDir("cfg");
+    frm_ = std::make_unique<TMainFrm>(actions_, comm_.get(), TMainFrmOptions{folder_});
+  }
+  void TearDown() override {
+    frm_.reset();
+    comm_.reset();
+    CurrentProfile.reset();
+  }
+  QStringList Texts(const QList<QAction*>& actions) {
+    QStringList t;
+    for (auto* a : actions) t << (a->isSeparator() ? QString("-") : a->text());
+    return t;
+  }
+
+  TActionsModule actions_;
+  std::unique_ptr<TCommSettingsModule> comm_;
+  std::string folder_;
+  std::unique_ptr<TMainFrm> frm_;
+};
+
+TEST_F(ShellMainFrm, CreationMakesTheFolderCompletesApnAndMakesTheProfile) {
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(folder_ + "/tavrilon.ini")));
+  QFile ini(QString::fromStdString(folder_ + "/tavrilon.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("Tele2 IoT="));
+  ASSERT_TRUE(CurrentProfile);
+  EXPECT_EQ(frm_->Title(), "Tavrilon 5.9.11.19 Profile: " + CurrentProfile->Name());
+  EXPECT_EQ(frm_->LangId(), 1033);
+  EXPECT_FALSE(frm_->Menu("SpecialMenu")->menuAction()->isVisible());
+  frm_->ShowSpecialMenu(true);
+  EXPECT_TRUE(frm_->Menu("SpecialMenu")->menuAction()->isVisible());
+}
+
+TEST_F(ShellMainFrm, MenusFollowTheActionTableAndLaterCommandsStandDisabled) {
+  EXPECT_EQ(Texts(frm_->Menu("FileMenu")->actions()),
+            (QStringList{"&Open", "Ex&port as", "C&lose", "Propert&ies", "R&ecent Files", "-", "P&rinter Setup", "-",
+                         "E&xit"}));
+  EXPECT_EQ(frm_->Action("ActionOpenFile")->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(frm_->Action("ActionOpenFile")->statusTip(), "Open a saved registration");
+  for (const char* later : {"ActionReadTavriLon", "ViewParam", "ViewStatus", "About", "Legend", "FormatMemory"})
+    EXPECT_FALSE(frm_->Action(later)->isEnabled()) << later;
+  EXPECT_FALSE(frm_->Action("ActionFileSave")->isEnabled()) << "no data window is active";
+  EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
+  EXPECT_FALSE(frm_->Menu("ReportsMenu")->menuAction()->isVisible());
+  EXPECT_EQ(frm_->Action("InitComm")->text(), "&Initiate communications");
+  // Hidden in the menu, but its key still works.
+  EXPECT_FALSE(frm_->Action("ActionShowCommInterfaces")->isVisible());
+  auto* f8 = frm_->findChild<QShortcut*>("ActionShowCommInterfacesKey");
+  ASSERT_TRUE(f8);
+  EXPECT_EQ(f8->key(), QKeySequence(Qt::Key_F8));
+  emit f8->activated();
+  EXPECT_FALSE(frm_->DevicesGrid().isHidden());
+  emit f8->activated();
+  EXPECT_TRUE(frm_->DevicesGrid().isHidden());
+  EXPECT_FALSE(frm_->Action("LowLevelFormatAction")->isVisible());
+}
+
+TEST_F(ShellMainFrm, OpenByExtensionWithoutSender) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  struct Case {
+    const char* file;
+    bool opens;
+  };
+  // Parameter and status viewers come with their windows: unknown for now.
+  const Case cases[] = {{"/x/trip.DAT", true}, {"/x/setup.par", false}, {"/x/s.sta", false}, {"/x/n.txt", false}};
+  for (const auto& c : cases) {
+    ScopedDialogs dialogs;
+    const size_t before = log.loaded.size();
+    frm_->OpenFileByExt(nullptr, c.file);
+    EXPECT_EQ(frm_->TRFileName(), c.file);
+    EXPECT_EQ(log.loaded.size() - before, c.opens ? 1u : 0u) << c.file;
+    if (!c.opens) {
+      ASSERT_EQ(dialogs->Dialogs().size(), 1u) << c.file;
+      EXPECT_EQ(dialogs->Dialogs()[0].text, std::string("File ") + c.file + " can't be opened.");
+      EXPECT_EQ(dialogs->Dialogs()[0].type, TMsgDlgType::mtInformation);
+    }
+  }
+}
+
+TEST_F(ShellMainFrm, OpenCommandSetsTheSharedDialogAndRemembersItsFolder) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  ScopedDialogs dialogs;
+  dialogs->AnswerFile("/rec/2024/trip.DAT", 1);
+  frm_->Action("ActionOpenFile")->trigger();
+  ASSERT_EQ(dialogs->Dialogs().size(), 1u);
+  const auto all = dialogs->Dialogs();
+  const auto& d = all[0];
+  EXPECT_EQ(d.filter,
+            "Tavrilon files (*.DAT)|*.DAT|TavriLon Parameters (*.INI)|*.INI|TavriLon Status files (*.STA)|*.STA|"
+            "Parameter files (*.TPF)|*.TPF");
+  EXPECT_EQ(d.filterIndex, 1);
+  EXPECT_EQ(d.defaultExt, "DAT");
+  EXPECT_FALSE(d.saveDialog);
+  EXPECT_EQ(log.loaded, std::vector<std::string>{"/rec/2024/trip.DAT"});
+  EXPECT_EQ(actions_.OpenDlg.initialDir, "/rec/2024");
+  EXPECT_EQ(actions_.SaveDlg.fileName, "/rec/2024/trip.DAT");
+  EXPECT_EQ(frm_->RecentFiles().GetName(0), "/rec/2024/trip.DAT");
+
+  ScopedDialogs cancelled;
+  cancelled->AnswerFile("", false);
+  frm_->Action("ActionOpenFile")->trigger();
+  EXPECT_EQ(log.loaded.size(), 1u) << "cancelling ends the command";
+}
+
+TEST_F(ShellMainFrm, AFailedLoadIsReportedClosedAndStillRemembered) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log, /*loadOk=*/false);
+  ScopedDialogs dialogs;
+  EXPECT_FALSE(frm_->OpenTQFile("/x/broken.DAT"));
+  ASSERT_EQ(dialogs->Dialogs().size(), 1u);
+  EXPECT_EQ(dialogs->Dialogs()[0].text, "Failed to open file /x/broken.DAT\r\ndamaged block");
+  EXPECT_EQ(dialogs->Dialogs()[0].type, TMsgDlgType::mtError);
+  EXPECT_TRUE(test::WaitUntil([&] { return frm_->DataWindows().empty(); }));
+  EXPECT_EQ(frm_->RecentFiles().GetName(0), "/x/broken.DAT");
+}
+
+TEST_F(ShellMainFrm, DataWindowsHandOverMenusAndToolbarUntilTheLastGoes) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  frm_->show();
+  const QList<QAction*> own = frm_->ActionToolBar().actions();
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  ASSERT_TRUE(frm_->OpenTQFile("/x/b.DAT"));
+  auto subs = frm_->MdiArea().subWindowList();
+  ASSERT_EQ(subs.size(), 2);
+  EXPECT_TRUE(static_cast<test::FakeDataWindow*>(subs[0]->widget())->localTime)
+      << "local time unless \\Properties\\Misc UTCShowLocal says otherwise";
+  ASSERT_EQ(subs.size(), 2);
+  frm_->MdiArea().setActiveSubWindow(subs[1]);
+  EXPECT_EQ(Texts(frm_->ActionToolBar().actions()), QStringList{"DataTool"});
+  EXPECT_TRUE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
+  EXPECT_EQ(Texts(frm_->Menu("GraphMenu")->actions()), (QStringList{"Zoom", "Pan"}));
+  // The first reports item is the main window's print command, the second its project report.
+  auto reports = frm_->Menu("ReportsMenu")->actions();
+  ASSERT_EQ(reports.size(), 3);
+  EXPECT_EQ(reports[0], frm_->Action("ActionPrint"));
+  EXPECT_EQ(reports[1], frm_->Action("ActionProjRpt"));
+  EXPECT_EQ(reports[2]->text(), "Histogram");
+  EXPECT_TRUE(frm_->Action("ActionFileSave")->isEnabled());
+
+  delete subs[0];
+  EXPECT_EQ(Texts(frm_->ActionToolBar().actions()), QStringList{"DataTool"}) << "one data window is left";
+  EXPECT_TRUE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
+  delete subs[1];
+  EXPECT_EQ(frm_->ActionToolBar().actions(), own);
+  EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
+  EXPECT_TRUE(frm_->Menu("ReportsMenu")->menuAction()->isVisible());
+  EXPECT_TRUE(frm_->Menu("ReportsMenu")->actions().isEmpty());
+}
+
+TEST_F(ShellMainFrm, PropertiesOkAppliesToDataWindowsAndYesClosesTheWindowNormally) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  frm_->show();
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  int result = mrOk;
+  frm_->OnProperties = [&] { return result; };
+  frm_->UpdateActions();
+  frm_->Action("ActionProperties")->trigger();
+  EXPECT_EQ(log.applied, 1);
+  EXPECT_EQ(log.closeAsked, 0);
+  result = mrYes;
+  bool closed = false;
+  frm_->OnClosed = [&] { closed = true; };
+  frm_->Action("ActionProperties")->trigger();
+  EXPECT_EQ(log.closeAsked, 1) << "the data window is asked before the program ends";
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(frm_->Closed());
+}
+
+TEST_F(ShellMainFrm, ADataWindowThatRefusesKeepsTheMainWindowOpen) {
+  FakeDataWindowLog log;
+  SetDataWindowFactory([&log](QWidget*) { return new test::FakeDataWindow(log, true, /*refuseClose=*/true); });
+  frm_->show();
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  EXPECT_FALSE(frm_->close());
+  EXPECT_FALSE(frm_->Closed());
+  EXPECT_EQ(log.closeAsked, 1);
+  SetDataWindowFactory(nullptr);
+}
+
+TEST_F(ShellMainFrm, StoredMainPositionMovesButNeverResizes) {
+  auto reg = SettingsRegistry();
+  reg->SetWindowSettings("Main", TRect{40, 50, 1500, 1200});
+  TMainFrm frm(actions_, comm_.get(), TMainFrmOptions{folder_});
+  EXPECT_EQ(frm.pos(), QPoint(40, 50));
+  EXPECT_EQ(frm.size(), frm_->size()) << "the design size stays";
+  frm.show();
+  frm.move(60, 70);
+  frm.resize(900, 750);
+  actions_.OpenDlg.initialDir = "/open/here";
+  actions_.SaveDlg.initialDir = "/save/there";
+  frm.close();
+  const TRect stored = test::StoredWindowRect(*reg, "Main").value_or(TRect{});
+  EXPECT_EQ(stored.Left, frm.pos().x());
+  EXPECT_EQ(stored.Top, frm.pos().y());
+  EXPECT_EQ(stored.Right, 900) << "width in the right field";
+  EXPECT_EQ(stored.Bottom, 750) << "height in the bottom field";
+  std::string dir;
+  ASSERT_TRUE(reg->GetSettings("DefOpen", dir));
+  EXPECT_EQ(dir, "/open/here");
+  ASSERT_TRUE(reg->GetSettings("DefSave", dir));
+  EXPECT_EQ(dir, "/save/there");
+  EXPECT_FALSE(CurrentProfile) << "closing frees the profile";
+}
+
+TEST_F(ShellMainFrm, ClosingWhileMaximizedStoresTheNormalBounds) {
+  auto reg = SettingsRegistry();
+  frm_->show();
+  frm_->move(70, 90);
+  frm_->resize(820, 720);
+  ASSERT_TRUE(test::WaitUntil([&] { return frm_->pos() == QPoint(70, 90); }));
+  frm_->showMaximized();
+  ASSERT_TRUE(test::WaitUntil([&] { return frm_->isMaximized(); }));
+  frm_->close();
+  const auto stored = test::StoredWindowRect(*reg, "Main");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->Left, 70);
+  EXPECT_EQ(stored->Top, 90);
+  EXPECT_EQ(stored->Right, 820);
+  EXPECT_EQ(stored->Bottom, 720);
+}
+
+TEST_F(ShellMainFrm, HintsOfTheControlUnderTheMouseGoToTheFirstPanel) {
+  QStatusTipEvent tip("Open a saved registration");
+  QCoreApplication::sendEvent(frm_.get(), &tip);
+  EXPECT_EQ(frm_->HintPanel().text(), "Open a saved registration");
+  frm_->CommInfo("/data/trip.DAT");
+  EXPECT_EQ(frm_->PathPanel().text(), "/data/trip.DAT");
+}
+
+TEST_F(ShellMainFrm, StartPageLiesBeneathTheSubWindowsAndTilesRunTheirCommands) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  frm_->show();
+  EXPECT_EQ(frm_->StartPage().parentWidget(), frm_->MdiArea().viewport());
+  EXPECT_EQ(frm_->StartPage().size(), frm_->MdiArea().viewport()->size());
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  const auto children = frm_->MdiArea().viewport()->children();
+  EXPECT_LT(children.indexOf(&frm_->StartPage()), children.indexOf(frm_->MdiArea().subWindowList()[0]));
+  EXPECT_TRUE(frm_->StartPage().TileEnabled(stOpenData));
+  EXPECT_FALSE(frm_->StartPage().TileEnabled(stReadData));
+  ScopedDialogs dialogs;
+  dialogs->AnswerFile("", false);
+  frm_->StartPage().OnTile(stOpenData);
+  ASSERT_EQ(dialogs->Dialogs().size(), 1u);
+  EXPECT_EQ(dialogs->Dialogs()[0].kind, "PromptForFileName");
+}
+
+TEST_F(ShellMainFrm, SelectPortLeavesAConfiguredPortAlone) {
+  ASSERT_TRUE(CurrentProfile);
+  std::vector<std::string> lines;
+  ScopedDebugSink sink([&](std::string_view line) {
+    if (line.find("SelectPort") != std::string_view::npos) lines.emplace_back(line);
+  });
+  const bool was = DebugOutputEnabled();
+  SetDebugOutputEnabled(true);
+  frm_->SelectPort("ttyUSB7");
+  frm_->SelectPort("ttyUSB7");
+  SetDebugOutputEnabled(was);
+  EXPECT_EQ(lines, std::vector<std::string>{"MainFrm.SelectPort: ttyUSB7"});
+  EXPECT_EQ(ConfigValueToString(CurrentProfile->GetTQ52Config()->GetValue("Serial Port")), "ttyUSB7");
+}
+
+TEST_F(ShellMainFrm, WithoutSelectedPortTheIndicatorShowsUnknown) {
+  frm_->UpdateCommState();
+  EXPECT_EQ(frm_->CommState(), TStateIndicatorType::sitBlue);
+  bool idle = true;
+  CommNotInitiated = true;
+  frm_->CommIdleCheck(idle);
+  EXPECT_TRUE(idle) << "the preset stays while communication is not initiated";
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+TEST_F(ShellMainFrm, InitiateCommunicationsMakesTheSessionAndCloseDetachesIt) {
+  ASSERT_TRUE(CurrentProfile);
+  CommNotInitiated = true;
+  frm_->Action("InitComm")->trigger();
+  EXPECT_FALSE(CommNotInitiated);
+  ASSERT_TRUE(CurrentProfile->ExistingTQ52());
+  EXPECT_TRUE(CurrentProfile->ExistingTQ52()->GetSession());
+  EXPECT_EQ(frm_->Action("InitComm")->text(), "Close commun&ications");
+  bool idle = false;
+  frm_->CommIdleCheck(idle);
+  EXPECT_TRUE(idle) << "a session with nothing queued is idle";
+  frm_->Action("InitComm")->trigger();
+  EXPECT_TRUE(CommNotInitiated);
+  EXPECT_FALSE(CurrentProfile->ExistingTQ52()->GetSession());
+  EXPECT_EQ(frm_->Action("InitComm")->text(), "&Initiate communications");
+}
+
+}  // namespace
+}  // namespace tavrilon

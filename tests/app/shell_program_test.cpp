@@ -1,0 +1,146 @@
+// The program block in this process, offscreen: start-up in order, the
+// command line, and a shutdown that stores every window before the settings
+// store goes and leaves no thread behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/options/prop_frm.h"
+#include "app/shell/actions_module.h"
+#include "app/shell/program.h"
+#include "app/shell/start_frm.h"
+#include "app/shell/program_state.h"
+#include "comm/utils/profile.h"
+#include "foundation/settings_registry.h"
+#include "scripted_user_interaction.h"
+#include "shell_test_support.h"
+#include "views/recent_files.h"
+
+namespace tavrilon {
+namespace {
+
+int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TProgramOptions TestOptions(std::function<void()> release = [] {}) {
+  TProgramOptions o;
+  o.showSplash = false;
+  o.watchDevices = false;
+  o.comm = test::NoPorts();
+  o.mainFrm.configFolder = test::MakeTempDir("cfg") + "/TavrilonCfg";
+  o.releaseServices = std::move(release);
+  return o;
+}
+
+TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
+  test::ScopedDialogs dialogs;
+  {
+    TProgram warmUp(TestOptions());
+    warmUp.Start({});
+    warmUp.Stop();
+  }
+  const int baseline = ThreadCount();
+
+  auto reg = SettingsRegistry();
+  reg->DeleteValue("Properties", "Wnds");
+  reg->DeleteValue("Main", "Wnds");
+  bool released = false;
+  std::optional<TRect> propertiesAtRelease;
+  TProgram program(TestOptions([&] {
+    released = true;
+    propertiesAtRelease = test::StoredWindowRect(*reg, "Properties");
+  }));
+  program.Start({});
+  ASSERT_TRUE(program.MainFrm());
+  ASSERT_TRUE(program.PropFrm());
+  ASSERT_TRUE(CurrentProfile);
+  EXPECT_FALSE(DebugMode);
+  EXPECT_EQ(program.MainFrm()->Title(), "Tavrilon 5.9.11.19 Profile: " + CurrentProfile->Name());
+  EXPECT_FALSE(program.MainFrm()->Menu("SpecialMenu")->menuAction()->isVisible());
+  EXPECT_TRUE(program.MainFrm()->Action("ActionProperties")->isEnabled());
+  EXPECT_TRUE(program.StartFrm()->isHidden());
+  const std::string profile = CurrentProfile->Name();
+
+  program.MainFrm()->show();
+  program.MainFrm()->move(33, 44);
+  program.PropFrm()->move(120, 80);
+  program.ActionsModule()->OpenDlg.initialDir = "/open/dir";
+  program.ActionsModule()->SaveDlg.initialDir = "/save/dir";
+
+  // The main window's close saves the profile; nothing after it saves it again.
+  program.MainFrm()->FinishClose();
+  std::vector<std::string> profiles;
+  reg->ListKeys(profiles, TProfile::kProfilesKey);
+  EXPECT_NE(std::find(profiles.begin(), profiles.end(), profile), profiles.end());
+  ASSERT_TRUE(reg->DeleteKey(profile, TProfile::kProfilesKey));
+  program.Stop();
+
+  ASSERT_TRUE(released);
+  ASSERT_TRUE(propertiesAtRelease) << "the options dialog stored its place before the store was released";
+  EXPECT_EQ(propertiesAtRelease->Left, 120);
+  EXPECT_EQ(propertiesAtRelease->Top, 80);
+  const auto main = test::StoredWindowRect(*reg, "Main");
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->Left, 33);
+  EXPECT_EQ(main->Top, 44);
+  std::string dir;
+  EXPECT_TRUE(reg->GetSettings("DefOpen", dir));
+  EXPECT_EQ(dir, "/open/dir");
+  EXPECT_TRUE(reg->GetSettings("DefSave", dir));
+  EXPECT_EQ(dir, "/save/dir");
+  profiles.clear();
+  reg->ListKeys(profiles, TProfile::kProfilesKey);
+  EXPECT_EQ(std::find(profiles.begin(), profiles.end(), profile), profiles.end()) << "profile saved twice";
+  EXPECT_FALSE(CurrentProfile);
+  EXPECT_FALSE(ActionsModule());
+  EXPECT_FALSE(CommSettingsModule());
+  EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= baseline; }, std::chrono::seconds(5)))
+      << ThreadCount() << " threads, " << baseline << " before";
+}
+
+TEST(ShellProgram, AConfigurationFolderThatCannotBeMadeStillGivesAMainWindow) {
+  test::ScopedDialogs dialogs;
+  TProgramOptions o = TestOptions();
+  const std::string file = test::MakeTempDir("cfg") + "/plain-file";
+  QFile f(QString::fromStdString(file));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  o.mainFrm.configFolder = file + "/TavrilonCfg";
+  TProgram program(o);
+  program.Start({});
+  ASSERT_TRUE(program.MainFrm());
+  const auto texts = dialogs->Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].rfind("Unexpected error: ", 0), 0u) << texts[0];
+  EXPECT_EQ(program.MainFrm()->RecentFiles().Count(), 0);
+  program.MainFrm()->RecentFiles().AddFile("/x/a.DAT");
+  EXPECT_EQ(program.MainFrm()->RecentFiles().GetName(0), "/x/a.DAT") << "the list works without its file";
+  EXPECT_TRUE(CurrentProfile);
+  program.Stop();
+}
+
+TEST(ShellProgram, CommandLineSwitchesDebugModeAndOpensFilesInTheirTurn) {
+  test::FakeDataWindowLog log;
+  test::ScopedFakeDataWindows windows(log);
+  test::ScopedDialogs dialogs;
+  TProgram program(TestOptions());
+  program.Start({"a.DAT", "-debug", "-DEBUG", "b.DAT", "-DEBUG"});
+  EXPECT_TRUE(DebugMode);
+  EXPECT_EQ(log.loaded, (std::vector<std::string>{"a.DAT", "-debug", "b.DAT"}));
+  EXPECT_EQ(log.loadedInDebugMode, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(program.MainFrm()->Title(), "Tavrilon 5.9.11.19 Profile: " + CurrentProfile->Name() + " (debug)");
+  EXPECT_TRUE(program.MainFrm()->Menu("SpecialMenu")->menuAction()->isVisible());
+  EXPECT_TRUE(program.PropFrm()->DebugMode());
+  program.Stop();
+  DebugMode = false;
+}
+
+}  // namespace
+}  // namespace tavrilon

@@ -1,0 +1,103 @@
+// A stand-in data window for the main window's tests, and helpers to make a
+// main window over a port list that sees no ports.
+#pragma once
+
+#include <QAction>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QList>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/actions_module.h"
+#include "app/shell/data_window.h"
+#include "app/shell/main_frm.h"
+#include "app/shell/program_state.h"
+#include "comm/ports/comm_settings_module.h"
+#include "foundation/settings_registry.h"
+#include "test_support.h"
+
+namespace tavrilon::test {
+
+// What every fake data window did, kept after the windows are gone.
+struct FakeDataWindowLog {
+  std::vector<std::string> loaded;
+  std::vector<bool> loadedInDebugMode;
+  int closeAsked = 0;
+  int applied = 0;
+};
+
+class FakeDataWindow : public TDataWindow {
+ public:
+  FakeDataWindow(FakeDataWindowLog& log, bool loadOk, bool refuseClose = false)
+      : log_(log), loadOk_(loadOk), refuseClose_(refuseClose) {
+    for (const char* name : {"Zoom", "Pan"}) graph_ << new QAction(name, this);
+    for (const char* name : {"&Print Graph", "Project report", "Histogram"}) reports_ << new QAction(name, this);
+    toolbar_ << new QAction("DataTool", this);
+    export_ = new QAction("Export", this);
+  }
+  void SetShowLocalTime(bool on) override { localTime = on; }
+  bool LoadFile(const std::string& fileName) override {
+    log_.loaded.push_back(fileName);
+    log_.loadedInDebugMode.push_back(DebugMode);
+    return loadOk_;
+  }
+  std::string LastError() const override { return "damaged block"; }
+  QList<QAction*> GraphMenu() override { return graph_; }
+  QList<QAction*> ReportsMenu() override { return reports_; }
+  QList<QAction*> ToolbarActions() override { return toolbar_; }
+  QAction* ExportAction() override { return export_; }
+  void ApplyProperties() override { ++log_.applied; }
+
+  bool localTime = false;
+  QList<QAction*> graph_, reports_, toolbar_;
+  QAction* export_;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++log_.closeAsked;
+    if (refuseClose_) event->ignore();
+  }
+
+ private:
+  FakeDataWindowLog& log_;
+  bool loadOk_;
+  bool refuseClose_;
+};
+
+// Registers a factory of fake data windows for the life of the object.
+class ScopedFakeDataWindows {
+ public:
+  explicit ScopedFakeDataWindows(FakeDataWindowLog& log, bool loadOk = true) {
+    SetDataWindowFactory([&log, loadOk](QWidget*) { return new FakeDataWindow(log, loadOk); });
+  }
+  ~ScopedFakeDataWindows() { SetDataWindowFactory(nullptr); }
+};
+
+// Port-list options over an empty fake sysfs tree: no ports, nothing probed.
+inline TCommSettingsOptions NoPorts() {
+  TCommSettingsOptions o;
+  o.sysfsRoot = MakeTempDir("sysfs");
+  o.probe = [](const std::string&) { return TVESerialPortStatus::psPortRemoved; };
+  return o;
+}
+
+// A window rectangle as stored (left, top, right, bottom), without the
+// clamping of GetWindowSettings; nullopt when none is stored.
+inline std::optional<TRect> StoredWindowRect(TTRRegistry& reg, const std::string& window) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite);
+  if (!reg.GetSettings(window, buffer, 16, "Wnds") || bytes.size() != 16) return std::nullopt;
+  auto at = [&](int i) {
+    int32_t v;
+    std::memcpy(&v, bytes.constData() + 4 * i, 4);
+    return v;
+  };
+  return TRect{at(0), at(1), at(2), at(3)};
+}
+
+}  // namespace tavrilon::test
