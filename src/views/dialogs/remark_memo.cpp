@@ -16,13 +16,15 @@ TRemarkMemo::TRemarkMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(this, &QPlainTextEdit::textChanged, this, &TRemarkMemo::Changed);
+  // Two lines, no more.
+  setFixedHeight(sizeHint().height());
 }
 
 QSize TRemarkMemo::sizeHint() const {
   // Two lines of 20 wide characters.
   const QFontMetrics fm(font());
   const int w = fm.horizontalAdvance(QString(kRemarkLineLength + 1, QLatin1Char('W')));
-  const int h = fm.lineSpacing() * 2;
+  const int h = fm.lineSpacing() * 2 + 2;
   const int frame = 2 * frameWidth() + 2 * static_cast<int>(document()->documentMargin());
   return {w + frame, h + frame};
 }

@@ -104,9 +104,10 @@ void TSetScaleFrm::InputScales(TScale& acc, TScale& temp, TScale& rh, TScale& ti
     edits_[gPressure][fMax]->setText(PressureText(pressure.Max));
     edits_[gPressure][fMin]->setText(PressureText(pressure.Min));
     edits_[gPressure][fStep]->setText(PressureText(pressure.Step));
-    timeTexts_ = {QString::fromStdString(DateTimeToStr(timeS.Max)), QString::fromStdString(DateTimeToStr(timeS.Min))};
-    edits_[gTime][fMax]->setText(timeTexts_[0]);
-    edits_[gTime][fMin]->setText(timeTexts_[1]);
+    edits_[gTime][fMax]->setText(QString::fromStdString(DateTimeToStr(timeS.Max)));
+    edits_[gTime][fMin]->setText(QString::fromStdString(DateTimeToStr(timeS.Min)));
+    // As the edits hold them (their filter may have dropped characters).
+    timeTexts_ = {edits_[gTime][fMax]->text(), edits_[gTime][fMin]->text()};
     edits_[gTime][fStep]->setText(OneDecimal(timeS.Step));
   } catch (const std::exception& e) {
     UserInteraction()->MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
