@@ -33,13 +33,18 @@ int64_t SizeOfSiblings(const std::string& dat) {
                               std::filesystem::file_size(RemOf(dat)));
 }
 
-TEST(RecordingLoadProgress, RisesToTheTotalAndLoadsTheSameRows) {
-  ScopedDialogs dialogs;
+// Each test runs on both loaders.
+class RecordingLoadProgress : public ::testing::TestWithParam<Loader> {
+ protected:
+  void SetUp() override { TTRSettings::UseNewDataParser = GetParam().newParser; }
+
+  ScopedSettings settings_;
+  ScopedDialogs dialogs_;
   const std::string dat = OlderRecordingFile(600 * 1024);
-  for (const Loader& l : kLoaders) {
-    SCOPED_TRACE(l.name);
-    ScopedSettings settings;
-    TTRSettings::UseNewDataParser = l.newParser;
+};
+
+TEST_P(RecordingLoadProgress, RisesToTheTotalAndLoadsTheSameRows) {
+  {
     std::vector<std::pair<int64_t, int64_t>> told;
     TTRDataDB with(dat, false, kSiblings, false, [&](int64_t done, int64_t total) {
       told.emplace_back(done, total);
@@ -66,13 +71,8 @@ TEST(RecordingLoadProgress, RisesToTheTotalAndLoadsTheSameRows) {
 // Cancelled after about half: the constructor ends with "Loading cancelled";
 // a store that loads one more file with a callback that cancels is left empty,
 // not half-filled.  Nothing is told after the answer to stop.
-TEST(RecordingLoadProgress, CancelMidwayLeavesNothingLoaded) {
-  ScopedDialogs dialogs;
-  const std::string dat = OlderRecordingFile(600 * 1024);
-  for (const Loader& l : kLoaders) {
-    SCOPED_TRACE(l.name);
-    ScopedSettings settings;
-    TTRSettings::UseNewDataParser = l.newParser;
+TEST_P(RecordingLoadProgress, CancelMidwayLeavesNothingLoaded) {
+  {
     int calls = 0, callsAfterStop = 0;
     bool stopped = false;
     auto cancelHalfway = [&](int64_t done, int64_t total) {
@@ -104,6 +104,11 @@ TEST(RecordingLoadProgress, CancelMidwayLeavesNothingLoaded) {
     EXPECT_EQ(RowsListing(db), RowsListing(fresh));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLoaders, RecordingLoadProgress, ::testing::ValuesIn(kLoaders),
+                         [](const ::testing::TestParamInfo<Loader>& info) {
+                           return std::string(info.param.newParser ? "NewParser" : "OlderLoader");
+                         });
 
 }  // namespace
 }  // namespace tavrilon::test

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "datamodel/recording/acc_filter.h"
+#include "views/dialogs/dialog_buttons.h"
 #include "views/filter/acc_filter_frame.h"
 
 namespace tavrilon {
@@ -38,16 +39,7 @@ TdlgFilterSettings::TdlgFilterSettings(QWidget* parent) : QDialog(parent) {
     }
   }
   layout->addLayout(grid);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  save_ = new QPushButton(tr("Save"), this);
-  save_->setDefault(true);
-  cancel_ = new QPushButton(tr("Cancel"), this);
-  buttons->addWidget(save_);
-  buttons->addWidget(cancel_);
-  layout->addLayout(buttons);
-  connect(save_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  AddAcceptRejectRow(*this, *layout, tr("Save"), tr("Cancel"), &save_, &cancel_);
 }
 
 void TdlgFilterSettings::showEvent(QShowEvent* event) {

@@ -16,6 +16,7 @@
 #include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
 #include "foundation/ve_edit.h"
+#include "views/dialogs/dialog_buttons.h"
 
 namespace tavrilon {
 namespace {
@@ -78,17 +79,8 @@ TSetScaleFrm::TSetScaleFrm(QWidget* parent) : QDialog(parent) {
   }
   for (TField f : {fMax, fMin}) edits_[gRh][f]->installEventFilter(this);
 
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  ok_ = new QPushButton(tr("&OK"), this);
-  ok_->setDefault(true);
-  cancel_ = new QPushButton(tr("&Cancel"), this);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
-  layout->addLayout(buttons);
+  AddAcceptRejectRow(*this, *layout, tr("&OK"), tr("&Cancel"), &ok_, &cancel_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  connect(ok_, &QPushButton::clicked, this, &TSetScaleFrm::accept);
-  connect(cancel_, &QPushButton::clicked, this, &TSetScaleFrm::reject);
 }
 
 void TSetScaleFrm::InputScales(TScale& acc, TScale& temp, TScale& rh, TScale& timeS, TScale& pressure,
