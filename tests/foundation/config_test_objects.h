@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "foundation/config/collection.h"
+#include "foundation/config/persistent.h"
 
 namespace tavrilon::test {
 
@@ -90,6 +95,25 @@ class TSmallThing : public QObject {
   double ratio = 0;
   bool enabled = false;
   TKind kind = tkNone;
+};
+
+// An object with a float that is always stored and a defined property "Extra"
+// whose content is a nested TSmallThing.
+class TDefinedThing : public QObject, public IVEDefinedProperties {
+  Q_OBJECT
+  Q_CLASSINFO("NoDefault", "Level")
+  Q_PROPERTY(int Count MEMBER count)
+  Q_PROPERTY(double Level MEMBER level)
+
+ public:
+  void WriteDefinedProperties(TVEWriter& w) const override;
+  bool IsDefinedProperty(const std::string& name) const override;
+  std::function<void(QObject&)> ReadDefinedProperty(const std::string& name,
+                                                    TVEReader& r) const override;
+
+  int count = 0;
+  double level = 0;
+  std::shared_ptr<TSmallThing> extra;  // stored when present
 };
 
 }  // namespace tavrilon::test

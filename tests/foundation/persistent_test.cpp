@@ -16,6 +16,7 @@ namespace {
 using test::TestItem;
 using test::TestSettings;
 using test::TSmallThing;
+using test::TDefinedThing;
 
 Bytes Str(std::string_view s) {
   Bytes b;
@@ -33,7 +34,7 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 Bytes SmallThingBytes() {
   return Cat({Str("TSmallThing"), {0x01},
               Str("Count"), {0x02, 0x05},
-              Str("Name"), {0x14, 0x02, 0x00, 0x00, 0x00, 'a', 'b'},
+              Str("Name"), {0x06, 0x02, 'a', 'b'},
               Str("Ratio"), {0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F},
               Str("Enabled"), {0x09},
               Str("Kind"), {0x07}, Str("tkShock"),
@@ -83,7 +84,7 @@ TEST(PersistentStreamTest, IntegersAndTextsTakeTheirShortestForm) {
   w.WriteString("");
   w.WriteString("\xE6\x97\xA5");  // one CJK character: UTF-16 is shorter
   EXPECT_EQ(out, (Bytes{0x02, 0x80, 0x03, 0x80, 0x00, 0x04, 0xFF, 0x7F, 0xFF, 0xFF,
-                        0x13, 0, 0, 0, 0, 0, 1, 0, 0, 0x12, 0, 0, 0, 0,
+                        0x13, 0, 0, 0, 0, 0, 1, 0, 0, 0x06, 0x00,
                         0x12, 1, 0, 0, 0, 0xE5, 0x65}));
   TVEReader r(out);
   EXPECT_EQ(r.ReadInteger(), -128);
@@ -93,6 +94,67 @@ TEST(PersistentStreamTest, IntegersAndTextsTakeTheirShortestForm) {
   EXPECT_EQ(r.ReadString(), "");
   EXPECT_EQ(r.ReadString(), "\xE6\x97\xA5");
   EXPECT_TRUE(r.AtEnd());
+}
+
+TEST(PersistentStreamTest, TextFormFollowsTheCharacters) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Bytes head;  // tag and length
+  };
+  const Case cases[] = {
+      {"ASCII", "ab", {0x06, 0x02}},
+      {"ASCII of 255 bytes", std::string(255, 'x'), {0x06, 0xFF}},
+      {"ASCII of 256 bytes", std::string(256, 'x'), {0x0C, 0x00, 0x01, 0x00, 0x00}},
+      {"umlaut and ASCII: UTF-8 is shorter", "\xC3\xA4" "b", {0x14, 0x03, 0x00, 0x00, 0x00}},
+      {"umlaut alone: UTF-8 is not shorter", "\xC3\xA4", {0x12, 0x01, 0x00, 0x00, 0x00}},
+      {"CJK: UTF-16 is shorter", "\xE6\x97\xA5", {0x12, 0x01, 0x00, 0x00, 0x00}},
+  };
+  for (const auto& c : cases) {
+    Bytes out;
+    TVEWriter(out).WriteString(c.text);
+    ASSERT_GE(out.size(), c.head.size()) << c.what;
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(c.head.size())), c.head) << c.what;
+    TVEReader r(out);
+    EXPECT_EQ(r.ReadString(), c.text) << c.what;
+    EXPECT_TRUE(r.AtEnd()) << c.what;
+  }
+}
+
+TEST(PersistentStreamTest, DefinedPropertiesFollowThePublishedOnes) {
+  TDefinedThing t;
+  t.count = 1;
+  // Level 0 is stored all the same; no "Extra" while there is none.
+  EXPECT_EQ(SavePersistentToStream(t),
+            Cat({Str("TDefinedThing"), {0x01}, Str("Count"), {0x02, 0x01}, Str("Level"),
+                 {0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x00}}));
+
+  t.extra = std::make_shared<TSmallThing>();
+  t.extra->count = 5;
+  t.extra->name = "ab";
+  t.extra->ratio = 0.5;
+  t.extra->enabled = true;
+  t.extra->kind = TSmallThing::tkShock;
+  Bytes withExtra = Cat({Str("TDefinedThing"), {0x01}, Str("Count"), {0x02, 0x01}, Str("Level"),
+                         {0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, Str("Extra"), SmallThingBytes(),
+                         {0x00}});
+  EXPECT_EQ(SavePersistentToStream(t), withExtra);
+
+  TDefinedThing back;
+  back.level = 2;
+  LoadPersistentFromStream(withExtra, back);
+  EXPECT_EQ(back.level, 0);
+  ASSERT_NE(back.extra, nullptr);
+  EXPECT_EQ(back.extra->name, "ab");
+
+  // A damaged nested object fails before anything is set.
+  Bytes damaged = withExtra;
+  damaged[damaged.size() - 11] = 0x42;  // the tag of the nested Kind
+  TDefinedThing kept;
+  kept.count = 9;
+  EXPECT_THROW(LoadPersistentFromStream(damaged, kept), EStreamError);
+  EXPECT_EQ(kept.count, 9);
+  EXPECT_EQ(kept.extra, nullptr);
 }
 
 TEST(PersistentStreamTest, NestedObjectCollectionAndStringListRoundTrip) {

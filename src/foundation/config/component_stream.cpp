@@ -63,6 +63,19 @@ void TVEWriter::WriteIdent(std::string_view ident) {
 }
 
 void TVEWriter::WriteString(std::string_view utf8) {
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
+  if (ascii) {
+    if (utf8.size() <= 255) {
+      WriteValue(TValueType::vaString);
+      out_.push_back(static_cast<uint8_t>(utf8.size()));
+    } else {
+      WriteValue(TValueType::vaLString);
+      AppendLE32(out_, static_cast<uint32_t>(utf8.size()));
+    }
+    Raw(utf8.data(), utf8.size());
+    return;
+  }
   QString w = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   QByteArray u = w.toUtf8();
   if (static_cast<size_t>(u.size()) < static_cast<size_t>(w.size()) * 2) {
@@ -127,6 +140,8 @@ const uint8_t* TVEReader::Take(size_t n) {
 }
 
 uint8_t TVEReader::ReadByte() { return *Take(1); }
+
+ByteSpan TVEReader::ReadBytes(size_t n) { return ByteSpan(Take(n), n); }
 
 TValueType TVEReader::NextValue() const {
   if (AtEnd()) Fail(Fmt("Stream read error: value expected at offset %u", static_cast<uint64_t>(pos_)));

@@ -60,7 +60,9 @@ class TVEWriter {
   void WriteBoolean(bool v) { WriteValue(v ? TValueType::vaTrue : TValueType::vaFalse); }
   // "False", "True", "nil" and "Null" have their own tags; others are vaIdent.
   void WriteIdent(std::string_view ident);
-  // vaUTF8String when the UTF-8 form is shorter than the UTF-16 one, else vaWString.
+  // A text of ASCII characters only: vaString up to 255 bytes, else vaLString;
+  // any other text: vaUTF8String when the UTF-8 form is shorter than the UTF-16
+  // one, else vaWString.
   void WriteString(std::string_view utf8);
   void WriteFloat(double v);   // vaExtended
   void WriteSingle(float v);   // vaSingle
@@ -99,6 +101,7 @@ class TVEReader {
 
   // Raw pieces after a tag has been read.
   uint8_t ReadByte();
+  ByteSpan ReadBytes(size_t n);
   int64_t ReadSized(int bytes);  // little-endian signed
   double ReadExtendedBody();
   std::string ReadUtf8Body();

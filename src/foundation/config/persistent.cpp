@@ -36,6 +36,23 @@ std::map<std::string, TPersistentFactory, NoCase>& Registry() {
 
 // ---- writing ----
 
+bool IsNoDefault(const QMetaObject& mo, const char* name) {
+  for (int i = 0; i < mo.classInfoCount(); ++i) {
+    QMetaClassInfo ci = mo.classInfo(i);
+    if (std::string_view(ci.name()) != "NoDefault") continue;
+    for (const QString& n : QString::fromUtf8(ci.value()).split(','))
+      if (n.trimmed() == QLatin1String(name)) return true;
+  }
+  return false;
+}
+
+const IVEDefinedProperties* DefinedOf(const QObject* obj) {
+  return dynamic_cast<const IVEDefinedProperties*>(obj);
+}
+
+// Defined properties read inside defined properties (objects nested in objects).
+thread_local int definedDepth = 0;
+
 void WriteProperties(TVEWriter& w, const QObject& obj, const std::string& prefix, int depth);
 
 void WriteCollection(TVEWriter& w, const TVECollection& c, int depth) {
@@ -92,7 +109,7 @@ void WriteProperties(TVEWriter& w, const QObject& obj, const std::string& prefix
         break;
       case TPropKind::Float: {
         double x = v.toDouble();
-        if (x == 0) break;
+        if (x == 0 && !IsNoDefault(*mo, p.name())) break;
         w.WriteStr(name);
         if (p.metaType().id() == QMetaType::Float)
           w.WriteSingle(static_cast<float>(x));
@@ -136,12 +153,29 @@ void WriteProperties(TVEWriter& w, const QObject& obj, const std::string& prefix
 
 TVEStreamValue ParseValue(TVEReader& r, int depth);
 
-std::vector<TVEStreamProperty> ParseProperties(TVEReader& r, int depth) {
+std::vector<TVEStreamProperty> ParseProperties(TVEReader& r, int depth,
+                                               const QObject* target = nullptr) {
   std::vector<TVEStreamProperty> props;
+  const IVEDefinedProperties* defined = DefinedOf(target);
   while (!r.EndOfList()) {
     TVEStreamProperty p;
     p.name = r.ReadStr();
-    p.value = ParseValue(r, depth);
+    if (defined && defined->IsDefinedProperty(p.name)) {
+      if (definedDepth >= kMaxPersistentNesting)
+        TVEReader::Fail(Fmt("Invalid stream format: objects nested deeper than %d",
+                            kMaxPersistentNesting));
+      ++definedDepth;
+      try {
+        p.defined = defined->ReadDefinedProperty(p.name, r);
+      } catch (...) {
+        --definedDepth;
+        throw;
+      }
+      --definedDepth;
+      if (!p.defined) throw EReadError(Fmt("Error reading %s", p.name));
+    } else {
+      p.value = ParseValue(r, depth);
+    }
     props.push_back(std::move(p));
   }
   r.ReadListEnd();
@@ -360,8 +394,13 @@ void ApplyProperty(QObject& obj, const std::vector<std::string>& path, size_t at
 
 void ApplyProperties(QObject& obj, const std::vector<TVEStreamProperty>& props, bool dryRun,
                      int depth) {
-  for (const auto& prop : props)
+  for (const auto& prop : props) {
+    if (prop.defined) {
+      if (!dryRun) prop.defined(obj);
+      continue;
+    }
     ApplyProperty(obj, SplitPath(prop.name), 0, prop.value, prop.name, dryRun, depth);
+  }
 }
 
 void Apply(QObject& obj, const TVEStreamObject& parsed) {
@@ -405,32 +444,52 @@ bool IsPersistentClassRegistered(const std::string& name) {
   return Registry().count(name) != 0;
 }
 
-TVEStreamObject ParsePersistent(TVEReader& reader) {
+TVEStreamObject ParsePersistent(TVEReader& reader, const QObject* target) {
   TVEStreamObject o;
   o.className = reader.ReadStr();
   reader.ReadListBegin();
-  o.properties = ParseProperties(reader, 0);
+  o.properties = ParseProperties(reader, 0, target);
   return o;
+}
+
+void WritePersistentProperties(TVEWriter& writer, const QObject& obj) {
+  WriteProperties(writer, obj, "", 0);
+  if (const IVEDefinedProperties* defined = DefinedOf(&obj)) defined->WriteDefinedProperties(writer);
+  writer.WriteListEnd();
+}
+
+std::vector<TVEStreamProperty> ParsePersistentProperties(TVEReader& reader,
+                                                         const QObject* target) {
+  return ParseProperties(reader, 0, target);
+}
+
+void ApplyPersistentProperties(QObject& obj, const std::vector<TVEStreamProperty>& props) {
+  ApplyProperties(obj, props, true, 0);
+  ApplyProperties(obj, props, false, 0);
+}
+
+std::unique_ptr<QObject> CreatePersistentObject(const std::string& className) {
+  return CreateRegistered(className);
 }
 
 void WritePersistent(TVEWriter& writer, const QObject& obj) {
   writer.WriteStr(PersistentClassName(*obj.metaObject()));
   writer.WriteListBegin();
-  WriteProperties(writer, obj, "", 0);
-  writer.WriteListEnd();
+  WritePersistentProperties(writer, obj);
 }
 
 void ReadPersistent(TVEReader& reader, QObject& instance) {
   TVEReader probe = reader;  // the caller's reader moves on only after success
-  TVEStreamObject parsed = ParsePersistent(probe);
+  TVEStreamObject parsed = ParsePersistent(probe, &instance);
   Apply(instance, parsed);
   reader = probe;
 }
 
 std::unique_ptr<QObject> ReadPersistent(TVEReader& reader) {
   TVEReader probe = reader;
-  TVEStreamObject parsed = ParsePersistent(probe);
-  std::unique_ptr<QObject> obj = CreateRegistered(parsed.className);
+  std::string className = TVEReader(probe).ReadStr();
+  std::unique_ptr<QObject> obj = CreateRegistered(className);
+  TVEStreamObject parsed = ParsePersistent(probe, obj.get());
   Apply(*obj, parsed);
   reader = probe;
   return obj;

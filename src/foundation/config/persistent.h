@@ -37,6 +37,28 @@ void RegisterPersistentClass() {
 // Nesting of lists, collections and dotted names allowed when reading.
 inline constexpr int kMaxPersistentNesting = 32;
 
+// A float property is left out of the stream when it is 0, unless its class
+// names it in the class info "NoDefault" (names separated by commas):
+//   Q_CLASSINFO("NoDefault", "TriggerLevel")
+
+// Properties an object stores beyond its published ones, in a form of its own:
+// each is written as its name followed directly by its content (no value tag),
+// after the published properties.  Reading asks the object being read for the
+// names it defines.
+class IVEDefinedProperties {
+ public:
+  virtual ~IVEDefinedProperties() = default;
+  // Writes the name and the content of every defined property that is stored.
+  virtual void WriteDefinedProperties(TVEWriter& writer) const = 0;
+  // Whether `name` is a defined property of this object.
+  virtual bool IsDefinedProperty(const std::string& name) const = 0;
+  // Reads and checks the content of the defined property `name` and returns
+  // what applies it to an object of this class; nothing may change before the
+  // returned function runs.
+  virtual std::function<void(QObject&)> ReadDefinedProperty(const std::string& name,
+                                                            TVEReader& reader) const = 0;
+};
+
 // The parsed form of a stream, before it is applied to an object.
 struct TVEStreamItem;
 struct TVEStreamValue {
@@ -51,6 +73,7 @@ struct TVEStreamValue {
 struct TVEStreamProperty {
   std::string name;
   TVEStreamValue value;
+  std::function<void(QObject&)> defined;  // set for a defined property
 };
 struct TVEStreamItem {
   std::vector<TVEStreamProperty> properties;
@@ -60,8 +83,19 @@ struct TVEStreamObject {
   std::vector<TVEStreamProperty> properties;
 };
 
-// Reads one object's class name and properties; no object is touched.
-TVEStreamObject ParsePersistent(TVEReader& reader);
+// Reads one object's class name and properties; no object is touched.  The
+// defined properties are those of `target` (none without one).
+TVEStreamObject ParsePersistent(TVEReader& reader, const QObject* target = nullptr);
+
+// The pieces of an object's stream, for streams with their own framing:
+// the property entries and the closing vaNull ...
+void WritePersistentProperties(TVEWriter& writer, const QObject& obj);
+std::vector<TVEStreamProperty> ParsePersistentProperties(TVEReader& reader,
+                                                         const QObject* target);
+// ... checking every parsed property against `obj` first, then setting them.
+void ApplyPersistentProperties(QObject& obj, const std::vector<TVEStreamProperty>& props);
+// A new object of the registered class `className` (EClassNotFound otherwise).
+std::unique_ptr<QObject> CreatePersistentObject(const std::string& className);
 
 void WritePersistent(TVEWriter& writer, const QObject& obj);
 // Reads an object into `instance` (the stored class name is not checked).

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "foundation/interval_texts.h"
+#include "foundation/settings_registry.h"
+#include "params/parameters_ex.h"
+#include "params_test_support.h"
+
+namespace tavrilon {
+namespace {
+
+using test::FixedClock;
+constexpr char kParametersKey[] = "\\Properties\\Parameters";
+
+TEST(ParametersExTest, NewModelHasItsDefaults) {
+  FixedClock clock;
+  TParametersEx9 p;
+  EXPECT_EQ(p.StartMode(), params::smTimestamp);
+  EXPECT_EQ(p.StopMode(), params::smTimestamp);
+  EXPECT_EQ(p.Start(), FixedClock::kNow);
+  EXPECT_EQ(p.Stop(), FixedClock::kNow + 365);
+  EXPECT_FALSE(p.IsModified());
+  EXPECT_EQ(p.RhHigh(), 100);
+  EXPECT_EQ(p.RhAlarmInterval(), 21600);
+  EXPECT_EQ(p.DVATriggLevel(), 0.5);
+  EXPECT_FALSE(p.DVASupport());
+  EXPECT_FALSE(p.GSMEnabled());
+  EXPECT_EQ(p.GGVs().Count(), 0);
+  EXPECT_NE(qobject_cast<TGGVItem_v4*>(p.AddGGVItem()), nullptr);
+  ASSERT_TRUE(p.DeviceDetails());
+  EXPECT_EQ(p.DeviceDetails()->GetDetail("Name"), "TQ52v2 GSM/GPS");
+  EXPECT_EQ(p.DeviceDetails()->GetLastSeen(), FixedClock::kNow);
+  EXPECT_EQ(p.Features()->GetItems(),
+            TVEStringList({"ACC=", "TEMP=", "RH=", "PRESSURE=", "ANGLE=", "GPS=", "GSM=", "EXTSW=",
+                           "EXT_INTERVAL=", "BLUETOOTH=", "SCANNER=", "TEMP_DS620=", "FLIGHTMODE=",
+                           "DVA=", "MaxG=2.5"}));
+}
+
+TEST(ParametersExTest, RecordPeriodFollowsTheSetting) {
+  FixedClock clock;
+  auto reg = SettingsRegistry();
+  struct Case {
+    const char* what;
+    std::function<void()> store;
+    double days;
+    int32_t storedAfter;  // -1: still missing
+  };
+  const Case cases[] = {
+      {"missing stays missing", [&] { reg->DeleteValue("DefaultRecordPeriodDuration", kParametersKey); }, 365, -1},
+      {"an integer is used", [&] { reg->SetSettings("DefaultRecordPeriodDuration", int32_t{30}, kParametersKey); }, 30, 30},
+      {"text is replaced by 365", [&] { reg->SetSettings("DefaultRecordPeriodDuration", std::string("30"), kParametersKey); }, 365, 365},
+  };
+  for (const auto& c : cases) {
+    c.store();
+    TParametersEx9 p;
+    EXPECT_EQ(p.Stop(), FixedClock::kNow + c.days) << c.what;
+    int32_t stored = -1;
+    reg->GetSettings("DefaultRecordPeriodDuration", stored, kParametersKey);
+    EXPECT_EQ(stored, c.storedAfter) << c.what;
+  }
+  reg->DeleteValue("DefaultRecordPeriodDuration", kParametersKey);
+}
+
+TEST(ParametersExTest, ModifiedFlag) {
+  FixedClock clock;
+  TParametersEx9 p;
+  int changes = 0;
+  QObject::connect(&p, &TParametersEx::Modified, [&] { ++changes; });
+  p.SetTempI(p.TempI());  // same value: nothing
+  EXPECT_FALSE(p.IsModified());
+  p.SetIsModified(false);
+  EXPECT_EQ(changes, 0);
+
+  // Per-axis alarm values fall back to the common one.
+  p.SetAccAlarmLevel(2.0);
+  p.SetAccAlarmTime(10);
+  EXPECT_TRUE(p.IsModified());
+  EXPECT_EQ(changes, 1);  // signalled once, not per change
+  TParametersEx9 q;
+  q.SetAccAlarmLevel(2.0);
+  q.Assign(q);  // copying onto itself changes nothing
+  TParametersEx9 r;
+  r.Assign(p);
+  EXPECT_FALSE(r.IsModified());
+  r.SetAccAlarmLevel(2.0);  // already 2 after the copy
+  EXPECT_EQ(r.AccAlarmLevelY(), 2.0);
+  r.SetAccAlarmLevelY(2.0);
+  EXPECT_FALSE(r.IsModified());
+  EXPECT_EQ(r.StoredAccAlarmLevel(1), 2.0);  // stored all the same
+  EXPECT_EQ(r.AccAlarmTimeZ(), 10);
+  TParametersEx9 copy;
+  copy.Assign(p);
+  EXPECT_EQ(copy.StoredAccAlarmLevel(1), 0.0);  // the stored 0, not the fall-back
+  EXPECT_EQ(copy.AccAlarmLevelY(), 2.0);
+
+  TParametersEx9 f;
+  f.SetExtendedTime(true);
+  EXPECT_TRUE(f.IsModified());
+
+  // Start mode: a relative start has no start time; back to a time stamp takes now.
+  TParametersEx9 s;
+  s.SetStartMode(params::smButton);
+  EXPECT_EQ(s.Start(), 0);
+  s.SetStartMode(params::smTimestamp);
+  EXPECT_EQ(s.Start(), FixedClock::kNow);
+}
+
+TEST(ParametersExTest, RebuildGivesConsecutivePeriods) {
+  FixedClock clock;
+  TParametersEx9 p;
+  p.SetStart(45000.0);
+  p.SetStop(45010.0);
+  for (double d : {2.0, 3.0, 20.0}) {
+    TGGVItem* it = p.AddGGVItem();
+    it->SetDuration(d);
+  }
+  // Time-stamped items end where their durations say; the last one at the stop.
+  p.RebuildGGVTimes();
+  TGGVCollection& g = p.GGVs();
+  EXPECT_EQ(g.Item(0)->Start(), 45000.0);
+  EXPECT_EQ(g.Item(0)->GetStop(), 45002.0);
+  EXPECT_EQ(g.Item(1)->Start(), 45002.0);
+  EXPECT_EQ(g.Item(1)->GetStop(), 45005.0);
+  EXPECT_EQ(g.Item(2)->Start(), 45005.0);
+  EXPECT_EQ(g.Item(2)->GetStop(), 45010.0);
+  EXPECT_EQ(g.Item(2)->Duration(), 5.0);
+  EXPECT_EQ(g.Item(1)->StartString(), "2023-03-17 00:00:00");
+
+  // A period that would end after the stop is cut to it.
+  g.Item(1)->SetStop(45020.0);
+  p.RebuildGGVTimes();
+  EXPECT_EQ(g.Item(1)->GetStop(), 45010.0);
+  EXPECT_EQ(g.Item(2)->Start(), 45010.0);
+
+  // A recording that stops after a duration: offsets in days from the start.
+  TParametersEx9 d;
+  d.SetStartMode(params::smButton);
+  d.SetStopMode(params::smStopAfterDuration);
+  d.SetStop(10.0);
+  for (double x : {2.0, 3.0}) d.AddGGVItem()->SetDuration(x);
+  d.RebuildGGVTimes();
+  TGGVCollection& h = d.GGVs();
+  EXPECT_EQ(h.Item(0)->StartMode(), params::smButton);
+  EXPECT_EQ(h.Item(0)->Start(), 0.0);
+  EXPECT_EQ(h.Item(0)->GetStop(), 2.0);
+  EXPECT_EQ(h.Item(1)->StartMode(), params::smStopAfterDuration);
+  EXPECT_EQ(h.Item(1)->Start(), 2.0);
+  EXPECT_EQ(h.Item(1)->GetStop(), 10.0);
+  EXPECT_EQ(h.Item(1)->Duration(), 8.0);
+  EXPECT_EQ(h.Item(0)->StartString(), "T+" + DurationText(0));
+  EXPECT_EQ(h.Item(1)->StopString(), "T+" + DurationText(10.0));
+}
+
+TEST(ParametersExTest, OlderVersionCopiesIntoTheCurrentOne) {
+  FixedClock clock;
+  TParametersEx3 old;
+  old.SetTemp(true);
+  old.SetTempI(600);
+  old.SetGSMEnabled(true);
+  for (int i = 0; i < 2; ++i) {
+    TGGVItem* it = old.AddGGVItem();
+    it->SetGPSOn(true);
+    it->SetGSMMode(params::gmOn);
+    it->SetDuration(1 + i);
+  }
+  TParametersEx9 p;
+  p.SetExtendedTime(true);
+  p.SetDVASupport(true);
+  int changes = 0;
+  QObject::connect(&p, &TParametersEx::Modified, [&] { ++changes; });
+  p.Assign(old);
+  ASSERT_EQ(p.GGVs().Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    TGGVItem* it = p.GGVs().Item(i);
+    EXPECT_NE(qobject_cast<TGGVItem_v4*>(it), nullptr);
+    EXPECT_TRUE(it->GPSOn());
+    EXPECT_EQ(it->GSMMode(), params::gmOn);
+    EXPECT_FALSE(it->GetExtInterval());
+    EXPECT_FALSE(it->GSMNewData());
+    EXPECT_FALSE(it->FlightMode());
+  }
+  EXPECT_EQ(p.TempI(), 600);
+  EXPECT_TRUE(p.GSMEnabled());
+  EXPECT_TRUE(p.ExtendedTime());  // not copied
+  EXPECT_TRUE(p.DVASupport());    // not copied
+  EXPECT_EQ(p.DeviceDetails().get(), old.DeviceDetails().get());  // shared
+  EXPECT_FALSE(p.IsModified());
+  EXPECT_GE(changes, 1);
+
+  QObject other;
+  EXPECT_THROW(p.Assign(other), EConvertError);
+}
+
+TEST(ParametersExTest, ValidateParams) {
+  FixedClock clock;
+  struct Case {
+    const char* what;
+    params::TINI_RecordPeriodMode start, stop;
+    double startTime, stopTime;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"future stop after the start", params::smTimestamp, params::smTimestamp, 45001, 45002, true},
+      {"stop in the past", params::smTimestamp, params::smTimestamp, 44000, 45000, false},
+      {"stop before the start", params::smTimestamp, params::smTimestamp, 45003, 45002, false},
+      {"relative start, future stop", params::smButton, params::smTimestamp, 0, 45002, true},
+      {"stop after a duration never fails", params::smTimestamp, params::smStopAfterDuration, 45003, 1, true},
+  };
+  for (const auto& c : cases) {
+    TParametersEx9 p;
+    p.SetStartMode(c.start);
+    p.SetStopMode(c.stop);
+    if (c.start == params::smTimestamp) p.SetStart(c.startTime);
+    p.SetStop(c.stopTime);
+    if (c.ok) {
+      EXPECT_NO_THROW(p.ValidateParams()) << c.what;
+    } else {
+      try {
+        p.ValidateParams();
+        ADD_FAILURE() << c.what;
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Not logical start and end time") << c.what;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon
