@@ -116,9 +116,11 @@ TDeviceDetailsFrmEx::~TDeviceDetailsFrmEx() = default;
 
 void TDeviceDetailsFrmEx::BuildForm() {
   auto* root = new QVBoxLayout(this);
+  root->setSpacing(4);
 
   gbDeviceDetails_ = Group("gbDeviceDetails", tr("Device Details"), this);
   auto* form = new QFormLayout(gbDeviceDetails_);
+  form->setVerticalSpacing(3);
   deviceNameEdt_ = Named(new QLineEdit(gbDeviceDetails_), "DeviceNameEdt");
   deviceNameEdt_->setMaxLength(63);
   deviceSerialEdt_ = Named(new QLineEdit(gbDeviceDetails_), "DeviceSerialEdt");
@@ -155,14 +157,17 @@ void TDeviceDetailsFrmEx::BuildForm() {
   cbProd_ = Named(new QComboBox(gbHardware), "cbProd");
   prodRow->addWidget(cbProd_, 1);
   hw->addLayout(prodRow);
+  // The two batteries side by side.
+  auto* batteries = new QHBoxLayout();
   auto* gbBatt = Group("gbBatt", tr("Primay Battery For Main Functions"), gbHardware);
   cbBatt_ = Named(new QComboBox(gbBatt), "cbBatt");
   (new QVBoxLayout(gbBatt))->addWidget(cbBatt_);
-  hw->addWidget(gbBatt);
+  batteries->addWidget(gbBatt, 1);
   gbBatt2_ = Group("gbBatt2", tr("Secondary Battery (GSM)"), gbHardware);
   cbBatt2_ = Named(new QComboBox(gbBatt2_), "cbBatt2");
   (new QVBoxLayout(gbBatt2_))->addWidget(cbBatt2_);
-  hw->addWidget(gbBatt2_);
+  batteries->addWidget(gbBatt2_, 1);
+  hw->addLayout(batteries);
   root->addWidget(gbHardware);
 
   gbGSMSubscription_ = Group("gbGSMSubscription", tr("GSM/GPRS APN"), this);
@@ -377,6 +382,9 @@ void TDeviceDetailsFrmEx::RefreshFeaturesList() {
     sgFeatures_->setItem(row, 1, new QTableWidgetItem(Q(lines.ValueFromIndex(i))));
   }
   loadingFeatures_ = false;
+  // Long captions stay readable.
+  sgFeatures_->resizeColumnToContents(0);
+  sgFeatures_->setColumnWidth(0, std::max(150, sgFeatures_->columnWidth(0)));
   FeaturesChanged();
 }
 

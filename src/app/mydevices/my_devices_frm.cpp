@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 #include "app/mydevices/device_details_frm_ex.h"
@@ -18,6 +19,7 @@
 #include "app/mydevices/my_devices_model.h"
 #include "foundation/settings_registry.h"
 #include "foundation/user_interaction.h"
+#include "foundation/user_locale.h"
 
 namespace tavrilon {
 
@@ -70,6 +72,7 @@ void TMyDevicesFrm::BuildForm() {
   grid_->setColumnHidden(TMyDevicesModel::colType, true);
   grid_->horizontalHeader()->setSortIndicator(TMyDevicesModel::colName, Qt::AscendingOrder);
   root->addWidget(grid_, 1);
+  grid_->viewport()->installEventFilter(this);
 
   auto* panel = new QHBoxLayout();
   panel->setContentsMargins(0, 8, 0, 0);
@@ -138,7 +141,8 @@ void TMyDevicesFrm::SelectSourceRow(int row) {
   const QModelIndex at = proxy_->mapFromSource(model_->index(row, TMyDevicesModel::colName));
   grid_->clearSelection();
   if (at.isValid()) {
-    grid_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    // Only the found row is selected, so that it shows.
+    grid_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     grid_->scrollTo(at);
   }
   reg_->SetCurrentRow(row);
@@ -175,7 +179,9 @@ void TMyDevicesFrm::FormShow(bool selectMode) {
   setWindowTitle(selectMode ? tr("Select Tavrilon Device") : tr("My Tavrilon Devices"));
   selectBtn_->setText(selectMode ? tr("&Select") : tr("Clo&se"));
   grid_->setColumnWidth(TMyDevicesModel::colName, 124);
-  grid_->setColumnWidth(TMyDevicesModel::colLastSeen, 124);
+  // Wide enough for the date-time of the user's locale.
+  const int seen = grid_->fontMetrics().horizontalAdvance(QString::fromStdString(DateTimeToStr(45000.5))) + 14;
+  grid_->setColumnWidth(TMyDevicesModel::colLastSeen, std::max(124, seen));
   grid_->setColumnWidth(TMyDevicesModel::colSerialNumber, 94);
   ApplyResizeRule();
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
@@ -183,14 +189,17 @@ void TMyDevicesFrm::FormShow(bool selectMode) {
   UpdateActions();
 }
 
+// The features take the rest of the table's width, at least 500 pixels.
 void TMyDevicesFrm::ApplyResizeRule() {
-  const int w = width();
-  grid_->setColumnWidth(TMyDevicesModel::colFeatures, w >= 843 ? w - 342 : 500);
+  const int others = grid_->columnWidth(TMyDevicesModel::colName) + grid_->columnWidth(TMyDevicesModel::colLastSeen) +
+                     grid_->columnWidth(TMyDevicesModel::colSerialNumber);
+  const int w = grid_->viewport()->width() - others;
+  grid_->setColumnWidth(TMyDevicesModel::colFeatures, std::max(w, 500));
 }
 
-void TMyDevicesFrm::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  ApplyResizeRule();
+bool TMyDevicesFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->viewport() && event->type() == QEvent::Resize) ApplyResizeRule();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TMyDevicesFrm::closeEvent(QCloseEvent* event) {

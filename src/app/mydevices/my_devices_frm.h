@@ -75,7 +75,7 @@ class TMyDevicesFrm : public QDialog {
   TMyDevicesProxy& Proxy() const { return *proxy_; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
