@@ -395,7 +395,8 @@ void TDeviceDetailsFrmEx::FeaturesChanged() {
   for (int r = 0; r < sgFeatures_->rowCount(); ++r) {
     QTableWidgetItem* item = sgFeatures_->item(r, 0);
     if (!item) continue;
-    const QString shown = Q(FeatureDisplayName(S(item->text().trimmed())));
+    // As typed: some captions end in a blank.
+    const QString shown = Q(FeatureDisplayName(S(item->text())));
     // Names are unique: a name another row has already is refused.
     bool taken = false;
     for (int o = 0; o < sgFeatures_->rowCount() && !shown.isEmpty(); ++o)
@@ -539,7 +540,7 @@ void TDeviceDetailsFrmEx::WriteControls() {
       const QTableWidgetItem* name = sgFeatures_->item(r, 0);
       const QTableWidgetItem* value = sgFeatures_->item(r, 1);
       if (!name || name->text().trimmed().isEmpty()) continue;
-      lines.Add(FeatureKeyOfName(S(name->text().trimmed())) + "=" + (value ? S(value->text()) : std::string()));
+      lines.Add(FeatureKeyOfName(S(name->text())) + "=" + (value ? S(value->text()) : std::string()));
     }
     d.GetFeatures()->SetItems(lines);
   }
