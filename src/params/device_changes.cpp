@@ -15,17 +15,18 @@ TVEStringList FeatureLines(const ITRDeviceDetails& d) {
   return {};
 }
 
-void DropUserDataSize(TVEStringList& lines) {
-  for (int i = lines.Count() - 1; i >= 0; --i)
-    if (lines.Names(i) == kFeatUD_SIZE) lines.Delete(i);
-}
-
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
 
 }  // namespace
+
+TVEStringList WithoutUserDataSize(TVEStringList lines) {
+  for (int i = lines.Count() - 1; i >= 0; --i)
+    if (lines.Names(i) == kFeatUD_SIZE) lines.Delete(i);
+  return lines;
+}
 
 bool DetailTextToBool(const std::string& text, bool def) {
   if (auto n = ParseIntegerText(text)) return *n != 0;
@@ -39,8 +40,8 @@ std::string DescribeFeatureChanges(const TVEStringList& from, const TVEStringLis
   TVEStringList removed, added;
   StringsDiff(from, to, removed);
   StringsDiff(to, from, added);
-  DropUserDataSize(removed);
-  DropUserDataSize(added);
+  removed = WithoutUserDataSize(removed);
+  added = WithoutUserDataSize(added);
   std::string text;
   if (!removed.Empty()) text += Fmt("Removed feature(s): %s.\r\n", FeaturesToText(removed));
   if (!added.Empty()) text += Fmt("Added feature(s): %s.\r\n", FeaturesToText(added));

@@ -14,6 +14,9 @@ namespace tavrilon {
 inline constexpr char kDetClearData[] = "ClearData";
 inline constexpr char kDetNewData[] = "NewData";
 
+// The feature lines without the UD_SIZE entry, which no text shows.
+TVEStringList WithoutUserDataSize(TVEStringList lines);
+
 // "Removed feature(s): ...\r\n" for the lines of `from` missing or different in
 // `to`, then "Added feature(s): ...\r\n" the other way round; UD_SIZE is left out.
 std::string DescribeFeatureChanges(const TVEStringList& from, const TVEStringList& to);

@@ -65,12 +65,7 @@ std::string DeviceFeaturesText(const ITRDeviceDetails& d) {
   std::string text;
   const std::string mail = d.GetDetail(kDetEMail);
   if (!mail.empty()) text = mail + "; ";
-  if (TRDeviceFeaturesPtr f = d.HeldFeatures()) {
-    TVEStringList lines = f->GetItems();
-    for (int i = lines.Count() - 1; i >= 0; --i)
-      if (lines.Names(i) == kFeatUD_SIZE) lines.Delete(i);
-    text += FeaturesToText(lines);
-  }
+  if (TRDeviceFeaturesPtr f = d.HeldFeatures()) text += FeaturesToText(WithoutUserDataSize(f->GetItems()));
   return text;
 }
 

@@ -3,6 +3,7 @@
 // loopback link.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "app/mydevices/device_details_frm_ex.h"
 #include "app/mydevices/my_devices_frm.h"
 #include "app/mydevices/my_devices_model.h"
+#include "app/shell/program.h"
 #include "comm/bluetooth/bluetooth_platform.h"
 #include "comm/device_name.h"
 #include "comm/ports/comm_settings_module.h"
@@ -193,6 +195,33 @@ TEST_F(MyDevicesFrm, DoubleClickInSelectModeChoosesTheDevice) {
   EXPECT_EQ(frm->SelectModal(51), QDialog::Accepted);
   EXPECT_EQ(frm->CurrentDeviceDetails()->GetSerialNumber(), 51);
   EXPECT_FALSE(frm->SelectMode());
+}
+
+TEST(MyDevicesProgram, CreatedAtStartBehindTheMyDevicesCommand) {
+  test::ScopedDialogs dialogs;
+  TProgramOptions o;
+  o.showSplash = false;
+  o.watchDevices = false;
+  o.comm.sysfsRoot = test::MakeTempDir("sysfs");
+  o.comm.probe = [](const std::string&) { return TVESerialPortStatus::psPortRemoved; };
+  o.mainFrm.configFolder = test::MakeTempDir("cfg") + "/TavrilonCfg";
+  o.releaseServices = [] {};
+  TProgram program(o);
+  program.Start({});
+  ASSERT_TRUE(program.MyDevicesFrm());
+  ASSERT_TRUE(program.DeviceDetailsFrm());
+  QAction* command = program.MainFrm()->Action("MyDevicesAction");
+  EXPECT_TRUE(command->isEnabled());
+  EXPECT_EQ(command->shortcut(), QKeySequence("Ctrl+D"));
+  EXPECT_TRUE(KnownDevices());
+  // The product tables went into the main window's settings ini.
+  EXPECT_NE(test::ReadText(o.mainFrm.configFolder + "/tavrilon.ini").find("[Products]"), std::string::npos);
+  QTimer::singleShot(0, program.MyDevicesFrm(), [&] { program.MyDevicesFrm()->reject(); });
+  command->trigger();
+  EXPECT_EQ(program.MyDevicesFrm()->windowTitle(), "My Tavrilon Devices");
+  program.Stop();
+  EXPECT_FALSE(KnownDevices());
+  EXPECT_FALSE(DeviceRegister());
 }
 
 // ---- "&Add" on the simulated logger

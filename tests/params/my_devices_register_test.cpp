@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/recording/tr_data_db.h"
 #include "foundation/debug_output.h"
 #include "foundation/settings_registry.h"
-#include "foundation/tr_settings.h"
 #include "params/device_changes.h"
 #include "params/my_devices_register.h"
+#include "foundation/config/persistent.h"
+#include "my_devices_fixture.h"
 #include "params_test_support.h"
-#include "recording_builder/recording_builder.h"
 #include "scripted_user_interaction.h"
 #include "test_support.h"
 
@@ -24,8 +23,6 @@ namespace {
 
 using test::FixedClock;
 using test::ScopedDialogs;
-
-constexpr const char* kKey = TMyDevicesRegister::kStoreKey;
 
 // Old records: the version-5 layout (version 2 its own), zero-filled.
 struct OldRecord {
@@ -79,62 +76,6 @@ Bytes Encode(const OldRecord& r) {
   return b;
 }
 
-TRDeviceDetailsPtr Device(int32_t serial, const std::string& name, std::initializer_list<std::string_view> features) {
-  TRDeviceDetailsPtr d = NewDeviceDetails();
-  d->SetSerialNumber(serial);
-  d->SetDetail(kDetName, name);
-  d->SetLastSeen(44000);
-  d->GetFeatures()->AddFeatures(features);
-  return d;
-}
-
-// Records what the table is told.
-struct RecordingListener : IMyDevicesListener {
-  std::vector<std::string> calls;
-  void BeginReset() override { calls.push_back("reset"); }
-  void EndReset() override {}
-  void BeginInsertRow(int row) override { calls.push_back("insert " + std::to_string(row)); }
-  void EndInsertRow() override {}
-  void BeginRemoveRow(int row) override { calls.push_back("remove " + std::to_string(row)); }
-  void EndRemoveRow() override {}
-  void RowChanged(int row) override { calls.push_back("changed " + std::to_string(row)); }
-  void FilterChanged() override { calls.push_back("filter"); }
-  void CurrentRowChanged(int row) override { calls.push_back("current " + std::to_string(row)); }
-};
-
-class MyDevicesRegisterTest : public ::testing::Test {
- protected:
-  MyDevicesRegisterTest()
-      : dir_(test::MakeTempDir("mydev")),
-        store_(std::make_shared<TTRRegistry>("\\Test", SettingsStorePaths{dir_ + "/settings.reg", ""})),
-        reg_(store_) {
-    reg_.SetListener(&listener_);
-  }
-
-  void StoreRaw(const std::string& name, const Bytes& data) {
-    store_->SetSettings(
-        name, [&](QIODevice& s) { s.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())); }, kKey);
-  }
-  std::vector<std::string> StoredNames() const {
-    std::vector<std::string> names;
-    store_->ListValues(names, kKey);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // The device as its stored value reads back.
-  TRDeviceDetailsPtr Stored(int32_t serial) const {
-    TMyDevicesRegister reader(store_);
-    reader.LoadDeviceDetails("#" + std::to_string(serial));
-    return reader.FindDeviceDetails(serial);
-  }
-
-  FixedClock clock_;
-  std::string dir_;
-  std::shared_ptr<TTRRegistry> store_;
-  TMyDevicesRegister reg_;
-  RecordingListener listener_;
-};
-
 TEST_F(MyDevicesRegisterTest, ReloadReadsValuesOfEveryAgeAndSkipsWhatItCannotRead) {
   // A current value, old records of versions 1 to 5, and values no record or
   // object can be made of.
@@ -168,15 +109,21 @@ TEST_F(MyDevicesRegisterTest, ReloadReadsValuesOfEveryAgeAndSkipsWhatItCannotRea
   unknown.version = 9;
   unknown.serial = 303;
   StoreRaw("#303", Encode(unknown));
+  // A readable object that is no device's details: reported, and the values
+  // after it still load.
+  TRDeviceFeaturesPtr notDetails = NewDeviceFeatures();
+  notDetails->AddFeatures({"ACC"});
+  StoreRaw("#304", SavePersistentToStream(*notDetails));
 
   std::vector<std::string> debug;
   ScopedDebugSink sink([&](std::string_view line) { debug.emplace_back(line); });
   ScopedDialogs dialogs;
   reg_.ReloadDevices();
 
-  // One error box for the damaged object; the rest loaded on.
-  ASSERT_EQ(dialogs->Dialogs().size(), 1u);
+  // An error box each for the damaged object and the foreign one; the rest loaded on.
+  ASSERT_EQ(dialogs->Dialogs().size(), 2u);
   EXPECT_EQ(dialogs->Dialogs()[0].type, TMsgDlgType::mtError);
+  EXPECT_EQ(dialogs->Dialogs()[1].text, "Registry value #304 holds no device details");
   EXPECT_NE(std::find(debug.begin(), debug.end(), "Unknown device details version: 9."), debug.end());
 
   std::vector<int32_t> serials;
@@ -202,7 +149,7 @@ TEST_F(MyDevicesRegisterTest, ReloadReadsValuesOfEveryAgeAndSkipsWhatItCannotRea
   EXPECT_EQ(at(302)->GetDetail(kDetName), "Long value");
   EXPECT_EQ(at(205)->GetFeatures()->GetItems(), TVEStringList({"ACC=", "TEMP=", "RH="}));
   // Old values stay as they are until the device is saved again.
-  EXPECT_EQ(StoredNames().size(), 10u);
+  EXPECT_EQ(StoredNames().size(), 11u);
 }
 
 TEST_F(MyDevicesRegisterTest, RowTextsFollowTheFeatures) {
@@ -290,59 +237,6 @@ TEST_F(MyDevicesRegisterTest, AddingSavesOnlyWhenAskedAndNeverTwice) {
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"#0"}));
   ASSERT_TRUE(Stored(0));
   EXPECT_EQ(Stored(0)->GetFeatures()->GetItems(), user->GetFeatures()->GetItems());
-}
-
-TEST_F(MyDevicesRegisterTest, AddsAndUpdatesFromLoadedRecordings) {
-  const std::string dir = test::MakeTempDir("rec");
-  auto load = [&](int parVersion, int iniVersion, uint16_t featureWord, int16_t pin) {
-    recording::Parameters par;
-    par.serialNumber = 5150;
-    par.password = "pw";
-    par.pin = pin;
-    par.features = featureWord;
-    recording::StartSettings ini;
-    auto write = [](const std::string& path, const Bytes& b) {
-      FILE* f = std::fopen(path.c_str(), "wb");
-      std::fwrite(b.data(), 1, b.size(), f);
-      std::fclose(f);
-    };
-    write(dir + "/INIT.PAR", recording::Block("PAR", uint8_t(parVersion), recording::ParametersPayload(par, parVersion)));
-    write(dir + "/INIT.INI", recording::Block("INI", uint8_t(iniVersion), recording::StartSettingsPayload(ini, iniVersion)));
-    return std::make_unique<TTRDataDB>(dir + "/INIT.INI", true, ".PAR", false);
-  };
-  for (bool newParser : {true, false}) {
-    SCOPED_TRACE(newParser);
-    const bool saved = TTRSettings::UseNewDataParser;
-    TTRSettings::UseNewDataParser = newParser;
-    TMyDevicesRegister reg(store_);
-    store_->DeleteValue("#5150", kKey);
-
-    auto first = load(6, 6, 0x0004, 1111);  // GSM
-    auto added = reg.AddFromRecording(*first);
-    EXPECT_EQ(added.outcome, TMyDevicesRegister::TAddOutcome::aoAdded);
-    EXPECT_EQ(added.message, "Successfully added info about Tavrilon device: Unit#5150");
-    ASSERT_TRUE(Stored(5150));
-    EXPECT_EQ(Stored(5150)->GetDetail(kDetPasswd), "pw");
-    EXPECT_EQ(Stored(5150)->GetDetailAsInteger(kDetSIMPIN), 1111);
-
-    auto again = load(6, 6, 0x0002 | 0x0010, 2222);  // GPS and Zigbee, no GSM
-    auto updated = reg.AddFromRecording(*again);
-    EXPECT_EQ(updated.outcome, TMyDevicesRegister::TAddOutcome::aoUpdated);
-    EXPECT_EQ(updated.message,
-              "Successfully updated info about TQ52 device: Unit#5150\r\n\r\n"
-              "Removed feature(s): GSM.\r\nAdded feature(s): GPS, Zigbee.\r\n");
-    EXPECT_EQ(reg.RowCount(), 1);
-    EXPECT_EQ(reg.Row(0).type, "ZIGBEE");
-    EXPECT_EQ(reg.CurrentRow(), 0);
-    EXPECT_EQ(Stored(5150)->GetDetailAsInteger(kDetSIMPIN), 1111);  // no GSM: the PIN stays
-
-    // Blocks newer than this program reads (the older loader reads none of them).
-    if (newParser) for (auto [par, ini] : {std::pair{9, 10}, std::pair{8, 11}}) {
-      auto tooNew = load(par, ini, 0, 0);
-      EXPECT_EQ(reg.AddFromRecording(*tooNew).message, "Tavrilon Device not supported by this program version.");
-    }
-    TTRSettings::UseNewDataParser = saved;
-  }
 }
 
 TEST_F(MyDevicesRegisterTest, DeleteRemovesRowsAndStoredValues) {

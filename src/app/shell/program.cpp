@@ -9,6 +9,7 @@
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
 #include "app/shell/program_state.h"
+#include "app/shell/settings_ini.h"
 #include "app/shell/splash_frm.h"
 #include "app/shell/start_frm.h"
 #include "app/shell/version_resources.h"
@@ -80,7 +81,8 @@ void TProgram::CreateLongLivedWindows() {
   propFrm_ = std::make_unique<TPropFrm>(mainFrm_.get(), std::move(services), DebugMode);
   mainFrm_->OnProperties = [this] { return propFrm_->Execute(); };
   mainFrm_->OnPrinterSetup = [this] { propFrm_->RunPrinterSetup(); };
-  detailsFrm_ = std::make_unique<TDeviceDetailsFrmEx>(mainFrm_.get());
+  detailsFrm_ = std::make_unique<TDeviceDetailsFrmEx>(mainFrm_.get(),
+                                                      mainFrm_->ConfigFolder() + "/" + kSettingsIniName);
   TMyDevicesServices devices;
   devices.detailsFrm = detailsFrm_.get();
   devices.ports = comm_.get();
