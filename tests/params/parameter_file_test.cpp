@@ -574,6 +574,10 @@ void ExpectRoundTrip(const char* cls) {
   Bytes b = Saved(p);
   Bytes head = Header(cls);
   ASSERT_TRUE(std::equal(head.begin(), head.end(), b.begin())) << cls;
+  // Versions 1 to 3 never write their details; later ones nest them.
+  Bytes details = Name("DeviceDetails");
+  bool hasDetails = std::search(b.begin(), b.end(), details.begin(), details.end()) != b.end();
+  EXPECT_EQ(hasDetails, std::string(cls) >= "TParametersEx4") << cls;
   T back;
   back.LoadFromStream(b);
   EXPECT_EQ(Saved(back), b) << cls;
