@@ -50,6 +50,21 @@ TEST(MyDevicesLook, DetailsOfAGsmLoggerWithTwoBatteries) {
   ExpectInside(frm);
   Save(frm.grab().toImage(), "device_details_gsm.png");
   frm.hide();
+
+  // A device made by hand: no GSM controls, one battery.
+  TRDeviceDetailsPtr plain = NewDeviceDetails();
+  plain->SetDetail(kDetName, "User Created");
+  plain->SetDetail(kDetPN, "TQ52-2A-10");
+  plain->GetFeatures()->AddFeatures({"ACC", "TEMP", "RH"});
+  frm.SetDeviceDetails(plain.get());
+  frm.PrepareShow();
+  frm.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return frm.isVisible(); }));
+  EXPECT_FALSE(frm.findChild<QGroupBox*>("gbBatt2")->isVisible());
+  EXPECT_FALSE(frm.findChild<QLabel*>("PinLbl")->isVisible());
+  ExpectInside(frm);
+  Save(frm.grab().toImage(), "device_details_plain.png");
+  frm.hide();
 }
 
 TEST(MyDevicesLook, RegisterAndSelectionModes) {
