@@ -1,6 +1,6 @@
 #include "params/my_devices_register.h"
 
-#include <QBuffer>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
@@ -150,7 +150,11 @@ bool TMyDevicesRegister::PassesFilter(int row) const {
 }
 
 const std::vector<std::string>& TMyDevicesRegister::TabCaptions() {
-  static const std::vector<std::string> captions{"All", "V1", "V2", "Zigbee", "Bluetooth"};
+  // Translated by the window (context "TMyDevicesFrm").
+  static const std::vector<std::string> captions{
+      QT_TRANSLATE_NOOP("TMyDevicesFrm", "All"), QT_TRANSLATE_NOOP("TMyDevicesFrm", "V1"),
+      QT_TRANSLATE_NOOP("TMyDevicesFrm", "V2"), QT_TRANSLATE_NOOP("TMyDevicesFrm", "Zigbee"),
+      QT_TRANSLATE_NOOP("TMyDevicesFrm", "Bluetooth")};
   return captions;
 }
 

@@ -1,5 +1,6 @@
 #include "app/mydevices/device_details_frm_ex.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -70,8 +71,8 @@ bool ParseDateTimeText(const QString& text, TDateTime& out) {
   return true;
 }
 
-QGroupBox* Group(const char* name, const QString& title, QWidget* parent) {
-  auto* g = new QGroupBox(title, parent);
+QGroupBox* Group(const char* name, QWidget* parent) {
+  auto* g = new QGroupBox(parent);
   g->setObjectName(name);
   return g;
 }
@@ -87,8 +88,7 @@ W* Named(W* w, const char* name) {
 TDeviceDetailsFrmEx::TDeviceDetailsFrmEx(QWidget* parent, std::string iniPath)
     : QDialog(parent), iniPath_(std::move(iniPath)) {
   setObjectName("DeviceDetailsFrmEx");
-  setWindowTitle(tr("Tavrilon Device Details"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   BuildForm();
 
   // The product and battery tables, rewritten at every start.
@@ -118,7 +118,7 @@ void TDeviceDetailsFrmEx::BuildForm() {
   auto* root = new QVBoxLayout(this);
   root->setSpacing(4);
 
-  gbDeviceDetails_ = Group("gbDeviceDetails", tr("Device Details"), this);
+  gbDeviceDetails_ = Group("gbDeviceDetails", this);
   auto* form = new QFormLayout(gbDeviceDetails_);
   form->setVerticalSpacing(3);
   deviceNameEdt_ = Named(new QLineEdit(gbDeviceDetails_), "DeviceNameEdt");
@@ -127,22 +127,22 @@ void TDeviceDetailsFrmEx::BuildForm() {
   lastSeenEdt_ = Named(new QLineEdit(gbDeviceDetails_), "LastSeenEdt");
   passwordEdt_ = Named(new QLineEdit(gbDeviceDetails_), "PasswordEdt");
   passwordEdt_->setMaxLength(7);
-  pinLbl_ = Named(new QLabel(tr("SIM PIN Code"), gbDeviceDetails_), "PinLbl");
+  pinLbl_ = Named(new QLabel(gbDeviceDetails_), "PinLbl");
   pinEdt_ = Named(new TVEEdit(gbDeviceDetails_), "PinEdt");
   pinEdt_->SetGreenChars("0123456789");
   pinEdt_->SetGreenCharsExtra(TSpecialChars{TSpecialChar::BackSpace});
   pinEdt_->SetFiltered(true);
   pinEdt_->setMaxLength(4);
-  gsmNumberLbl_ = Named(new QLabel(tr("Own GSM Number"), gbDeviceDetails_), "GSMNumberLbl");
+  gsmNumberLbl_ = Named(new QLabel(gbDeviceDetails_), "GSMNumberLbl");
   gsmNumberEdt_ = Named(new TVEEdit(gbDeviceDetails_), "GSMNumberEdt");
   gsmNumberEdt_->SetGreenChars("+ 0123456789");
   gsmNumberEdt_->SetGreenCharsExtra(TSpecialChars{TSpecialChar::BackSpace});
   gsmNumberEdt_->SetFiltered(true);
   gsmNumberEdt_->setMaxLength(31);
-  form->addRow(tr("Device Name"), deviceNameEdt_);
-  form->addRow(tr("Serial Number"), deviceSerialEdt_);
-  form->addRow(tr("Last Seen"), lastSeenEdt_);
-  form->addRow(tr("Default Password"), passwordEdt_);
+  form->addRow(Named(new QLabel(gbDeviceDetails_), "lblDeviceName"), deviceNameEdt_);
+  form->addRow(Named(new QLabel(gbDeviceDetails_), "lblDeviceSerial"), deviceSerialEdt_);
+  form->addRow(Named(new QLabel(gbDeviceDetails_), "lblLastSeen"), lastSeenEdt_);
+  form->addRow(Named(new QLabel(gbDeviceDetails_), "lblPassword"), passwordEdt_);
   form->addRow(pinLbl_, pinEdt_);
   form->addRow(gsmNumberLbl_, gsmNumberEdt_);
   for (QWidget* w : {static_cast<QWidget*>(pinLbl_), static_cast<QWidget*>(pinEdt_),
@@ -150,31 +150,31 @@ void TDeviceDetailsFrmEx::BuildForm() {
     w->setVisible(false);
   root->addWidget(gbDeviceDetails_);
 
-  auto* gbHardware = Group("gbHardware", tr("Power Source"), this);
+  auto* gbHardware = Group("gbHardware", this);
   auto* hw = new QVBoxLayout(gbHardware);
   auto* prodRow = new QHBoxLayout();
-  prodRow->addWidget(Named(new QLabel(tr("Select Your Device Art.No"), gbHardware), "lblProd"));
+  prodRow->addWidget(Named(new QLabel(gbHardware), "lblProd"));
   cbProd_ = Named(new QComboBox(gbHardware), "cbProd");
   prodRow->addWidget(cbProd_, 1);
   hw->addLayout(prodRow);
   // The two batteries side by side.
   auto* batteries = new QHBoxLayout();
-  auto* gbBatt = Group("gbBatt", tr("Primay Battery For Main Functions"), gbHardware);
+  auto* gbBatt = Group("gbBatt", gbHardware);
   cbBatt_ = Named(new QComboBox(gbBatt), "cbBatt");
   (new QVBoxLayout(gbBatt))->addWidget(cbBatt_);
   batteries->addWidget(gbBatt, 1);
-  gbBatt2_ = Group("gbBatt2", tr("Secondary Battery (GSM)"), gbHardware);
+  gbBatt2_ = Group("gbBatt2", gbHardware);
   cbBatt2_ = Named(new QComboBox(gbBatt2_), "cbBatt2");
   (new QVBoxLayout(gbBatt2_))->addWidget(cbBatt2_);
   batteries->addWidget(gbBatt2_, 1);
   hw->addLayout(batteries);
   root->addWidget(gbHardware);
 
-  gbGSMSubscription_ = Group("gbGSMSubscription", tr("GSM/GPRS APN"), this);
+  gbGSMSubscription_ = Group("gbGSMSubscription", this);
   auto* apn = new QHBoxLayout(gbGSMSubscription_);
   cbGSMSubscriptions_ = Named(new QComboBox(gbGSMSubscription_), "cbGSMSubscriptions");
   lblGSMSubscriptionInfo_ = Named(new QLabel(gbGSMSubscription_), "lblGSMSubscriptionInfo");
-  auto* editApn = Named(new QPushButton(tr("&Edit"), gbGSMSubscription_), "btnEditGSMSubscriptionList");
+  auto* editApn = Named(new QPushButton(gbGSMSubscription_), "btnEditGSMSubscriptionList");
   editApn->setVisible(false);
   apn->addWidget(cbGSMSubscriptions_, 1);
   apn->addWidget(lblGSMSubscriptionInfo_, 1);
@@ -182,9 +182,8 @@ void TDeviceDetailsFrmEx::BuildForm() {
   gbGSMSubscription_->setVisible(false);
   root->addWidget(gbGSMSubscription_);
 
-  auto* gbFeatures = Group("gbFeatures", tr("Features"), this);
+  auto* gbFeatures = Group("gbFeatures", this);
   sgFeatures_ = Named(new QTableWidget(0, 2, gbFeatures), "sgFeatures");
-  sgFeatures_->setHorizontalHeaderLabels({tr("Feature"), tr("Value")});
   sgFeatures_->verticalHeader()->setVisible(false);
   sgFeatures_->setColumnWidth(0, 150);
   sgFeatures_->horizontalHeader()->setStretchLastSection(true);
@@ -193,18 +192,18 @@ void TDeviceDetailsFrmEx::BuildForm() {
   (new QVBoxLayout(gbFeatures))->addWidget(sgFeatures_);
   root->addWidget(gbFeatures, 1);
 
-  gbServer_ = Group("gbServer", tr("Server"), this);
+  gbServer_ = Group("gbServer", this);
   auto* srv = new QGridLayout(gbServer_);
-  srv->addWidget(Named(new QLabel(tr("&E-Mail Addresses for received data"), gbServer_), "lblEmailList"), 0, 0, 1, 2);
+  srv->addWidget(Named(new QLabel(gbServer_), "lblEmailList"), 0, 0, 1, 2);
   cbEmailList_ = Named(new QComboBox(gbServer_), "cbEmailList");
   cbEmailList_->setEditable(true);
   cbEmailList_->setInsertPolicy(QComboBox::NoInsert);
   cbEmailList_->lineEdit()->setMaxLength(kEmailListLimit);
-  auto* remove = Named(new QPushButton(tr("&Remove"), gbServer_), "btnRemoveEmail");
+  auto* remove = Named(new QPushButton(gbServer_), "btnRemoveEmail");
   srv->addWidget(cbEmailList_, 1, 0);
   srv->addWidget(remove, 1, 1);
-  cbClearData_ = Named(new QCheckBox(tr("Clear received data"), gbServer_), "cbClearData");
-  cbNewData_ = Named(new QCheckBox(tr("Receive only new data"), gbServer_), "cbNewData");
+  cbClearData_ = Named(new QCheckBox(gbServer_), "cbClearData");
+  cbNewData_ = Named(new QCheckBox(gbServer_), "cbNewData");
   srv->addWidget(cbClearData_, 2, 0);
   srv->addWidget(cbNewData_, 3, 0);
   gbServer_->setVisible(false);
@@ -212,12 +211,13 @@ void TDeviceDetailsFrmEx::BuildForm() {
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  auto* cancel = Named(new QPushButton(tr("&Cancel"), this), "CancelBtn");
-  auto* ok = Named(new QPushButton(tr("&Ok"), this), "OkBtn");
+  auto* cancel = Named(new QPushButton(this), "CancelBtn");
+  auto* ok = Named(new QPushButton(this), "OkBtn");
   ok->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(ok);
   root->addLayout(buttons);
+  RetranslateUi();
   resize(437, 627);
 
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -232,6 +232,45 @@ void TDeviceDetailsFrmEx::BuildForm() {
   connect(sgFeatures_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) { FeaturesChanged(); });
   connect(cbEmailList_->lineEdit(), &QLineEdit::returnPressed, this, [this] { AddEmail(); });
   connect(remove, &QPushButton::clicked, this, [this] { RemoveEmail(); });
+}
+
+void TDeviceDetailsFrmEx::RetranslateUi() {
+  static const std::pair<const char*, const char*> texts[] = {
+      {"gbDeviceDetails", QT_TR_NOOP("Device Details")},
+      {"lblDeviceName", QT_TR_NOOP("Device Name")},
+      {"lblDeviceSerial", QT_TR_NOOP("Serial Number")},
+      {"lblLastSeen", QT_TR_NOOP("Last Seen")},
+      {"lblPassword", QT_TR_NOOP("Default Password")},
+      {"PinLbl", QT_TR_NOOP("SIM PIN Code")},
+      {"GSMNumberLbl", QT_TR_NOOP("Own GSM Number")},
+      {"gbHardware", QT_TR_NOOP("Power Source")},
+      {"lblProd", QT_TR_NOOP("Select Your Device Art.No")},
+      {"gbBatt", QT_TR_NOOP("Primay Battery For Main Functions")},
+      {"gbBatt2", QT_TR_NOOP("Secondary Battery (GSM)")},
+      {"gbGSMSubscription", QT_TR_NOOP("GSM/GPRS APN")},
+      {"btnEditGSMSubscriptionList", QT_TR_NOOP("&Edit")},
+      {"gbFeatures", QT_TR_NOOP("Features")},
+      {"gbServer", QT_TR_NOOP("Server")},
+      {"lblEmailList", QT_TR_NOOP("&E-Mail Addresses for received data")},
+      {"btnRemoveEmail", QT_TR_NOOP("&Remove")},
+      {"cbClearData", QT_TR_NOOP("Clear received data")},
+      {"cbNewData", QT_TR_NOOP("Receive only new data")},
+      {"CancelBtn", QT_TR_NOOP("&Cancel")},
+      {"OkBtn", QT_TR_NOOP("&Ok")},
+  };
+  setWindowTitle(tr("Tavrilon Device Details"));
+  for (const auto& [name, text] : texts) {
+    QObject* w = findChild<QObject*>(name);
+    if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(tr(text));
+    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(tr(text));
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(tr(text));
+  }
+  sgFeatures_->setHorizontalHeaderLabels({tr("Feature"), tr("Value")});
+}
+
+void TDeviceDetailsFrmEx::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 int TDeviceDetailsFrmEx::EditDeviceDetails(ITRDeviceDetails& details) {

@@ -62,8 +62,12 @@ class TDeviceDetailsFrmEx : public QDialog {
   // The e-mail list's text limit (0: none).
   int EmailLimit() const;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void BuildForm();
+  void RetranslateUi();
   void ProductChange();
   void BatteryChange(bool secondary);
   void SubscriptionChange();

@@ -46,12 +46,11 @@ TMyDevicesFrm::~TMyDevicesFrm() {
 }
 
 void TMyDevicesFrm::BuildForm() {
-  setWindowTitle(tr("My Tavrilon Devices"));
   auto* root = new QVBoxLayout(this);
   root->setSpacing(0);
   tabs_ = new QTabBar(this);
   tabs_->setObjectName("tcDevices");
-  for (const auto& caption : TMyDevicesRegister::TabCaptions()) tabs_->addTab(tr(caption.c_str()));
+  for (size_t i = 0; i < TMyDevicesRegister::TabCaptions().size(); ++i) tabs_->addTab(QString());
   tabs_->setDrawBase(false);
   tabs_->setExpanding(false);
   root->addWidget(tabs_);
@@ -76,23 +75,23 @@ void TMyDevicesFrm::BuildForm() {
 
   auto* panel = new QHBoxLayout();
   panel->setContentsMargins(0, 8, 0, 0);
-  auto button = [&](const char* name, const QString& text) {
-    auto* b = new QPushButton(text, this);
+  auto button = [&](const char* name) {
+    auto* b = new QPushButton(this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     panel->addWidget(b);
     return b;
   };
-  addBtn_ = button("btnAdd", tr("&Add"));
-  addBtn_->setShortcut(QKeySequence("Ctrl+A"));
-  detailsBtn_ = button("btnDetails", tr("&Details"));
-  deleteBtn_ = button("btnDelete", tr("Delete"));
-  createBtn_ = button("btnCreate", tr("C&reate"));
+  addBtn_ = button("btnAdd");
+  detailsBtn_ = button("btnDetails");
+  deleteBtn_ = button("btnDelete");
+  createBtn_ = button("btnCreate");
   panel->addStretch(1);
-  cancelBtn_ = button("btnCancel", tr("&Cancel"));
-  selectBtn_ = button("btnSelect", tr("Clo&se"));
+  cancelBtn_ = button("btnCancel");
+  selectBtn_ = button("btnSelect");
   selectBtn_->setDefault(true);
   root->addLayout(panel);
+  RetranslateUi();
   resize(952, 337);
 
   connect(addBtn_, &QPushButton::clicked, this, [this] { AddExecute(); });
@@ -127,6 +126,25 @@ void TMyDevicesFrm::BuildForm() {
   connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this] { UpdateActions(); });
   connect(proxy_, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateActions(); });
   connect(proxy_, &QAbstractItemModel::modelReset, this, [this] { UpdateActions(); });
+}
+
+void TMyDevicesFrm::RetranslateUi() {
+  const auto& captions = TMyDevicesRegister::TabCaptions();
+  for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, tr(captions[static_cast<size_t>(i)].c_str()));
+  addBtn_->setText(tr("&Add"));
+  addBtn_->setShortcut(QKeySequence("Ctrl+A"));
+  detailsBtn_->setText(tr("&Details"));
+  deleteBtn_->setText(tr("Delete"));
+  createBtn_->setText(tr("C&reate"));
+  cancelBtn_->setText(tr("&Cancel"));
+  setWindowTitle(isSelectModal_ ? tr("Select Tavrilon Device") : tr("My Tavrilon Devices"));
+  selectBtn_->setText(isSelectModal_ ? tr("&Select") : tr("Clo&se"));
+  emit model_->headerDataChanged(Qt::Horizontal, 0, TMyDevicesModel::colCount - 1);
+}
+
+void TMyDevicesFrm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void TMyDevicesFrm::SetTab(int tab) { tabs_->setCurrentIndex(tab); }
@@ -176,8 +194,7 @@ void TMyDevicesFrm::FormShow(bool selectMode) {
   isSelectModal_ = selectMode;
   addBtn_->setEnabled(true);
   cancelBtn_->setVisible(selectMode);
-  setWindowTitle(selectMode ? tr("Select Tavrilon Device") : tr("My Tavrilon Devices"));
-  selectBtn_->setText(selectMode ? tr("&Select") : tr("Clo&se"));
+  RetranslateUi();
   grid_->setColumnWidth(TMyDevicesModel::colName, 124);
   // Wide enough for the date-time of the user's locale.
   const int seen = grid_->fontMetrics().horizontalAdvance(QString::fromStdString(DateTimeToStr(45000.5))) + 14;

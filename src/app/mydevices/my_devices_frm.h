@@ -76,10 +76,12 @@ class TMyDevicesFrm : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildForm();
+  void RetranslateUi();
   void UpdateActions();
   void ApplyResizeRule();
   void SyncCurrentRow();

@@ -40,7 +40,9 @@ QVariant TMyDevicesModel::data(const QModelIndex& index, int role) const {
 
 QVariant TMyDevicesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const titles[] = {"DeviceDetails", "Type", "Name ", "Last Seen ", "Serial Number ", "Features "};
+  static const char* const titles[] = {QT_TR_NOOP("DeviceDetails"), QT_TR_NOOP("Type"),
+                                       QT_TR_NOOP("Name "),         QT_TR_NOOP("Last Seen "),
+                                       QT_TR_NOOP("Serial Number "), QT_TR_NOOP("Features ")};
   return (section >= 0 && section < colCount) ? tr(titles[section]) : QVariant();
 }
 
