@@ -257,19 +257,23 @@ void TMyDevicesRegister::LoadDeviceDetails(const std::string& valueName) {
           data.assign(all.begin(), all.end());
         },
         kStoreKey);
-    if (!IsPersistentClassRegistered(StreamClassName(data))) {
-      AddDeviceDetails(ByteSpan(data), false);
-      return;
-    }
-    std::unique_ptr<QObject> obj = LoadPersistentFromStream(data);
-    auto* details = dynamic_cast<ITRDeviceDetails*>(obj.get());
-    if (!details) throw Exception(Fmt("Registry value %s holds no device details", valueName));
-    obj.release();
-    AddDeviceDetails(TRDeviceDetailsPtr(details), false);
+    AddStoredValue(data, valueName);
   } catch (const std::exception& e) {
     // Reported and left out; the values after it still load.
     ReportException(e);
   }
+}
+
+void TMyDevicesRegister::AddStoredValue(ByteSpan data, const std::string& valueName) {
+  if (!IsPersistentClassRegistered(StreamClassName(data))) {
+    AddDeviceDetails(data.first(std::min<size_t>(data.size(), kMaxValueSize)), false);
+    return;
+  }
+  std::unique_ptr<QObject> obj = LoadPersistentFromStream(data);
+  auto* details = dynamic_cast<ITRDeviceDetails*>(obj.get());
+  if (!details) throw Exception(Fmt("Registry value %s holds no device details", valueName));
+  obj.release();
+  AddDeviceDetails(TRDeviceDetailsPtr(details), false);
 }
 
 void TMyDevicesRegister::ReloadDevices() {

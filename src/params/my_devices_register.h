@@ -125,6 +125,9 @@ class TMyDevicesRegister : public ITRDeviceRegister {
   // Reads one stored value and adds it.  A value that cannot be read is
   // reported and left out; the rest loads on.
   void LoadDeviceDetails(const std::string& valueName);
+  // Adds what a stored value holds: a streamed details object or an old
+  // record.  A value that cannot be read raises (nothing is added).
+  void AddStoredValue(ByteSpan data, const std::string& valueName);
   // Empties the register and loads every stored value.
   void ReloadDevices();
   // Deletes the rows (indexes into the current rows) and their stored values.
