@@ -55,7 +55,7 @@ std::string StreamClassName(ByteSpan data) {
 std::string DeviceTypeText(const ITRDeviceDetails& d) {
   TRDeviceFeaturesPtr f = d.HeldFeatures();
   if (!f) return "V2";
-  if (f->GetHasFeature(kFeatPARv) && f->GetFeatureAsInteger(kFeatPARv) == 0) return "V1";
+  if (!f->GetFeature(kFeatPARv).empty() && f->GetFeatureAsInteger(kFeatPARv) == 0) return "V1";
   if (f->GetHasFeature(kFeatZIGBEE)) return "ZIGBEE";
   if (f->GetHasFeature(kFeatBLUETOOTH)) return "BLUETOOTH";
   return "V2";

@@ -161,6 +161,7 @@ TEST_F(MyDevicesRegisterTest, RowTextsFollowTheFeatures) {
   } cases[] = {
       {{"ACC=", "TEMP=", "RH="}, "", "V2", "Acc, Temp, Rh"},
       {{"PARv=0", "ZIGBEE="}, "", "V1", "PAR v=0, Zigbee"},
+      {{"PARv=", "ZIGBEE="}, "", "ZIGBEE", "PAR v, Zigbee"},  // no version is no version 0
       {{"PARv=7", "ZIGBEE=", "BLUETOOTH="}, "", "ZIGBEE", "PAR v=7, Zigbee, Bluetooth"},
       {{"BLUETOOTH=", "UD_SIZE=50"}, "", "BLUETOOTH", "Bluetooth"},
       {{"GSM="}, "x@y.se", "V2", "x@y.se; GSM"},
