@@ -35,7 +35,7 @@ const TActionDef kActions[] = {
     {"NewParam", "Edit/View", T("&New Parameters"), "Ctrl+N", T("Initialize a new parameters file"), kNoImage,
      S::asLater},
     {"EditParam", "Edit/View", T("&Edit Parameters"), "Ctrl+E", T("Edit parameters"), kNoImage, S::asLater},
-    {"MyDevicesAction", "Edit/View", T("My Tavrilon &Devices"), "Ctrl+D", "", kNoImage, S::asLater},
+    {"MyDevicesAction", "Edit/View", T("My Tavrilon &Devices"), "Ctrl+D", "", kNoImage, S::asEnabled},
     {"About", "Help", T("&About..."), "", T("The About box"), kNoImage, S::asLater},
     {"Legend", "Help", T("&Legend"), "", T("Show Graph Legend"), kNoImage, S::asLater},
     {"ShowCommProgress", "Window", T("&Show Comm Progress"), "",

@@ -270,6 +270,9 @@ void TMainFrm::CreateActions() {
   connect(Action("ActionPrinterSetup"), &QAction::triggered, this, [this] {
     if (OnPrinterSetup) OnPrinterSetup();
   });
+  connect(Action("MyDevicesAction"), &QAction::triggered, this, [this] {
+    if (OnMyDevices) OnMyDevices();
+  });
   connect(Action("WindowArrange"), &QAction::triggered, this, [this] { mdi_->tileSubWindows(); });
   connect(Action("WindowCascade"), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
   connect(Action("WindowClose"), &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
@@ -427,6 +430,7 @@ void TMainFrm::UpdateActions() {
   Action("ActionFileSave")->setEnabled(active && active->ExportAction());
   Action("InitComm")->setText(CommNotInitiated ? Tr("&Initiate communications") : Tr("Close commun&ications"));
   Action("ActionProperties")->setEnabled(static_cast<bool>(OnProperties));
+  Action("MyDevicesAction")->setEnabled(static_cast<bool>(OnMyDevices));
   Action("ActionOpenFile")->setEnabled(true);
   startPage_->SetTileEnabled(stLoadParameters, Action("EditParam")->isEnabled() && Action("NewParam")->isEnabled());
   startPage_->SetTileEnabled(stReadData, Action("ActionReadTavriLon")->isEnabled());

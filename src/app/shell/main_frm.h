@@ -82,6 +82,8 @@ class TMainFrm : public QMainWindow {
   std::function<int()> OnProperties;
   // The options dialog's printer setup.
   std::function<void()> OnPrinterSetup;
+  // Shows the register of known devices.
+  std::function<void()> OnMyDevices;
   // The window has closed (the program's loop may end).
   std::function<void()> OnClosed;
 

@@ -3,18 +3,23 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "app/mydevices/device_details_frm_ex.h"
+#include "app/mydevices/my_devices_frm.h"
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
 #include "app/shell/program_state.h"
+#include "app/shell/settings_ini.h"
 #include "app/shell/splash_frm.h"
 #include "app/shell/start_frm.h"
 #include "app/shell/version_resources.h"
 #include "comm/progress/progress_handler_form.h"
 #include "comm/utils/profile.h"
+#include "foundation/config/persistent.h"
 #include "foundation/debug_output.h"
 #include "foundation/settings_registry.h"
 #include "foundation/thread.h"
+#include "params/params_classes.h"
 
 namespace tavrilon {
 
@@ -36,6 +41,11 @@ void TProgram::Start(const std::vector<std::string>& args) {
   CommNotInitiated = true;
   QCoreApplication::setApplicationVersion(QString::fromStdString(VersionField(TVersionResources::vrFileVersion)));
 
+  // The streamed classes of the parameter model and the device register.
+  if (!IsPersistentClassRegistered("TTRDeviceDetails")) {
+    RegisterParameterClasses();
+    registeredParamClasses_ = true;
+  }
   actions_ = std::make_unique<TActionsModule>();
   comm_ = std::make_unique<TCommSettingsModule>(options_.comm);
   if (options_.watchDevices) comm_->WatchDevices();
@@ -71,6 +81,14 @@ void TProgram::CreateLongLivedWindows() {
   propFrm_ = std::make_unique<TPropFrm>(mainFrm_.get(), std::move(services), DebugMode);
   mainFrm_->OnProperties = [this] { return propFrm_->Execute(); };
   mainFrm_->OnPrinterSetup = [this] { propFrm_->RunPrinterSetup(); };
+  detailsFrm_ = std::make_unique<TDeviceDetailsFrmEx>(mainFrm_.get(),
+                                                      mainFrm_->ConfigFolder() + "/" + kSettingsIniName);
+  TMyDevicesServices devices;
+  devices.detailsFrm = detailsFrm_.get();
+  devices.ports = comm_.get();
+  devices.api = []() -> TTQ52Utils* { return CurrentProfile ? &CurrentProfile->GetTQ52() : nullptr; };
+  myDevicesFrm_ = std::make_unique<TMyDevicesFrm>(mainFrm_.get(), std::move(devices));
+  mainFrm_->OnMyDevices = [this] { myDevicesFrm_->ShowRegister(); };
   mainFrm_->UpdateActions();
 }
 
@@ -97,6 +115,8 @@ void TProgram::ApplyCommandLine(const std::vector<std::string>& args) {
     }
   }
   propFrm_->SetDebugMode(DebugMode);
+  detailsFrm_->SetDebugMode(DebugMode);
+  myDevicesFrm_->SetDebugMode(DebugMode);
 }
 
 int TProgram::Run() {
@@ -112,11 +132,16 @@ void TProgram::Stop() {
   if (mainFrm_) mainFrm_->FinishClose();
   // Windows and modules go while the services they store through still exist.
   startFrm_.reset();
+  if (mainFrm_) mainFrm_->OnMyDevices = nullptr;
+  myDevicesFrm_.reset();
+  detailsFrm_.reset();
   propFrm_.reset();
   mainFrm_.reset();
   comm_.reset();
   actions_.reset();
   CurrentProfile.reset();
+  if (registeredParamClasses_) UnregisterParameterClasses();
+  registeredParamClasses_ = false;
   options_.releaseServices();
 }
 

@@ -15,7 +15,9 @@
 namespace tavrilon {
 
 class TActionsModule;
+class TDeviceDetailsFrmEx;
 class TfrmStart;
+class TMyDevicesFrm;
 class TPropFrm;
 
 struct TProgramOptions {
@@ -49,6 +51,8 @@ class TProgram {
   TActionsModule* ActionsModule() const { return actions_.get(); }
   TCommSettingsModule* CommSettings() const { return comm_.get(); }
   TfrmStart* StartFrm() const { return startFrm_.get(); }
+  TDeviceDetailsFrmEx* DeviceDetailsFrm() const { return detailsFrm_.get(); }
+  TMyDevicesFrm* MyDevicesFrm() const { return myDevicesFrm_.get(); }
 
  private:
   void CreateLongLivedWindows();
@@ -64,6 +68,10 @@ class TProgram {
   std::unique_ptr<TMainFrm> mainFrm_;
   std::unique_ptr<TfrmStart> startFrm_;
   std::unique_ptr<TPropFrm> propFrm_;
+  std::unique_ptr<TDeviceDetailsFrmEx> detailsFrm_;
+  std::unique_ptr<TMyDevicesFrm> myDevicesFrm_;
+  // The parameter classes were registered by this program (and are unregistered at its end).
+  bool registeredParamClasses_ = false;
 };
 
 }  // namespace tavrilon
