@@ -11,10 +11,10 @@ namespace tavrilon {
 enum class TZoomMode : uint8_t { zmAll, zmAcc, zmTemp, zmRh, zmPressure, zmTime, zmFreeTime };
 using TZoomModes = EnumSet<TZoomMode>;
 
-enum class TScale : uint8_t {
+enum class TScaleItem : uint8_t {
   fsRh, fsTemp, fsAccX, fsAccY, fsAccZ, fsTilt, fsTime, fsGPS, fsAngle, fsExtSw, fsPressure
 };
-using TScales = EnumSet<TScale>;
+using TScales = EnumSet<TScaleItem>;
 
 enum class TAutoScaleItem : uint8_t { scAcc, scTemp, scRh, scPressure };
 using TAutoScale = EnumSet<TAutoScaleItem>;
@@ -33,8 +33,8 @@ enum class TScaleMode : uint8_t {
 
 TAVRILON_ENUM_NAMES(tavrilon::TZoomMode, "zmAll", "zmAcc", "zmTemp", "zmRh", "zmPressure",
                     "zmTime", "zmFreeTime");
-TAVRILON_ENUM_NAMES(tavrilon::TScale, "fsRh", "fsTemp", "fsAccX", "fsAccY", "fsAccZ", "fsTilt",
-                    "fsTime", "fsGPS", "fsAngle", "fsExtSw", "fsPressure");
+TAVRILON_ENUM_NAMES(tavrilon::TScaleItem, "fsRh", "fsTemp", "fsAccX", "fsAccY", "fsAccZ",
+                    "fsTilt", "fsTime", "fsGPS", "fsAngle", "fsExtSw", "fsPressure");
 TAVRILON_ENUM_NAMES(tavrilon::TAutoScaleItem, "scAcc", "scTemp", "scRh", "scPressure");
 TAVRILON_ENUM_NAMES(tavrilon::TInvalidateItem, "ivVertScales", "ivHorizScales", "ivGraph");
 TAVRILON_ENUM_NAMES(tavrilon::TColorMode, "cmColor", "cmBlackWhite");

@@ -1,5 +1,8 @@
 #include "foundation/local_time.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -30,6 +33,41 @@ void InsertAt(std::string& s, std::string_view what, size_t pos1) {
   s = std::move(out);
 }
 
+tm LocalTm(time_t utc) {
+  tm local{};
+  if (!localtime_r(&utc, &local)) throw Exception("Failed to retrieve Time Zone Information");
+  return local;
+}
+
+// Seconds east of UTC at the instant `utc`.
+long ZoneOffsetAt(time_t utc) { return LocalTm(utc).tm_gmtoff; }
+
+// The date-time of broken-down civil fields and a millisecond; 0 when the
+// fields give no valid date.
+TDateTime DateTimeOfTm(const tm& t, int msec) {
+  TDateTime date = 0;
+  if (!TryEncodeDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, date)) return 0;
+  TDateTime time = 0;
+  if (!TryEncodeTime(t.tm_hour, t.tm_min, t.tm_sec > 59 ? 59 : t.tm_sec, msec, time)) return 0;
+  return ComposeDateTime(date, time);
+}
+
+// The local date-time of the instant `utc` (seconds since 1970) plus `msec`.
+TDateTime LocalDateTimeAt(time_t utc, int msec) { return DateTimeOfTm(LocalTm(utc), msec); }
+
+// The instant of a local wall-clock time given as seconds since 1970 read as if
+// it were UTC: the earlier of two matches, or, in a gap, the wall time read
+// with the offset in force before it.
+time_t InstantOfWallClock(time_t wall) {
+  const time_t before = wall - ZoneOffsetAt(wall - kSecondsPerDay);
+  const time_t after = wall - ZoneOffsetAt(wall + kSecondsPerDay);
+  const auto matches = [wall](time_t u) { return u + ZoneOffsetAt(u) == wall; };
+  const bool b = matches(before), a = matches(after);
+  if (b && a) return std::min(before, after);
+  if (a) return after;
+  return before;
+}
+
 }  // namespace
 
 TDateTime UtcTextToLocalDateTime(std::string_view text) {
@@ -45,14 +83,52 @@ TDateTime UtcTextToLocalDateTime(std::string_view text) {
 
   const time_t utc = static_cast<time_t>(
       DateTimeToUnix(EncodeDateTime(year, month, day, hour, minute, second, 0)));
-  tm local{};
-  if (!localtime_r(&utc, &local)) throw Exception("Failed to retrieve Time Zone Information");
-  TDateTime result = 0;
-  if (!TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, result)) return 0;
-  TDateTime time = 0;
-  if (!TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, 0, time))
-    return 0;
-  return ComposeDateTime(result, time);
+  return LocalDateTimeAt(utc, 0);
+}
+
+TDateTime UTCToLocal(TDateTime utc) {
+  const DateTimeParts p = DecodeDateTime(utc);
+  if (p.year == 0) return utc;
+  const TDateTime local = LocalDateTimeAt(static_cast<time_t>(DateTimeToUnix(utc)), p.msec);
+  return local == 0 ? utc : local;
+}
+
+TDateTime LocalToUTC(TDateTime local) {
+  const DateTimeParts p = DecodeDateTime(local);
+  if (p.year == 0) return local;
+  const time_t u = InstantOfWallClock(static_cast<time_t>(DateTimeToUnix(local)));
+  tm t{};
+  if (!gmtime_r(&u, &t)) return local;
+  const TDateTime utc = DateTimeOfTm(t, p.msec);
+  return utc == 0 ? local : utc;
+}
+
+std::string TimeZoneAbbreviation(bool dstAdjusted, TDateTime t) {
+  const DateTimeParts p = DecodeDateTime(t);
+  if (p.year == 0) return {};
+  time_t u = InstantOfWallClock(static_cast<time_t>(DateTimeToUnix(t)));
+  if (dstAdjusted && LocalTm(u).tm_isdst > 0) u -= 3600;
+  const tm local = LocalTm(u);
+  std::string name = local.tm_zone ? local.tm_zone : "";
+  if (const size_t at = name.find("GMT"); at != std::string::npos) name.replace(at, 3, "UTC");
+  return name;
+}
+
+bool HasUTCMarker(std::string_view text) {
+  return text.size() > 2 && text.find("[U]") != std::string_view::npos;
+}
+
+std::string LongDayName(int n) {
+  static const char* const kNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
+                                       "Friday"};
+  const char* name = n >= 1 && n <= 6 ? kNames[n - 1] : "Saturday";
+  return QCoreApplication::translate("DayNames", name).toStdString();
+}
+
+std::string ShortDayName(int n) {
+  static const char* const kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri"};
+  const char* name = n >= 1 && n <= 6 ? kNames[n - 1] : "Sat";
+  return QCoreApplication::translate("DayNames", name).toStdString();
 }
 
 std::string FormatCompactDateTime(std::string_view text) {

@@ -6,6 +6,9 @@
 
 #include <clocale>
 
+#include "foundation/exceptions.h"
+#include "foundation/format.h"
+
 namespace tavrilon {
 namespace {
 
@@ -36,6 +39,20 @@ QString TimeFormatWithoutZone(const QLocale& locale) {
     out += c;
   }
   return out.trimmed();
+}
+
+// The year of a two-digit year: the one within 50 years of the current year.
+int WindowedYear(int twoDigits) {
+  const int now = DecodeDateTime(Now()).year;
+  int year = now / 100 * 100 + twoDigits;
+  if (year > now + 50) year -= 100;
+  else if (year <= now - 50) year += 100;
+  return year;
+}
+
+// Whether a Qt date format writes the year with two digits only.
+bool TwoDigitYear(const QString& format) {
+  return format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
 }
 
 }  // namespace
@@ -85,6 +102,87 @@ std::string DateTimeToStr(TDateTime value) {
   return (locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
           locale.toString(time, TimeFormatWithoutZone(locale)))
       .toStdString();
+}
+
+}  // namespace tavrilon
+
+namespace tavrilon {
+
+TDateTime StrToDateTime(std::string_view text) {
+  const auto fail = [text]() {
+    return EConvertError(Fmt("'%s' is not a valid date and time", std::string(text)));
+  };
+  const QLocale locale = UserTimeLocale();
+  const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).simplified();
+  // The date takes as many blank-separated words as its format has.
+  const qsizetype dateWords = dateFormat.simplified().count(QLatin1Char(' ')) + 1;
+  const QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.size() < dateWords) throw fail();
+  QDate date = locale.toDate(words.mid(0, dateWords).join(QLatin1Char(' ')), dateFormat);
+  if (!date.isValid()) throw fail();
+  if (TwoDigitYear(dateFormat)) {
+    date = QDate(WindowedYear(date.year() % 100), date.month(), date.day());
+    if (!date.isValid()) throw fail();
+  }
+  QTime time(0, 0);
+  if (words.size() > dateWords) {
+    const QString rest = words.mid(dateWords).join(QLatin1Char(' '));
+    time = locale.toTime(rest, TimeFormatWithoutZone(locale));
+    if (!time.isValid()) time = locale.toTime(rest, locale.timeFormat(QLocale::ShortFormat));
+    if (!time.isValid()) throw fail();
+  }
+  TDateTime d = 0, t = 0;
+  if (!TryEncodeDate(date.year(), date.month(), date.day(), d) ||
+      !TryEncodeTime(time.hour(), time.minute(), time.second(), time.msec(), t))
+    throw fail();
+  return ComposeDateTime(d, t);
+}
+
+std::string FormatDateTime(std::string_view pattern, TDateTime value) {
+  const DateTimeParts p = DecodeDateTime(value);
+  const QLocale locale = UserTimeLocale();
+  const QTime time(p.hour, p.minute, p.second, p.msec);
+  QString out;
+  const auto twoDigits = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+  size_t i = 0;
+  const auto run = [&](char c) {
+    size_t n = 0;
+    while (i + n < pattern.size() && (pattern[i + n] | 0x20) == c) ++n;
+    return n;
+  };
+  while (i < pattern.size()) {
+    const char c = pattern[i];
+    const char lower = static_cast<char>(c | 0x20);
+    size_t n = 1;
+    if (c == '"' || c == '\'') {
+      const size_t end = pattern.find(c, i + 1);
+      const size_t stop = end == std::string_view::npos ? pattern.size() : end;
+      out += QString::fromUtf8(pattern.data() + i + 1, static_cast<qsizetype>(stop - i - 1));
+      n = stop - i + (end == std::string_view::npos ? 0 : 1);
+    } else if (lower == 'y') {
+      n = run('y');
+      out += n <= 2 ? twoDigits(p.year % 100) : QString::number(p.year).rightJustified(4, QLatin1Char('0'));
+    } else if (lower == 'm') {
+      n = std::min<size_t>(run('m'), 2);
+      out += n == 2 ? twoDigits(p.month) : QString::number(p.month);
+    } else if (lower == 'd') {
+      n = std::min<size_t>(run('d'), 2);
+      out += n == 2 ? twoDigits(p.day) : QString::number(p.day);
+    } else if (lower == 't') {
+      n = std::min<size_t>(run('t'), 2);
+      out += locale.toString(time, n == 2 ? TimeFormatWithoutZone(locale)
+                                          : locale.timeFormat(QLocale::ShortFormat));
+    } else if (c == '/') {
+      out += UserDateSeparator();
+    } else if (c == ':') {
+      out += UserTimeSeparator();
+    } else {
+      out += QLatin1Char(c);
+    }
+    i += n;
+  }
+  return out.toStdString();
 }
 
 }  // namespace tavrilon

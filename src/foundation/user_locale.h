@@ -32,5 +32,16 @@ std::string LocalizeDecimalPoint(std::string_view text);
 
 // Date and time of day in the user's short date and long time format.
 std::string DateTimeToStr(TDateTime value);
+// The date-time of a text in the form DateTimeToStr writes (the time may be
+// left out); a two-digit year is taken within 50 years of today.  Any other
+// text raises EConvertError.
+TDateTime StrToDateTime(std::string_view text);
+
+// A date-time written by a pattern of these parts: "yyyy" (year), "yy" (two
+// digits of the year), "mm"/"m" (month with / without a leading zero),
+// "dd"/"d" (day), "t" and "tt" (the time of day in the user's short and long
+// time format), "/" (the user's date separator), ":" (the user's time
+// separator) and text in quotes; other characters stand for themselves.
+std::string FormatDateTime(std::string_view pattern, TDateTime value);
 
 }  // namespace tavrilon

@@ -1,0 +1,49 @@
+// Drawing one page of the graph onto any QPainter: the window's cached picture,
+// a QImage or a printer page.  Fonts are given in points, so a page looks the
+// same at 96 dpi on screen and at 300 dpi on paper.
+#pragma once
+
+#include <QLine>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace tavrilon {
+
+class TTRDataGraph;
+
+// The pending parts (IsInvalid) of the current page into the rectangle
+// left..width x top..height (width and height are the right and bottom
+// coordinates).  False when a header text did not fit: ScaleWidth or
+// ScaleHeight has then grown and the caller draws again.
+bool DrawGraph(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left);
+
+// The whole page, drawn again until the header fits (at most a few rounds);
+// sets GraphStart first (+1 on screen).  Clears the pending parts.
+void DrawWholePage(TTRDataGraph& graph, QPainter& painter, const QRect& area, bool screen);
+
+// The ruler lines in black with the values at each line.
+void DrawRulerValues(TTRDataGraph& graph, QPainter& painter);
+
+// The page into a printer rectangle: everything drawn, rulers with values;
+// ScaleWidth and ScaleHeight are put back afterwards (also after an error).
+void PrintTo(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left);
+
+// Segments in the painter's pen, drawn as thin lines (a 2-pixel pen as two
+// lines side by side), which Qt draws with its fast line rasteriser.
+void DrawCurveSegments(QPainter& painter, const std::vector<QLine>& segments);
+
+// The two lines of a remark's box: at most 20 characters each around the stored
+// line break (characters 21 and 22 of a text the remark dialog wrote; an
+// earlier break is honoured too).
+std::pair<QString, QString> RemarkLines(const std::string& text);
+
+// The font of the graph and the fixed fonts of the drawing, in points.
+inline constexpr const char* kGraphSansFont = "Liberation Sans";
+
+}  // namespace tavrilon

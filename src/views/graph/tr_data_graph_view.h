@@ -1,0 +1,57 @@
+// The graph in a window: a cached picture of the page, redrawn only for the
+// parts the model marks pending, with the cursor line, the rulers and the
+// rubber band painted over it on every paint, and a scroll bar that mirrors
+// the model's page position.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+class QScrollBar;
+
+namespace tavrilon {
+
+class TTRDataGraph;
+
+class TTRDataGraphView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The model is not owned and outlives the view.
+  explicit TTRDataGraphView(TTRDataGraph& graph, QWidget* parent = nullptr);
+  ~TTRDataGraphView() override;
+
+  TTRDataGraph& Graph() const { return graph_; }
+  QScrollBar* ScrollBar() const { return scrollBar_; }
+
+  // The rubber band (drawing a new one removes the old one).
+  void DrawFocusRect(const QRect& r);
+  void RemoveFocusRect();
+  bool FocusDrawn() const { return focusDrawn_; }
+
+  // Number of times the plot (curves, bars, bands) has been drawn.
+  int GraphDrawCount() const { return graphDraws_; }
+  // The cached picture of the page (without the overlay).
+  const QImage& Cache() const { return cache_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void PlaceScrollBar();
+  void MirrorScrollModel();
+  void RedrawCache();
+
+  TTRDataGraph& graph_;
+  QScrollBar* scrollBar_ = nullptr;
+  QImage cache_;
+  QRect focusRect_;
+  bool focusDrawn_ = false;
+  bool painting_ = false;
+  int graphDraws_ = 0;
+  int placedGraphStart_ = -1;
+};
+
+}  // namespace tavrilon

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include "graph_fixtures.h"
+#include "views/graph/tr_data_graph.h"
+#include "views/graph/tr_data_graph_view.h"
+
+namespace tavrilon {
+namespace {
+
+using test::kT0;
+
+struct ViewFixture {
+  TTRDataDB db;
+  TTRDataGraph g;
+  ViewFixture() {
+    for (int i = 0; i <= 240; ++i) {
+      TDataEntry row = test::AddRow(db, kT0 + i / 24.0);
+      row.AddTemperatureEntry().set_temp(static_cast<int16_t>(i % 50 * 10));
+      if (i % 5 == 0) test::AddAcc(row, 50, -40, 30);
+    }
+    g.SetDb(&db);
+  }
+};
+
+// Moving the cursor repaints the overlay only: the page is not drawn again.
+TEST(GraphView, CursorMoveRedrawsNoCurves) {
+  ViewFixture f;
+  TTRDataGraphView view(f.g);
+  view.resize(800, 400);
+  QImage before = view.grab().toImage();
+  const int draws = view.GraphDrawCount();
+  EXPECT_EQ(draws, 1);
+  int changes = 0;
+  f.g.OnVerticalLineChange = [&] { ++changes; };
+  const TDateTime t = f.g.XToTimeScale(500);
+  f.g.SetVerticalLine(t);
+  EXPECT_EQ(changes, 1);
+  const QImage after = view.grab().toImage();
+  EXPECT_EQ(view.GraphDrawCount(), draws);
+  // The line is on the screen, not in the cached page.
+  const int x = f.g.VerticalLineI();
+  const int y = (f.g.ScaleTop() + 400 - f.g.ScaleHeight()) / 2;
+  EXPECT_EQ(after.pixel(x, y) | 0xFF000000u, 0xFF000000u);
+  EXPECT_NE(view.Cache().pixel(x, y) | 0xFF000000u, 0xFF000000u);
+  // Rubber band and rulers are overlay too.
+  view.DrawFocusRect(QRect(300, 100, 50, 50));
+  f.g.Rulers().SetPosition(f.g.Rulers().AddRuler(), 150);
+  f.g.Rulers().SetVisible(0, true);
+  view.grab();
+  EXPECT_EQ(view.GraphDrawCount(), draws);
+  EXPECT_TRUE(f.g.Rulers().GetDrawn(0));
+  // A page change draws the page again.
+  f.g.ScrollBar().SetPosition(5);
+  view.grab();
+  EXPECT_EQ(view.GraphDrawCount(), draws + 1);
+}
+
+// Without a recording the window shows empty scales; unbinding one is fine too.
+TEST(GraphView, PaintsWithoutARecording) {
+  TTRDataGraph g;
+  TTRDataGraphView view(g);
+  view.resize(400, 300);
+  const QImage empty = view.grab().toImage();
+  EXPECT_EQ(view.GraphDrawCount(), 1);
+  ViewFixture f;
+  TTRDataGraphView bound(f.g);
+  bound.resize(400, 300);
+  bound.grab();
+  f.g.SetDb(nullptr);
+  bound.grab();
+  EXPECT_FALSE(f.g.HasDb());
+}
+
+TEST(GraphView, ScrollBarMirrorsTheModel) {
+  ViewFixture f;
+  TTRDataGraphView view(f.g);
+  view.resize(800, 400);
+  view.grab();
+  f.g.SetVerticalLine(kT0 + 5);
+  f.g.SetScaleMode(TScaleMode::sm24hours);
+  EXPECT_EQ(view.ScrollBar()->maximum(), 100);
+  EXPECT_EQ(view.ScrollBar()->value(), 45);
+  view.ScrollBar()->setValue(70);
+  EXPECT_EQ(f.g.ScrollBar().Position(), 70);
+  EXPECT_EQ(f.g.CurrentPage(), 7);
+  view.grab();
+  EXPECT_EQ(view.ScrollBar()->geometry().left(), f.g.GraphStart());
+  EXPECT_EQ(view.ScrollBar()->geometry().bottom(), 399);
+}
+
+}  // namespace
+}  // namespace tavrilon
