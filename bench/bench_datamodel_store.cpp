@@ -6,6 +6,7 @@
 // size; CSV export at least 100 MB/s written; FindClosest under 10 us.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,48 +38,6 @@ struct Recording {
   size_t olderBytes = 0;
 };
 
-// A recording of about `size` bytes in block versions the older loader reads
-// too (PAR v6, INI v6, DAT v2), with the same mix of values as the builder's.
-Bytes OlderRecording(size_t size) {
-  using namespace recording;
-  std::mt19937 rng(3);
-  std::uniform_int_distribution<int> pct(0, 99), temp(-200, 400), hum(0, 1000), acc(-3000, 3000);
-  Parameters par;
-  StartSettings ini;
-  Bytes out;
-  for (const Bytes& b : {Block("PAR", 6, ParametersPayload(par, 6)), Block("INI", 6, StartSettingsPayload(ini, 6))})
-    out.insert(out.end(), b.begin(), b.end());
-  DatRecordBuilder dat(2);
-  uint32_t day = DosTime(2024, 3, 1, 0, 0, 0) >> 16;
-  int t = 0;
-  size_t bytes = out.size();
-  while (bytes < size) {
-    t += 60;
-    if (t >= 86400) {
-      t -= 86400;
-      ++day;  // days 1-28 of months 1-12
-      if ((day & 0x1F) > 28) day = (day & ~0x1Fu) + (1u << 5) + 1;
-      if (((day >> 5) & 0xF) > 12) day = ((day >> 9) + 1) << 9 | 1u << 5 | 1u;
-    }
-    const uint32_t stamp = (day << 16) | (static_cast<uint32_t>(t / 3600) << 11) |
-                           (static_cast<uint32_t>(t / 60 % 60) << 5);
-    std::vector<Bytes> el = {dat::Temp(temp(rng)), dat::Humid(hum(rng))};
-    const int p = pct(rng);
-    if (p < 20) el.push_back(dat::Status(0x5));
-    if (p < 8) el.push_back(dat::Angle2(static_cast<int8_t>(p), static_cast<int8_t>(-p)));
-    if (p < 25)
-      el.push_back(dat::Acc(static_cast<int16_t>(acc(rng)), static_cast<int16_t>(acc(rng)),
-                            static_cast<int16_t>(acc(rng)), 12, 8, 5));
-    size_t n = 4;
-    for (const auto& e : el) n += e.size();
-    dat.Record(stamp, el);
-    bytes += n;
-  }
-  const Bytes blocks = dat.Blocks();
-  out.insert(out.end(), blocks.begin(), blocks.end());
-  return out;
-}
-
 void Write(const std::string& name, const Bytes& b) {
   std::ofstream out(name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -92,7 +51,7 @@ const Recording& TheRecording() {
     auto rec = recording::MakeRecording(16u << 20, 1);
     Recording out;
     out.older = dir + "/OLDER.DAT";
-    const Bytes older = OlderRecording(16u << 20);
+    const Bytes older = recording::MakeOlderRecording(16u << 20);
     Write(out.older, older);
     out.olderBytes = older.size();
     out.dat = dir + "/BENCH.DAT";
@@ -124,9 +83,19 @@ void ResetPeak() {
 
 // Arg 0: the builder's recording with its siblings (new parser); 1: the
 // older-format recording with the new parser; 2: the same with the older loader.
+// Args 3 to 5: the same loads told their progress as a worker tells it (two
+// relaxed atomics), which should cost nothing measurable.
 void BM_LoadStore(benchmark::State& state) {
   const Recording& r = TheRecording();
-  const int mode = static_cast<int>(state.range(0));
+  const int mode = static_cast<int>(state.range(0)) % 3;
+  std::atomic<int64_t> done{0};
+  std::atomic<bool> cancel{false};
+  LoadProgressFn progress;
+  if (state.range(0) >= 3)
+    progress = [&](int64_t d, int64_t) {
+      done.store(d, std::memory_order_relaxed);
+      return !cancel.load(std::memory_order_relaxed);
+    };
   TTRSettings::UseNewDataParser = mode != 2;
   const std::string& file = mode == 0 ? r.dat : r.older;
   const size_t bytes = mode == 0 ? r.bytes : r.olderBytes;
@@ -135,7 +104,7 @@ void BM_LoadStore(benchmark::State& state) {
   for (auto _ : state) {
     ResetPeak();
     const long base = ReadStatusKb("VmRSS:");
-    auto db = std::make_unique<TTRDataDB>(file, false, mode == 0 ? kSiblings : "", false);
+    auto db = std::make_unique<TTRDataDB>(file, false, mode == 0 ? kSiblings : "", false, progress);
     rows = db->Count();
     benchmark::DoNotOptimize(rows);
     const long peak = ReadStatusKb("VmHWM:");
@@ -153,7 +122,7 @@ void BM_LoadStore(benchmark::State& state) {
   state.counters["peak_x_file"] = peakRatio;
   TTRSettings::UseNewDataParser = true;
 }
-BENCHMARK(BM_LoadStore)->DenseRange(0, 2)->ArgName("file")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadStore)->DenseRange(0, 5)->ArgName("file")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parse into data items alone (the part of a load that is not the store's).
 void BM_ParseOnly(benchmark::State& state) {

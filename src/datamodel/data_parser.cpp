@@ -26,10 +26,10 @@ IDataInterface TDataParser::LoadDataFromFile(const std::string& fileName) {
   return data;
 }
 
-void TDataParser::LoadDataFromStream(TDataStream& stream, IDataInterface& data) {
+void TDataParser::LoadDataFromStream(TDataStream& stream, IDataInterface& data, const BlockHook& onBlock) {
   if (!data) data = std::make_shared<TDataSet>();
   TDataParser parser;
-  parser.ParseStream(stream, *data);
+  parser.ParseStream(stream, *data, onBlock);
 }
 
 void TDataParser::ParseFile(const std::string& fileName, TDataSet& data) {
@@ -38,9 +38,10 @@ void TDataParser::ParseFile(const std::string& fileName, TDataSet& data) {
   ParseStream(stream, data);
 }
 
-void TDataParser::ParseStream(TDataStream& stream, TDataSet& data) {
+void TDataParser::ParseStream(TDataStream& stream, TDataSet& data, const BlockHook& onBlock) {
   if (stream.IsFileStream()) data.Add(DIT_FileName, TValue::Text(stream.FileName()));
   while (stream.Position() < stream.Size()) {
+    if (onBlock) onBlock(stream.Position());
     try {
       block_ = TDataBlockParser::Factory(stream, std::move(block_), &data);
     } catch (const data_block_parser::EDataBlockException&) {

@@ -4,6 +4,8 @@
 // block becomes a DIT_Error item and parsing goes on with the next block.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,9 @@ namespace tavrilon {
 
 class TDataParser {
  public:
+  // Told the stream position before each block (may throw to stop the parse).
+  using BlockHook = std::function<void(int64_t position)>;
+
   TDataParser();
   ~TDataParser();
   TDataParser(const TDataParser&) = delete;
@@ -24,10 +29,10 @@ class TDataParser {
   static void LoadDataFromFile(const std::string& fileName, TDataSet& data);
   static IDataInterface LoadDataFromFile(const std::string& fileName);
   // Parses the stream into `data`, which is created when empty.
-  static void LoadDataFromStream(TDataStream& stream, IDataInterface& data);
+  static void LoadDataFromStream(TDataStream& stream, IDataInterface& data, const BlockHook& onBlock = {});
 
   void ParseFile(const std::string& fileName, TDataSet& data);
-  void ParseStream(TDataStream& stream, TDataSet& data);
+  void ParseStream(TDataStream& stream, TDataSet& data, const BlockHook& onBlock = {});
 
  private:
   std::unique_ptr<TDataBlockParser> block_;

@@ -405,4 +405,45 @@ Recording MakeRecording(size_t size, uint32_t seed) {
   return r;
 }
 
+// A recording of about `size` bytes in block versions the older loader reads
+// too (PAR v6, INI v6, DAT v2), with the same mix of values as the builder's.
+Bytes MakeOlderRecording(size_t size, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> pct(0, 99), temp(-200, 400), hum(0, 1000), acc(-3000, 3000);
+  Parameters par;
+  StartSettings ini;
+  Bytes out;
+  for (const Bytes& b : {Block("PAR", 6, ParametersPayload(par, 6)), Block("INI", 6, StartSettingsPayload(ini, 6))})
+    out.insert(out.end(), b.begin(), b.end());
+  DatRecordBuilder dat(2);
+  uint32_t day = DosTime(2024, 3, 1, 0, 0, 0) >> 16;
+  int t = 0;
+  size_t bytes = out.size();
+  while (bytes < size) {
+    t += 60;
+    if (t >= 86400) {
+      t -= 86400;
+      ++day;  // days 1-28 of months 1-12
+      if ((day & 0x1F) > 28) day = (day & ~0x1Fu) + (1u << 5) + 1;
+      if (((day >> 5) & 0xF) > 12) day = ((day >> 9) + 1) << 9 | 1u << 5 | 1u;
+    }
+    const uint32_t stamp = (day << 16) | (static_cast<uint32_t>(t / 3600) << 11) |
+                           (static_cast<uint32_t>(t / 60 % 60) << 5);
+    std::vector<Bytes> el = {dat::Temp(temp(rng)), dat::Humid(hum(rng))};
+    const int p = pct(rng);
+    if (p < 20) el.push_back(dat::Status(0x5));
+    if (p < 8) el.push_back(dat::Angle2(static_cast<int8_t>(p), static_cast<int8_t>(-p)));
+    if (p < 25)
+      el.push_back(dat::Acc(static_cast<int16_t>(acc(rng)), static_cast<int16_t>(acc(rng)),
+                            static_cast<int16_t>(acc(rng)), 12, 8, 5));
+    size_t n = 4;
+    for (const auto& e : el) n += e.size();
+    dat.Record(stamp, el);
+    bytes += n;
+  }
+  const Bytes blocks = dat.Blocks();
+  out.insert(out.end(), blocks.begin(), blocks.end());
+  return out;
+}
+
 }  // namespace recording

@@ -166,4 +166,9 @@ struct Recording {
 };
 Recording MakeRecording(size_t size, uint32_t seed = 1);
 
+// A recording of about `size` bytes in block versions the older loader reads
+// too (PAR v6, INI v6, DAT v2, records every minute), with the same mix of
+// values as MakeRecording's.
+Bytes MakeOlderRecording(size_t size, uint32_t seed = 3);
+
 }  // namespace recording

@@ -59,8 +59,15 @@ void AddOnce(std::vector<int32_t>& list, int32_t serial) {
 
 void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParams) {
   const int before = data_ ? data_->Count() : 0;
-  TDataParser::LoadDataFromStream(s, data_);
+  // The file's bytes count half for the parse and half for making the rows.
+  TLoadProgress* const progress = progress_;
+  const int64_t size = s.Size();
+  if (progress)
+    TDataParser::LoadDataFromStream(s, data_, [progress, size](int64_t pos) { progress->ReportStage(0, 2, pos, size); });
+  else
+    TDataParser::LoadDataFromStream(s, data_);
   TDataSet& data = *data_;
+  const int items = data.Count() - before;
 
   double maxG = 10.0;
   double v = 0;
@@ -100,6 +107,7 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
 
   for (TDataSet::TReader rd(data, before); !rd.AtEnd(); rd.Next()) {
     const int i = rd.Index();
+    if (progress && ((i - before) & 4095) == 0) progress->ReportStage(1, 2, i - before, items);
     const TDataItemType type = rd.Type();
     try {
       if (type != DAT_AccData) addPendingAngle();

@@ -250,6 +250,7 @@ class TOldLoader {
     const int64_t size = s_.Size();
     int64_t pos = 0;
     while (pos < size) {
+      if (db_.progress_) db_.progress_->Report(pos);
       s_.Seek(pos);
       uint8_t hdr[6];
       if (s_.Read(hdr, 6) < 6) throw Exception(Fmt("Failed to parse stream @%.8X", static_cast<uint32_t>(pos)));
@@ -311,6 +312,7 @@ class TOldLoader {
       s_.Seek(payloadPos);
       if (static_cast<int64_t>(s_.Read(bv.data.data(), static_cast<size_t>(length))) != length)
         Fail("read block from file");
+      blockPos_ = payloadPos;
       ReadBlock(bv);
       pos = payloadPos + length;
       if (length == 0 && payloadPos == pos && bv.tob == TFileBlockType::btOLD) break;
@@ -460,8 +462,11 @@ class TOldLoader {
     const size_t len = static_cast<size_t>(bv.length);
     size_t off = 0;
     std::unique_ptr<TRowTextWriter> writer;  // for the warnings of skipped records
+    TLoadProgress* const progress = db_.progress_;
+    unsigned records = 0;
     try {
       while (off < len) {
+        if (progress && (++records & 4095) == 0) progress->Report(blockPos_ + static_cast<int64_t>(off));
         if (off + 4 > len) {
           TVEDebug::OutputDebugStringFmt("Record @ 0x%x reaches past the block", static_cast<uint32_t>(off));
           ++db_.warnings_;
@@ -491,6 +496,9 @@ class TOldLoader {
           db_.rows_.DiscardPending();
         }
       }
+    } catch (const ELoadCancelled&) {
+      db_.rows_.DiscardPending();
+      throw;
     } catch (const std::exception& e) {
       db_.rows_.DiscardPending();
       db_.lastError_ = Fmt("Offset 0x%x: %s", static_cast<uint32_t>(off), e.what());
@@ -502,6 +510,7 @@ class TOldLoader {
   TTRDataDB& db_;
   TDataStream& s_;
   std::string fileName_;
+  int64_t blockPos_ = 0;  // where the payload of the block being read begins
 };
 
 void TTRDataDB::LoadStreamOld(TDataStream& s, bool /*forceFilterOff*/, bool onlyParams, const std::string& fileName) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "datamodel/data_block_header.h"
 #include "datamodel/export/xlsx_export.h"
@@ -105,12 +106,13 @@ TXLSData& XLSData() {
 TTRDataDB::TTRDataDB() : params_(std::make_unique<TTRDeviceParams>()) {}
 
 TTRDataDB::TTRDataDB(const std::string& fileName, bool forceFilterOff, const std::string& extensions,
-                     bool onlyParams)
+                     bool onlyParams, const LoadProgressFn& progress)
     : TTRDataDB() {
   TVEDebug::OutputDebugStringFmt("db create: file: %s, Extensions: %s", fileName, extensions);
   fileName_ = fileName;
+  std::vector<std::string> names;
   if (extensions.empty()) {
-    LoadFile(fileName, forceFilterOff, onlyParams);
+    names.push_back(fileName);
   } else {
     std::vector<std::string> exts = CommaItems(extensions);
     const std::string own = ExtOf(fileName);
@@ -119,9 +121,29 @@ TTRDataDB::TTRDataDB(const std::string& fileName, bool forceFilterOff, const std
       if (Upper(e) == Upper(own)) has = true;
     if (!has) exts.push_back(own);
     for (const auto& e : exts) {
-      const std::string name = FindFileNoCase(ChangeExt(fileName, e));
-      if (!name.empty()) LoadFile(name, forceFilterOff, onlyParams);
+      std::string name = FindFileNoCase(ChangeExt(fileName, e));
+      if (!name.empty()) names.push_back(std::move(name));
     }
+  }
+  if (progress) {
+    int64_t total = 0;
+    for (const auto& name : names) {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(name, ec);
+      if (!ec) total += static_cast<int64_t>(size);
+    }
+    TLoadProgress told(progress, total);
+    progress_ = &told;
+    try {
+      for (const auto& name : names) LoadFile(name, forceFilterOff, onlyParams);
+      told.Finish();
+    } catch (...) {
+      progress_ = nullptr;
+      throw;
+    }
+    progress_ = nullptr;
+  } else {
+    for (const auto& name : names) LoadFile(name, forceFilterOff, onlyParams);
   }
   if (TVEDebug::Active()) TVEDebug::OutputDebugStringFmt("DB Parameters:\r\n%s", ParameterText());
 }
@@ -157,17 +179,58 @@ TTRDeviceParams& TTRDataDB::Parameters() {
 
 // ---------------------------------------------------------------- loading
 
-void TTRDataDB::LoadFile(const std::string& fileName, bool forceFilterOff, bool onlyParams) {
+void TTRDataDB::LoadFile(const std::string& fileName, bool forceFilterOff, bool onlyParams,
+                         const LoadProgressFn& progress) {
+  if (progress && progress_ == nullptr) {
+    // A load of its own: the file alone makes the total.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileName, ec);
+    TLoadProgress told(progress, ec ? 0 : static_cast<int64_t>(size));
+    progress_ = &told;
+    try {
+      LoadFile(fileName, forceFilterOff, onlyParams);
+      told.Finish();
+    } catch (const ELoadCancelled&) {
+      progress_ = nullptr;
+      Clear();
+      throw;
+    } catch (...) {
+      progress_ = nullptr;
+      throw;
+    }
+    progress_ = nullptr;
+    return;
+  }
   TVEDebug::OutputDebugStringFmt("Load file: %s", fileName);
   try {
     TFileStream stream(fileName);
+    if (progress_) progress_->BeginFile(stream.Size());
     LoadStream(stream, forceFilterOff, onlyParams, fileName);
   } catch (const EConvertError&) {
+    throw;
+  } catch (const ELoadCancelled&) {
+    TVEDebug::OutputDebugStringFmt(" cancelled: %s", fileName);
     throw;
   } catch (const std::exception& e) {
     TVEDebug::OutputDebugStringFmt(" FAILED: %s", e.what());
     throw Exception(Fmt("Failed to load parameters from: %s\r\n%s", fileName, e.what()));
   }
+}
+
+void TTRDataDB::Clear() {
+  while (comments_ != nullptr) {
+    TCommentEntry* c = comments_;
+    RemoveComment(c);
+  }
+  commentsEnd_ = nullptr;
+  rows_.Clear();
+  idx_ = -1;
+  params_ = std::make_unique<TTRDeviceParams>();
+  data_.reset();
+  rhSensors_.clear();
+  tempSensors_.clear();
+  lastError_.clear();
+  warnings_ = 0;
 }
 
 void TTRDataDB::ResetEntryChains() {

@@ -21,6 +21,7 @@
 #include "datamodel/recording/comment_entry.h"
 #include "datamodel/recording/data_entry.h"
 #include "datamodel/recording/entry_store.h"
+#include "datamodel/recording/load_progress.h"
 #include "foundation/exceptions.h"
 
 namespace tavrilon {
@@ -39,13 +40,19 @@ class TTRDataDB {
   // A store loaded from `fileName` and, when `extensions` is not empty, from
   // its sibling files with these extensions (".DAT .PAR .INI .STA .REM"; the
   // file's own extension is added when missing; found without regard to case).
-  TTRDataDB(const std::string& fileName, bool forceFilterOff, const std::string& extensions, bool onlyParams);
+  // `progress`, when given, is told the bytes done of all the files and may
+  // cancel: the constructor then throws ELoadCancelled.
+  TTRDataDB(const std::string& fileName, bool forceFilterOff, const std::string& extensions, bool onlyParams,
+            const LoadProgressFn& progress = {});
   ~TTRDataDB();
   TTRDataDB(const TTRDataDB&) = delete;
   TTRDataDB& operator=(const TTRDataDB&) = delete;
 
   // ---- loading
-  void LoadFile(const std::string& fileName, bool forceFilterOff = false, bool onlyParams = false);
+  // Adds the file's blocks to the store.  With `progress`, a load the callback
+  // cancels leaves the store empty and throws ELoadCancelled.
+  void LoadFile(const std::string& fileName, bool forceFilterOff = false, bool onlyParams = false,
+                const LoadProgressFn& progress = {});
   void LoadStream(TDataStream& s, bool forceFilterOff, bool onlyParams, const std::string& fileName);
   // The new path: parse into data items, then turn the measurements into rows.
   void LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParams);
@@ -128,6 +135,7 @@ class TTRDataDB {
 
  private:
   struct LoadState;
+  void Clear();
   bool Accept(TDateTime t) const;
   void ResetEntryChains();
   void LoadStreamOld(TDataStream& s, bool forceFilterOff, bool onlyParams, const std::string& fileName);
@@ -151,6 +159,7 @@ class TTRDataDB {
   std::vector<int32_t> rhSensors_, tempSensors_;
 
   // Per-load state.
+  TLoadProgress* progress_ = nullptr;  // told how far the load is (may be none)
   TDateTime firstRowTime_ = 0;
   TDateTime exclusionSpan_ = 0;
   // Row acceptance window of "skip outside start/stop" (DOS date-times).

@@ -1,0 +1,72 @@
+// TRecordingLoader: loads a recording store on a worker thread so that the
+// window thread keeps serving its events.  The progress of the load and its end
+// reach the owner on the main thread, through queued main-thread calls; the
+// owner may cancel the load, and destroying the loader cancels a load that
+// still runs and waits for the worker before anything it uses goes away.
+// Handlers never run after the loader is destroyed.
+//
+// The loader holds no widgets: the data window shows the progress and takes
+// the store.  It belongs to the main thread (created, started, cancelled and
+// destroyed there).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace tavrilon {
+
+class TTRDataDB;
+
+class TRecordingLoader {
+ public:
+  // What to load: the arguments of the store's constructor.
+  struct TRequest {
+    std::string fileName;
+    bool forceFilterOff = false;
+    std::string extensions;
+    bool onlyParams = false;
+  };
+  // The end of a load.  `db` holds the loaded store on success; on failure the
+  // class name and message of the exception, on cancel `cancelled`.
+  struct TResult {
+    std::unique_ptr<TTRDataDB> db;
+    bool cancelled = false;
+    std::string errorClass;
+    std::string errorMessage;
+    bool Ok() const { return db != nullptr; }
+  };
+  // Bytes done of all (main thread; values may be skipped, never repeated).
+  using ProgressHandler = std::function<void(int64_t done, int64_t total)>;
+  // Once per load, on the main thread.
+  using DoneHandler = std::function<void(TResult& result)>;
+
+  TRecordingLoader();
+  // Cancels a running load and waits for its worker.
+  ~TRecordingLoader();
+  TRecordingLoader(const TRecordingLoader&) = delete;
+  TRecordingLoader& operator=(const TRecordingLoader&) = delete;
+
+  // Starts a load; false (and nothing started) while a load still runs.
+  bool Start(TRequest request, ProgressHandler onProgress, DoneHandler onDone);
+  // Asks a running load to stop; its end comes as a cancelled result.
+  void Cancel();
+  // A load was started and its result has not been delivered yet.
+  bool Running() const;
+  // Cancels a running load and waits for its worker; serves the main thread's
+  // queue while waiting (a load may ask the user through the dialog service).
+  // The cancelled result is not delivered.
+  void CancelAndWait();
+
+  struct TShared;  // the state the worker shares (loader internal)
+
+ private:
+  void Join();
+
+  std::shared_ptr<TShared> shared_;
+  std::thread worker_;
+};
+
+}  // namespace tavrilon

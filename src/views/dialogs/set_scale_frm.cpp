@@ -1,0 +1,183 @@
+#include "views/dialogs/set_scale_frm.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "foundation/format.h"
+#include "foundation/tr_settings.h"
+#include "foundation/user_interaction.h"
+#include "foundation/user_locale.h"
+#include "foundation/ve_edit.h"
+#include "views/dialogs/dialog_buttons.h"
+
+namespace tavrilon {
+namespace {
+
+const char* const kRhMessage = "Rh value must be less than or equal to 100";
+
+// A number with one decimal in the user's format, without group separators.
+QString OneDecimal(double v) { return QString::fromStdString(LocalizeDecimalPoint(Fmt("%.1f", v))); }
+
+QString PressureText(double v) {
+  if (TTRSettings::PressureUnit == TTRSettings::TPressureUnit::puPSI) return OneDecimal(v);
+  return QString::fromStdString(Fmt("%d", static_cast<int64_t>(std::trunc(v))));
+}
+
+bool ParseNumber(const TVEEdit* e, double& v) {
+  return TryStrToFloatUser(e->text().trimmed().toStdString(), v) && std::isfinite(v);
+}
+
+}  // namespace
+
+TSetScaleFrm::TSetScaleFrm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(tr("Edit Scale Config"));
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout();
+  const QString captions[kGroups] = {tr("Rh Scale"), tr("Temp Scale"), tr("Acc Scale"), tr("Time Scale"),
+                                     tr("Pressure Scale")};
+  const QString fieldCaptions[kFields] = {tr("Max"), tr("Min"), tr("Step")};
+  for (int g = 0; g < kGroups; ++g) {
+    groups_[g] = new QGroupBox(captions[g], this);
+    auto* form = new QFormLayout(groups_[g]);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    for (int f = 0; f < kFields; ++f) {
+      auto* e = new TVEEdit(groups_[g]);
+      e->setFixedWidth(g == gTime && f != fStep ? 150 : 70);
+      edits_[g][f] = e;
+      form->addRow(fieldCaptions[f], e);
+      if (g == gTime && f != fStep) {
+        // The time range is shown but not edited here.
+        form->setRowVisible(e, false);
+      }
+    }
+    row->addWidget(groups_[g], 0, Qt::AlignTop);
+  }
+  layout->addLayout(row);
+
+  for (int f = 0; f < kFields; ++f) {
+    // Humidity: digits only (and the decimal separator of the edit's extras).
+    edits_[gRh][f]->SetGreenChars(QStringLiteral("0123456789"));
+    edits_[gRh][f]->SetFiltered(true);
+    for (TGroup g : {gTemp, gAcc}) edits_[g][f]->SetFiltered(true);
+    // Pressure edits take anything; a wrong text is refused on OK.
+    edits_[gPressure][f]->SetFiltered(false);
+  }
+  edits_[gTime][fStep]->SetFiltered(true);
+  for (TField f : {fMax, fMin}) {
+    TVEEdit* e = edits_[gTime][f];
+    e->SetGreenChars(QStringLiteral("0123456789 "));
+    e->SetGreenCharsExtra({TSpecialChar::BackSpace, TSpecialChar::DateSep, TSpecialChar::TimeSep});
+    e->SetFiltered(true);
+  }
+  for (TField f : {fMax, fMin}) edits_[gRh][f]->installEventFilter(this);
+
+  AddAcceptRejectRow(*this, *layout, tr("&OK"), tr("&Cancel"), &ok_, &cancel_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TSetScaleFrm::InputScales(TScale& acc, TScale& temp, TScale& rh, TScale& timeS, TScale& pressure,
+                               TDateTime& lineStep) {
+  records_ = {&rh, &temp, &acc, &timeS, &pressure};
+  lineStep_ = &lineStep;
+  try {
+    for (TGroup g : {gAcc, gTemp, gRh}) {
+      edits_[g][fMax]->setText(OneDecimal(records_[g]->Max));
+      edits_[g][fMin]->setText(OneDecimal(records_[g]->Min));
+      edits_[g][fStep]->setText(OneDecimal(records_[g]->Step));
+    }
+    edits_[gPressure][fMax]->setText(PressureText(pressure.Max));
+    edits_[gPressure][fMin]->setText(PressureText(pressure.Min));
+    edits_[gPressure][fStep]->setText(PressureText(pressure.Step));
+    edits_[gTime][fMax]->setText(QString::fromStdString(DateTimeToStr(timeS.Max)));
+    edits_[gTime][fMin]->setText(QString::fromStdString(DateTimeToStr(timeS.Min)));
+    // As the edits hold them (their filter may have dropped characters).
+    timeTexts_ = {edits_[gTime][fMax]->text(), edits_[gTime][fMin]->text()};
+    edits_[gTime][fStep]->setText(OneDecimal(timeS.Step));
+  } catch (const std::exception& e) {
+    UserInteraction()->MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+  }
+}
+
+void TSetScaleFrm::Refuse(const std::string& message, TVEEdit* edit) {
+  refusing_ = true;
+  UserInteraction()->MessageDlg(message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+  refusing_ = false;
+  if (edit) {
+    edit->setFocus();
+    edit->selectAll();
+  }
+}
+
+bool TSetScaleFrm::ReadBack(std::array<TScale, kGroups>& out) {
+  const QString captions[kGroups] = {tr("Rh Scale"), tr("Temp Scale"), tr("Acc Scale"), tr("Time Scale"),
+                                     tr("Pressure Scale")};
+  for (int g = 0; g < kGroups; ++g) out[g] = records_[g] ? *records_[g] : TScale{};
+  // In the order the user reads them: acceleration, temperature, humidity,
+  // time, pressure.
+  for (TGroup g : {gAcc, gTemp, gRh, gTime, gPressure}) {
+    for (TField f : {fMax, fMin, fStep}) {
+      TVEEdit* e = edits_[g][f];
+      if (g == gTime && f != fStep) {
+        // The hidden range keeps its exact value unless its text was changed.
+        if (e->text() != timeTexts_[f]) {
+          Refuse(Fmt("'%s' is not a valid date and time", e->text().toStdString()), e);
+          return false;
+        }
+        continue;
+      }
+      double v = 0;
+      if (!ParseNumber(e, v)) {
+        Refuse(Fmt("'%s' is not a valid floating point value", e->text().toStdString()), e);
+        return false;
+      }
+      if (g == gRh && f != fStep && v > 100) {
+        Refuse(kRhMessage, e);
+        return false;
+      }
+      (f == fMax ? out[g].Max : f == fMin ? out[g].Min : out[g].Step) = v;
+    }
+    // The drawing divides by the range and the step.
+    if (g != gTime && !(out[g].Max > out[g].Min)) {
+      Refuse(Fmt("%s: Max must be greater than Min", captions[g].toStdString()), edits_[g][fMax]);
+      return false;
+    }
+    if (!(out[g].Step > 0)) {
+      Refuse(Fmt("%s: Step must be greater than 0", captions[g].toStdString()), edits_[g][fStep]);
+      return false;
+    }
+  }
+  return true;
+}
+
+void TSetScaleFrm::accept() {
+  std::array<TScale, kGroups> values;
+  if (!ReadBack(values)) return;
+  for (int g = 0; g < kGroups; ++g)
+    if (records_[g]) *records_[g] = values[g];
+  if (lineStep_) *lineStep_ = 0;
+  QDialog::accept();
+}
+
+bool TSetScaleFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && !refusing_) {
+    for (TField f : {fMax, fMin}) {
+      TVEEdit* e = edits_[gRh][f];
+      double v = 0;
+      if (watched == e && isVisible() && ParseNumber(e, v) && v > 100) {
+        // Back into the edit once the focus change has ended.
+        QTimer::singleShot(0, this, [this, e] { Refuse(kRhMessage, e); });
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace tavrilon

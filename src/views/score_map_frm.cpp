@@ -1,0 +1,77 @@
+#include "views/score_map_frm.h"
+
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "views/map/map_view.h"
+#include "views/window_position.h"
+
+namespace tavrilon {
+namespace {
+
+// A marker picture named by a path or a file address ("File:///...").
+QString IconPath(const QString& icon) {
+  if (icon.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) return QUrl(icon).toLocalFile();
+  return icon;
+}
+
+}  // namespace
+
+TfrmScoreMap::TfrmScoreMap(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setWindowTitle(tr("Tavrilon - Map"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  map_ = new TMapView(this);
+  map_->SetMousePositionVisible(true);
+  layout->addWidget(map_);
+  resize(640, 480);
+  watchdog_.setInterval(kWatchdogMs);
+  watchdog_.setSingleShot(false);
+  connect(&watchdog_, &QTimer::timeout, this, &TfrmScoreMap::WatchdogFired);
+  connect(map_, &TMapView::DownloadStarted, this, &TfrmScoreMap::DownloadStarted);
+  connect(map_, &TMapView::DownloadFinished, this, &TfrmScoreMap::DownloadFinished);
+  RestoreWindowPosition(*this, "ScoreMap");
+}
+
+TfrmScoreMap::~TfrmScoreMap() { SaveWindowPosition(*this, "ScoreMap"); }
+
+void TfrmScoreMap::UpdateMap(double alat, double along, bool setZoom, const QString& markerIcon) {
+  if (busy_) return;
+  if (alat == kHide && along == kHide) {
+    hide();
+    return;
+  }
+  const bool atDefault = alat == kDefaultCentre && along == kDefaultCentre;
+  if (!atDefault && !(alat > kHide && along > kHide)) return;
+  show();
+  if (!atDefault) map_->SetDefaultPosition({alat, along});
+  map_->SetKeyboardEnabled(false);
+  ClearMarkers();
+  if (!atDefault) map_->AddMarker({alat, along}, LoadMarkerIcon(IconPath(markerIcon)));
+  if (setZoom) map_->SetZoom(kZoom);
+  map_->Launch();
+}
+
+void TfrmScoreMap::ClearMarkers() {
+  if (map_->MarkerCount() > 0) map_->ClearMarkers();
+}
+
+void TfrmScoreMap::DownloadStarted() {
+  busy_ = true;
+  watchdog_.start();
+}
+
+void TfrmScoreMap::DownloadFinished() {
+  watchdog_.stop();
+  busy_ = false;
+}
+
+void TfrmScoreMap::WatchdogFired() {
+  // A download still runs after 5 s: start the map afresh at its centre.
+  watchdog_.stop();
+  busy_ = false;
+  const TGeoPoint centre = map_->DefaultPosition();
+  UpdateMap(centre.lat, centre.lon, true, QString());
+}
+
+}  // namespace tavrilon

@@ -1,0 +1,180 @@
+// The scale dialog: the values shown, what each edit lets through, and values
+// read back only when every one of them is sound.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialogs_test_support.h"
+#include "foundation/tr_settings.h"
+#include "foundation/ve_edit.h"
+#include "test_support.h"
+#include "views/dialogs/set_scale_frm.h"
+
+namespace tavrilon::test {
+namespace {
+
+using G = TSetScaleFrm::TGroup;
+using F = TSetScaleFrm::TField;
+
+struct Scales {
+  TScale acc{10, -10, 2};
+  TScale temp{30, -20, 5};
+  TScale rh{100, 0, 10};
+  TScale time{45001.75, 45000.5, 6};
+  TScale pressure{2000.9, 0, 100};
+  TDateTime lineStep = 0.25;
+};
+
+class ScaleDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TTRSettings::PressureUnit = TTRSettings::TPressureUnit::pumBar;
+    dlg_.InputScales(s_.acc, s_.temp, s_.rh, s_.time, s_.pressure, s_.lineStep);
+    dlg_.show();
+  }
+  void TearDown() override { TTRSettings::PressureUnit = TTRSettings::TPressureUnit::pumBar; }
+  void Set(G g, F f, const char* text) { dlg_.Edit(g, f)->setText(QString::fromUtf8(text)); }
+  // OK pressed (without moving the focus).
+  void PressOk() { dlg_.OkButton()->click(); }
+
+  ScopedLocale locale_{"C"};
+  ScopedDialogs dialogs_;
+  Scales s_;
+  TSetScaleFrm dlg_;
+};
+
+TEST_F(ScaleDialog, ShowsTheValues) {
+  EXPECT_EQ(dlg_.Edit(G::gAcc, F::fMax)->text(), "10.0");
+  EXPECT_EQ(dlg_.Edit(G::gAcc, F::fMin)->text(), "-10.0");
+  EXPECT_EQ(dlg_.Edit(G::gRh, F::fStep)->text(), "10.0");
+  EXPECT_EQ(dlg_.Edit(G::gTime, F::fStep)->text(), "6.0");
+  EXPECT_EQ(dlg_.Edit(G::gPressure, F::fMax)->text(), "2000") << "mbar: the truncated whole number";
+  // Only the time step shows of the time scale.
+  EXPECT_TRUE(dlg_.Edit(G::gTime, F::fStep)->isVisible());
+  EXPECT_FALSE(dlg_.Edit(G::gTime, F::fMax)->isVisible());
+  EXPECT_FALSE(dlg_.Edit(G::gTime, F::fMin)->isVisible());
+  SaveShot(dlg_, "set_scale");
+
+  Scales other;
+  TTRSettings::PressureUnit = TTRSettings::TPressureUnit::puPSI;
+  other.pressure = {29.04, 0, 1.76};
+  ScopedLocale german("de_DE.UTF-8");
+  TSetScaleFrm psi;
+  psi.InputScales(other.acc, other.temp, other.rh, other.time, other.pressure, other.lineStep);
+  EXPECT_EQ(psi.Edit(G::gPressure, F::fMax)->text(), "29,0");
+  EXPECT_EQ(psi.Edit(G::gPressure, F::fStep)->text(), "1,8");
+  EXPECT_EQ(psi.Edit(G::gTemp, F::fMin)->text(), "-20,0");
+}
+
+TEST_F(ScaleDialog, EditsLetThroughWhatTheirScaleTakes) {
+  struct Case {
+    G group;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {G::gRh, "-5x0.5", "50.5"},     // humidity: digits and the decimal separator
+      {G::gTemp, "-5x0.5", "-50.5"},  // temperature and acceleration: the minus too
+      {G::gAcc, "-5x0", "-50"},
+      {G::gPressure, "1e3", "1e3"},   // pressure edits do not filter
+  };
+  for (const Case& c : cases) {
+    TVEEdit* e = dlg_.Edit(c.group, F::fStep);
+    e->clear();
+    e->setFocus();
+    QTest::keyClicks(e, c.typed);
+    EXPECT_EQ(e->text(), c.shown) << c.typed;
+  }
+}
+
+TEST_F(ScaleDialog, SoundValuesAreWrittenBack) {
+  Set(G::gRh, F::fMax, "100");
+  Set(G::gRh, F::fMin, "20.5");
+  Set(G::gAcc, F::fMax, "2.5");
+  Set(G::gTemp, F::fStep, "2");
+  Set(G::gPressure, F::fMin, "900");
+  Set(G::gTime, F::fStep, "4");
+  PressOk();
+  EXPECT_TRUE(dialogs_->Dialogs().empty()) << dialogs_->Dialogs().front().text;
+  EXPECT_EQ(dlg_.result(), QDialog::Accepted);
+  EXPECT_EQ(s_.rh.Max, 100);
+  EXPECT_EQ(s_.rh.Min, 20.5);
+  EXPECT_EQ(s_.acc.Max, 2.5);
+  EXPECT_EQ(s_.temp.Step, 2);
+  EXPECT_EQ(s_.pressure.Min, 900);
+  EXPECT_EQ(s_.pressure.Max, 2000) << "the shown whole number";
+  EXPECT_EQ(s_.time.Step, 4);
+  // The time range is kept exactly (its texts show whole seconds only).
+  EXPECT_EQ(s_.time.Max, 45001.75);
+  EXPECT_EQ(s_.time.Min, 45000.5);
+  EXPECT_EQ(s_.lineStep, 0);
+}
+
+// Each refused value: a message, the dialog stays open, no record changes
+// (not even those read before the wrong one).
+TEST_F(ScaleDialog, UnsoundValuesAreRefusedOnOk) {
+  struct Case {
+    G group;
+    F field;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {G::gRh, F::fMax, "100.5", "Rh value must be less than or equal to 100"},
+      {G::gRh, F::fMin, "101", "Rh value must be less than or equal to 100"},
+      {G::gAcc, F::fStep, "0", "Acc Scale: Step must be greater than 0"},
+      {G::gTime, F::fStep, "0", "Time Scale: Step must be greater than 0"},
+      {G::gTemp, F::fMin, "30", "Temp Scale: Max must be greater than Min"},
+      {G::gPressure, F::fMax, "-1", "Pressure Scale: Max must be greater than Min"},
+      {G::gPressure, F::fStep, "lots", "'lots' is not a valid floating point value"},
+      {G::gAcc, F::fMin, "", "'' is not a valid floating point value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Scales before = s_;
+    const QString old = dlg_.Edit(c.group, c.field)->text();
+    Set(G::gAcc, F::fMax, "5");  // read first, and sound
+    Set(c.group, c.field, c.text);
+    const size_t shown = dialogs_->Dialogs().size();
+    PressOk();
+    ASSERT_EQ(dialogs_->Dialogs().size(), shown + 1);
+    EXPECT_EQ(dialogs_->Dialogs().back().text, c.message);
+    EXPECT_EQ(dialogs_->Dialogs().back().type, TMsgDlgType::mtError);
+    EXPECT_TRUE(dlg_.isVisible());
+    EXPECT_EQ(s_.acc.Max, before.acc.Max);
+    EXPECT_EQ(s_.rh.Max, before.rh.Max);
+    EXPECT_EQ(s_.lineStep, before.lineStep);
+    EXPECT_EQ(dlg_.focusWidget(), dlg_.Edit(c.group, c.field == F::fMin && c.group != G::gRh &&
+                                                                   c.group != G::gAcc
+                                                               ? F::fMax
+                                                               : c.field));
+    Set(c.group, c.field, old.toUtf8().constData());
+  }
+}
+
+// Leaving a humidity limit above 100 says so and puts the focus back.
+TEST_F(ScaleDialog, HumidityAbove100IsRefusedOnLeaving) {
+  TVEEdit* max = dlg_.Edit(G::gRh, F::fMax);
+  max->setFocus();
+  max->setText("100");
+  QTest::keyClick(max, Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_TRUE(dialogs_->Dialogs().empty());
+  EXPECT_NE(dlg_.focusWidget(), max);
+
+  max->setFocus();
+  max->setText("100.5");
+  QTest::keyClick(max, Qt::Key_Tab);
+  ASSERT_TRUE(WaitUntil([&] { return !dialogs_->Dialogs().empty(); }, std::chrono::seconds(5)));
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs_->Dialogs().back().text, "Rh value must be less than or equal to 100");
+  EXPECT_EQ(dialogs_->Dialogs().size(), 1u);
+  EXPECT_EQ(dlg_.focusWidget(), max);
+  // And again on OK.
+  PressOk();
+  EXPECT_EQ(dialogs_->Dialogs().size(), 2u);
+  EXPECT_TRUE(dlg_.isVisible());
+}
+
+}  // namespace
+}  // namespace tavrilon::test

@@ -1,0 +1,32 @@
+// Helpers of the dialog tests: a picture of a widget when the run asks for
+// pictures (TAVRILON_SHOTS names the folder), and the texts of the messages
+// the scripted dialog service showed.
+#pragma once
+
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scripted_user_interaction.h"
+
+namespace tavrilon::test {
+
+inline void SaveShot(QWidget& w, const char* name) {
+  const char* dir = std::getenv("TAVRILON_SHOTS");
+  if (!dir || !*dir) return;
+  QDir().mkpath(QString::fromLocal8Bit(dir));
+  w.grab().toImage().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) +
+                          QStringLiteral(".png"));
+}
+
+inline std::vector<std::string> MessageTexts(ScopedDialogs& dialogs) {
+  std::vector<std::string> out;
+  for (const RecordedDialog& d : dialogs->Dialogs()) out.push_back(d.text);
+  return out;
+}
+
+}  // namespace tavrilon::test
