@@ -1,8 +1,10 @@
 #include "app/shell/program.h"
 
+#include <QAction>
 #include <QApplication>
 #include <cstdlib>
 
+#include "app/data/tq_data_frm.h"
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
@@ -15,6 +17,7 @@
 #include "foundation/debug_output.h"
 #include "foundation/settings_registry.h"
 #include "foundation/thread.h"
+#include "views/dialogs/dlg_filter_settings.h"
 
 namespace tavrilon {
 
@@ -71,6 +74,26 @@ void TProgram::CreateLongLivedWindows() {
   propFrm_ = std::make_unique<TPropFrm>(mainFrm_.get(), std::move(services), DebugMode);
   mainFrm_->OnProperties = [this] { return propFrm_->Execute(); };
   mainFrm_->OnPrinterSetup = [this] { propFrm_->RunPrinterSetup(); };
+  filterDlg_ = new TdlgFilterSettings(mainFrm_.get());
+  // Data windows, unless another factory (a test's) is in place.
+  if (!DataWindowFactory()) {
+    ownDataWindows_ = true;
+    RegisterDataWindows([this] {
+      TDataFrmHost host;
+      host.openTQFile = [this](const std::string& f) { return mainFrm_ && mainFrm_->OpenTQFile(f); };
+      host.saveDirs = [this](bool open) {
+        if (mainFrm_) mainFrm_->SaveDirs(open);
+      };
+      host.runMainAction = [this](const std::string& name) {
+        if (mainFrm_)
+          if (QAction* a = mainFrm_->Action(name)) a->trigger();
+      };
+      host.options = [this] { return propFrm_ ? DataFrmOptionsFrom(*propFrm_) : TDataFrmOptions(); };
+      host.filterDialog = [this] { return filterDlg_; };
+      host.debugMode = DebugMode;
+      return host;
+    });
+  }
   mainFrm_->UpdateActions();
 }
 
@@ -112,6 +135,7 @@ void TProgram::Stop() {
   if (mainFrm_) mainFrm_->FinishClose();
   // Windows and modules go while the services they store through still exist.
   startFrm_.reset();
+  if (ownDataWindows_) SetDataWindowFactory(nullptr);
   propFrm_.reset();
   mainFrm_.reset();
   comm_.reset();

@@ -17,6 +17,7 @@ namespace tavrilon {
 class TActionsModule;
 class TfrmStart;
 class TPropFrm;
+class TdlgFilterSettings;
 
 struct TProgramOptions {
   bool showSplash = true;
@@ -64,6 +65,9 @@ class TProgram {
   std::unique_ptr<TMainFrm> mainFrm_;
   std::unique_ptr<TfrmStart> startFrm_;
   std::unique_ptr<TPropFrm> propFrm_;
+  // The filter dialog of the data windows, made once (owned by the main window).
+  TdlgFilterSettings* filterDlg_ = nullptr;
+  bool ownDataWindows_ = false;
 };
 
 }  // namespace tavrilon
