@@ -11,6 +11,7 @@
 #include "graph_fixtures.h"
 #include "score_map_fake.h"
 #include "scripted_user_interaction.h"
+#include "test_support.h"
 #include "views/score/score_logic.h"
 #include "views/score/tr_score_frm.h"
 
@@ -177,6 +178,8 @@ TEST_F(ScoreWindow, MapCommandLineTable) {
 TEST_F(ScoreWindow, MaxPageLabelsLocateTheirOwnTime) {
   for (int i = 0; i < 4; ++i) AddRow(db_, kT0 + i * kMinute).AddTemperatureEntry().set_temp(int16_t(100 + i * 50));
   Bind();
+  EXPECT_TRUE(frm_->MaxPagePending()) << "the extremes come in an event of their own";
+  ASSERT_TRUE(test::WaitUntil([&] { return !frm_->MaxPagePending(); }));
   EXPECT_FALSE(Text("TempMax").isEmpty());
   TScoreTimeLabel* label = frm_->TimeLabel("TimeLblTempMax");
   ASSERT_TRUE(label->HasTime());

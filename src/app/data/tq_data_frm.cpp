@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <memory>
@@ -174,22 +175,19 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
         progress_->setValue(total > 0 ? static_cast<int>(doneBytes * 1000 / total) : 0);
       },
       [this, fileName, done](TRecordingLoader::TResult& r) {
-        bool ok = false;
+        const auto finish = [this, done](bool ok) {
+          emit LoadFinished(ok);
+          if (done) done(ok);
+        };
         if (r.cancelled) {
           lastError_ = "Loading was cancelled.";
         } else if (!r.Ok()) {
           lastError_ = Fmt("%s raised in LoadFile: %s", r.errorClass, r.errorMessage);
         } else {
-          try {
-            FinishLoad(std::move(r.db), fileName);
-            ok = !dataFile_.empty();
-          } catch (const std::exception& e) {
-            lastError_ = Fmt("%s raised in LoadFile: %s", ExceptionClassName(std::current_exception()), e.what());
-            ok = false;
-          }
+          FinishLoad(std::move(r.db), fileName, finish);
+          return;
         }
-        emit LoadFinished(ok);
-        if (done) done(ok);
+        finish(false);
       });
   if (!started) {
     lastError_ = "A load is still running.";
@@ -197,40 +195,63 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
   }
 }
 
-void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName) {
-  db_ = std::move(db);
-  if (db_->Count() == 0) {
-    UserInteraction()->MessageDlg(TrS("File contains no data!"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
-    lastError_.clear();
+void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName,
+                            std::function<void(bool)> finish) {
+  // Called inside a handler: the exception in flight names its class.
+  const auto failed = [this, finish](const std::exception& e) {
+    lastError_ = Fmt("%s raised in LoadFile: %s", ExceptionClassName(std::current_exception()), e.what());
+    finish(false);
+  };
+  try {
+    db_ = std::move(db);
+    if (db_->Count() == 0) {
+      UserInteraction()->MessageDlg(TrS("File contains no data!"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
+                                    0);
+      lastError_.clear();
+      finish(false);
+      return;
+    }
+    lastError_ = db_->LastError();
+    graph_->SetShowUTCTimeZone(HasUTCMarker(db_->GetUserData()) && showLocalTime_);
+    graph_->SetDb(db_.get());
+    graph_->SetSerial(db_->SerialNumber());
+    options_ = host_.options ? host_.options() : TDataFrmOptions();
+    score_->SetUseNearValues(options_.showNear);
+    try {
+      const int filter = ApplyGraphOptions(*graph_, options_, db_->GetARF());
+      if (filter >= 0) FilterExecute(filter);
+      score_->SetEValid(graph_->ShowGPSErrors());
+    } catch (const std::exception& e) {
+      UserInteraction()->MessageDlg(Fmt(TrS("Initial graph value invalid\r\n%s"), e.what()), TMsgDlgType::mtError,
+                                    {TMsgDlgBtn::mbOK}, 0);
+    }
+  } catch (const std::exception& e) {
+    failed(e);
     return;
   }
-  lastError_ = db_->LastError();
-  graph_->SetShowUTCTimeZone(HasUTCMarker(db_->GetUserData()) && showLocalTime_);
-  graph_->SetDb(db_.get());
-  graph_->SetSerial(db_->SerialNumber());
-  options_ = host_.options ? host_.options() : TDataFrmOptions();
-  score_->SetUseNearValues(options_.showNear);
-  try {
-    const int filter = ApplyGraphOptions(*graph_, options_, db_->GetARF());
-    if (filter >= 0) FilterExecute(filter);
-    score_->SetEValid(graph_->ShowGPSErrors());
-  } catch (const std::exception& e) {
-    UserInteraction()->MessageDlg(Fmt(TrS("Initial graph value invalid\r\n%s"), e.what()), TMsgDlgType::mtError,
-                                  {TMsgDlgBtn::mbOK}, 0);
-  }
-  graph_->SetOptimalScales();
-  if (options_.initScale >= 0 && options_.initScale <= 9)
-    graph_->SetScaleMode(static_cast<TScaleMode>(options_.initScale));
-  graph_->SetShowPageBreaks(options_.showPageBreaks);
-  score_->BIASLbl()->setText(QString::fromStdString(db_->BIASInUseString()));
-  graph_->SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
-  dataFile_ = fileName;
-  setWindowTitle(QString::fromStdString(fileName));
-  BuildSensorMenus();
-  UpdateChannelImages();
-  UpdateGraphScale();
-  stack_->setCurrentIndex(1);
-  view_->setFocus();
+  // The rest in an event of its own, so that the window thread serves its
+  // timers and input between the two halves (a closed window runs neither).
+  QTimer::singleShot(0, this, [this, fileName, finish, failed] {
+    try {
+      graph_->SetOptimalScales();
+      if (options_.initScale >= 0 && options_.initScale <= 9)
+        graph_->SetScaleMode(static_cast<TScaleMode>(options_.initScale));
+      graph_->SetShowPageBreaks(options_.showPageBreaks);
+      score_->BIASLbl()->setText(QString::fromStdString(db_->BIASInUseString()));
+      graph_->SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+      dataFile_ = fileName;
+      setWindowTitle(QString::fromStdString(fileName));
+      BuildSensorMenus();
+      UpdateChannelImages();
+      UpdateGraphScale();
+      stack_->setCurrentIndex(1);
+      view_->setFocus();
+    } catch (const std::exception& e) {
+      failed(e);
+      return;
+    }
+    finish(true);
+  });
 }
 
 void TTqDataFrm::ApplyProperties() {

@@ -121,7 +121,9 @@ class TTqDataFrm : public TDataWindow {
   struct TActionDef;
   void CreateActions();
   void BuildMenusAndToolbar();
-  void FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName);
+  // Steps 3..12 of a load on the window thread, in two events; `finish` gets
+  // the result.
+  void FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName, std::function<void(bool)> finish);
   void BuildSensorMenus();
   void UpdateSensorList();
   void UpdateSensorTicks();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -320,7 +321,7 @@ void TTRScoreFrm::SetDb(TTRDataDB* db) {
   gbTiltReset_->setTitle(db_->SenseExtSw() ? tr("External switch/Check limit") : tr("Tilt/Check limit"));
   const bool wave = db_->Data() && db_->Data()->FindDataItem(DBG_ACD);
   pages_->setTabVisible(kShockwaveTab, wave);
-  UpdateMaxPage();
+  ScheduleMaxPage();
 }
 
 void TTRScoreFrm::SetScales(TScales s) {
@@ -354,14 +355,14 @@ void TTRScoreFrm::SetExclusionLevel(int ms) {
   if (ms == exclusionLevel_) return;
   exclusionLevel_ = ms;
   UpdateValuesPage();
-  UpdateMaxPage();
+  ScheduleMaxPage();
 }
 
 void TTRScoreFrm::SetEValid(bool on) {
   if (on == eValid_) return;
   eValid_ = on;
   UpdateValuesPage();
-  UpdateMaxPage();
+  ScheduleMaxPage();
 }
 
 void TTRScoreFrm::SetUseNearValues(bool on) {
@@ -372,7 +373,7 @@ void TTRScoreFrm::SetUseNearValues(bool on) {
 
 void TTRScoreFrm::SetGScaleFact(int fact) {
   gScaleFact_ = fact;
-  UpdateMaxPage();
+  ScheduleMaxPage();
 }
 
 void TTRScoreFrm::SetAutoMap(bool on) {
@@ -397,7 +398,18 @@ void TTRScoreFrm::ClearMaxPage() {
     TimeLabel(n)->Clear();
 }
 
+void TTRScoreFrm::ScheduleMaxPage() {
+  // The extremes scan every value: one refresh for a burst of changes, in an
+  // event of its own.
+  if (maxPagePending_) return;
+  maxPagePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (maxPagePending_) UpdateMaxPage();
+  });
+}
+
 void TTRScoreFrm::UpdateMaxPage() {
+  maxPagePending_ = false;
   if (!db_) return;
   ClearMaxPage();
   const auto subTag = [](const TEntry& e) { return e.Doubles() < 0 ? -e.Doubles() : 0; };

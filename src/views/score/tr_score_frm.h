@@ -93,7 +93,10 @@ class TTRScoreFrm : public QWidget {
   // Starts the external map program (QProcess::startDetached unless replaced).
   std::function<bool(const QString& program, const QStringList& arguments)> StartProcess;
 
+  // The max page now, or once in a later event (coalesced).
   void UpdateMaxPage();
+  void ScheduleMaxPage();
+  bool MaxPagePending() const { return maxPagePending_; }
   void UpdateValuesPage();
   void UpdateMap(bool setZoom);
   // Replaces the map (tests put a stand-in here); the window owns it.
@@ -165,6 +168,7 @@ class TTRScoreFrm : public QWidget {
   bool shockwaveLoaded_ = false;
   bool shockwaveWasVisible_ = false;
   bool shockwaveTab_ = false;
+  bool maxPagePending_ = false;
 
   QTabWidget* pages_ = nullptr;
   QWidget* shockwavePage_ = nullptr;
