@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QPointer>
 #include <QThread>
@@ -99,6 +100,7 @@ TEST_F(DataWindow, LoadRunsOnAWorkerThenSetsTheGraphUpFromTheOptions) {
   EXPECT_EQ(g.AccWidth(), 5);
   EXPECT_EQ(TTRSettings::TemperatureUnit, TTRSettings::TTemperatureUnit::tuFarenheit);
   EXPECT_EQ(g.Serial(), 4711);
+  EXPECT_FALSE(w_->ScoreFrm()->BIASLbl()->text().isEmpty()) << "the store's BIAS text on the values page";
   // No initial time scale: the mode SetOptimalScales chose stays, and its action is ticked.
   EXPECT_TRUE(w_->Action("ActionScaleDb")->isChecked() || g.ScaleMode() != TScaleMode::smAll);
   // No sensor ids: no list on the toolbar and no drop-downs.

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "foundation/settings_registry.h"
+#include "dialogs_test_support.h"
 #include "graph_fixtures.h"
 #include "score_map_fake.h"
 #include "scripted_user_interaction.h"
@@ -72,6 +73,7 @@ TEST_F(ScoreWindow, FilteredStepsLandOnTheNextPassingEvent) {
   ASSERT_EQ(cursor.size(), 2u);
   EXPECT_DOUBLE_EQ(cursor.back(), kT0 + 2 * kMinute) << "the graph cursor follows";
   EXPECT_EQ(Text("AccX"), "5 G");
+  test::SaveShot(*frm_, "score_values_page");
   // Without the filter every row is a step.
   filters_.SetActiveFilterIndex(-1);
   frm_->StepForward();
@@ -188,6 +190,8 @@ TEST_F(ScoreWindow, MaxPageLabelsLocateTheirOwnTime) {
   frm_->LocateTime = [&](TDateTime t, int) { located = t; };
   QTest::mouseDClick(label, Qt::LeftButton);
   EXPECT_DOUBLE_EQ(located, kT0 + 3 * kMinute);
+  frm_->Pages()->setCurrentIndex(2);
+  test::SaveShot(*frm_, "score_max_page");
 }
 
 TEST_F(ScoreWindow, NearValuesTakeEachKindFromItsClosestRow) {
