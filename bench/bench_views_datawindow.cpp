@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -85,8 +84,12 @@ TDataFrmHost Host() {
   return h;
 }
 
-// A shown 1920x1080 window that has loaded and painted the recording.
-std::unique_ptr<TTqDataFrm> LoadAndPaint(const std::string& file, double* maxGapMs = nullptr) {
+// A shown 1920x1080 window that has loaded the recording and painted it
+// through its own event loop; `maxGapMs` gets the largest interval between
+// two ticks of a 10 ms timer from LoadFile until the page and the values
+// window's extremes are done, `paintMs` the time to the first paint.
+std::unique_ptr<TTqDataFrm> LoadAndPaint(const std::string& file, double* maxGapMs = nullptr,
+                                         double* paintMs = nullptr) {
   auto w = std::make_unique<TTqDataFrm>(Host());
   w->resize(1920, 1080);
   w->show();
@@ -94,6 +97,7 @@ std::unique_ptr<TTqDataFrm> LoadAndPaint(const std::string& file, double* maxGap
   QElapsedTimer clock;
   qint64 last = 0, gap = 0;
   QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
   ticker.setInterval(10);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
@@ -101,13 +105,14 @@ std::unique_ptr<TTqDataFrm> LoadAndPaint(const std::string& file, double* maxGap
     last = now;
   });
   clock.start();
-  if (maxGapMs) ticker.start();
+  ticker.start();
+  const int drawn = w->GraphView()->GraphDrawCount();
   if (!w->LoadFile(file)) return nullptr;
-  w->GraphView()->repaint();
-  // The values window's extremes follow in an event of their own.
-  while (w->ScoreFrm()->MaxPagePending()) QApplication::processEvents();
+  while (w->GraphView()->GraphDrawCount() == drawn) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (paintMs) *paintMs = clock.nsecsElapsed() / 1e6;
+  while (w->ScoreFrm()->MaxPagePending()) QApplication::processEvents(QEventLoop::AllEvents, 5);
   ticker.stop();
-  if (maxGapMs) *maxGapMs = std::max(gap, clock.nsecsElapsed() - last) / 1e6;
+  if (maxGapMs) *maxGapMs = gap / 1e6;
   return w;
 }
 
@@ -115,14 +120,13 @@ void LoadToFirstPaint(benchmark::State& state, bool utc) {
   EnsureApp();
   const std::string& file = Recording(utc);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto w = LoadAndPaint(file);
-    const auto end = std::chrono::steady_clock::now();
-    if (!w || w->GraphView()->GraphDrawCount() == 0) {
+    double paint = 0;
+    auto w = LoadAndPaint(file, nullptr, &paint);
+    if (!w) {
       state.SkipWithError("the window did not load and paint");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.SetIterationTime(paint / 1000);
     w.reset();
     QApplication::processEvents();
   }

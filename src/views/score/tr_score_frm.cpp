@@ -399,45 +399,67 @@ void TTRScoreFrm::ClearMaxPage() {
 }
 
 void TTRScoreFrm::ScheduleMaxPage() {
-  // The extremes scan every value: one refresh for a burst of changes, in an
-  // event of its own.
-  if (maxPagePending_) return;
+  // The extremes scan every value of a kind: one refresh for a burst of
+  // changes, one kind per event, so that the window thread stays responsive.
+  ++maxPageGeneration_;
+  if (maxPagePending_) {
+    maxPageStage_ = 0;
+    return;
+  }
   maxPagePending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (maxPagePending_) UpdateMaxPage();
+  maxPageStage_ = 0;
+  RunMaxPageStep(maxPageGeneration_);
+}
+
+void TTRScoreFrm::RunMaxPageStep(int generation) {
+  QTimer::singleShot(0, this, [this, generation] {
+    if (!maxPagePending_) return;
+    if (generation != maxPageGeneration_) {
+      RunMaxPageStep(maxPageGeneration_);  // restarted meanwhile
+      return;
+    }
+    MaxPageStage(maxPageStage_++);
+    if (maxPageStage_ < kMaxPageStages)
+      RunMaxPageStep(generation);
+    else
+      maxPagePending_ = false;
   });
 }
 
 void TTRScoreFrm::UpdateMaxPage() {
   maxPagePending_ = false;
+  for (int stage = 0; stage < kMaxPageStages; ++stage) MaxPageStage(stage);
+}
+
+void TTRScoreFrm::MaxPageStage(int stage) {
   if (!db_) return;
-  ClearMaxPage();
+  if (stage == 0) ClearMaxPage();
   const auto subTag = [](const TEntry& e) { return e.Doubles() < 0 ? -e.Doubles() : 0; };
   const auto setTime = [&](const char* name, const TEntry& e) {
     const TDateTime t = e.GetEntry().Time();
     TimeLabel(name)->SetTime(t, Q(ScoreTimeText(t, false)), subTag(e));
   };
   TEntryCompare cmp;
-  cmp.abs = true;
   cmp.exclude = exclusionLevel_;
-  if (gScaleFact_ > 0) {
+  if (stage <= 2) {
+    // The largest absolute peak of axis X, Y or Z.
+    if (gScaleFact_ <= 0) return;
     const char* maxN[] = {"MaxX", "MaxY", "MaxZ"};
     const char* tid[] = {"XTid", "YTid", "ZTid"};
     const char* tl[] = {"TimeLblX", "TimeLblY", "TimeLblZ"};
     const int what[] = {1, 2, 4};
-    for (int i = 0; i < 3; ++i) {
-      cmp.what = what[i];
-      const TAccEntry e = TAccEntry::From(db_->FindMax(DS(TValidTypes::dsACC), &cmp));
-      if (!e) continue;
-      const int16_t peak[] = {e.x(), e.y(), e.z()};
-      const int32_t dur[] = {e.x_tid(), e.y_tid(), e.z_tid()};
-      Label(maxN[i])->setText(Q(LocalizeDecimalPoint(FloatToStr(peak[i] / double(gScaleFact_)))));
-      Label(tid[i])->setText(Q(Fmt("%d ms", dur[i])));
-      setTime(tl[i], e);
-    }
+    const int i = stage;
+    cmp.abs = true;
+    cmp.what = what[i];
+    const TAccEntry e = TAccEntry::From(db_->FindMax(DS(TValidTypes::dsACC), &cmp));
+    if (!e) return;
+    const int16_t peak[] = {e.x(), e.y(), e.z()};
+    const int32_t dur[] = {e.x_tid(), e.y_tid(), e.z_tid()};
+    Label(maxN[i])->setText(Q(LocalizeDecimalPoint(FloatToStr(peak[i] / double(gScaleFact_)))));
+    Label(tid[i])->setText(Q(Fmt("%d ms", dur[i])));
+    setTime(tl[i], e);
+    return;
   }
-  cmp = TEntryCompare();
-  cmp.exclude = exclusionLevel_;
   const auto minMax = [&](TValidTypes kind, const char* min, const char* tMin, const char* max, const char* tMax,
                           const std::string& unit, bool sensorHint) {
     for (int i = 0; i < 2; ++i) {
@@ -449,36 +471,50 @@ void TTRScoreFrm::UpdateMaxPage() {
       setTime(i == 0 ? tMin : tMax, e);
     }
   };
-  minMax(TValidTypes::dsTEMP, "TempMin", "TimeLblTempMin", "TempMax", "TimeLblTempMax",
-         TemperatureUnitText(TTRSettings::TemperatureUnit), true);
-  minMax(TValidTypes::dsPRESSURE, "PressureMin", "TimeLblPressureMin", "PressureMax", "TimeLblPressureMax",
-         PressureUnitText(TTRSettings::PressureUnit), false);
-  minMax(TValidTypes::dsMOIST, "RhMin", "TimeLblRhMin", "RhMax", "TimeLblRhMax", "%", true);
-  const struct {
-    int what;
-    const char *neg, *tNeg, *pos, *tPos;
-  } angles[] = {{4384, "AngXNeg", "TimeLblAngXNeg", "AngXPos", "TimeLblAngXPos"},
-                {4640, "AngYNeg", "TimeLblAngYNeg", "AngYPos", "TimeLblAngYPos"}};
-  for (const auto& a : angles) {
-    cmp.what = a.what;
-    for (int i = 0; i < 2; ++i) {
-      const TAngleEntry e = TAngleEntry::From(i == 0 ? db_->FindMin(DS(TValidTypes::dsANGLE), &cmp)
-                                                     : db_->FindMax(DS(TValidTypes::dsANGLE), &cmp));
-      if (!e) continue;
-      const int v = a.what == 4384 ? e.x_angle() : e.y_angle();
-      Label(i == 0 ? a.neg : a.pos)->setText(Q(Fmt("%4.0d", v)));
-      setTime(i == 0 ? a.tNeg : a.tPos, e);
+  switch (stage) {
+    case 3:
+      minMax(TValidTypes::dsTEMP, "TempMin", "TimeLblTempMin", "TempMax", "TimeLblTempMax",
+             TemperatureUnitText(TTRSettings::TemperatureUnit), true);
+      return;
+    case 4:
+      minMax(TValidTypes::dsPRESSURE, "PressureMin", "TimeLblPressureMin", "PressureMax", "TimeLblPressureMax",
+             PressureUnitText(TTRSettings::PressureUnit), false);
+      return;
+    case 5:
+      minMax(TValidTypes::dsMOIST, "RhMin", "TimeLblRhMin", "RhMax", "TimeLblRhMax", "%", true);
+      return;
+    case 6:
+    case 7: {
+      const struct {
+        int what;
+        const char *neg, *tNeg, *pos, *tPos;
+      } angles[] = {{4384, "AngXNeg", "TimeLblAngXNeg", "AngXPos", "TimeLblAngXPos"},
+                    {4640, "AngYNeg", "TimeLblAngYNeg", "AngYPos", "TimeLblAngYPos"}};
+      const auto& a = angles[stage - 6];
+      cmp.what = a.what;
+      for (int i = 0; i < 2; ++i) {
+        const TAngleEntry e = TAngleEntry::From(i == 0 ? db_->FindMin(DS(TValidTypes::dsANGLE), &cmp)
+                                                       : db_->FindMax(DS(TValidTypes::dsANGLE), &cmp));
+        if (!e) continue;
+        const int v = a.what == 4384 ? e.x_angle() : e.y_angle();
+        Label(i == 0 ? a.neg : a.pos)->setText(Q(Fmt("%4.0d", v)));
+        setTime(i == 0 ? a.tNeg : a.tPos, e);
+      }
+      return;
     }
-  }
-  cmp = TEntryCompare();
-  const TExtraEntry pos = TExtraEntry::From(db_->FindMax(DS(TValidTypes::dsEXTRA, TValidTypes::dsPOS), &cmp));
-  if (pos && pos.Pos() >= 0 && pos.Pos() < static_cast<int>(pos.Lines().size())) {
-    const std::string& line = pos.Lines()[static_cast<size_t>(pos.Pos())];
-    const TDateTime t = pos.GetEntry().Time();
-    Label("PosLbl2")->setText(Q(GpsPositionText(line, false)));
-    Label("GPSTimeLbl2")->setText(Q(GpsLocalTimeText(line)));
-    Label("lblDevClockDiff2")->setText(Q("Device Clock diff: " + GpsClockDiffText(line, t)));
-    Label("SpeedLbl2")->setText(Q(GpsSpeedText(line) + " km/h"));
+    default: {
+      const TEntryCompare plain;
+      const TExtraEntry pos =
+          TExtraEntry::From(db_->FindMax(DS(TValidTypes::dsEXTRA, TValidTypes::dsPOS), &plain));
+      if (!pos || pos.Pos() < 0 || pos.Pos() >= static_cast<int>(pos.Lines().size())) return;
+      const std::string& line = pos.Lines()[static_cast<size_t>(pos.Pos())];
+      const TDateTime t = pos.GetEntry().Time();
+      Label("PosLbl2")->setText(Q(GpsPositionText(line, false)));
+      Label("GPSTimeLbl2")->setText(Q(GpsLocalTimeText(line)));
+      Label("lblDevClockDiff2")->setText(Q("Device Clock diff: " + GpsClockDiffText(line, t)));
+      Label("SpeedLbl2")->setText(Q(GpsSpeedText(line) + " km/h"));
+      return;
+    }
   }
 }
 

@@ -129,6 +129,9 @@ class TTRScoreFrm : public QWidget {
   TScoreTimeLabel* NewTimeLabel(QWidget* parent, const char* name);
   void ClearValuesPage();
   void ClearMaxPage();
+  static constexpr int kMaxPageStages = 9;
+  void MaxPageStage(int stage);
+  void RunMaxPageStep(int generation);
   void FillValues(TDataEntry row, bool near);
   void FillRegular(TDataEntry row);
   void FillNear();
@@ -169,6 +172,8 @@ class TTRScoreFrm : public QWidget {
   bool shockwaveWasVisible_ = false;
   bool shockwaveTab_ = false;
   bool maxPagePending_ = false;
+  int maxPageStage_ = 0;
+  int maxPageGeneration_ = 0;
 
   QTabWidget* pages_ = nullptr;
   QWidget* shockwavePage_ = nullptr;
