@@ -20,6 +20,7 @@
 #include "foundation/ve_edit.h"
 #include "foundation/user_interaction.h"
 #include "scripted_user_interaction.h"
+#include "views/dialogs/add_rem_frm.h"
 #include "views/dialogs/modify_frm.h"
 #include "views/dialogs/remark_dialog.h"
 #include "views/dialogs/set_scale_frm.h"
@@ -345,6 +346,21 @@ TEST_F(DataWindow, RemarksAreAddedDraggedUpdatedAndRemoved) {
   w.ExecDialog = [](QDialog&) { return static_cast<int>(mrCancel); };
   w.AddComment();
   EXPECT_EQ(CommentCount(db), 1);
+  // A drop ends the dialog with result 6 and the remark's point.
+  const QPoint drop = PlotPoint(200, 120);
+  w.ExecDialog = [drop](QDialog& d) {
+    auto& add = dynamic_cast<TAddRemFrm&>(d);
+    add.SetText("Dropped here");
+    emit add.DragBtnToTarget()->Dropped(drop);
+    return add.result();
+  };
+  w.AddComment();
+  ASSERT_EQ(CommentCount(db), 2);
+  TCommentEntry* dropped = db.Comments()->GetNext();
+  EXPECT_EQ(dropped->Text(), "Dropped here");
+  EXPECT_DOUBLE_EQ(dropped->X(), w.Graph().XToTimeScale(drop.x()));
+  EXPECT_DOUBLE_EQ(dropped->Y(), w.Graph().YToAccScale(drop.y()));
+  db.RemoveComment(dropped);
 
   // Drag the label: its target stays.
   const QPoint into = PlotPoint(300, 200);
