@@ -107,22 +107,16 @@ TScaleItem ChannelOfTag(int tag) {
   }
 }
 
-// Toolbar items, with the captions the toolbar shows ("-" a separator,
-// "#sensors" the sensor list, "#zoom" the zoom button with its options).
-constexpr std::pair<const char*, const char*> kToolbar[] = {
-    {"ActionFileLoad", "&Open"}, {"ActionFileSave", "&Save As..."}, {"-", ""},
-    {"ActionReadTavriLon", ""}, {"ActionLoadParamTavrilon", ""}, {"-", ""},
-    {"ActionAccX", "Acc &X"}, {"ActionAccY", "Acc &Y"}, {"ActionAccZ", "Acc &Z"}, {"ActionRh", "R&h"},
-    {"ActionTemp", "&Temp"}, {"ActionPressure", "&Pressure"}, {"ActionTilt", "T&ilt"}, {"ActionGPS", "&GPS"},
-    {"ActionAngle", "&Angle"}, {"ActionExtSw", "&External Switch"}, {"#sensors", "Se&lect Sensor"}, {"-", ""},
-    {"ActionScale60s", "Scale &60 sec"}, {"ActionScale10m", "S&cale 10 min"}, {"ActionScale1h", "Scale 1 ho&ur"},
-    {"ActionScale12h", "Scale &12 hours"}, {"ActionScale24h", "Scale &24 hours"}, {"ActionScale5d", "Scale &5 days"},
-    {"ActionScale10d", "Scale 1&0 days"}, {"ActionScale20d", "Scale 20 &days"}, {"ActionScale40d", "Scale &40 days"},
-    {"ActionScaleDb", "Scale Database"}, {"ActionScaleTime", "&Free time scale"}, {"-", ""},
-    {"#zoom", "Zoom in"}, {"ActionZoomAll", "Zoo&m All"}, {"-", ""},
-    {"ActionAddComment", "Add Comme&nt"}, {"ActionShowMap", "Map"}, {"-", ""},
-    {"ActionEditFilter", "EditFilte&r"}, {"ActionFilterA", ""}, {"ActionFilterB", "Filter&B"},
-    {"ActionFilterC", ""}, {"ActionFilterD", ""},
+// Toolbar items, left to right ("-" a separator, "#sensors" the sensor list,
+// "#zoom" the zoom button with its options); the toolbar shows images only.
+constexpr const char* kToolbar[] = {
+    "ActionFileLoad", "ActionFileSave", "-", "ActionReadTavriLon", "ActionLoadParamTavrilon", "-",
+    "ActionAccX", "ActionAccY", "ActionAccZ", "ActionRh", "ActionTemp", "ActionPressure", "ActionTilt",
+    "ActionGPS", "ActionAngle", "ActionExtSw", "#sensors", "-",
+    "ActionScale60s", "ActionScale10m", "ActionScale1h", "ActionScale12h", "ActionScale24h", "ActionScale5d",
+    "ActionScale10d", "ActionScale20d", "ActionScale40d", "ActionScaleDb", "ActionScaleTime", "-",
+    "#zoom", "ActionZoomAll", "-", "ActionAddComment", "ActionShowMap", "-",
+    "ActionEditFilter", "ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD",
 };
 
 }  // namespace
@@ -238,7 +232,7 @@ void TTqDataFrm::BuildMenusAndToolbar() {
   rhSensorMenu_ = new QMenu(this);
 
   toolbar_.clear();
-  for (const auto& [name, caption] : kToolbar) {
+  for (const char* name : kToolbar) {
     const std::string_view n(name);
     if (n == "-") {
       auto* sep = new QAction(this);
