@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTabWidget>
 #include <QLabel>
 #include <QDialog>
 #include <QPointer>

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 #include "foundation/settings_registry.h"
 #include "dialogs_test_support.h"
@@ -157,6 +159,33 @@ TEST_F(ScoreWindow, MapPositionsAndTheExternalCommand) {
   ASSERT_EQ(dialogs->Texts().size(), 1u);
   EXPECT_EQ(dialogs->Texts()[0].rfind("Failed to execute GPS map command, error: ", 0), 0u);
   reg->SetSettings("GPSExternal", false, "\\Properties\\Misc");
+}
+
+TEST_F(ScoreWindow, TheExternalMapProgramStartsWithSplitArguments) {
+  // A stand-in program that writes its arguments, one a line.
+  const std::string dir = test::MakeTempDir("gps");
+  const std::string script = dir + "/show-map", out = dir + "/args.txt";
+  {
+    std::ofstream f(script);
+    f << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << out << ".tmp && mv " << out << ".tmp " << out
+      << "\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  AddRow(db_, kT0).AddExtraEntry("T2024-03-01 08:00:00  080000 4530.0000N,00945.0000W,$S3.0;");
+  Bind();
+  frm_->SetCurrentTime(kT0);
+  auto reg = SettingsRegistry();
+  reg->SetSettings("GPSExternal", true, "\\Properties\\Misc");
+  reg->SetSettings("GPSMapCommand", script + " %f %f", "\\Properties\\Misc");
+  frm_->ShowPosition();
+  reg->SetSettings("GPSExternal", false, "\\Properties\\Misc");
+  ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(out); }));
+  std::ifstream in(out);
+  std::string lat, lon;
+  std::getline(in, lat);
+  std::getline(in, lon);
+  EXPECT_EQ(lat, "45.50");
+  EXPECT_EQ(lon, "-9.75") << "west is negative";
 }
 
 TEST_F(ScoreWindow, MapCommandLineTable) {
