@@ -412,7 +412,8 @@ void TTRScoreFrm::ScheduleMaxPage() {
 }
 
 void TTRScoreFrm::RunMaxPageStep(int generation) {
-  QTimer::singleShot(0, this, [this, generation] {
+  // A timer rather than a posted call: the graph's pending paint goes first.
+  QTimer::singleShot(1, this, [this, generation] {
     if (!maxPagePending_) return;
     if (generation != maxPageGeneration_) {
       RunMaxPageStep(maxPageGeneration_);  // restarted meanwhile
