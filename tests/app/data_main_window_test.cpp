@@ -3,6 +3,7 @@
 // a failed load is reported and its window closed.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include "data_test_support.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
+#include "views/graph/tr_data_graph.h"
+#include "views/graph/tr_data_graph_view.h"
 
 namespace tavrilon {
 namespace {
@@ -56,6 +59,14 @@ TEST_F(DataMainWindow, ARecordingOpensMaximizedAndHandsOverItsBars) {
   ASSERT_TRUE(test::WaitUntil([&] { return !w->DataFile().empty(); }));
   EXPECT_TRUE(frm_->ActionToolBar().actions().contains(w->Action("ActionFilterA")));
   EXPECT_TRUE(frm_->Menu("GraphMenu")->actions().contains(w->Action("ActionAccX")));
+  // F8 is also a key of the main window: on the graph it is "Scale 5 days".
+  w->GraphView()->setFocus();
+  QKeyEvent f8(QEvent::ShortcutOverride, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(w->GraphView(), &f8);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(w->GraphView(), &press);
+  EXPECT_EQ(w->Graph().ScaleMode(), TScaleMode::sm5days);
+  EXPECT_TRUE(w->Action("ActionScale5d")->isChecked());
 }
 
 TEST_F(DataMainWindow, AFailedLoadIsReportedAndItsWindowCloses) {

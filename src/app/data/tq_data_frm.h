@@ -21,6 +21,7 @@
 class QActionGroup;
 class QComboBox;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -148,6 +149,7 @@ class TTqDataFrm : public TDataWindow {
   void DragOver(QPoint p);
   void EndDrag(QPoint p);
   void ModifyRemark(TCommentEntry* c);
+  QAction* ActionOfKey(QKeyEvent* e) const;
   void RemarksChanged();
 
   TDataFrmHost host_;

@@ -92,6 +92,13 @@ constexpr TDef kActions[] = {
     {"ActionProjRpt", "P&roject report", "", "", 0, -1, TKind::kLater},
 };
 
+// Open, save as, read and load parameters share their keys with the main
+// window's commands of the same purpose, which serve them.
+bool MainWindowServesKey(std::string_view name) {
+  return name == "ActionFileLoad" || name == "ActionFileSave" || name == "ActionReadTavriLon" ||
+         name == "ActionLoadParamTavrilon";
+}
+
 TScaleItem ChannelOfTag(int tag) {
   switch (tag) {
     case 4: return TScaleItem::fsAccX;
@@ -131,7 +138,7 @@ void TTqDataFrm::CreateActions() {
     const QString hint = d.hint ? Tr(d.hint) : Tr(d.caption);
     a->setToolTip(hint.isEmpty() ? a->text().remove('&') : hint);
     a->setStatusTip(hint);
-    if (*d.shortcut) {
+    if (*d.shortcut && !MainWindowServesKey(d.name)) {
       a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
       a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }

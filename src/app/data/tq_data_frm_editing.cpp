@@ -1,6 +1,7 @@
 // The data window's gestures on its graph (rulers, rubber-band zoom, remarks,
 // the time cursor) and the remark dialogs.
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "app/data/tq_data_frm.h"
@@ -27,7 +28,24 @@ QRect Spanned(QPoint a, QPoint b) { return QRect(a, b).normalized(); }
 
 }  // namespace
 
+QAction* TTqDataFrm::ActionOfKey(QKeyEvent* e) const {
+  const QKeySequence key(e->keyCombination());
+  for (QAction* a : actions_)
+    if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == key) return a;
+  return nullptr;
+}
+
 bool TTqDataFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    // The window's keys win over the main window's (F8 is also one of its
+    // keys): taken as a key press of the graph, not as an ambiguous shortcut.
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (QAction* a = ActionOfKey(k)) {
+      k->accept();
+      if (event->type() == QEvent::KeyPress) a->trigger();
+      return true;
+    }
+  }
   if (watched == view_ && db_) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
