@@ -234,6 +234,20 @@ TEST_F(ScoreWindow, NearValuesTakeEachKindFromItsClosestRow) {
   EXPECT_FALSE(Text("RhLbl").isEmpty());
 }
 
+TEST_F(ScoreWindow, HidingHidesTheCursorAndTheMapAndClosingOnlyHides) {
+  AddRow(db_, kT0).AddExtraEntry("T2024-03-01 08:00:00  080000 5730.0000N,01115.0000E,$S3.0;");
+  Bind();
+  frm_->SetCurrentTime(kT0);
+  ASSERT_TRUE(frm_->isVisible()) << "a cursor time shows the window";
+  frm_->UpdateMap(true);
+  bool cursorShown = true;
+  frm_->SetVerticalVisible = [&](bool on) { cursorShown = on; };
+  frm_->close();  // refused: the window only hides
+  EXPECT_FALSE(frm_->isVisible());
+  EXPECT_FALSE(cursorShown);
+  EXPECT_TRUE(map_->LastHides());
+}
+
 TEST_F(ScoreWindow, SettingTheTimeWithoutARecordingRaises) {
   EXPECT_ANY_THROW(frm_->SetCurrentTime(kT0));
 }

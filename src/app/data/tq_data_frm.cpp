@@ -238,6 +238,7 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fi
         graph_->SetScaleMode(static_cast<TScaleMode>(options_.initScale));
       graph_->SetShowPageBreaks(options_.showPageBreaks);
       score_->BIASLbl()->setText(QString::fromStdString(db_->BIASInUseString()));
+      if (options_.autoMap) score_->SetAutoMap(true);
       graph_->SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
       dataFile_ = fileName;
       setWindowTitle(QString::fromStdString(fileName));
