@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QLabel>
+#include <QLocale>
 #include <QDialog>
 #include <QPointer>
 #include <QThread>
@@ -23,6 +24,8 @@
 #include "foundation/user_interaction.h"
 #include "scripted_user_interaction.h"
 #include "views/dialogs/add_rem_frm.h"
+#include "views/dialogs/dlg_filter_settings.h"
+#include "views/filter/acc_filter_frame.h"
 #include "views/dialogs/modify_frm.h"
 #include "views/dialogs/remark_dialog.h"
 #include "views/dialogs/set_scale_frm.h"
@@ -105,6 +108,13 @@ TEST_F(DataWindow, LoadRunsOnAWorkerThenSetsTheGraphUpFromTheOptions) {
   EXPECT_EQ(g.Serial(), 4711);
   EXPECT_FALSE(w_->ScoreFrm()->BIASLbl()->text().isEmpty()) << "the store's BIAS text on the values page";
   // No initial time scale: the mode SetOptimalScales chose stays, and its action is ticked.
+  {
+    TTRDataGraph fresh;
+    fresh.SetDb(w_->Db());
+    fresh.SetOptimalScales();
+    EXPECT_EQ(g.ScaleMode(), fresh.ScaleMode());
+    fresh.SetDb(nullptr);
+  }
   EXPECT_TRUE(w_->Action("ActionScaleDb")->isChecked() || g.ScaleMode() != TScaleMode::smAll);
   // No sensor ids: no list on the toolbar and no drop-downs.
   EXPECT_FALSE(w_->ToolbarActions().contains(static_cast<QAction*>(w_->SensorListAction())));
@@ -231,6 +241,17 @@ TEST_F(DataWindow, EditFilterTakesTheDialogsValuesOnlyOnOk) {
   TAccFilterList after(4);
   w.Graph().GetAccFilters(after);
   EXPECT_EQ(after.GetFilter(0), before.GetFilter(0));
+  // OK: the dialog's values become the graph's filters.
+  TAccFilter changed;
+  changed.SetValues(900, 300, 7, 900, 300, 7, 900, 300, 7);
+  w.ExecDialog = [&](QDialog& d) {
+    dynamic_cast<TdlgFilterSettings&>(d).Frame(1)->SetFilterValues(changed);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  w.Action("ActionEditFilter")->trigger();
+  w.Graph().GetAccFilters(after);
+  EXPECT_EQ(after.GetFilter(1), changed);
+  EXPECT_EQ(after.GetFilter(0), before.GetFilter(0));
 }
 
 TEST_F(DataWindow, SetScaleTakesTheScalesBackOnOkOnly) {
@@ -247,7 +268,18 @@ TEST_F(DataWindow, SetScaleTakesTheScalesBackOnOkOnly) {
   };
   w.Action("ActionSetScale")->trigger();
   EXPECT_EQ(w.Graph().ScaleRh(), rhBefore);
-  EXPECT_FALSE(dialogs->Texts().empty());
+  EXPECT_EQ(dialogs->Texts().size(), 1u);
+  // A humidity above 100 is refused on OK too.
+  w.ExecDialog = [&](QDialog& d) {
+    auto& s = dynamic_cast<TSetScaleFrm&>(d);
+    s.Edit(TSetScaleFrm::gRh, TSetScaleFrm::fMax)->setText(QLocale().toString(100.5));
+    s.accept();
+    EXPECT_EQ(s.result(), 0) << "still open";
+    return static_cast<int>(QDialog::Rejected);
+  };
+  w.Action("ActionSetScale")->trigger();
+  EXPECT_EQ(w.Graph().ScaleRh(), rhBefore);
+  EXPECT_EQ(dialogs->Texts().size(), 2u);
   w.ExecDialog = [&](QDialog& d) {
     auto& s = dynamic_cast<TSetScaleFrm&>(d);
     s.Edit(TSetScaleFrm::gRh, TSetScaleFrm::fMax)->setText("100");
@@ -303,13 +335,22 @@ TEST_F(DataWindow, RubberBandZoomsAndAZeroDragOnlyLeavesZooming) {
   EXPECT_FALSE(w.IsZooming());
   EXPECT_EQ(w.Graph().ScaleAcc().Max, acc.Max);
 
-  // Acc scale only, with the time.
-  w.Action("ActionZoomOptAll")->setChecked(false);
-  w.Action("ActionZoomOptAll")->trigger();  // ticks it back: all scales
-  EXPECT_TRUE(w.ZoomModes().Contains(TZoomMode::zmAll));
+  // Acc scale only: the other axes keep their ranges.
+  const TScale temp = w.Graph().ScaleTemp();
+  w.Action("ActionZoomOptAll")->trigger();  // unticks "All scales": empty set
+  for (const char* n : {"ActionZoomOptTemp", "ActionZoomOptRh", "ActionZoomOptPressure"})
+    w.Action(n)->setChecked(false);
+  w.Action("ActionZoomOptAcc")->setChecked(false);
+  w.Action("ActionZoomOptAcc")->trigger();
+  EXPECT_TRUE(w.IsZooming());
+  EXPECT_TRUE(w.ZoomModes().Contains(TZoomMode::zmAcc));
+  EXPECT_FALSE(w.ZoomModes().Contains(TZoomMode::zmTemp));
+  EXPECT_FALSE(w.ZoomModes().Contains(TZoomMode::zmAll));
   test::Drag(v, PlotPoint(100, 50), PlotPoint(300, 150));
   EXPECT_FALSE(w.IsZooming());
   EXPECT_LT(w.Graph().ScaleAcc().Max, acc.Max);
+  EXPECT_EQ(w.Graph().ScaleTemp().Max, temp.Max);
+  EXPECT_EQ(w.Graph().ScaleTemp().Min, temp.Min);
 }
 
 TEST_F(DataWindow, CursorDragGoesToTheClosestRowUnlessAStepIsSet) {
