@@ -61,7 +61,9 @@ class DataWindow : public ::testing::Test {
     w_->resize(1200, 700);
     w_->show();
     EXPECT_EQ(w_->LoadFile(file), expectOk) << w_->LastError();
-    if (expectOk) EXPECT_TRUE(test::WaitUntil([&] { return w_->GraphView()->GraphDrawCount() > 0; }));
+    if (expectOk) {
+      EXPECT_TRUE(test::WaitUntil([&] { return w_->GraphView()->GraphDrawCount() > 0; }));
+    }
     return *w_;
   }
   QPoint PlotPoint(int dx, int dy) const {

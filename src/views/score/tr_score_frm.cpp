@@ -24,6 +24,7 @@
 #include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
 #include "views/graph/angle_view.h"
+#include "views/graph/max_page_extremes.h"
 #include "views/score/score_logic.h"
 #include "views/score_map_frm.h"
 #include "views/shockwave/shockwave_frm.h"
@@ -461,37 +462,36 @@ void TTRScoreFrm::MaxPageStage(int stage) {
     setTime(tl[i], e);
     return;
   }
-  const auto minMax = [&](TValidTypes kind, const char* min, const char* tMin, const char* max, const char* tMax,
-                          const std::string& unit, bool sensorHint) {
-    for (int i = 0; i < 2; ++i) {
-      const TEntry e = i == 0 ? db_->FindMin(DS(kind), &cmp) : db_->FindMax(DS(kind), &cmp);
-      if (!e) continue;
-      QLabel* l = Label(i == 0 ? min : max);
-      l->setText(Q(Fmt("%s %s", e.ToString(TEntryStringFormat::sfPlain), unit)));
-      if (sensorHint && e.SensorID() != 0) l->setToolTip(Q(Fmt("Ext. Sensor: %d", e.SensorID())));
-      setTime(i == 0 ? tMin : tMax, e);
-    }
-  };
   switch (stage) {
-    case 3:
-      minMax(TValidTypes::dsTEMP, "TempMin", "TimeLblTempMin", "TempMax", "TimeLblTempMax",
-             TemperatureUnitText(TTRSettings::TemperatureUnit), true);
+    case 3: {
+      // The same extremes the graph's axes fit to.
+      const TMaxPageExtremes x = ComputeMaxPageExtremes(*db_);
+      const auto show = [&](const TExtremeValue& v, const char* label, const char* time, const std::string& unit,
+                            bool sensorHint) {
+        if (!v.found) return;
+        QLabel* l = Label(label);
+        l->setText(Q(Fmt("%s %s", v.text, unit)));
+        if (sensorHint && v.sensor != 0) l->setToolTip(Q(Fmt("Ext. Sensor: %d", v.sensor)));
+        setTime(time, v.entry);
+      };
+      const std::string temp = TemperatureUnitText(TTRSettings::TemperatureUnit);
+      const std::string pressure = PressureUnitText(TTRSettings::PressureUnit);
+      show(x.tempMin, "TempMin", "TimeLblTempMin", temp, true);
+      show(x.tempMax, "TempMax", "TimeLblTempMax", temp, true);
+      show(x.pressureMin, "PressureMin", "TimeLblPressureMin", pressure, false);
+      show(x.pressureMax, "PressureMax", "TimeLblPressureMax", pressure, false);
+      show(x.rhMin, "RhMin", "TimeLblRhMin", "%", true);
+      show(x.rhMax, "RhMax", "TimeLblRhMax", "%", true);
       return;
+    }
     case 4:
-      minMax(TValidTypes::dsPRESSURE, "PressureMin", "TimeLblPressureMin", "PressureMax", "TimeLblPressureMax",
-             PressureUnitText(TTRSettings::PressureUnit), false);
-      return;
-    case 5:
-      minMax(TValidTypes::dsMOIST, "RhMin", "TimeLblRhMin", "RhMax", "TimeLblRhMax", "%", true);
-      return;
-    case 6:
-    case 7: {
+    case 5: {
       const struct {
         int what;
         const char *neg, *tNeg, *pos, *tPos;
       } angles[] = {{4384, "AngXNeg", "TimeLblAngXNeg", "AngXPos", "TimeLblAngXPos"},
                     {4640, "AngYNeg", "TimeLblAngYNeg", "AngYPos", "TimeLblAngYPos"}};
-      const auto& a = angles[stage - 6];
+      const auto& a = angles[stage - 4];
       cmp.what = a.what;
       for (int i = 0; i < 2; ++i) {
         const TAngleEntry e = TAngleEntry::From(i == 0 ? db_->FindMin(DS(TValidTypes::dsANGLE), &cmp)

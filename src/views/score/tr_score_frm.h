@@ -129,7 +129,7 @@ class TTRScoreFrm : public QWidget {
   TScoreTimeLabel* NewTimeLabel(QWidget* parent, const char* name);
   void ClearValuesPage();
   void ClearMaxPage();
-  static constexpr int kMaxPageStages = 9;
+  static constexpr int kMaxPageStages = 7;
   void MaxPageStage(int stage);
   void RunMaxPageStep(int generation);
   void FillValues(TDataEntry row, bool near);
