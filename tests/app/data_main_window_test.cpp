@@ -69,6 +69,19 @@ TEST_F(DataMainWindow, ARecordingOpensMaximizedAndHandsOverItsBars) {
   EXPECT_TRUE(w->Action("ActionScale5d")->isChecked());
 }
 
+TEST_F(DataMainWindow, OpenAsksForADataFileAndHandsItToTheMainWindow) {
+  ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir_, "DAY.DAT")));
+  TTqDataFrm* w = Window(0);
+  ASSERT_TRUE(test::WaitUntil([&] { return !w->DataFile().empty(); }));
+  test::ScopedDialogs dialogs;
+  dialogs->AnswerFile(dir_ + "/NEXT.DAT", true);
+  w->Action("ActionFileLoad")->trigger();
+  ASSERT_EQ(dialogs->Dialogs().size(), 1u);
+  EXPECT_EQ(host_.opened, std::vector<std::string>{dir_ + "/NEXT.DAT"});
+  w->Action("ActionReadTavriLon")->trigger();
+  EXPECT_EQ(host_.ran, std::vector<std::string>{"ActionReadTavriLon"});
+}
+
 TEST_F(DataMainWindow, AFailedLoadIsReportedAndItsWindowCloses) {
   const std::string file = dir_ + "/BROKEN.DAT";
   test::WriteFile(file, {'D', 'A', 'T', 2, 0xFF, 0xFF, 1, 2, 3});
