@@ -153,6 +153,8 @@ bool TTqDataFrm::LoadFile(const std::string& fileName) {
   bool result = false;
   bool ended = false;
   QEventLoop loop;
+  // A window closed while it loads reports nothing: the wait ends with it.
+  connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
   LoadFileAsync(fileName, [&](bool ok) {
     result = ok;
     ended = true;
