@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "datamodel/recording/comment_entry.h"
 #include "datamodel/recording/tr_data_db.h"
@@ -199,11 +200,6 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
 
 void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName,
                             std::function<void(bool)> finish) {
-  // Called inside a handler: the exception in flight names its class.
-  const auto failed = [this, finish](const std::exception& e) {
-    lastError_ = Fmt("%s raised in LoadFile: %s", ExceptionClassName(std::current_exception()), e.what());
-    finish(false);
-  };
   try {
     db_ = std::move(db);
     if (db_->Count() == 0) {
@@ -228,32 +224,50 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fi
                                     {TMsgDlgBtn::mbOK}, 0);
     }
   } catch (const std::exception& e) {
-    failed(e);
+    lastError_ = Fmt("%s raised in LoadFile: %s", ExceptionClassName(std::current_exception()), e.what());
+    finish(false);
     return;
   }
-  // The rest in an event of its own, so that the window thread serves its
-  // timers and input between the two halves (a closed window runs neither).
-  QTimer::singleShot(0, this, [this, fileName, finish, failed] {
+  // The rest one step per timer event, so that the window thread serves its
+  // timers and input in between (a closed window runs none of them).
+  const std::vector<std::function<void()>> steps = {
+      [this] { graph_->SetOptimalScales(); },
+      [this, fileName] {
+        if (options_.initScale >= 0 && options_.initScale <= 9)
+          graph_->SetScaleMode(static_cast<TScaleMode>(options_.initScale));
+        graph_->SetShowPageBreaks(options_.showPageBreaks);
+        score_->BIASLbl()->setText(QString::fromStdString(db_->BIASInUseString()));
+        if (options_.autoMap) score_->SetAutoMap(true);
+        graph_->SetIsInvalid(
+            {TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+        dataFile_ = fileName;
+        setWindowTitle(QString::fromStdString(fileName));
+        BuildSensorMenus();
+        UpdateChannelImages();
+        UpdateGraphScale();
+      },
+      [this] {
+        // The page appears and paints.
+        stack_->setCurrentIndex(1);
+        view_->setFocus();
+      }};
+  RunLoadSteps(steps, 0, finish);
+}
+
+void TTqDataFrm::RunLoadSteps(std::vector<std::function<void()>> steps, size_t next,
+                              std::function<void(bool)> finish) {
+  QTimer::singleShot(1, this, [this, steps = std::move(steps), next, finish]() mutable {
     try {
-      graph_->SetOptimalScales();
-      if (options_.initScale >= 0 && options_.initScale <= 9)
-        graph_->SetScaleMode(static_cast<TScaleMode>(options_.initScale));
-      graph_->SetShowPageBreaks(options_.showPageBreaks);
-      score_->BIASLbl()->setText(QString::fromStdString(db_->BIASInUseString()));
-      if (options_.autoMap) score_->SetAutoMap(true);
-      graph_->SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
-      dataFile_ = fileName;
-      setWindowTitle(QString::fromStdString(fileName));
-      BuildSensorMenus();
-      UpdateChannelImages();
-      UpdateGraphScale();
-      stack_->setCurrentIndex(1);
-      view_->setFocus();
+      steps[next]();
     } catch (const std::exception& e) {
-      failed(e);
+      lastError_ = Fmt("%s raised in LoadFile: %s", ExceptionClassName(std::current_exception()), e.what());
+      finish(false);
       return;
     }
-    finish(true);
+    if (next + 1 < steps.size())
+      RunLoadSteps(std::move(steps), next + 1, std::move(finish));
+    else
+      finish(true);
   });
 }
 

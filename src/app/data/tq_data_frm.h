@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/data/data_frm_options.h"
 #include "app/shell/data_window.h"
@@ -122,9 +123,10 @@ class TTqDataFrm : public TDataWindow {
   struct TActionDef;
   void CreateActions();
   void BuildMenusAndToolbar();
-  // Steps 3..12 of a load on the window thread, in two events; `finish` gets
+  // Steps 3..12 of a load on the window thread, in a few events; `finish` gets
   // the result.
   void FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName, std::function<void(bool)> finish);
+  void RunLoadSteps(std::vector<std::function<void()>> steps, size_t next, std::function<void(bool)> finish);
   void BuildSensorMenus();
   void UpdateSensorList();
   void UpdateSensorTicks();
