@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QWidgetAction>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -166,6 +167,12 @@ TEST_F(DataWindow, ClosingDuringALoadCancelsIt) {
   bool called = false;
   w->LoadFileAsync(file, [&](bool) { called = true; });
   ASSERT_TRUE(w->Loading());
+  if (const char* shots = std::getenv("TAVRILON_SHOTS")) {
+    w->resize(800, 400);
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(shots) + "/data_window_loading.png");
+  }
   EXPECT_TRUE(w->close());
   EXPECT_TRUE(test::WaitUntil([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -115,7 +115,7 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
   l->addWidget(progressLabel_);
   progress_ = new QProgressBar(loading);
   progress_->setRange(0, 1000);
-  progress_->setMaximumWidth(400);
+  progress_->setFixedWidth(320);
   l->addWidget(progress_, 0, Qt::AlignHCenter);
   auto* cancel = new QPushButton(tr("Cancel"), loading);
   cancel->setObjectName("CancelLoad");
