@@ -27,7 +27,8 @@ struct TSensorDef {
   uint16_t kinds;
 };
 inline std::string WriteDayRecording(const std::string& dir, const std::string& name,
-                                     const std::vector<TSensorDef>& defs = {}, bool rows = true) {
+                                     const std::vector<TSensorDef>& defs = {}, bool rows = true,
+                                     const recording::Bytes& extraBlocks = {}) {
   using namespace recording;
   Parameters par;
   par.serialNumber = 4711;
@@ -35,6 +36,7 @@ inline std::string WriteDayRecording(const std::string& dir, const std::string& 
   Bytes file = Block("PAR", 8, ParametersPayload(par, 8));
   const Bytes i = Block("INI", 10, StartSettingsPayload(ini, 10));
   file.insert(file.end(), i.begin(), i.end());
+  file.insert(file.end(), extraBlocks.begin(), extraBlocks.end());
   DatRecordBuilder dat(2);
   std::vector<Bytes> head;
   for (size_t k = 0; k < defs.size(); ++k) {

@@ -33,6 +33,7 @@
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
 #include "views/score/tr_score_frm.h"
+#include "views/shockwave/shockwave_frm.h"
 
 namespace tavrilon {
 namespace {
@@ -444,6 +445,26 @@ TEST_F(DataWindow, RemarksAreAddedDraggedUpdatedAndRemoved) {
   w.ExecDialog = [](QDialog&) { return TModifyFrm::kRemove; };
   test::Press(w.GraphView(), Qt::RightButton, at);
   EXPECT_EQ(CommentCount(db), 0);
+}
+
+TEST_F(DataWindow, TheShockwaveTabTogglesTheWaveOfTheEventAtTheCursor) {
+  using namespace recording;
+  const Bytes dbg = Block("DBG", 0, DebugPayload({{static_cast<int32_t>(DosTime(2024, 5, 1, 1, 0, 0)),
+                                                   {100, -50, 20, 200, -100, 40}}}));
+  TTqDataFrm& w = Open(test::WriteDayRecording(dir_, "WAVE.DAT", {}, true, dbg));
+  TTRScoreFrm* score = w.ScoreFrm();
+  ASSERT_TRUE(score->Pages()->isTabVisible(0)) << "a recording with waves shows the tab";
+  w.Graph().SetVerticalLine(EncodeDateTime(2024, 5, 1, 1, 0, 0, 0));
+  ASSERT_TRUE(score->isVisible());
+  score->Pages()->setCurrentIndex(0);
+  EXPECT_EQ(score->Pages()->currentIndex(), 1) << "back on Values";
+  ASSERT_TRUE(score->ShockwaveFrm()->isVisible());
+  EXPECT_EQ(score->ShockwaveFrm()->Wave().SampleCount(), 2);
+  score->Pages()->setCurrentIndex(0);
+  EXPECT_FALSE(score->ShockwaveFrm()->isVisible());
+  // Without waves there is no tab.
+  w_.reset();
+  EXPECT_FALSE(Open(test::WriteDayRecording(dir_, "PLAIN.DAT")).ScoreFrm()->Pages()->isTabVisible(0));
 }
 
 // ------------------------------------------------------------------ closing
