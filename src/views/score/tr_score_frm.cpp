@@ -73,8 +73,6 @@ TTRScoreFrm::TTRScoreFrm(TAccFilterList* filters, QWidget* parent)
   resize(350, 570);
   shockwave_ = new TShockwaveFrm(this);
   shockwave_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  auto map = std::make_unique<TfrmScoreMap>();
-  map_ = std::move(map);
   StartProcess = [](const QString& program, const QStringList& args) {
     return QProcess::startDetached(program, args);
   };
@@ -777,7 +775,8 @@ void TTRScoreFrm::SetGpsText(const std::string& text) {
 // ---------------------------------------------------------------- the map
 
 void TTRScoreFrm::UpdateMap(bool setZoom) {
-  if (!map_) return;
+  // The map window is made when it is first needed (it fetches tiles).
+  if (!map_) map_ = std::make_unique<TfrmScoreMap>();
   double lat = IScoreMap::kDefaultCentre, lon = IScoreMap::kDefaultCentre;
   if (currGPSPos_.rfind("T", 0) == 0 && !GpsDecimalPosition(currGPSPos_, lat, lon))
     lat = lon = IScoreMap::kHide;

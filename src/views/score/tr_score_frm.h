@@ -99,7 +99,8 @@ class TTRScoreFrm : public QWidget {
   bool MaxPagePending() const { return maxPagePending_; }
   void UpdateValuesPage();
   void UpdateMap(bool setZoom);
-  // Replaces the map (tests put a stand-in here); the window owns it.
+  // Replaces the map (tests put a stand-in here); the window owns it.  Without
+  // one, the first UpdateMap makes the map window.
   void SetScoreMap(std::unique_ptr<IScoreMap> map);
   IScoreMap* ScoreMap() const { return map_.get(); }
   TShockwaveFrm* ShockwaveFrm() const { return shockwave_; }
