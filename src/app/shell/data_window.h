@@ -22,6 +22,13 @@ class TDataWindow : public QWidget {
   // False on failure, with LastError() saying why.
   virtual bool LoadFile(const std::string& fileName) = 0;
   virtual std::string LastError() const = 0;
+  // Loads without holding the window thread: `done` runs on the window thread
+  // with LoadFile's result once the load has ended (at once for a window that
+  // loads in place).  A window closed while it loads cancels the load and
+  // never calls `done`.
+  virtual void LoadFileAsync(const std::string& fileName, std::function<void(bool ok)> done) {
+    done(LoadFile(fileName));
+  }
   // The items of its "Graph" and "Reports" menus and of its toolbar.
   virtual QList<QAction*> GraphMenu() = 0;
   virtual QList<QAction*> ReportsMenu() = 0;

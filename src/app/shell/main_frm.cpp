@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
@@ -18,6 +19,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 #include "app/shell/action_table.h"
 #include "app/shell/actions_module.h"
@@ -561,7 +564,7 @@ void TMainFrm::OpenFileByExt(QObject* sender, const std::string& fileName) {
 }
 
 bool TMainFrm::OpenTQFile(const std::string& fileName) {
-  const auto failed = [&](const std::string& why) {
+  const auto failed = [fileName](const std::string& why) {
     UserInteraction()->MessageDlg(Fmt(TrS("Failed to open file %s\r\n%s"), fileName, why), TMsgDlgType::mtError,
                                   {TMsgDlgBtn::mbOK}, 0);
   };
@@ -579,16 +582,25 @@ bool TMainFrm::OpenTQFile(const std::string& fileName) {
     bool local = true;
     if (auto reg = SettingsRegistry()) reg->GetSettings("UTCShowLocal", local, TProfile::kMiscKey);
     window->SetShowLocalTime(local);
-    const bool ok = window->LoadFile(fileName);
-    if (ok) {
-      sub->show();
-    } else {
-      DebugOutputFmt("Data file load failed");
-      failed(window->LastError());
-      sub->close();
-    }
     recentFiles_->AddFile(fileName);
-    return ok;
+    // The window shows the load's progress; the open goes on when it ends.
+    auto result = std::make_shared<std::optional<bool>>();
+    QPointer<QMdiSubWindow> guard(sub);
+    QPointer<TDataWindow> windowGuard(window);
+    sub->showMaximized();
+    window->LoadFileAsync(fileName, [this, guard, windowGuard, result, failed](bool ok) {
+      *result = ok;
+      if (!guard || !windowGuard) return;
+      if (ok) {
+        // The toolbar and menus of the loaded recording.
+        if (mdi_->activeSubWindow() == guard) SubWindowActivated(guard);
+      } else {
+        DebugOutputFmt("Data file load failed");
+        failed(windowGuard->LastError());
+        guard->close();
+      }
+    });
+    return result->value_or(true);
   } catch (const std::exception& e) {
     failed(e.what());
     delete sub;

@@ -1,10 +1,12 @@
 #include "app/shell/program.h"
 
+#include <QAction>
 #include <QApplication>
 #include <cstdlib>
 
 #include "app/mydevices/device_details_frm_ex.h"
 #include "app/mydevices/my_devices_frm.h"
+#include "app/data/tq_data_frm.h"
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
@@ -20,6 +22,7 @@
 #include "foundation/settings_registry.h"
 #include "foundation/thread.h"
 #include "params/params_classes.h"
+#include "views/dialogs/dlg_filter_settings.h"
 
 namespace tavrilon {
 
@@ -89,6 +92,26 @@ void TProgram::CreateLongLivedWindows() {
   devices.api = []() -> TTQ52Utils* { return CurrentProfile ? &CurrentProfile->GetTQ52() : nullptr; };
   myDevicesFrm_ = std::make_unique<TMyDevicesFrm>(mainFrm_.get(), std::move(devices));
   mainFrm_->OnMyDevices = [this] { myDevicesFrm_->ShowRegister(); };
+  filterDlg_ = new TdlgFilterSettings(mainFrm_.get());
+  // Data windows, unless another factory (a test's) is in place.
+  if (!DataWindowFactory()) {
+    ownDataWindows_ = true;
+    RegisterDataWindows([this] {
+      TDataFrmHost host;
+      host.openTQFile = [this](const std::string& f) { return mainFrm_ && mainFrm_->OpenTQFile(f); };
+      host.saveDirs = [this](bool open) {
+        if (mainFrm_) mainFrm_->SaveDirs(open);
+      };
+      host.runMainAction = [this](const std::string& name) {
+        if (mainFrm_)
+          if (QAction* a = mainFrm_->Action(name)) a->trigger();
+      };
+      host.options = [this] { return propFrm_ ? DataFrmOptionsFrom(*propFrm_) : TDataFrmOptions(); };
+      host.filterDialog = [this] { return filterDlg_; };
+      host.debugMode = DebugMode;
+      return host;
+    });
+  }
   mainFrm_->UpdateActions();
 }
 
@@ -135,6 +158,7 @@ void TProgram::Stop() {
   if (mainFrm_) mainFrm_->OnMyDevices = nullptr;
   myDevicesFrm_.reset();
   detailsFrm_.reset();
+  if (ownDataWindows_) SetDataWindowFactory(nullptr);
   propFrm_.reset();
   mainFrm_.reset();
   comm_.reset();

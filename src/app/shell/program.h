@@ -19,6 +19,7 @@ class TDeviceDetailsFrmEx;
 class TfrmStart;
 class TMyDevicesFrm;
 class TPropFrm;
+class TdlgFilterSettings;
 
 struct TProgramOptions {
   bool showSplash = true;
@@ -72,6 +73,9 @@ class TProgram {
   std::unique_ptr<TMyDevicesFrm> myDevicesFrm_;
   // The parameter classes were registered by this program (and are unregistered at its end).
   bool registeredParamClasses_ = false;
+  // The filter dialog of the data windows, made once (owned by the main window).
+  TdlgFilterSettings* filterDlg_ = nullptr;
+  bool ownDataWindows_ = false;
 };
 
 }  // namespace tavrilon

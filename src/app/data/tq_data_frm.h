@@ -1,0 +1,200 @@
+// TTqDataFrm: the MDI child that shows one recording around its graph.  It
+// loads the recording on a worker (the window thread keeps serving events and
+// shows the progress), sets the graph up from the options, and carries the
+// recording's commands: channels, sensors, time scales, zoom, filters, the
+// scale dialog and the remarks, whose file it saves.  Its toolbar and its
+// "&Graph" and "&Reports" menus go to the main window while it is active.
+#pragma once
+
+#include <QAction>
+#include <QHash>
+#include <QList>
+#include <QPoint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data/data_frm_options.h"
+#include "app/shell/data_window.h"
+#include "foundation/display_enums.h"
+
+class QActionGroup;
+class QComboBox;
+class QDialog;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStackedLayout;
+class QWidgetAction;
+
+namespace tavrilon {
+
+class TCommentEntry;
+class TdlgFilterSettings;
+class TRecordingLoader;
+class TTRDataDB;
+class TTRDataGraph;
+class TTRDataGraphView;
+class TTRScoreFrm;
+
+// What the window needs of the program's main window; every member may be
+// left empty.
+struct TDataFrmHost {
+  std::function<bool(const std::string&)> openTQFile;
+  std::function<void(bool open)> saveDirs;
+  // Runs a command of the main window ("ActionReadTavriLon", ...).
+  std::function<void(const std::string& action)> runMainAction;
+  // The options as the options dialog holds them (defaults when empty).
+  std::function<TDataFrmOptions()> options;
+  // The application's filter dialog (made once at start-up).
+  std::function<TdlgFilterSettings*()> filterDialog;
+  // Shows or hides the start page's buttons.
+  std::function<void(bool)> showStartButtons;
+  bool debugMode = false;
+};
+
+class TTqDataFrm : public TDataWindow {
+  Q_OBJECT
+
+ public:
+  explicit TTqDataFrm(TDataFrmHost host, QWidget* parent = nullptr);
+  ~TTqDataFrm() override;
+
+  // ---- TDataWindow
+  void SetShowLocalTime(bool on) override { showLocalTime_ = on; }
+  // Loads in place (the window thread waits, serving its events).
+  bool LoadFile(const std::string& fileName) override;
+  void LoadFileAsync(const std::string& fileName, std::function<void(bool)> done) override;
+  std::string LastError() const override { return lastError_; }
+  QList<QAction*> GraphMenu() override;
+  QList<QAction*> ReportsMenu() override;
+  QList<QAction*> ToolbarActions() override { return toolbar_; }
+  QAction* ExportAction() override { return Action("ActionFileSave"); }
+  void ApplyProperties() override;
+  void HideScoreWindow() override;
+
+  // ---- state
+  const std::string& DataFile() const { return dataFile_; }
+  TTRDataDB* Db() const { return db_.get(); }
+  TTRDataGraph& Graph() const { return *graph_; }
+  TTRDataGraphView* GraphView() const { return view_; }
+  TTRScoreFrm* ScoreFrm() const { return score_; }
+  bool Loading() const;
+  bool SaveNeeded() const { return saveNeeded_; }
+  void SetSaveNeeded(bool v) { saveNeeded_ = v; }
+  TZoomModes ZoomModes() const { return zoomModes_; }
+  bool IsZooming() const;
+  QPoint ZoomFrom() const { return zoomFrom_; }
+  int DraggedRuler() const { return draggedRuler_; }
+  bool ShowLocalTime() const { return showLocalTime_; }
+
+  // ---- actions and lists
+  QAction* Action(const QString& name) const { return actions_.value(name); }
+  // The sensor entries of the temperature (8) or humidity (7) drop-down.
+  QList<QAction*> SensorEntries(int group) const;
+  QComboBox* SensorList() const { return sensorList_; }
+  QWidgetAction* SensorListAction() const { return sensorListAction_; }
+
+  // ---- commands
+  // Writes the remarks; false after a reported failure (SaveNeeded stays set).
+  bool Save();
+  // The name the remarks are written to: an existing sibling ".rem" file of
+  // any case, else the data file with ".REM".
+  std::string RemarkFileName() const;
+  void StartZoom(TZoomModes modes);
+  void StopZoom();
+  void UpdateGraphScale();
+  void AddComment();
+
+  // Runs the window's dialogs modally (tests answer them here).
+  std::function<int(QDialog&)> ExecDialog;
+
+ signals:
+  // A load has ended (after steps 3..12 on the window thread).
+  void LoadFinished(bool ok);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct TActionDef;
+  void CreateActions();
+  void BuildMenusAndToolbar();
+  // Steps 3..12 of a load on the window thread, in a few events; `finish` gets
+  // the result.
+  void FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName, std::function<void(bool)> finish);
+  void RunLoadSteps(std::vector<std::function<void()>> steps, size_t next, std::function<void(bool)> finish);
+  void BuildSensorMenus();
+  void UpdateSensorList();
+  void UpdateSensorTicks();
+  void UpdateChannelImages();
+  void ChannelExecute(QAction* a);
+  void SensorExecute(QAction* a);
+  void TimeScaleExecute(QAction* a);
+  void ZoomInExecute();
+  void ZoomOptionExecute(QAction* sender);
+  void UpdateZoomOptions();
+  void ZoomAllExecute();
+  void FilterExecute(int index);
+  void EditFilterExecute();
+  void SetScaleExecute();
+  void OpenExecute();
+  void FocusScore();
+  int Exec(QDialog& d);
+  // Graph gestures.
+  void MousePress(QMouseEvent* e);
+  void MouseMove(QMouseEvent* e);
+  void MouseRelease(QMouseEvent* e);
+  void DragOver(QPoint p);
+  void EndDrag(QPoint p);
+  void ModifyRemark(TCommentEntry* c);
+  QAction* ActionOfKey(QKeyEvent* e) const;
+  void RemarksChanged();
+
+  TDataFrmHost host_;
+  TDataFrmOptions options_;
+  std::unique_ptr<TTRDataDB> db_;
+  std::unique_ptr<TTRDataGraph> graph_;
+  TTRDataGraphView* view_ = nullptr;
+  TTRScoreFrm* score_ = nullptr;
+  std::unique_ptr<TRecordingLoader> loader_;
+  QStackedLayout* stack_ = nullptr;
+  QLabel* progressLabel_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  std::string dataFile_;
+  std::string lastError_;
+  bool showLocalTime_ = true;
+  bool saveNeeded_ = false;
+  TZoomModes zoomModes_{TZoomMode::zmAll, TZoomMode::zmFreeTime};
+  QPoint zoomFrom_{-1, -1};
+  int draggedRuler_ = -1;
+  TCommentEntry* draggedRemark_ = nullptr;
+  bool targetDrag_ = false;
+  QPoint dragOffset_;
+  // The gesture of the pressed left button.
+  enum class TDrag { dNone, dPending, dActive } drag_ = TDrag::dNone;
+  QPoint pressAt_;
+  bool dragRemarkGesture_ = false;
+
+  QHash<QString, QAction*> actions_;
+  QList<QAction*> toolbar_;
+  QMenu* graphMenu_ = nullptr;
+  QMenu* reportsMenu_ = nullptr;
+  QMenu* zoomMenu_ = nullptr;
+  QMenu* zoomOptionsMenu_ = nullptr;
+  QActionGroup* timeScaleGroup_ = nullptr;
+  QMenu* tempSensorMenu_ = nullptr;
+  QMenu* rhSensorMenu_ = nullptr;
+  QList<QAction*> tempSensorEntries_, rhSensorEntries_;
+  QComboBox* sensorList_ = nullptr;
+  QWidgetAction* sensorListAction_ = nullptr;
+  std::unique_ptr<TdlgFilterSettings> ownFilterDialog_;
+};
+
+// Registers the factory that makes data windows for the main window.
+void RegisterDataWindows(std::function<TDataFrmHost()> host);
+
+}  // namespace tavrilon

@@ -1,0 +1,95 @@
+// Recordings and a window set-up for the data window's tests.
+#pragma once
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data/tq_data_frm.h"
+#include "recording_builder/recording_builder.h"
+#include "test_support.h"
+
+namespace tavrilon::test {
+
+inline void WriteFile(const std::string& name, const recording::Bytes& b) {
+  std::ofstream out(name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A day of rows every 10 minutes (temperature, humidity; an event every two
+// hours), with external sensors defined as `defs` (serial, kinds: 1 temperature,
+// 2 humidity) before the first row.
+struct TSensorDef {
+  int32_t serial;
+  uint16_t kinds;
+};
+inline std::string WriteDayRecording(const std::string& dir, const std::string& name,
+                                     const std::vector<TSensorDef>& defs = {}, bool rows = true,
+                                     const recording::Bytes& extraBlocks = {}) {
+  using namespace recording;
+  Parameters par;
+  par.serialNumber = 4711;
+  StartSettings ini;
+  Bytes file = Block("PAR", 8, ParametersPayload(par, 8));
+  const Bytes i = Block("INI", 10, StartSettingsPayload(ini, 10));
+  file.insert(file.end(), i.begin(), i.end());
+  file.insert(file.end(), extraBlocks.begin(), extraBlocks.end());
+  DatRecordBuilder dat(2);
+  std::vector<Bytes> head;
+  for (size_t k = 0; k < defs.size(); ++k) {
+    head.push_back(dat::SensorId(static_cast<uint16_t>(k + 1)));
+    head.push_back(dat::SensorDef(defs[k].serial, defs[k].kinds));
+  }
+  if (!head.empty()) dat.Record(DosTime(2024, 5, 1, 0, 0, 0), head);
+  for (int m = 0; rows && m < 1440; m += 10) {
+    std::vector<Bytes> el = {dat::Temp(200 + m % 70), dat::Humid(400 + m % 300)};
+    if (m % 120 == 60) el.push_back(dat::Acc(300, -200, 100, 10, 10, 10));
+    dat.Record(DosTime(2024, 5, 1, m / 60, m % 60, 0), el);
+  }
+  const Bytes blocks = dat.Blocks();
+  file.insert(file.end(), blocks.begin(), blocks.end());
+  const std::string path = dir + "/" + name;
+  WriteFile(path, file);
+  return path;
+}
+
+// A host whose options are the given ones and that notes what it was asked.
+struct FakeDataHost {
+  TDataFrmOptions options;
+  std::vector<std::string> opened;
+  std::vector<std::string> ran;
+  TDataFrmHost Host() {
+    TDataFrmHost h;
+    h.options = [this] { return options; };
+    h.openTQFile = [this](const std::string& f) {
+      opened.push_back(f);
+      return true;
+    };
+    h.runMainAction = [this](const std::string& a) { ran.push_back(a); };
+    return h;
+  }
+};
+
+inline void Press(QWidget* w, Qt::MouseButton b, QPoint p) {
+  QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), w->mapToGlobal(QPointF(p)), b, b, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+inline void Move(QWidget* w, Qt::MouseButton b, QPoint p) {
+  QMouseEvent e(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton, b, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+inline void Release(QWidget* w, Qt::MouseButton b, QPoint p) {
+  QMouseEvent e(QEvent::MouseButtonRelease, QPointF(p), w->mapToGlobal(QPointF(p)), b, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+inline void Drag(QWidget* w, QPoint from, QPoint to) {
+  Press(w, Qt::LeftButton, from);
+  Move(w, Qt::LeftButton, (from + to) / 2);
+  Move(w, Qt::LeftButton, to);
+  Release(w, Qt::LeftButton, to);
+}
+
+}  // namespace tavrilon::test
