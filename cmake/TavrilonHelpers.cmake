@@ -1,5 +1,23 @@
 # Shared helpers for libraries, test executables and fuzz targets.
 
+# tavrilon_follow_sources(<target>): Qt's moc step of a target whose sources are
+# globbed runs again when a source is added or removed.  (With Ninja the step
+# depends only on the files it scanned last time, so a new header with Q_OBJECT
+# would otherwise get no moc output until the build folder is made anew.)
+function(tavrilon_follow_sources target)
+  get_target_property(srcs ${target} SOURCES)
+  string(JOIN "\n" listed ${srcs})
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(before "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" before)
+  endif()
+  if(NOT before STREQUAL listed)
+    file(WRITE "${list_file}" "${listed}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # tavrilon_library(<name> <dir> LIBS ...): a static library of every source in <dir>.
 function(tavrilon_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -12,6 +30,7 @@ function(tavrilon_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  tavrilon_follow_sources(${name})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
@@ -30,6 +49,7 @@ function(tavrilon_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  tavrilon_follow_sources(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tavrilon_test_main GTest::gmock)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
