@@ -127,6 +127,7 @@ TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmO
 
   CreateActions();
   CreateMenus();
+  ConnectDeviceActions();
   CreateStatusBar();
   startPage_->OnTile = [this](TStartTile tile) {
     if (tile == stLoadParameters) {
@@ -199,21 +200,13 @@ void TMainFrm::CreateSteps() {
     } catch (const std::exception&) {
     }
     try {
-      BuildProfiles();
+      BuildProfilesMenu();
     } catch (const std::exception&) {
     }
     ConnectCommSettings();
   } catch (const std::exception& e) {
     ReportUnexpected(e);
   }
-}
-
-void TMainFrm::BuildProfiles() {
-  profiles_.clear();
-  title_.Reset(ApplicationTitle());
-  CurrentProfile.reset();
-  CurrentProfile = LoadProfileList(profiles_);
-  SetTitle(1, TrS("Profile: ") + CurrentProfile->Name());
 }
 
 void TMainFrm::ConnectCommSettings() {
