@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -99,6 +100,18 @@ TEST_F(ShellDevice, Road1ReadDataFromTheMenuOpensTheRecordingInADataWindow) {
     if (text.find("Receiving file...\r\n" + trip) != std::string::npos) named = true;
   }
   EXPECT_TRUE(named);
+
+  // Pictures for the developer to look at, when asked for.
+  if (const char* dir = std::getenv("TAVRILON_SHOT_DIR")) {
+    frm_->resize(1000, 700);
+    frm_->grab().save(QString(dir) + "/main_after_read.png");
+    for (const char* name : {"DeviceMenu", "ProfilesMenu", "SpecialMenu"}) {
+      QMenu* menu = frm_->Menu(name);
+      menu->popup(QPoint(0, 0));
+      menu->grab().save(QString(dir) + "/" + name + ".png");
+      menu->hide();
+    }
+  }
 }
 
 TEST_F(ShellDevice, AlwaysReadDataAnswersCtrlF6WhileHiddenAndIsUsedOnce) {

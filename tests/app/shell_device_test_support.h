@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -18,11 +20,18 @@ namespace tavrilon::test {
 // A data window that loads the recording and shows how many rows it holds.
 class RowsDataWindow : public TDataWindow {
  public:
-  explicit RowsDataWindow(int& rows) : rows_(rows) {}
+  explicit RowsDataWindow(int& rows) : rows_(rows) {
+    label_ = new QLabel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label_);
+    resize(360, 200);
+  }
   void SetShowLocalTime(bool) override {}
   bool LoadFile(const std::string& fileName) override {
     TTRDataDB db(fileName, false, ".DAT .PAR .INI .STA .REM", false);
     rows_ = db.Count();
+    setWindowTitle(QString::fromStdString(fileName));
+    label_->setText(QString("%1 rows").arg(rows_));
     return true;
   }
   std::string LastError() const override { return {}; }
@@ -32,6 +41,7 @@ class RowsDataWindow : public TDataWindow {
 
  private:
   int& rows_;
+  QLabel* label_;
 };
 
 class ShellDevice : public DeviceFixture {

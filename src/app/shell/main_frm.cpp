@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
@@ -91,6 +92,20 @@ class TFreePortsModel : public QSortFilterProxyModel {
 
  private:
   bool active_ = false;
+};
+
+// The path panel: a long path is shortened in its middle, so that its start
+// and its file name stay readable; text() keeps the whole path.
+class TPathLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = contentsRect();
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+  }
 };
 
 }  // namespace
@@ -353,7 +368,8 @@ void TMainFrm::CreateStatusBar() {
   };
   connect(selector, &QComboBox::activated, this, [this](int row) { SelectorActivated(row); });
   selector_ = selector;
-  pathLabel_ = new QLabel(bar);
+  pathLabel_ = new TPathLabel(bar);
+  pathLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   pathLabel_->setObjectName("PathPanel");
   pathLabel_->setMinimumWidth(300);
   bar->addWidget(hintLabel_);
