@@ -9,6 +9,7 @@
 
 #include "app/device/profile_commands.h"
 #include "app/shell/del_profile_frm.h"
+#include "comm/bluetooth/bluetooth_platform.h"
 #include "comm/config_value.h"
 #include "comm/utils/profile.h"
 #include "foundation/settings_registry.h"
@@ -160,6 +161,54 @@ TEST_F(ShellProfiles, DeletingTheCurrentProfileRebuildsTheMenuAndTheTitle) {
   for (QAction* a : frm_->Menu("ProfilesMenu")->actions()) separators += a->isSeparator() ? 1 : 0;
   EXPECT_EQ(separators, 1);
   EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{"Are you sure you want to delete the selected Profiles?"});
+}
+
+// While a read of the current profile has not ended (its data window opens
+// in the completion), choosing or deleting a profile is refused.
+TEST_F(ShellProfiles, ProfilesStayWhileABatchOfTheCurrentProfileIsPending) {
+  ScopedDialogs dialogs;
+  {
+    TProfile other("Other");
+  }
+  StartWindow();
+  TProfile* bench = CurrentProfile.get();
+  std::vector<std::string> duringRead;
+  SetDataWindowFactory([&](QWidget*) {
+    Item("Other")->trigger();
+    frm_->Action("RemoveUserProfile")->trigger();
+    duringRead = dialogs->Texts();
+    return new RowsDataWindow(windowRows_);
+  });
+  dialogs->AnswerFile(pc_ + "/trip.DAT");
+  dialogs->AnswerModal(mrYes);
+  frm_->Action("ActionReadTavriLon")->trigger();
+  // Both commands said why, and the delete dialog was never shown.
+  EXPECT_EQ(std::count(duringRead.begin(), duringRead.end(), std::string(kProfileBusy)), 2);
+  EXPECT_EQ(CurrentProfile.get(), bench);
+  EXPECT_EQ(Checked(), std::vector<std::string>{"Bench"});
+  EXPECT_EQ(frm_->Title(), kApp + " Profile: Bench");
+  EXPECT_GT(windowRows_, 0);
+  // Afterwards the choice goes through.
+  Item("Other")->trigger();
+  EXPECT_EQ(CurrentProfile->Name(), "Other");
+  SettingsRegistry()->DeleteKey("Other", TProfile::kProfilesKey);
+}
+
+// The window asks the Bluetooth chooser before a command on a Bluetooth
+// link; without a radio nothing reaches the logger.
+TEST_F(ShellProfiles, OnABluetoothLinkWithoutARadioNoCommandRuns) {
+  ScopedDialogs dialogs;
+  StartWindow();
+  SetBluetoothPlatform(std::make_shared<FakeRadio>(false));
+  ports_->SetLinkType("Bluetooth");
+  frm_->Action("ShowClock")->trigger();
+  EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{"No available Bluetooth port could be found."});
+  EXPECT_TRUE(device_->Requests().empty());
+  EXPECT_EQ(ports_->PortInUse(), "");
+  ports_->SetLinkType("Serial Port");
+  frm_->Action("ShowClock")->trigger();
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "TIME", "disconnect"}));
+  SetBluetoothPlatform(nullptr);
 }
 
 }  // namespace

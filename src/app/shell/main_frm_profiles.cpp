@@ -97,6 +97,8 @@ void TMainFrm::NewProfileExecute() {
 }
 
 void TMainFrm::RemoveUserProfileExecute() {
+  // Asked before the dialog too: the profile cannot be freed while its batch runs.
+  if (RefuseWhileBatchPending(CurrentProfile.get())) return;
   const std::vector<std::string> names = UserProfileNames();
   if (names.empty()) {
     UserInteraction()->MessageDlg(TrS("No Profile to delete"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
