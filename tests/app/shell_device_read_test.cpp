@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -105,6 +106,11 @@ TEST_F(ShellDevice, Road1ReadDataFromTheMenuOpensTheRecordingInADataWindow) {
   if (const char* dir = std::getenv("TAVRILON_SHOT_DIR")) {
     frm_->resize(1000, 700);
     frm_->grab().save(QString(dir) + "/main_after_read.png");
+    // The whole screen too, when there is one (Xvfb).
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && QGuiApplication::platformName() == "xcb") {
+      QApplication::processEvents();
+      screen->grabWindow(0).save(QString(dir) + "/screen_after_read.png");
+    }
     for (const char* name : {"DeviceMenu", "ProfilesMenu", "SpecialMenu"}) {
       QMenu* menu = frm_->Menu(name);
       menu->popup(QPoint(0, 0));

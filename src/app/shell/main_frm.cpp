@@ -369,9 +369,11 @@ void TMainFrm::CreateStatusBar() {
   connect(selector, &QComboBox::activated, this, [this](int row) { SelectorActivated(row); });
   selector_ = selector;
   pathLabel_ = new TPathLabel(bar);
-  pathLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   pathLabel_->setObjectName("PathPanel");
-  pathLabel_->setMinimumWidth(300);
+  // It takes what the other panels leave (at the design width less than
+  // 300 pixels) and shortens its path to fit, never drawing over them.
+  pathLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  pathLabel_->setMinimumWidth(60);
   bar->addWidget(hintLabel_);
   bar->addWidget(indicator_);
   bar->addWidget(selector_);
@@ -450,7 +452,11 @@ void TMainFrm::SetTitle(int idx, const std::string& value) {
   setWindowTitle(QString::fromStdString(title_.Text()));
 }
 
-void TMainFrm::CommInfo(const std::string& info) { pathLabel_->setText(QString::fromStdString(info)); }
+void TMainFrm::CommInfo(const std::string& info) {
+  pathLabel_->setText(QString::fromStdString(info));
+  // The whole text, when the panel shows it shortened.
+  pathLabel_->setToolTip(pathLabel_->text());
+}
 
 void TMainFrm::SetCommState(TStateIndicatorType state) {
   if (commState_.SetCommState(state)) indicator_->SetState(state);

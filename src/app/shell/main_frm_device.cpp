@@ -4,6 +4,7 @@
 // the batch with progress and frees the port on every way out.
 #include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QShortcut>
 
 #include "app/device/device_commands.h"
@@ -80,6 +81,9 @@ void TMainFrm::ConnectDeviceActions() {
   on("RemoveUserProfile", &TMainFrm::RemoveUserProfileExecute);
   connect(Action("AbortAction"), &QAction::triggered, this, [] { AbortDeviceCommand(); });
   // "File &versions" asks nothing of the logger.
+
+  // UpdateProfile: the check marks follow the current profile whenever the menu opens.
+  connect(Menu("ProfilesMenu"), &QMenu::aboutToShow, this, [this] { UpdateProfiles(); });
 
   alwaysRead_.OnChange = [this] { ShowHiddenCommand("AlwaysReadDataAction", alwaysRead_.State()); };
   lowLevelFormat_.OnChange = [this] { ShowHiddenCommand("LowLevelFormatAction", lowLevelFormat_.State()); };

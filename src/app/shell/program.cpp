@@ -71,6 +71,9 @@ void TProgram::CreateLongLivedWindows() {
   propFrm_ = std::make_unique<TPropFrm>(mainFrm_.get(), std::move(services), DebugMode);
   mainFrm_->OnProperties = [this] { return propFrm_->Execute(); };
   mainFrm_->OnPrinterSetup = [this] { propFrm_->RunPrinterSetup(); };
+  mainFrm_->OnBatteryThresholds = [this] {
+    return std::pair(propFrm_->MainBattThreshold(), propFrm_->BackupBattThreshold());
+  };
   mainFrm_->UpdateActions();
 }
 
