@@ -41,6 +41,8 @@ void Guarded(F&& body) {
     body();
   } catch (const std::exception& e) {
     ShowError(e.what());
+  } catch (...) {
+    ShowError("Unknown error");
   }
 }
 
