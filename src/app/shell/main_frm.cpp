@@ -167,6 +167,11 @@ TMainFrm::~TMainFrm() {
     comm_->SetOnIdleCheck(nullptr);
   }
   mdi_->viewport()->removeEventFilter(this);
+  // The selector's list may close while the window's parts are going.
+  static_cast<TPortSelector*>(selector_)->OnPopup = nullptr;
+  // Closed data windows whose deletion is still pending go with the window's
+  // children, after this destructor: they must not report to it any more.
+  for (auto* w : mdi_->findChildren<TDataWindow*>()) disconnect(w, nullptr, this, nullptr);
   // Data windows go first, while the window they report to still stands.
   for (auto* sub : mdi_->subWindowList()) delete sub;
 }
