@@ -197,25 +197,6 @@ TEST_F(DeviceCommands, AbortPointsAtTheProgressWindow) {
   EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{"Use the abort button in the progress dialog."});
 }
 
-// A radio for the chooser: present or not, with nothing paired.
-class FakeRadio : public IBluetoothPlatform {
- public:
-  explicit FakeRadio(bool present) : present_(present) {}
-  bool HasAdapter() override { return present_; }
-  std::vector<TBTDeviceInfo> PairedDevices() override { return {}; }
-  void StartDiscovery(uint32_t, TBTDiscoveryEnd) override {}
-  std::vector<TBTDeviceInfo> LastDiscoveredDevices() override { return {}; }
-  bool Pair(const std::string&) override { return false; }
-  void UnPair(const std::string&) override {}
-  int Connect(const std::string&, const std::string&, std::chrono::milliseconds,
-              const std::function<bool()>&) override {
-    return -1;
-  }
-
- private:
-  bool present_;
-};
-
 TEST_F(DeviceCommands, TheBluetoothChoiceComesFirstAndARefusalSendsNothing) {
   ScopedDialogs dialogs;
   TRegisterBuiltinTavrilonComponents components;

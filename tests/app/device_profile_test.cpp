@@ -42,7 +42,8 @@ TEST(NewProfileName, RefusesNamesThatCannotBeAProfileOfItsOwn) {
 
 TEST(NewProfile, SavesTheCurrentSettingsUnderTheNewName) {
   ScopedDialogs dialogs;
-  SettingsRegistry()->DeleteKey("Truck 7", TProfile::kProfilesKey);
+  // Other tests may have left settings under "Default" (the ports' link among them).
+  for (const char* name : {"Truck 7", "Default"}) SettingsRegistry()->DeleteKey(name, TProfile::kProfilesKey);
   TProfile current("Default");
   current.GetTQ52Config()->SetValue("Protocol", std::string("V3"));
   std::vector<std::string> profiles = {"Default"};

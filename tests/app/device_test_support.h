@@ -14,6 +14,7 @@
 
 #include "app/device/device_batch.h"
 #include "app/device/read_data.h"
+#include "comm/bluetooth/bluetooth_chooser.h"
 #include "comm/links/configuration.h"
 #include "comm/ports/comm_settings_module.h"
 #include "comm/progress/progress_handler_form.h"
@@ -64,6 +65,25 @@ inline Bytes ParFile(int32_t serialNumber = 123456) {
   par.serialNumber = serialNumber;
   return recording::Block("PAR", 8, recording::ParametersPayload(par, 8));
 }
+
+// A radio for the chooser: present or not, with nothing paired.
+class FakeRadio : public IBluetoothPlatform {
+ public:
+  explicit FakeRadio(bool present) : present_(present) {}
+  bool HasAdapter() override { return present_; }
+  std::vector<TBTDeviceInfo> PairedDevices() override { return {}; }
+  void StartDiscovery(uint32_t, TBTDiscoveryEnd) override {}
+  std::vector<TBTDeviceInfo> LastDiscoveredDevices() override { return {}; }
+  bool Pair(const std::string&) override { return false; }
+  void UnPair(const std::string&) override {}
+  int Connect(const std::string&, const std::string&, std::chrono::milliseconds,
+              const std::function<bool()>&) override {
+    return -1;
+  }
+
+ private:
+  bool present_;
+};
 
 class DeviceFixture : public ::testing::Test {
  protected:

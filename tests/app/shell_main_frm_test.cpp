@@ -80,7 +80,7 @@ TEST_F(ShellMainFrm, MenusFollowTheActionTableAndLaterCommandsStandDisabled) {
                          "E&xit"}));
   EXPECT_EQ(frm_->Action("ActionOpenFile")->shortcut(), QKeySequence("Ctrl+O"));
   EXPECT_EQ(frm_->Action("ActionOpenFile")->statusTip(), "Open a saved registration");
-  for (const char* later : {"ActionReadTavriLon", "ViewParam", "ViewStatus", "About", "Legend", "FormatMemory"})
+  for (const char* later : {"ActionLoadParamTavriLon", "ViewParam", "ViewStatus", "About", "Legend", "CallAction"})
     EXPECT_FALSE(frm_->Action(later)->isEnabled()) << later;
   EXPECT_FALSE(frm_->Action("ActionFileSave")->isEnabled()) << "no data window is active";
   EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
@@ -293,7 +293,8 @@ TEST_F(ShellMainFrm, StartPageLiesBeneathTheSubWindowsAndTilesRunTheirCommands) 
   const auto children = frm_->MdiArea().viewport()->children();
   EXPECT_LT(children.indexOf(&frm_->StartPage()), children.indexOf(frm_->MdiArea().subWindowList()[0]));
   EXPECT_TRUE(frm_->StartPage().TileEnabled(stOpenData));
-  EXPECT_FALSE(frm_->StartPage().TileEnabled(stReadData));
+  EXPECT_TRUE(frm_->StartPage().TileEnabled(stReadData));
+  EXPECT_TRUE(frm_->StartPage().TileEnabled(stReadStatus));
   ScopedDialogs dialogs;
   dialogs->AnswerFile("", false);
   frm_->StartPage().OnTile(stOpenData);

@@ -22,12 +22,6 @@ bool Blank(const std::string& name) {
   return std::all_of(name.begin(), name.end(), [](unsigned char c) { return c == ' ' || c == '\t'; });
 }
 
-bool Busy(const TProfile* current) {
-  if (!current || !DeviceBatchPending(current)) return false;
-  UserInteraction()->MessageDlg(kProfileBusy, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
-  return true;
-}
-
 std::string ConfigText(IConfiguration& config, const char* key) {
   return ConfigValueToString(config.GetValue(key));
 }
@@ -41,6 +35,12 @@ std::optional<std::string> NewProfileNameRefusal(const std::string& name, const 
   for (const auto& p : profiles)
     if (SameNameNoCase(p, name)) return "A profile with name '" + name + "' already exists.";
   return std::nullopt;
+}
+
+bool RefuseWhileBatchPending(const TProfile* current) {
+  if (!current || !DeviceBatchPending(current)) return false;
+  UserInteraction()->MessageDlg(kProfileBusy, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
+  return true;
 }
 
 std::string ProfileTitle(const std::string& name) { return "Profile: " + name; }
@@ -59,7 +59,7 @@ std::optional<std::string> NewProfile(TProfile& current, std::vector<std::string
 
 bool SelectProfile(std::unique_ptr<TProfile>& current, const std::string& name, TCommSettingsModule* ports,
                    bool& commNotInitiated) {
-  if (Busy(current.get())) return false;
+  if (RefuseWhileBatchPending(current.get())) return false;
   current.reset();
   current = std::make_unique<TProfile>(name);
   if (!commNotInitiated) commNotInitiated = current->GetTQ52().GetSession() == nullptr;
@@ -73,7 +73,7 @@ bool SelectProfile(std::unique_ptr<TProfile>& current, const std::string& name, 
 }
 
 bool DeleteUserProfiles(std::unique_ptr<TProfile>& current, const std::vector<std::string>& names) {
-  if (Busy(current.get())) return false;
+  if (RefuseWhileBatchPending(current.get())) return false;
   current.reset();
   if (auto store = SettingsRegistry())
     for (const auto& name : names) store->DeleteKey(name, TProfile::kProfilesKey);

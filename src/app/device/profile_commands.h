@@ -31,6 +31,9 @@ std::string ProfileTitle(const std::string& name);
 inline constexpr const char* kProfileBusy =
     "The current profile is still running a device command. Wait until it has ended.";
 
+// True, after saying kProfileBusy, while a batch of `current` is pending.
+bool RefuseWhileBatchPending(const TProfile* current);
+
 // New Profile: asks the name ("Create Profile", "Profile name", default "My
 // Profile") through the dialog service; a refused name is said and gives
 // none.  Otherwise the current profile is renamed and saved under

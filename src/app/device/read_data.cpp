@@ -6,6 +6,7 @@
 #include "app/device/device_files.h"
 #include "app/device/hidden_commands.h"
 #include "app/device/status_checks.h"
+#include "comm/session/stream_commands.h"
 #include "comm/utils/tq52_utils.h"
 #include "foundation/user_interaction.h"
 
@@ -45,6 +46,11 @@ std::string WithExtension(const std::string& fileName, const std::string& ext) {
   return std::filesystem::path(fileName).replace_extension(ext).string();
 }
 
+// The progress window names the file chosen, not the working file beside it.
+void ShowAs(const ICommandPtr& command, const std::string& shownName) {
+  if (auto stream = std::dynamic_pointer_cast<TStreamCommand>(command)) stream->SetShownName(shownName);
+}
+
 bool ChooseFile(const TReadDataHost& host, std::string& fileName) {
   fileName.clear();
   if (host.chooseFile) return host.chooseFile(fileName, kReadDataFilter, kReadDataFilterIndex, "DAT");
@@ -72,16 +78,19 @@ TBatchOutcome ReadInto(const TDeviceEnv& env, const TReadDataHost& host, const s
       check.statusFile = record->status->Name();
       check.tqFile = newData ? "NEWDATA.DAT" : "DATA.DAT";
       check.pcFile = dataFile;
+      check.shownFile = fileName;
       check.debugMode = env.debugMode;
       check.useNewDataParser = env.useNewDataParser;
     }
     auto build = [&](TTQ52Utils& api) {
       if (always) {
-        api.Callback("Reading device data...", [dataFile](const ISessionCommandPtr& command) {
-          command->ExecuteSubCommand(MakeCommand<TGetFile>("DATA.DAT", dataFile, "Read data"), true);
+        api.Callback("Reading device data...", [dataFile, fileName](const ISessionCommandPtr& command) {
+          auto read = MakeCommand<TGetFile>("DATA.DAT", dataFile, "Read data");
+          read->SetShownName(fileName);
+          command->ExecuteSubCommand(read, true);
         });
       } else {
-        api.GetFile("STATUS.DAT", check.statusFile, "", true);
+        ShowAs(api.GetFile("STATUS.DAT", check.statusFile, "", true), record->status->Target());
         api.Callback("Check device status", check);
       }
     };

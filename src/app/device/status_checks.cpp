@@ -45,7 +45,9 @@ void TDeviceStatusCheck::operator()(const ISessionCommandPtr& command) const {
   }
   if (status.run != TSTA_CheckRun::crDataAvailable) throw ECommandException("No data available");
   command->SetStatus("Reading device data...");
-  command->ExecuteSubCommand(MakeCommand<TGetFile>(tqFile, pcFile, "Read data"), true);
+  auto read = MakeCommand<TGetFile>(tqFile, pcFile, "Read data");
+  read->SetShownName(shownFile);
+  command->ExecuteSubCommand(read, true);
 }
 
 void TClockStatusCheck::operator()(const ISessionCommandPtr& command) const {

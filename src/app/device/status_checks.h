@@ -28,6 +28,7 @@ struct TDeviceStatusCheck {
   std::string statusFile;  // the downloaded STATUS.DAT
   std::string tqFile;      // the logger file read when data is available
   std::string pcFile;      // where it goes
+  std::string shownFile;   // the name the progress window shows for it (pcFile when empty)
   bool debugMode = false;
   bool useNewDataParser = true;
 

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -96,6 +97,20 @@ class TFreePortsModel : public QSortFilterProxyModel {
   bool active_ = false;
 };
 
+// The path panel: a long path is shortened in its middle, so that its start
+// and its file name stay readable; text() keeps the whole path.
+class TPathLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = contentsRect();
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+  }
+};
+
 }  // namespace
 
 TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmOptions options)
@@ -130,6 +145,7 @@ TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmO
 
   CreateActions();
   CreateMenus();
+  ConnectDeviceActions();
   CreateStatusBar();
   startPage_->OnTile = [this](TStartTile tile) {
     if (tile == stLoadParameters) {
@@ -154,6 +170,11 @@ TMainFrm::~TMainFrm() {
     comm_->SetOnIdleCheck(nullptr);
   }
   mdi_->viewport()->removeEventFilter(this);
+  // The selector's list may close while the window's parts are going.
+  static_cast<TPortSelector*>(selector_)->OnPopup = nullptr;
+  // Closed data windows whose deletion is still pending go with the window's
+  // children, after this destructor: they must not report to it any more.
+  for (auto* w : mdi_->findChildren<TDataWindow*>()) disconnect(w, nullptr, this, nullptr);
   // Data windows go first, while the window they report to still stands.
   for (auto* sub : mdi_->subWindowList()) delete sub;
 }
@@ -202,21 +223,13 @@ void TMainFrm::CreateSteps() {
     } catch (const std::exception&) {
     }
     try {
-      BuildProfiles();
+      BuildProfilesMenu();
     } catch (const std::exception&) {
     }
     ConnectCommSettings();
   } catch (const std::exception& e) {
     ReportUnexpected(e);
   }
-}
-
-void TMainFrm::BuildProfiles() {
-  profiles_.clear();
-  title_.Reset(ApplicationTitle());
-  CurrentProfile.reset();
-  CurrentProfile = LoadProfileList(profiles_);
-  SetTitle(1, TrS("Profile: ") + CurrentProfile->Name());
 }
 
 void TMainFrm::ConnectCommSettings() {
@@ -366,9 +379,12 @@ void TMainFrm::CreateStatusBar() {
   };
   connect(selector, &QComboBox::activated, this, [this](int row) { SelectorActivated(row); });
   selector_ = selector;
-  pathLabel_ = new QLabel(bar);
+  pathLabel_ = new TPathLabel(bar);
   pathLabel_->setObjectName("PathPanel");
-  pathLabel_->setMinimumWidth(300);
+  // It takes what the other panels leave (at the design width less than
+  // 300 pixels) and shortens its path to fit, never drawing over them.
+  pathLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  pathLabel_->setMinimumWidth(60);
   bar->addWidget(hintLabel_);
   bar->addWidget(indicator_);
   bar->addWidget(selector_);
@@ -448,7 +464,11 @@ void TMainFrm::SetTitle(int idx, const std::string& value) {
   setWindowTitle(QString::fromStdString(title_.Text()));
 }
 
-void TMainFrm::CommInfo(const std::string& info) { pathLabel_->setText(QString::fromStdString(info)); }
+void TMainFrm::CommInfo(const std::string& info) {
+  pathLabel_->setText(QString::fromStdString(info));
+  // The whole text, when the panel shows it shortened.
+  pathLabel_->setToolTip(pathLabel_->text());
+}
 
 void TMainFrm::SetCommState(TStateIndicatorType state) {
   if (commState_.SetCommState(state)) indicator_->SetState(state);

@@ -5,16 +5,22 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/device/device_batch.h"
+#include "app/device/hidden_commands.h"
+#include "app/device/read_data.h"
 #include "app/shell/comm_state.h"
 #include "app/shell/main_title.h"
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -33,6 +39,7 @@ class TDataWindow;
 class TfrmCfgBlueTooth;
 class TStartPage;
 class TStateIndicator;
+class TTRDataDB;
 class TTRRecentFiles;
 
 struct TMainFrmOptions {
@@ -86,6 +93,15 @@ class TMainFrm : public QMainWindow {
   std::function<void()> OnMyDevices;
   // The window has closed (the program's loop may end).
   std::function<void()> OnClosed;
+  // The options' battery thresholds (main, backup; volts) for View Status.
+  std::function<std::pair<double, double>()> OnBatteryThresholds;
+  // The windows the device commands end in, plugged in when they exist:
+  // My Devices' look-up of a serial number, the status window (modal), and
+  // the parameter window (load a start settings file, show it read-only).
+  std::function<void(int32_t serialNumber)> OnFindDeviceDetails;
+  std::function<void(TTRDataDB& store, const std::string& fileName)> OnShowStatus;
+  std::function<void(const std::string& iniFile)> OnLoadParameters;
+  std::function<void()> OnViewParameters;
 
   QAction* Action(const std::string& name) const;
   QMenu* Menu(const std::string& name) const;
@@ -115,6 +131,34 @@ class TMainFrm : public QMainWindow {
   void ShowCommProgressExecute();
   void InitCommExecute();
   void UpdateActions();
+
+  // ---- device commands (main_frm_device.cpp)
+  // What a device command takes from the window: the current profile, the
+  // port list, the debug switch, the parser option and the Bluetooth check.
+  TDeviceEnv DeviceEnv();
+  void ReadDataExecute();
+  void ReadNewDataExecute();
+  void ViewDeviceStatusExecute();
+  void ViewDeviceParametersExecute();
+  void ShowClockExecute();
+  void SetClockExecute();
+  void FormatMemoryExecute();
+  void LowLevelFormatExecute();
+  void AlwaysReadDataExecute();
+  void DownloadFirmwareExecute();
+  TAlwaysReadData& AlwaysReadData() { return alwaysRead_; }
+  TLowLevelFormat& LowLevelFormat() { return lowLevelFormat_; }
+
+  // ---- profiles (main_frm_profiles.cpp)
+  // The current profile and the "Prof&iles" radio items, anew; the title
+  // keeps parts 0 and 1 only.
+  void BuildProfilesMenu();
+  void SelectProfileExecute(QAction* item);
+  void NewProfileExecute();
+  void RemoveUserProfileExecute();
+  // UpdateProfile for every radio item.
+  void UpdateProfiles();
+  QList<QAction*> ProfileItems() const;
   void RetranslateUi();
 
  protected:
@@ -129,7 +173,10 @@ class TMainFrm : public QMainWindow {
   void CreateMenus();
   void CreateStatusBar();
   void ConnectCommSettings();
-  void BuildProfiles();
+  void ConnectDeviceActions();
+  TReadDataHost ReadDataHost();
+  void ShowHiddenCommand(const char* name, const THiddenCommandState& state);
+  QAction* AddProfileItem(const std::string& name);
   void StoreOnClose();
   void SubWindowActivated(QMdiSubWindow* window);
   void DataWindowDestroyed(TDataWindow* window);
@@ -160,6 +207,10 @@ class TMainFrm : public QMainWindow {
   std::unique_ptr<TfrmCfgBlueTooth> btChooser_;
   std::unique_ptr<TCommSettings> commSettings_;
   std::vector<std::string> profiles_;
+  QActionGroup* profileGroup_ = nullptr;
+  QAction* profilesSeparator_ = nullptr;
+  TAlwaysReadData alwaysRead_;
+  TLowLevelFormat lowLevelFormat_;
   std::string fTRFileName_;
   int fLangId_ = 1033;
   bool closing_ = false;

@@ -54,6 +54,11 @@ void TProgram::Start(const std::vector<std::string>& args) {
   if (options_.watchDevices) comm_->WatchDevices();
   mainFrm_ = std::make_unique<TMainFrm>(*actions_, comm_.get(), options_.mainFrm);
   mainFrm_->OnClosed = [] { QCoreApplication::quit(); };
+  // View Status warns below the options' battery thresholds.
+  mainFrm_->OnBatteryThresholds = [this] {
+    return propFrm_ ? std::pair(propFrm_->MainBattThreshold(), propFrm_->BackupBattThreshold())
+                    : std::pair(0.0, 0.0);
+  };
 
   if (options_.showSplash) {
     auto* splash = new TSplashFrm();  // frees itself when it closes

@@ -24,6 +24,10 @@ TStreamCommand::TStreamCommand(const std::string& tqFile, const std::string& pcF
 TStreamCommand::TStreamCommand(const std::string& tqFile, TStreamPtr stream, const std::string& caption)
     : TBaseCommand(caption), tqFile_(tqFile), stream_(std::move(stream)), freeMode_(TFreeStreamMode::fsNever) {}
 
+void TStreamCommand::SetShownName(const std::string& name) { shownName_ = name; }
+
+std::string TStreamCommand::ShownName() const { return shownName_.empty() ? pcFile_ : shownName_; }
+
 bool TStreamCommand::FreeStreamWhenDone() const { return freeMode_ == TFreeStreamMode::fsWhenDone; }
 
 void TStreamCommand::SetFreeStreamWhenDone(bool value) {
@@ -81,7 +85,7 @@ void TStreamCommand::FinishWithStream() {
 void TStreamCommand::ReceiveStream() {
   try {
     OpenStream(TOpenMode::Create);
-    UpdateProgress(">M", {1, "Receiving file...;" + pcFile_});
+    UpdateProgress(">M", {1, "Receiving file...;" + ShownName()});
     TPDU request(RequestCode(TPDUCode::pcGetFile));
     request.SetData(AsciiBytes(tqFile_));
     TPDU reply = SendAndWait(request);
@@ -134,7 +138,7 @@ void TStreamCommand::SendStream() {
     stream_->seekg(0, std::ios::beg);
     const int64_t size = end < 0 ? 0 : static_cast<int64_t>(end);
     const int64_t blocks = size / static_cast<int64_t>(kBlockSize) + 1;
-    UpdateProgress(">M", {blocks, "Sending file...;" + pcFile_});
+    UpdateProgress(">M", {blocks, "Sending file...;" + ShownName()});
     TPDU request(RequestCode(TPDUCode::pcSendFile));
     request.SetData(AsciiBytes(tqFile_));
     TPDU reply = SendAndWait(request);

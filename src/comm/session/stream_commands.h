@@ -34,6 +34,10 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
 
   const std::string& TQFile() const { return tqFile_; }
   const std::string& PCFile() const { return pcFile_; }
+  // The PC file's name as the progress window shows it (the PC file itself
+  // when empty): a transfer into a working file beside its target shows the target.
+  void SetShownName(const std::string& name);
+  std::string ShownName() const;
 
  protected:
   virtual TPDUCode RequestCode(TPDUCode code) const { return code; }
@@ -50,6 +54,7 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
   TFreeStreamMode freeMode_;
 
  private:
+  std::string shownName_;
   std::mutex resultMutex_;
   TStreamPtr resultStream_;
 };
