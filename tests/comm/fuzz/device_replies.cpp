@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -57,6 +58,7 @@ class ScriptedLink : public ILink {
     script_.pop_front();
     if (r.code == 0xFF) return r.data;
     dataBytes_ += r.data.size();
+    lastUnit_ = r;
     TPDU unit(r.typ, std::move(r.data), r.seq == 0xFF ? lastSeq_ : r.seq);
     try {
       return framer_->Encode(unit);
@@ -78,6 +80,8 @@ class ScriptedLink : public ILink {
   std::string ToString() const override { return "Scripted(device)"; }
 
   size_t DataBytes() const { return dataBytes_; }
+  // The last unit the device sent (raw bytes are no unit).
+  const std::optional<Reply>& LastUnit() const { return lastUnit_; }
 
  private:
   std::deque<Reply> script_;
@@ -85,6 +89,7 @@ class ScriptedLink : public ILink {
   IProtocolPtr reader_;
   uint8_t lastSeq_ = 0;
   size_t dataBytes_ = 0;
+  std::optional<Reply> lastUnit_;
 };
 
 template <typename P>
@@ -128,8 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       context->Connect();
       auto command = MakeCommand<TDetectProtocolVersion>();
       context->Execute(command, false);
-      CheckFinished(*command);
-      if (!command->GetException()) {
+      if (!command->GetResultAvailable()) {
+        // Only an acknowledge that names no version ends the detection
+        // without a result (the connect then keeps its protocol).
+        const auto& last = link->LastUnit();
+        Check(last && last->typ == TPDU::CodeToTyp(TPDUCode::pcAck) && last->data.size() >= 2 &&
+              last->data[0] != 'V');
+      } else if (!command->GetException()) {
         const int32_t version = command->GetResult();
         Check(version >= 0 || version == -1);
       }

@@ -22,19 +22,10 @@
 #include "foundation/config/registry_ini_file.h"
 #include "foundation/config/string_list.h"
 #include "foundation/exceptions.h"
+#include "fuzz_font.h"
 #include "fuzz_support.h"
 
 namespace tavrilon::fuzz {
-
-class IniFont : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QString Name MEMBER name)
-  Q_PROPERTY(int Size MEMBER size)
-
- public:
-  QString name;
-  int size = 0;
-};
 
 class IniThing : public QObject {
   Q_OBJECT
@@ -44,13 +35,13 @@ class IniThing : public QObject {
   Q_PROPERTY(bool Enabled MEMBER enabled)
   Q_PROPERTY(TKind Kind MEMBER kind)
   Q_PROPERTY(QStringList Lines MEMBER lines)
-  Q_PROPERTY(tavrilon::fuzz::IniFont* Font READ Font CONSTANT)
+  Q_PROPERTY(tavrilon::fuzz::FuzzFont* Font READ Font CONSTANT)
 
  public:
   enum TKind { tkNone, tkShock, tkClimate };
   Q_ENUM(TKind)
 
-  IniFont* Font() { return &font; }
+  FuzzFont* Font() { return &font; }
 
   int count = 7;
   QString caption = "Caption";
@@ -58,7 +49,7 @@ class IniThing : public QObject {
   bool enabled = true;
   TKind kind = tkShock;
   QStringList lines = {"one", "two"};
-  IniFont font;
+  FuzzFont font;
 };
 
 }  // namespace tavrilon::fuzz
