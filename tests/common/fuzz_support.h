@@ -61,11 +61,14 @@ class FuzzInput {
   size_t pos_ = 0;
 };
 
-// One private folder per process (made with mkdtemp, removed at exit).
+// One private folder per process (made with mkdtemp, removed at exit): below
+// $TMPDIR, else in memory (/dev/shm) where there is one, so that the stores'
+// synced writes do not wait for a disk.
 inline const std::string& FuzzFolder() {
   static const std::string folder = [] {
     const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavrilon-fuzz-XXXXXX";
+    std::string base = tmp && *tmp ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/tavrilon-fuzz-XXXXXX";
     if (!mkdtemp(tmpl.data())) std::abort();
     static const std::string keep = tmpl;
     std::atexit([] {
