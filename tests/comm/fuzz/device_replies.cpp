@@ -9,6 +9,8 @@
 // replies: [code][type if code bit 6][seq][length (two bytes if code bit 5)][data],
 // where seq 0xFF answers with the number of the last request and a code of 0xFF
 // sends the data as raw bytes.
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,7 +58,10 @@ class ScriptedLink : public ILink {
     if (script_.empty()) return Bytes{0x1B, 0x07};  // the error marker: the exchange fails at once
     Reply r = std::move(script_.front());
     script_.pop_front();
-    if (r.code == 0xFF) return r.data;
+    if (r.code == 0xFF) {
+      rawServed_ = true;
+      return r.data;
+    }
     dataBytes_ += r.data.size();
     lastUnit_ = r;
     TPDU unit(r.typ, std::move(r.data), r.seq == 0xFF ? lastSeq_ : r.seq);
@@ -80,8 +85,10 @@ class ScriptedLink : public ILink {
   std::string ToString() const override { return "Scripted(device)"; }
 
   size_t DataBytes() const { return dataBytes_; }
-  // The last unit the device sent (raw bytes are no unit).
-  const std::optional<Reply>& LastUnit() const { return lastUnit_; }
+  // The last unit the device sent; none once raw bytes went out (they may
+  // hold frames of their own, or spoil the frame after them).
+  std::optional<Reply> LastUnit() const { return rawServed_ ? std::nullopt : lastUnit_; }
+  bool RawServed() const { return rawServed_; }
 
  private:
   std::deque<Reply> script_;
@@ -90,6 +97,7 @@ class ScriptedLink : public ILink {
   uint8_t lastSeq_ = 0;
   size_t dataBytes_ = 0;
   std::optional<Reply> lastUnit_;
+  bool rawServed_ = false;
 };
 
 template <typename P>
@@ -136,12 +144,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!command->GetResultAvailable()) {
         // Only an acknowledge that names no version ends the detection
         // without a result (the connect then keeps its protocol).
-        const auto& last = link->LastUnit();
-        Check(last && last->typ == TPDU::CodeToTyp(TPDUCode::pcAck) && last->data.size() >= 2 &&
-              last->data[0] != 'V');
+        const auto last = link->LastUnit();
+        Check(link->RawServed() || (last && last->typ == TPDU::CodeToTyp(TPDUCode::pcAck) && last->data.size() >= 2 &&
+              last->data[0] != 'V'));
       } else if (!command->GetException()) {
+        // The version the device named, or the protocol's own (at most 2).
         const int32_t version = command->GetResult();
-        Check(version >= 0 || version == -1);
+        const auto last = link->LastUnit();
+        int32_t named = -1;
+        if (last && last->typ == TPDU::CodeToTyp(TPDUCode::pcAck) && last->data.size() >= 2) {
+          const std::string text(last->data.begin() + 1, last->data.end());
+          int32_t v = 0;
+          auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+          if (ec == std::errc() && end == text.data() + text.size()) named = v;
+        }
+        if (!link->RawServed()) Check(version == (named != -1 ? named : std::min(protocol->ProtocolVersion(), 2)));
       }
       break;
     }
