@@ -141,24 +141,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       context->Connect();
       auto command = MakeCommand<TDetectProtocolVersion>();
       context->Execute(command, false);
+      // What the device answered: an acknowledge with a text (as the unit
+      // reads it, without blanks and control characters at its ends).
+      const auto last = link->LastUnit();
+      const bool ack = last && last->typ == TPDU::CodeToTyp(TPDUCode::pcAck) && last->data.size() >= 2;
+      const std::string text = ack ? TPDU(last->typ, last->data, 0).DataString() : std::string();
       if (!command->GetResultAvailable()) {
         // Only an acknowledge that names no version ends the detection
         // without a result (the connect then keeps its protocol).
-        const auto last = link->LastUnit();
-        Check(link->RawServed() || (last && last->typ == TPDU::CodeToTyp(TPDUCode::pcAck) && last->data.size() >= 2 &&
-              last->data[0] != 'V'));
-      } else if (!command->GetException()) {
+        Check(link->RawServed() || (ack && (text.empty() || text[0] != 'V')));
+      } else if (!command->GetException() && !link->RawServed()) {
         // The version the device named, or the protocol's own (at most 2).
-        const int32_t version = command->GetResult();
-        const auto last = link->LastUnit();
         int32_t named = -1;
-        if (last && last->typ == TPDU::CodeToTyp(TPDUCode::pcAck) && last->data.size() >= 2) {
-          const std::string text(last->data.begin() + 1, last->data.end());
+        if (ack && text.size() > 1) {
           int32_t v = 0;
-          auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+          auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), v);
           if (ec == std::errc() && end == text.data() + text.size()) named = v;
         }
-        if (!link->RawServed()) Check(version == (named != -1 ? named : std::min(protocol->ProtocolVersion(), 2)));
+        Check(command->GetResult() == (named != -1 ? named : std::min(protocol->ProtocolVersion(), 2)));
       }
       break;
     }
