@@ -6,8 +6,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "foundation/record_fields.h"
 
@@ -182,19 +185,36 @@ bool TTRRegistry::GetSettings(const std::string& name, const TStreamProc& proc,
   return found;
 }
 
+namespace {
+
+// The stored origin of a window of `size` along one axis, kept on the screen of
+// `screen` (no upper bound but the integer range when unknown); nullopt when a
+// window of that size cannot be placed at all.
+std::optional<int32_t> PlaceOrigin(int32_t stored, int64_t size, int32_t screen) {
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (size < 0 || size > kMax) return std::nullopt;
+  int64_t origin = stored < 0 ? 0 : stored;
+  if (screen > 0 && origin >= screen) origin = screen / 2;
+  // The far edge must stay a valid coordinate too.
+  origin = std::min(origin, kMax - size);
+  return static_cast<int32_t>(origin);
+}
+
+}  // namespace
+
 TRect TTRRegistry::GetWindowSettings(const std::string& window, const TRect& def) const {
   TRect result = def;
   ReadWithFallback(KeyPath("Wnds"), window, [&](const RegKey& key) {
     const RegValue& v = Require(key, window, RegValueType::Binary);
     if (v.data.size() != 16) ReadFailed(window);
-    int32_t left = GetLEInt32(&v.data[0]);
-    int32_t top = GetLEInt32(&v.data[4]);
+    const int64_t width = int64_t{def.Right} - def.Left;
+    const int64_t height = int64_t{def.Bottom} - def.Top;
     const TPoint screen = ScreenSize();
-    if (left < 0) left = 0;
-    if (screen.X > 0 && left >= screen.X) left = screen.X / 2;
-    if (top < 0) top = 0;
-    if (screen.Y > 0 && top >= screen.Y) top = screen.Y / 2;
-    result = TRect{left, top, left + (def.Right - def.Left), top + (def.Bottom - def.Top)};
+    const auto left = PlaceOrigin(GetLEInt32(&v.data[0]), width, screen.X);
+    const auto top = PlaceOrigin(GetLEInt32(&v.data[4]), height, screen.Y);
+    if (!left || !top) return;  // no place for a window of this size: the default
+    result = TRect{*left, *top, static_cast<int32_t>(*left + width),
+                   static_cast<int32_t>(*top + height)};
   });
   return result;
 }

@@ -307,5 +307,36 @@ TEST(RecordingLoad, RemarksOfEveryVersion) {
   }
 }
 
+// The older loader keeps the schedule conditions a GGV block holds as whole
+// records: an empty block adds none, bytes of a record cut short are left out.
+TEST(RecordingLoad, OlderLoaderReadsOnlyWholeScheduleRecords) {
+  const Bytes two = SchedulePayload({{0x10101, 3600, 0, 0}, {0x20003, -1, 5, 0x78}});
+  Bytes cut = Block("GGV", 1, two);
+  cut.resize(cut.size() - 7);  // the second record ends early, at the end of the file
+  const Bytes partial = Block("GGV", 1, Cat({two, Bytes{1, 2, 3}}));
+  struct Case {
+    const char* name;
+    Bytes file;
+    int conditions;
+  } cases[] = {
+      {"an empty block", {'G', 'G', 'V', 1, 0, 0}, 0},
+      {"two records", Block("GGV", 1, two), 2},
+      {"a block cut short by the end of the file", cut, 1},
+      {"a block with spare bytes after its records", partial, 2},
+  };
+  for (const Case& c : cases) {
+    ScopedSettings settings;
+    TTRSettings::UseNewDataParser = false;
+    TTRDataDB db(WriteFile("g.DAT", c.file), false, "", false);
+    const Tggv_conds& conds = db.Parameters().ggv();
+    ASSERT_EQ(conds.Count(), c.conditions) << c.name;
+    if (c.conditions > 0) {
+      EXPECT_EQ(conds.GetGgv(0).flags(), 0x10101) << c.name;
+      EXPECT_EQ(conds.GetGgv(0).time(), 3600) << c.name;
+    }
+    if (c.conditions > 1) EXPECT_EQ(conds.GetGgv(1).win_intervall(), 5) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tavrilon::test

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -207,6 +208,30 @@ TEST_P(SettingsStore, WindowPositionIsClampedAndKeepsDefaultSize) {
     ADD_FAILURE() << "no error";
   } catch (const ERegistryException& e) {
     EXPECT_EQ(e.Message(), "Registry read failed for Short");
+  }
+}
+
+TEST_P(SettingsStore, WindowPositionNearTheIntegerLimitStaysInRange) {
+  // Without a screen only the integer range bounds the rectangle: a stored
+  // origin near the limit moves back so that the far edge stays valid.
+  reg_.SetScreenSizeSource([] { return TPoint{}; });
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  const TRect def{10, 20, 410, 320};
+  struct Case {
+    TRect stored;
+    TRect def;
+    TRect expected;
+  } cases[] = {
+      {{kMax, kMax - 5, 0, 0}, def, {kMax - 400, kMax - 300, kMax, kMax}},
+      {{kMax - 400, 7, 0, 0}, def, {kMax - 400, 7, kMax, 307}},
+      {{std::numeric_limits<int32_t>::min(), 3, 0, 0}, def, {0, 3, 400, 303}},
+      // A default wider than the integer range cannot be placed: it stays.
+      {{5, 5, 0, 0}, {-10, 0, kMax, 10}, {-10, 0, kMax, 10}},
+      {{5, 5, 0, 0}, {10, 0, 0, 10}, {10, 0, 0, 10}},
+  };
+  for (const auto& c : cases) {
+    reg_.SetWindowSettings("Main", c.stored);
+    EXPECT_EQ(reg_.GetWindowSettings("Main", c.def), c.expected) << c.stored.Left;
   }
 }
 

@@ -80,7 +80,10 @@ class TZigbee : public TSerial {  // TSerial is the ILinkDataWait; WaitForData i
   void DoWrite(ByteSpan bytes) override;
   void PortLinkRx(TVESerialPort& port, const Bytes& data) override;
 
- private:
+ protected:
+  // The dialogue with the modem is open to a test double, which drives it line
+  // by line without a modem thread.
+
   // One modem cycle's state, owned by the modem thread.
   struct TCycle {
     std::string address;
@@ -93,18 +96,20 @@ class TZigbee : public TSerial {  // TSerial is the ILinkDataWait; WaitForData i
     std::string line;  // a line still coming in
   };
 
+  void HandleLine(TCycle& c, const std::string& line);
+  std::optional<std::string> ReadLine(TCycle& c);
+  void EndChooser(TCycle& c);
+  void SetLinkUp(bool up);
+
+ private:
   void ModemExecute(TVEThread& thread);
   // False when the thread must end.
   bool ModemTurn(TVEThread& thread, TCycle& c);
-  void HandleLine(TCycle& c, const std::string& line);
   void ReportNode(TCycle& c, const std::string& desc, const std::string& eui, const std::string& rssi);
   void ReceiveUnicast(const std::string& line, bool deliver);
-  void EndChooser(TCycle& c);
   void ModemEnded();
-  std::optional<std::string> ReadLine(TCycle& c);
   Bytes ReadRaw(size_t count, std::chrono::milliseconds timeout);
   void Send(const std::string& text);
-  void SetLinkUp(bool up);
   void WaitModem(std::chrono::milliseconds timeout);
 
   mutable std::recursive_mutex monitor_;

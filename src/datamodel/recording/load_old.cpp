@@ -386,13 +386,16 @@ class TOldLoader {
       return;
     }
     if (bv.head.version != 1) throw Exception(Fmt("unknown ggv version: %d", bv.head.version));
-    size_t off = 0;
-    do {
+    // Whole records only: an empty block adds no condition, and the bytes of a
+    // record cut short at the end of the file are left out.
+    const size_t len = static_cast<size_t>(std::max(bv.length, 0));
+    for (size_t off = 0; off + 12 <= len; off += 12) {
       ggv_V1 g;
-      ggv_V1::Load(g, ByteSpan(bv.data.data() + off, std::min<size_t>(12, bv.data.size() - off)));
+      ggv_V1::Load(g, ByteSpan(bv.data.data() + off, 12));
       conds.Add(g);
-      off += 12;
-    } while (off + 12 <= static_cast<size_t>(bv.length));
+    }
+    if (len % 12 != 0)
+      TVEDebug::OutputDebugStringFmt("GGV block ends in %d bytes of a partial record", static_cast<int>(len % 12));
   }
 
   void ReadRem(const Tblock_value& bv) {

@@ -11,18 +11,9 @@
 
 #include "foundation/config/collection.h"
 #include "foundation/config/persistent.h"
+#include "fuzz_font.h"
 
 namespace tavrilon::fuzz {
-
-class FuzzFont : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QString Name MEMBER name)
-  Q_PROPERTY(int Size MEMBER size)
-
- public:
-  QString name;
-  int size = 0;
-};
 
 class FuzzItem : public QObject {
   Q_OBJECT

@@ -1,0 +1,117 @@
+// Helpers shared by the fuzz targets: cutting an input into the pieces a target
+// needs, a private folder for the files a target writes, and a dialog service
+// that answers without a window.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/bytes.h"
+#include "foundation/user_interaction.h"
+
+namespace tavrilon::fuzz {
+
+// Reads an input front to back; past the end every read gives zero or nothing.
+class FuzzInput {
+ public:
+  FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  bool Empty() const { return pos_ >= size_; }
+  size_t Left() const { return size_ - pos_; }
+
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
+  uint32_t Long() { return static_cast<uint32_t>(Word() | static_cast<uint32_t>(Word()) << 16); }
+
+  ByteSpan Take(size_t n) {
+    n = std::min(n, Left());
+    ByteSpan out(data_ + pos_, n);
+    pos_ += n;
+    return out;
+  }
+  // A piece with a one-byte length in front.
+  ByteSpan Piece() { return Take(Byte()); }
+  std::string Text(size_t n) {
+    ByteSpan b = Take(n);
+    return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  std::string PieceText() { return Text(Byte()); }
+  // Everything up to `separator` (or the end); the separator is taken off.
+  ByteSpan Until(std::string_view separator) {
+    const std::string_view rest(reinterpret_cast<const char*>(data_ + pos_), Left());
+    const size_t at = rest.find(separator);
+    if (at == std::string_view::npos) return Rest();
+    ByteSpan out(data_ + pos_, at);
+    pos_ += at + separator.size();
+    return out;
+  }
+  ByteSpan Rest() { return Take(Left()); }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// One private folder per process (made with mkdtemp, removed at exit): below
+// $TMPDIR, else in memory (/dev/shm) where there is one, so that the stores'
+// synced writes do not wait for a disk.
+inline const std::string& FuzzFolder() {
+  static const std::string folder = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp ? tmp : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/tavrilon-fuzz-XXXXXX";
+    if (!mkdtemp(tmpl.data())) std::abort();
+    static const std::string keep = tmpl;
+    std::atexit([] {
+      const std::string cmd = "rm -rf '" + keep + "'";
+      if (std::system(cmd.c_str()) != 0) {
+      }
+    });
+    return tmpl;
+  }();
+  return folder;
+}
+
+inline void WriteFuzzFile(const std::string& path, ByteSpan bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  std::fclose(f);
+}
+
+inline void RemoveFuzzFile(const std::string& path) { ::unlink(path.c_str()); }
+
+// Answers every message with `answer` and every other dialog with "cancelled".
+class TAnsweringUserInteraction : public TVECustomUserInteraction {
+ public:
+  int answer = mrNo;
+  int DoMessageDlg(const TMessageDlgArgs&) override { return answer; }
+  void DoShowMessage(const std::string&, int, int) override {}
+  std::string DoInputBox(const std::string&, const std::string&, const std::string& def) override { return def; }
+  bool DoInputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+  bool DoPromptForFileName(std::string&, const std::string&, const std::string&, const std::string&,
+                           const std::string&, bool) override {
+    return false;
+  }
+};
+
+// Installs one answering dialog service for the process and returns it.
+inline TAnsweringUserInteraction& AnsweringDialogs() {
+  static std::shared_ptr<TAnsweringUserInteraction> service = [] {
+    auto s = std::make_shared<TAnsweringUserInteraction>();
+    SetUserInteraction(s);
+    return s;
+  }();
+  return *service;
+}
+
+}  // namespace tavrilon::fuzz
