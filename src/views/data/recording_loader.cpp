@@ -90,6 +90,7 @@ bool TRecordingLoader::Start(TRequest request, ProgressHandler onProgress, DoneH
     } catch (const ELoadCancelled&) {
       result->cancelled = true;
     } catch (...) {
+      result->db.reset();  // the step after the load may have raised
       const std::exception_ptr e = std::current_exception();
       result->errorClass = ExceptionClassName(e);
       result->errorMessage = ExceptionMessage(e);
