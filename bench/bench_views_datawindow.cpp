@@ -106,9 +106,10 @@ std::unique_ptr<TTqDataFrm> LoadAndPaint(const std::string& file, double* maxGap
   });
   clock.start();
   ticker.start();
-  const int drawn = w->GraphView()->GraphDrawCount();
+  const int drawn = w->GraphView()->PaintedDrawCount();
   if (!w->LoadFile(file)) return nullptr;
-  while (w->GraphView()->GraphDrawCount() == drawn) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  // A paint that shows a newly drawn plot.
+  while (w->GraphView()->PaintedDrawCount() == drawn) QApplication::processEvents(QEventLoop::AllEvents, 5);
   if (paintMs) *paintMs = clock.nsecsElapsed() / 1e6;
   while (w->ScoreFrm()->MaxPagePending()) QApplication::processEvents(QEventLoop::AllEvents, 5);
   ticker.stop();

@@ -93,6 +93,35 @@ TDateTime UTCToLocal(TDateTime utc) {
   return local == 0 ? utc : local;
 }
 
+TDateTime TUtcToLocalConverter::operator()(TDateTime utc) {
+  const DateTimeParts p = DecodeDateTime(utc);
+  if (p.year == 0) return utc;
+  const time_t u = static_cast<time_t>(DateTimeToUnix(utc));
+  const int64_t hour = u - (((u % 3600) + 3600) % 3600);
+  if (!known_ || hour != hour_) {
+    known_ = true;
+    hour_ = hour;
+    offset_ = ZoneOffsetAt(static_cast<time_t>(hour));
+    // Both ends of the hour: the same offset, and local fields that are the
+    // UTC fields shifted by it (not so in zones that count leap seconds).
+    const auto shiftedAt = [this](int64_t at) {
+      const tm local = LocalTm(static_cast<time_t>(at));
+      tm shifted{};
+      const time_t wall = static_cast<time_t>(at + offset_);
+      return local.tm_gmtoff == offset_ && gmtime_r(&wall, &shifted) != nullptr &&
+             shifted.tm_year == local.tm_year && shifted.tm_mon == local.tm_mon && shifted.tm_mday == local.tm_mday &&
+             shifted.tm_hour == local.tm_hour && shifted.tm_min == local.tm_min && shifted.tm_sec == local.tm_sec;
+    };
+    shifted_ = shiftedAt(hour) && shiftedAt(hour + 3599);
+  }
+  TDateTime local = 0;
+  tm t{};
+  const time_t wall = static_cast<time_t>(u + offset_);
+  if (shifted_ && gmtime_r(&wall, &t)) local = DateTimeOfTm(t, p.msec);
+  else local = LocalDateTimeAt(u, p.msec);
+  return local == 0 ? utc : local;
+}
+
 TDateTime LocalToUTC(TDateTime local) {
   const DateTimeParts p = DecodeDateTime(local);
   if (p.year == 0) return local;

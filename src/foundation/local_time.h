@@ -22,6 +22,20 @@ TDateTime UtcTextToLocalDateTime(std::string_view text);
 // The local date-time of a UTC date-time, by the zone's rules only (the
 // millisecond is kept).  A value outside the years 1-9999 is returned as it is.
 TDateTime UTCToLocal(TDateTime utc);
+// UTCToLocal for many date-times in a row (the rows of a recording): the same
+// results, with the zone's rules asked once per hour of UTC instead of once per
+// value.  An hour in which the offset changes, or whose local fields are not
+// the UTC fields shifted by the offset, is converted value by value.
+class TUtcToLocalConverter {
+ public:
+  TDateTime operator()(TDateTime utc);
+
+ private:
+  bool known_ = false;
+  bool shifted_ = false;  // the hour's local fields are its UTC fields shifted by offset_
+  int64_t hour_ = 0;      // seconds since 1970 at the start of the hour
+  long offset_ = 0;
+};
 // The exact inverse of UTCToLocal: a local time that occurs twice (the hour
 // repeated when the clocks go back) gives the earlier instant; a local time
 // that does not occur (the hour skipped when they go forward) is read with the

@@ -126,6 +126,21 @@ TEST_F(DataWindow, LoadRunsOnAWorkerThenSetsTheGraphUpFromTheOptions) {
   EXPECT_TRUE(w_->ToolbarActions().contains(w_->Action("ActionTemp")));
 }
 
+// The page is drawn while the progress still shows; what the window then
+// shows is what a drawing from scratch gives.
+TEST_F(DataWindow, ThePageDrawnBeforeItShowsIsThePageAFreshDrawingGives) {
+  TTqDataFrm& w = Open(test::WriteDayRecording(dir_, "DAY.DAT"));
+  TTRDataGraphView* view = w.GraphView();
+  ASSERT_TRUE(test::WaitUntil([&] { return view->PaintedDrawCount() > 0; }));
+  EXPECT_EQ(view->GraphDrawCount(), 1) << "the first paint only copied the drawn page";
+  const QImage shown = view->grab().toImage();
+  const int draws = view->GraphDrawCount();
+  w.Graph().SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+  const QImage fresh = view->grab().toImage();
+  EXPECT_EQ(view->GraphDrawCount(), draws + 1);
+  EXPECT_EQ(shown, fresh);
+}
+
 TEST_F(DataWindow, SensorIdsMakeTheDropDownsAndTheSortedSensorList) {
   const std::string file = test::WriteDayRecording(dir_, "SENS.DAT", {{5, 3}, {3, 1}, {7, 2}});
   TTqDataFrm& w = Open(file);

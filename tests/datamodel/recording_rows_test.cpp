@@ -201,6 +201,41 @@ TEST(RecordingRows, ARejectedRowIsDiscardedWithAllItsValues) {
   EXPECT_FALSE(next.GetTemperatureEntry().GetNext());
 }
 
+// A search over the whole recording picks what the pairwise offers pick (a
+// range over everything takes their road): the first of equal extremes, by
+// absolute value when asked, from the first row that holds the kind.
+TEST(RecordingRows, WholeRecordingExtremesMatchTheOffers) {
+  ScopedSettings settings;
+  TTRDataDB db;
+  db.FindEntry(kT0, true, db.Count()).AddAngleEntry();  // no scalars in the first row
+  const int16_t values[] = {5, -40, 40, 12, -40, 40, 0, 7};
+  for (int i = 0; i < 8; ++i) {
+    TDataEntry r = db.FindEntry(kT0 + (i + 1) * kMinute, true, db.Count());
+    r.AddTemperatureEntry().set_temp(values[i]);
+    if (i % 2) r.AddPressureEntry().SetPressure(values[(i + 3) % 8]);
+    r.AddMoistEntry().SetMoist(static_cast<int16_t>(300 + values[(i + 5) % 8]));
+  }
+  for (const TValidTypes kind : {TValidTypes::dsTEMP, TValidTypes::dsMOIST, TValidTypes::dsPRESSURE})
+    for (const bool useAbs : {false, true})
+      for (const bool max : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << " abs " << useAbs << " max " << max);
+        TEntryCompare whole;
+        whole.abs = useAbs;
+        TEntryCompare everything = whole;
+        everything.ranged = true;
+        everything.range_from = kT0 - 1;
+        everything.range_to = kT0 + 1;
+        const TEntry found = max ? db.FindMax(DS(kind), &whole) : db.FindMin(DS(kind), &whole);
+        const TEntry offered = max ? db.FindMax(DS(kind), &everything) : db.FindMin(DS(kind), &everything);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found, offered);
+      }
+  TEntryCompare absolute;
+  absolute.abs = true;
+  EXPECT_EQ(db.FindMax(DS(TValidTypes::dsTEMP), &absolute).Index(), 1) << "-40, the first of four at 40";
+  EXPECT_EQ(db.FindMin(DS(TValidTypes::dsTEMP), &absolute).Index(), 6);
+}
+
 TEST(RecordingRows, AccelerationDurationsDoNotWrap) {
   ScopedSettings settings;
   TTRDataDB db;

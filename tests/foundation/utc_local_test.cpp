@@ -144,6 +144,34 @@ INSTANTIATE_TEST_SUITE_P(Zones, UtcLocal, ::testing::ValuesIn(kZones),
                            return name;
                          });
 
+// The converter for many values gives what UTCToLocal gives, value for value,
+// across change-overs, in zones with half- and quarter-hour offsets, a
+// half-hour change and leap seconds, for values in rising order and for
+// values that jump about.
+TEST(UtcLocalMany, ConverterGivesWhatUTCToLocalGives) {
+  for (const char* tz : {"Europe/Stockholm", "America/St_Johns", "Australia/Lord_Howe", "Asia/Kathmandu",
+                         "right/Europe/Stockholm", "EST5EDT,M3.2.0,M11.1.0", "UTC"}) {
+    SCOPED_TRACE(tz);
+    test::ScopedEnv zone("TZ", tz);
+    TUtcToLocalConverter toLocal;
+    int differ = 0;
+    const auto check = [&](TDateTime t) {
+      const TDateTime many = toLocal(t), one = UTCToLocal(t);
+      if (many != one) ADD_FAILURE() << ++differ << ": " << std::to_string(t) << " gives " << std::to_string(many)
+                                     << ", not " << std::to_string(one);
+    };
+    // Every 7 min 13.25 s over two years: both change-overs of each year.
+    const TDateTime start = At(2023, 1, 1, 0), step = (7 * 60 + 13.25) / 86400.0;
+    for (TDateTime t = start; t < start + 731; t += step) check(t);
+    // Jumps back and forth, values outside the years, and the seconds around a change.
+    for (const TDateTime t : {At(2024, 3, 31, 0, 59, 59, 999), At(2024, 3, 31, 1), At(2016, 12, 31, 23, 59, 59, 500),
+                              At(2017, 1, 1, 0), At(1960, 6, 1, 12), -700000.0, 3000000.0, At(2024, 10, 27, 0, 59, 59),
+                              At(2024, 10, 27, 1, 0, 1), At(2024, 4, 6, 15, 30), At(2024, 4, 6, 15, 29, 59)})
+      check(t);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST(UtcLocalText, GmtIsShownAsUtc) {
   for (const char* tz : {"Europe/London", "GMT0"}) {
     test::ScopedEnv zone("TZ", tz);

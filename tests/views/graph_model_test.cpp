@@ -10,7 +10,9 @@
 #include "graph_fixtures.h"
 #include "scripted_user_interaction.h"
 #include "test_support.h"
+#include "views/graph/graph_scale_extremes.h"
 #include "views/graph/max_page_extremes.h"
+#include "views/graph/recording_local_time.h"
 #include "datamodel/dbg_rem_values.h"
 #include "views/graph/tr_data_graph.h"
 
@@ -334,6 +336,91 @@ TEST_F(GraphModel, OptimalScalesInPsiWidenByTenMillibars) {
   EXPECT_NEAR(f.g.ScalePressure().Max, 14.69 + 0.145037738, 1e-9);
   EXPECT_NEAR(f.g.ScalePressure().Min, 14.36 - 0.145037738, 1e-9);
   EXPECT_EQ(f.g.ScaleAcc(), acc);
+}
+
+// The window finds the extremes on the loader's worker, before the options set
+// the units, the g factor and the fitted axes; the fit from them must equal the
+// fit that searches the recording itself, for UTC recordings shown in local
+// time too.
+TEST_F(GraphModel, OptimalScalesFromExtremesFoundBeforehandMatchTheDirectFit) {
+  test::ScopedEnv tz("TZ", "Europe/Stockholm");
+  tzset();
+  // Rows across the spring clock change, with every fitted kind.
+  const auto build = [](TTRDataDB& db) {
+    const TDateTime t0 = EncodeDateTime(2024, 3, 30, 22, 0, 0, 0);
+    for (int i = 0; i < 40; ++i) {
+      TDataEntry row = test::AddRow(db, t0 + i * 10 * kMinute);
+      row.AddTemperatureEntry().set_temp(static_cast<int16_t>((i * 37) % 90 - 30));
+      row.AddMoistEntry().SetMoist(static_cast<int16_t>(200 + (i * 53) % 500));
+      row.AddPressureEntry().SetPressure(static_cast<int16_t>(980 + (i * 7) % 40));
+      if (i % 3 == 0) test::AddAcc(row, static_cast<int16_t>(i * 11 - 200), static_cast<int16_t>(150 - i * 9),
+                                   static_cast<int16_t>((i % 2 ? 1 : -1) * i * 5));
+    }
+  };
+  using A = TAutoScaleItem;
+  const struct {
+    const char* name;
+    TAutoScale autoScale;
+    bool zeroCentered;
+    int gScaleFact;
+    TTRSettings::TTemperatureUnit temp;
+    TTRSettings::TPressureUnit pressure;
+  } cases[] = {
+      {"every axis", {A::scAcc, A::scRh, A::scTemp, A::scPressure}, true, 100,
+       TTRSettings::TTemperatureUnit::tuCelsius, TTRSettings::TPressureUnit::pumBar},
+      {"own acceleration ends", {A::scAcc, A::scTemp}, false, 50, TTRSettings::TTemperatureUnit::tuCelsius,
+       TTRSettings::TPressureUnit::pumBar},
+      {"fahrenheit and psi", {A::scTemp, A::scPressure, A::scRh}, true, 10,
+       TTRSettings::TTemperatureUnit::tuFarenheit, TTRSettings::TPressureUnit::puPSI},
+      {"no g factor", {A::scAcc, A::scPressure}, true, 0, TTRSettings::TTemperatureUnit::tuCelsius,
+       TTRSettings::TPressureUnit::pumBar},
+  };
+  for (const bool utc : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (utc ? ", UTC" : ""));
+      TTRSettings::Reset();
+      TTRDataDB direct, prepared;
+      build(direct);
+      build(prepared);
+      // The worker's part, in the default units.
+      const TGraphScaleExtremes found = PrepareGraphRecording(prepared, utc);
+      ASSERT_EQ(found.db, &prepared);
+      const auto setUp = [&](TTRDataGraph& g, TTRDataDB& db, bool timesLocal) {
+        g.SetShowUTCTimeZone(utc);
+        g.SetDb(&db, timesLocal);
+        g.SetAutoScale(c.autoScale);
+        g.SetAccZeroCentered(c.zeroCentered);
+        g.SetGScaleFact(c.gScaleFact);
+      };
+      TTRDataGraph a, b;
+      setUp(a, direct, false);
+      setUp(b, prepared, utc);
+      TTRSettings::TemperatureUnit = c.temp;
+      TTRSettings::PressureUnit = c.pressure;
+      a.SetOptimalScales();
+      b.SetOptimalScales(found);
+      for (int r = 0; r < direct.Count(); ++r) ASSERT_EQ(prepared.Rows().Time(r), direct.Rows().Time(r)) << r;
+      EXPECT_EQ(b.ScaleTime(), a.ScaleTime());
+      EXPECT_EQ(b.ScaleAcc(), a.ScaleAcc());
+      EXPECT_EQ(b.ScaleRh(), a.ScaleRh());
+      EXPECT_EQ(b.ScaleTemp(), a.ScaleTemp());
+      EXPECT_EQ(b.ScalePressure(), a.ScalePressure());
+      // The fit really moved an axis from its default.
+      const TTRDataGraph untouched;
+      EXPECT_TRUE(a.ScaleAcc() != untouched.ScaleAcc() || a.ScaleTemp() != untouched.ScaleTemp() ||
+                  a.ScalePressure() != untouched.ScalePressure());
+      // Extremes of another recording are not used: the fit searches itself.
+      TTRDataDB other;
+      TDataEntry big = test::AddRow(other, kT0);
+      big.AddTemperatureEntry().set_temp(900);
+      test::AddAcc(big, 3000, -3000, 3000);
+      TTRDataGraph d;
+      setUp(d, prepared, true);
+      d.SetOptimalScales(FindGraphScaleExtremes(other));
+      EXPECT_EQ(d.ScaleAcc(), a.ScaleAcc());
+      EXPECT_EQ(d.ScaleTemp(), a.ScaleTemp());
+    }
+  }
 }
 
 TEST_F(GraphModel, UnitChangeRefitsOnce) {

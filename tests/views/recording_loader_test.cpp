@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "datamodel/recording/tr_data_db.h"
+#include "foundation/exceptions.h"
 #include "foundation/main_thread.h"
 #include "foundation/tr_settings.h"
 #include "recording_builder/recording_builder.h"
@@ -148,6 +149,39 @@ TEST(RecordingLoader, FailureIsReported) {
   EXPECT_FALSE(out.result.cancelled);
   EXPECT_EQ(out.result.errorClass, "Exception");
   EXPECT_NE(out.result.errorMessage.find("NONE.DAT"), std::string::npos) << out.result.errorMessage;
+}
+
+// The step after the load runs on the worker, on the loaded store, before the
+// result is told; what it raises fails the load.
+TEST(RecordingLoader, StepAfterTheLoadRunsOnTheWorker) {
+  ScopedDialogs dialogs;
+  const std::string& file = Recording(1u << 20);
+  for (const bool raise : {false, true}) {
+    SCOPED_TRACE(raise ? "raises" : "counts");
+    TRecordingLoader loader;
+    Outcome out;
+    bool onWorker = false;
+    int rows = -1;
+    TRecordingLoader::TRequest request{file, false, kSiblings, false, [&](TTRDataDB& db) {
+                                         onWorker = !IsMainThread();
+                                         rows = db.Count();
+                                         if (raise) throw Exception("after the load");
+                                       }};
+    ASSERT_TRUE(loader.Start(std::move(request), {}, [&](TRecordingLoader::TResult& r) {
+      ++out.doneCalls;
+      out.result = std::move(r);
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return out.doneCalls > 0; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(onWorker);
+    if (raise) {
+      EXPECT_FALSE(out.result.Ok());
+      EXPECT_EQ(out.result.errorMessage, "after the load");
+    } else {
+      ASSERT_TRUE(out.result.Ok());
+      EXPECT_GT(rows, 0);
+      EXPECT_EQ(rows, out.result.db->Count());
+    }
+  }
 }
 
 // The owner closes while the worker loads: destroying the loader cancels and

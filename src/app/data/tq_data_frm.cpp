@@ -27,6 +27,7 @@
 #include "foundation/user_interaction.h"
 #include "views/data/recording_loader.h"
 #include "views/dialogs/dlg_filter_settings.h"
+#include "views/graph/graph_scale_extremes.h"
 #include "views/graph/graph_values_window.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
@@ -76,6 +77,20 @@ class TScoreValues : public IGraphValuesWindow {
 };
 
 }  // namespace
+
+// The whole-recording work done on the loader's worker right after the store
+// loaded: the move of a UTC recording to local time and the extremes the
+// axes fit to.  The window thread only reads the results.
+struct TTqDataFrm::TLoadPrep {
+  bool showLocalTime = false;  // the window's choice when the load started
+  bool timesLocal = false;     // a UTC recording moved to local time
+  TGraphScaleExtremes extremes;
+
+  void Run(TTRDataDB& db) {
+    timesLocal = showLocalTime && HasUTCMarker(db.GetUserData());
+    extremes = PrepareGraphRecording(db, timesLocal);
+  }
+};
 
 TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent), host_(std::move(host)) {
   setWindowTitle(tr("Loading data..."));
@@ -171,13 +186,16 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
   if (!loader_) loader_ = std::make_unique<TRecordingLoader>();
   stack_->setCurrentIndex(0);
   progress_->setValue(0);
-  TRecordingLoader::TRequest request{fileName, host_.debugMode, kExtensions, false};
+  auto prep = std::make_shared<TLoadPrep>();
+  prep->showLocalTime = showLocalTime_;
+  TRecordingLoader::TRequest request{fileName, host_.debugMode, kExtensions, false,
+                                     [prep](TTRDataDB& db) { prep->Run(db); }};
   const bool started = loader_->Start(
       std::move(request),
       [this](int64_t doneBytes, int64_t total) {
         progress_->setValue(total > 0 ? static_cast<int>(doneBytes * 1000 / total) : 0);
       },
-      [this, fileName, done](TRecordingLoader::TResult& r) {
+      [this, fileName, done, prep](TRecordingLoader::TResult& r) {
         const auto finish = [this, done](bool ok) {
           emit LoadFinished(ok);
           if (done) done(ok);
@@ -187,7 +205,7 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
         } else if (!r.Ok()) {
           lastError_ = Fmt("%s raised in LoadFile: %s", r.errorClass, r.errorMessage);
         } else {
-          FinishLoad(std::move(r.db), fileName, finish);
+          FinishLoad(std::move(r.db), prep, fileName, finish);
           return;
         }
         finish(false);
@@ -198,8 +216,8 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
   }
 }
 
-void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName,
-                            std::function<void(bool)> finish) {
+void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const TLoadPrep> prep,
+                            const std::string& fileName, std::function<void(bool)> finish) {
   try {
     db_ = std::move(db);
     if (db_->Count() == 0) {
@@ -210,8 +228,10 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fi
       return;
     }
     lastError_ = db_->LastError();
-    graph_->SetShowUTCTimeZone(HasUTCMarker(db_->GetUserData()) && showLocalTime_);
-    graph_->SetDb(db_.get());
+    // A UTC recording's times were moved to local time on the worker.
+    graph_->SetShowUTCTimeZone(prep->timesLocal);
+    graph_->SetDb(db_.get(), prep->timesLocal);
+    if (prep->extremes.db == db_.get()) score_->SetMaxPageEntries(prep->extremes.page);
     graph_->SetSerial(db_->SerialNumber());
     options_ = host_.options ? host_.options() : TDataFrmOptions();
     score_->SetUseNearValues(options_.showNear);
@@ -231,7 +251,7 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fi
   // The rest one step per timer event, so that the window thread serves its
   // timers and input in between (a closed window runs none of them).
   const std::vector<std::function<void()>> steps = {
-      [this] { graph_->SetOptimalScales(); },
+      [this, prep] { graph_->SetOptimalScales(prep->extremes); },
       [this, fileName] {
         if (options_.initScale >= 0 && options_.initScale <= 9)
           graph_->SetScaleMode(static_cast<TScaleMode>(options_.initScale));
@@ -246,8 +266,10 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fi
         UpdateChannelImages();
         UpdateGraphScale();
       },
+      // The page is drawn while the progress still shows, then appears: two
+      // events of the window thread rather than one long paint.
+      [this] { view_->PrepareFirstPaint(stack_->currentWidget()->geometry()); },
       [this] {
-        // The page appears and paints.
         stack_->setCurrentIndex(1);
         view_->setFocus();
       }};

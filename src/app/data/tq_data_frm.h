@@ -125,7 +125,10 @@ class TTqDataFrm : public TDataWindow {
   void BuildMenusAndToolbar();
   // Steps 3..12 of a load on the window thread, in a few events; `finish` gets
   // the result.
-  void FinishLoad(std::unique_ptr<TTRDataDB> db, const std::string& fileName, std::function<void(bool)> finish);
+  // What the loader's worker prepared in the loaded recording (tq_data_frm.cpp).
+  struct TLoadPrep;
+  void FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const TLoadPrep> prep, const std::string& fileName,
+                  std::function<void(bool)> finish);
   void RunLoadSteps(std::vector<std::function<void()>> steps, size_t next, std::function<void(bool)> finish);
   void BuildSensorMenus();
   void UpdateSensorList();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -354,11 +355,44 @@ TDataEntry TTRDataDB::FindPrev(TDEVset ds, PEntryCompare opt) {
   return TDataEntry(&rows_, -1);
 }
 
+namespace {
+
+// The first of the largest (max) or smallest values of a scalar chain from
+// `from` on, of absolute values when asked: the entry the offers of
+// FindExtreme pick when no time range applies, without an entry per value.
+int ScalarExtremeIndex(const TEntryChain<TScalarRec>& chain, int from, int n, bool useAbs, bool max) {
+  const auto value = [&](int i) {
+    const int64_t v = chain[i].value;
+    return useAbs ? std::llabs(v) : v;
+  };
+  int best = from;
+  int64_t bestValue = value(from);
+  for (int i = from + 1; i < n; ++i) {
+    const int64_t v = value(i);
+    if (max ? v > bestValue : v < bestValue) {
+      best = i;
+      bestValue = v;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 TEntry TTRDataDB::FindExtreme(TDEVset ds, PEntryCompare opt, bool max) {
   const TDataEntry row = FindFirst(ds, opt);
   if (!row) return {};
   const TEntry first = row.Entry(ds);
   if (!first) return {};  // a kind without values
+  if (opt != nullptr && !opt->ranged) {
+    const TEntryChain<TScalarRec>* scalars = first.Kind() == TValidTypes::dsTEMP    ? &rows_.Temp()
+                                             : first.Kind() == TValidTypes::dsMOIST ? &rows_.Moist()
+                                             : first.Kind() == TValidTypes::dsPRESSURE ? &rows_.Pressure()
+                                                                                        : nullptr;
+    if (scalars)
+      return TEntry(&rows_, first.Kind(),
+                    ScalarExtremeIndex(*scalars, first.Index(), rows_.ChainCount(first.Kind()), opt->abs, max));
+  }
   auto offer = [max, opt](const TEntry& a, const TEntry& b) { return max ? a.GetMax(b, opt) : a.GetMin(b, opt); };
   TEntry winner = offer(first, first);
   const int n = rows_.ChainCount(first.Kind());

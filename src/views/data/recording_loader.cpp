@@ -81,6 +81,7 @@ bool TRecordingLoader::Start(TRequest request, ProgressHandler onProgress, DoneH
             }
             return !s->cancel.load(std::memory_order_relaxed);
           });
+      if (request.afterLoad && !s->cancel.load()) request.afterLoad(*result->db);
       // Cancelled after the last step: the store is dropped all the same.
       if (s->cancel.load()) {
         result->db.reset();
@@ -89,6 +90,7 @@ bool TRecordingLoader::Start(TRequest request, ProgressHandler onProgress, DoneH
     } catch (const ELoadCancelled&) {
       result->cancelled = true;
     } catch (...) {
+      result->db.reset();  // the step after the load may have raised
       const std::exception_ptr e = std::current_exception();
       result->errorClass = ExceptionClassName(e);
       result->errorMessage = ExceptionMessage(e);

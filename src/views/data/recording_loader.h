@@ -28,6 +28,10 @@ class TRecordingLoader {
     bool forceFilterOff = false;
     std::string extensions;
     bool onlyParams = false;
+    // Optional: runs on the worker right after a successful load, before the
+    // result is handed over (work that walks the whole recording once, so
+    // that the window thread need not).  What it raises fails the load.
+    std::function<void(TTRDataDB& db)> afterLoad;
   };
   // The end of a load.  `db` holds the loaded store on success; on failure the
   // class name and message of the exception, on cancel `cancelled`.

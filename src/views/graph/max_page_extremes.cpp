@@ -15,11 +15,14 @@ bool ParseCNumber(const std::string& text, double& value) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
-TExtremeValue Extreme(TTRDataDB& db, TValidTypes kind, bool max) {
-  TExtremeValue v;
+TEntry Find(TTRDataDB& db, TValidTypes kind, bool max) {
   // Plain values (not absolute), no range.
   const TEntryCompare compare;
-  const TEntry e = max ? db.FindMax(DS(kind), &compare) : db.FindMin(DS(kind), &compare);
+  return max ? db.FindMax(DS(kind), &compare) : db.FindMin(DS(kind), &compare);
+}
+
+TExtremeValue Extreme(const TEntry& e) {
+  TExtremeValue v;
   if (!e) return v;
   v.found = true;
   v.entry = e;
@@ -33,15 +36,28 @@ TExtremeValue Extreme(TTRDataDB& db, TValidTypes kind, bool max) {
 
 }  // namespace
 
-TMaxPageExtremes ComputeMaxPageExtremes(TTRDataDB& db) {
-  TMaxPageExtremes m;
-  m.tempMin = Extreme(db, TValidTypes::dsTEMP, false);
-  m.tempMax = Extreme(db, TValidTypes::dsTEMP, true);
-  m.rhMin = Extreme(db, TValidTypes::dsMOIST, false);
-  m.rhMax = Extreme(db, TValidTypes::dsMOIST, true);
-  m.pressureMin = Extreme(db, TValidTypes::dsPRESSURE, false);
-  m.pressureMax = Extreme(db, TValidTypes::dsPRESSURE, true);
+TMaxPageEntries FindMaxPageEntries(TTRDataDB& db) {
+  TMaxPageEntries m;
+  m.tempMin = Find(db, TValidTypes::dsTEMP, false);
+  m.tempMax = Find(db, TValidTypes::dsTEMP, true);
+  m.rhMin = Find(db, TValidTypes::dsMOIST, false);
+  m.rhMax = Find(db, TValidTypes::dsMOIST, true);
+  m.pressureMin = Find(db, TValidTypes::dsPRESSURE, false);
+  m.pressureMax = Find(db, TValidTypes::dsPRESSURE, true);
   return m;
 }
+
+TMaxPageExtremes MaxPageExtremesOf(const TMaxPageEntries& e) {
+  TMaxPageExtremes m;
+  m.tempMin = Extreme(e.tempMin);
+  m.tempMax = Extreme(e.tempMax);
+  m.rhMin = Extreme(e.rhMin);
+  m.rhMax = Extreme(e.rhMax);
+  m.pressureMin = Extreme(e.pressureMin);
+  m.pressureMax = Extreme(e.pressureMax);
+  return m;
+}
+
+TMaxPageExtremes ComputeMaxPageExtremes(TTRDataDB& db) { return MaxPageExtremesOf(FindMaxPageEntries(db)); }
 
 }  // namespace tavrilon

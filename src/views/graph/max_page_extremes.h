@@ -24,6 +24,16 @@ struct TMaxPageExtremes {
   TExtremeValue tempMin, tempMax, rhMin, rhMax, pressureMin, pressureMax;
 };
 
+// The rows that hold those extremes.  The choice compares stored values, so it
+// holds in every display unit; it walks the whole recording (a worker may find
+// them once, right after the load).
+struct TMaxPageEntries {
+  TEntry tempMin, tempMax, rhMin, rhMax, pressureMin, pressureMax;
+};
+
+TMaxPageEntries FindMaxPageEntries(TTRDataDB& db);
+// The texts and numbers of found entries in the current display units.
+TMaxPageExtremes MaxPageExtremesOf(const TMaxPageEntries& entries);
 TMaxPageExtremes ComputeMaxPageExtremes(TTRDataDB& db);
 
 }  // namespace tavrilon

@@ -15,8 +15,9 @@ void ConvertRecordingToLocalTime(TTRDataDB& db) {
     }
   }
   TEntryStore& rows = db.Rows();
+  TUtcToLocalConverter toLocal;
   for (int r = 0; r < rows.RowCount(); ++r)
-    if (rows.Time(r) > 0) rows.SetTime(r, UTCToLocal(rows.Time(r)));
+    if (rows.Time(r) > 0) rows.SetTime(r, toLocal(rows.Time(r)));
 }
 
 }  // namespace tavrilon

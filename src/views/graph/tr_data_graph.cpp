@@ -1,6 +1,7 @@
 #include "views/graph/tr_data_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
 #include "views/graph/recording_local_time.h"
+#include "views/graph/graph_scale_extremes.h"
 #include "views/graph/max_page_extremes.h"
 
 
@@ -84,11 +86,11 @@ TTRDataDB& TTRDataGraph::Db() const {
   return *db_;
 }
 
-void TTRDataGraph::SetDb(TTRDataDB* db) {
+void TTRDataGraph::SetDb(TTRDataDB* db, bool timesLocal) {
   if (db == db_) return;
   db_ = db;
   if (db_) {
-    if (showUTC_) ConvertRecordingToLocalTime(*db_);
+    if (showUTC_ && !timesLocal) ConvertRecordingToLocalTime(*db_);
     if (db_->Count() > 0) {
       scaleTime_.Min = db_->Rows().Time(0);
       scaleTime_.Max = std::max(scaleTime_.Min + kOneMinute, db_->Rows().Time(db_->Count() - 1));
@@ -418,18 +420,25 @@ double TTRDataGraph::YToPressureScale(int y) const { return FromY(scalePressure_
 
 // ------------------------------------------------------------------ fitting
 
-void TTRDataGraph::SetOptimalScales() {
+void TTRDataGraph::SetOptimalScales() { FitScales(nullptr); }
+
+void TTRDataGraph::SetOptimalScales(const TGraphScaleExtremes& found) {
+  FitScales(found.db != nullptr && found.db == db_ ? &found : nullptr);
+}
+
+void TTRDataGraph::FitScales(const TGraphScaleExtremes* found) {
   lastTempUnit_ = TTRSettings::TemperatureUnit;
   lastPressureUnit_ = TTRSettings::PressureUnit;
   if (!db_) return;
   if (autoScale_.Contains(TAutoScaleItem::scAcc) && gScaleFact_ > 0) {
-    try {
+    std::array<TEntry, 3> maxE, minE;
+    const bool accFound = found ? found->accFound : FindAccExtremes(*db_, maxE, minE);
+    if (found) maxE = found->accMax, minE = found->accMin;
+    if (accFound) try {
       TAccEntry hi[3], lo[3];
       for (int a = 0; a < 3; ++a) {
-        TEntryCompare c;
-        c.what = 1 << a;
-        hi[a] = TAccEntry::From(db_->FindMax(DS(TValidTypes::dsACC), &c));
-        lo[a] = TAccEntry::From(db_->FindMin(DS(TValidTypes::dsACC), &c));
+        hi[a] = TAccEntry::From(maxE[static_cast<size_t>(a)]);
+        lo[a] = TAccEntry::From(minE[static_cast<size_t>(a)]);
       }
       auto peak = [](const TAccEntry& e, int a) { return a == 0 ? e.x() : a == 1 ? e.y() : e.z(); };
       if (hi[0] && hi[1] && hi[2])
@@ -446,7 +455,7 @@ void TTRDataGraph::SetOptimalScales() {
     } catch (const std::exception&) {
     }
   }
-  const TMaxPageExtremes ext = ComputeMaxPageExtremes(*db_);
+  const TMaxPageExtremes ext = found ? MaxPageExtremesOf(found->page) : ComputeMaxPageExtremes(*db_);
   // Fits one axis; false when a text does not read as a number (the fit ends).
   auto fit = [](TScale& s, const TExtremeValue& hi, const TExtremeValue& lo, double up, double down) {
     if (hi.found) {

@@ -28,6 +28,8 @@ namespace tavrilon {
 // may lie billions of pixels away from a short page.
 inline constexpr int kCoordLimit = 1 << 24;
 
+struct TGraphScaleExtremes;
+
 class TTRDataGraph {
  public:
   TTRDataGraph();
@@ -41,8 +43,9 @@ class TTRDataGraph {
   bool HasDb() const { return db_ != nullptr; }
   // Binds a recording (not owned); with ShowUTCTimeZone its times become local
   // times first.  The time range becomes its first .. last row time (at least
-  // one minute).
-  void SetDb(TTRDataDB* db);
+  // one minute).  `timesLocal`: the recording's times are local already
+  // (ConvertRecordingToLocalTime ran on it, e.g. on the loader's worker).
+  void SetDb(TTRDataDB* db, bool timesLocal = false);
 
   int GScaleFact() const { return gScaleFact_; }
   void SetGScaleFact(int v);
@@ -163,6 +166,9 @@ class TTRDataGraph {
 
   // ---- fitting
   void SetOptimalScales();
+  // The same fit from extremes found beforehand in the bound recording
+  // (FindGraphScaleExtremes); extremes of another recording are not used.
+  void SetOptimalScales(const TGraphScaleExtremes& found);
   void ZoomIn(const TRect& area, TZoomModes modes);
   void UpdateGraphUnits();
 
@@ -217,6 +223,7 @@ class TTRDataGraph {
 
  private:
   void InvalidateAll();
+  void FitScales(const TGraphScaleExtremes* found);
   void SetFreeTimeFrame();
   void ApplyFixedMode(TScaleMode m);
   bool InView(int x) const;

@@ -83,6 +83,19 @@ void TTRDataGraphView::RedrawCache() {
   graph_.ClearInvalid();
 }
 
+void TTRDataGraphView::PrepareFirstPaint(const QRect& geometry) {
+  if (graph_.IsPrinting()) return;
+  setGeometry(geometry);
+  // What the resize event does once the view shows.
+  graph_.SetClientSize(width(), height());
+  PlaceScrollBar();
+  try {
+    RedrawCache();
+  } catch (const std::exception&) {
+    graph_.ClearInvalid();
+  }
+}
+
 void TTRDataGraphView::paintEvent(QPaintEvent*) {
   if (painting_ || graph_.IsPrinting()) return;
   painting_ = true;
@@ -120,6 +133,7 @@ void TTRDataGraphView::paintEvent(QPaintEvent*) {
     p.drawRect(focusRect_.adjusted(0, 0, -1, -1));
   }
   painting_ = false;
+  paintedDraws_ = graphDraws_;
   // The scroll bar follows a plot edge that the header moved, after this paint.
   if (placedGraphStart_ != graph_.GraphStart())
     QTimer::singleShot(0, this, [this] { PlaceScrollBar(); });

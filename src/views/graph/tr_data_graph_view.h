@@ -32,6 +32,12 @@ class TTRDataGraphView : public QWidget {
 
   // Number of times the plot (curves, bars, bands) has been drawn.
   int GraphDrawCount() const { return graphDraws_; }
+  // The draw count as of the last finished paint: the drawn plot is on screen.
+  int PaintedDrawCount() const { return paintedDraws_; }
+  // While the view is still hidden: takes `geometry` and draws the page into
+  // the cache, so that its first paint only copies it (the drawing and the
+  // paint then come in separate events of the window thread).
+  void PrepareFirstPaint(const QRect& geometry);
   // The cached picture of the page (without the overlay).
   const QImage& Cache() const { return cache_; }
 
@@ -51,6 +57,7 @@ class TTRDataGraphView : public QWidget {
   bool focusDrawn_ = false;
   bool painting_ = false;
   int graphDraws_ = 0;
+  int paintedDraws_ = 0;
   int placedGraphStart_ = -1;
 };
 

@@ -313,6 +313,7 @@ void TTRScoreFrm::BuildUi() {
 
 void TTRScoreFrm::SetDb(TTRDataDB* db) {
   db_ = db;
+  maxPageEntries_.reset();
   if (!db_) return;
   angleView_->AngleViewDrawer().SetDraw_z(db_->DAT_BlockVersion() < 2);
   angleView_->AngleViewDrawer().SetHorisont(static_cast<int16_t>(db_->HorizonX()),
@@ -426,6 +427,10 @@ void TTRScoreFrm::RunMaxPageStep(int generation) {
   });
 }
 
+void TTRScoreFrm::SetMaxPageEntries(const TMaxPageEntries& entries) {
+  if (db_) maxPageEntries_ = entries;
+}
+
 void TTRScoreFrm::UpdateMaxPage() {
   maxPagePending_ = false;
   for (int stage = 0; stage < kMaxPageStages; ++stage) MaxPageStage(stage);
@@ -463,7 +468,7 @@ void TTRScoreFrm::MaxPageStage(int stage) {
   switch (stage) {
     case 3: {
       // The same extremes the graph's axes fit to.
-      const TMaxPageExtremes x = ComputeMaxPageExtremes(*db_);
+      const TMaxPageExtremes x = maxPageEntries_ ? MaxPageExtremesOf(*maxPageEntries_) : ComputeMaxPageExtremes(*db_);
       const auto show = [&](const TExtremeValue& v, const char* label, const char* time, const std::string& unit,
                             bool sensorHint) {
         if (!v.found) return;

@@ -10,11 +10,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "datamodel/recording/acc_filter.h"
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/display_enums.h"
+#include "views/graph/max_page_extremes.h"
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -97,6 +99,10 @@ class TTRScoreFrm : public QWidget {
   void UpdateMaxPage();
   void ScheduleMaxPage();
   bool MaxPagePending() const { return maxPagePending_; }
+  // The temperature, humidity and pressure extremes of the bound recording,
+  // found beforehand (on the loader's worker), so that the max page does not
+  // search them again; binding a recording forgets them.
+  void SetMaxPageEntries(const TMaxPageEntries& entries);
   void UpdateValuesPage();
   void UpdateMap(bool setZoom);
   // Replaces the map (tests put a stand-in here); the window owns it.  Without
@@ -175,6 +181,7 @@ class TTRScoreFrm : public QWidget {
   bool maxPagePending_ = false;
   int maxPageStage_ = 0;
   int maxPageGeneration_ = 0;
+  std::optional<TMaxPageEntries> maxPageEntries_;
 
   QTabWidget* pages_ = nullptr;
   QWidget* shockwavePage_ = nullptr;
