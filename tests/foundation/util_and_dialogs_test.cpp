@@ -97,6 +97,33 @@ void ClickWhenShown(const QString& text) {
   timer->start(5);
 }
 
+// Runs `act` on the first visible dialog of type D once one shows; past the
+// deadline such a dialog is rejected, so that the test fails instead of waiting.
+template <typename D>
+void WhenShown(std::function<void(D*)> act) {
+  auto* timer = new QTimer;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, deadline, act] {
+    const bool late = std::chrono::steady_clock::now() > deadline;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dlg = qobject_cast<D*>(w);
+      if (!dlg || !dlg->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      if (late)
+        static_cast<QDialog*>(dlg)->reject();
+      else
+        act(dlg);
+      return;
+    }
+    if (late) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(5);
+}
+
 TEST(QtDialogs, MessageDlgAnswersWithTheClickedButtonsModalResult) {
   ClickWhenShown("&Ignore");
   TVECustomUserInteraction dialogs;
@@ -141,24 +168,13 @@ TEST(QtDialogs, FileFiltersNameTheirPatternsOnce) {
   const std::string dir = test::MakeTempDir("dlg");
   std::vector<QString> shown;
   QString selectedFirst;
-  auto* timer = new QTimer;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  QObject::connect(timer, &QTimer::timeout, [&, timer, deadline] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dlg = qobject_cast<QFileDialog*>(w);
-      if (dlg && std::chrono::steady_clock::now() > deadline) dlg->reject();
-      if (!dlg || !dlg->isVisible()) continue;
-      timer->stop();
-      timer->deleteLater();
-      for (const QString& f : dlg->nameFilters()) shown.push_back(f);
-      selectedFirst = dlg->selectedNameFilter();
-      dlg->selectNameFilter(dlg->nameFilters().value(1));
-      dlg->selectFile(QString::fromStdString(dir + "/trip.DAT"));
-      static_cast<QDialog*>(dlg)->accept();
-      return;
-    }
+  WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+    for (const QString& f : dlg->nameFilters()) shown.push_back(f);
+    selectedFirst = dlg->selectedNameFilter();
+    dlg->selectNameFilter(dlg->nameFilters().value(1));
+    dlg->selectFile(QString::fromStdString(dir + "/trip.DAT"));
+    static_cast<QDialog*>(dlg)->accept();
   });
-  timer->start(5);
   TVECustomUserInteraction dialogs;
   std::string fileName;
   int filterIndex = 3;
@@ -173,22 +189,11 @@ TEST(QtDialogs, FileFiltersNameTheirPatternsOnce) {
 }
 
 TEST(QtDialogs, InputQueryShowsAndReturnsTheValue) {
-  auto* timer = new QTimer;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, deadline] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dlg = qobject_cast<QInputDialog*>(w);
-      if (dlg && std::chrono::steady_clock::now() > deadline) dlg->reject();
-      if (!dlg || !dlg->isVisible()) continue;
-      timer->stop();
-      timer->deleteLater();
-      EXPECT_EQ(dlg->textValue(), "x");
-      dlg->setTextValue("y");
-      dlg->accept();
-      return;
-    }
+  WhenShown<QInputDialog>([](QInputDialog* dlg) {
+    EXPECT_EQ(dlg->textValue(), "x");
+    dlg->setTextValue("y");
+    dlg->accept();
   });
-  timer->start(5);
   TVECustomUserInteraction dialogs;
   std::string v = "x";
   EXPECT_TRUE(dialogs.InputQuery("Password", "Enter password", v));
