@@ -69,12 +69,10 @@ QMessageBox::ButtonRole RoleOf(TMsgDlgBtn b) {
   }
 }
 
-// "Text (*.txt)|*.txt|All|*.*" -> "Text (*.txt) (*.txt);;All (*.*)"
+// "Text (*.txt)|*.txt|All|*.*" -> "Text (*.txt);;All (*.*)"
 QString QtFilter(const std::string& filter) {
-  QStringList parts = Q(filter).split('|');
   QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  for (const std::string& f : FileDialogNameFilters(filter)) out << Q(f);
   return out.join(";;");
 }
 

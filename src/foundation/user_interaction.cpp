@@ -1,10 +1,63 @@
 #include "foundation/user_interaction.h"
 
+#include <cctype>
 #include <mutex>
 
 #include "foundation/invoke.h"
 
 namespace tavrilon {
+
+namespace {
+
+// The patterns of a filter as a file dialog lists them: blank-separated, in
+// lower case, for comparing.
+std::string PatternKey(const std::string& patterns) {
+  std::string key;
+  bool blank = false;
+  for (char c : patterns) {
+    if (c == ';' || std::isspace(static_cast<unsigned char>(c))) {
+      blank = !key.empty();
+      continue;
+    }
+    if (blank) key += ' ';
+    blank = false;
+    key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return key;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = text.find(sep, start)) != std::string::npos; start = at + 1)
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+std::vector<std::string> FileDialogNameFilters(const std::string& filter) {
+  const std::vector<std::string> parts = Split(filter, '|');
+  std::vector<std::string> out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    const std::string& description = parts[i];
+    std::string patterns = parts[i + 1];
+    for (char& c : patterns)
+      if (c == ';') c = ' ';
+    // A description that already ends with "(<these patterns>)" keeps its
+    // text; the patterns in it are written as the dialog reads them.
+    const size_t end = description.find_last_not_of(" \t");
+    const size_t open = end == std::string::npos ? end : description.rfind('(', end);
+    if (open != std::string::npos && description[end] == ')' &&
+        PatternKey(description.substr(open + 1, end - open - 1)) == PatternKey(patterns)) {
+      out.push_back(description.substr(0, open + 1) + patterns + ")");
+    } else {
+      out.push_back(description + " (" + patterns + ")");
+    }
+  }
+  return out;
+}
 
 int ModalResultOf(TMsgDlgBtn b) {
   switch (b) {

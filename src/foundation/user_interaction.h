@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/format.h"
 #include "foundation/readable.h"
@@ -57,6 +58,14 @@ struct TMessageDlgArgs {
   std::optional<TMsgDlgBtn> defaultButton;
   bool task = false;
 };
+
+// The name filters a file prompt shows for `filter` ("Description|*.ext;*.ex2|
+// Other|*.*"): each description followed by its patterns in parentheses,
+// blank-separated as Qt reads them ("Description (*.ext *.ex2)"), unless the
+// description already ends with them ("Data (*.DAT)|*.DAT" stays "Data
+// (*.DAT)"; "Text (*.txt;*.csv)" becomes "Text (*.txt *.csv)").  A last
+// description without its patterns is left out.
+std::vector<std::string> FileDialogNameFilters(const std::string& filter);
 
 class TVECustomUserInteraction {
  public:

@@ -46,6 +46,9 @@ TEST_F(ReadData, Road1ReadsStatusAndRecordingIntoTheChosenFileAndOpensIt) {
   EXPECT_EQ(Steps(), kReadSteps);
   EXPECT_EQ(ReadBytes(Trip()), recording_.dat);
   EXPECT_EQ(ReadBytes(pc_ + "/trip.STA"), StatusFile(1, 1));
+  // Readable like any other saved recording, not only by the user (the new
+  // file was made as a private temporary one).
+  EXPECT_EQ(std::filesystem::status(Trip()).permissions(), std::filesystem::perms(0644));
   // The backups (the remarks of the replaced recording among them) are gone; the export stays.
   std::map<std::string, Bytes> after = Snapshot(pc_);
   std::vector<std::string> names;

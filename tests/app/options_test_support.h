@@ -18,22 +18,29 @@
 
 namespace tavrilon::test {
 
+// Removes the user and machine files of the settings store.
+inline void ClearSettingsStore() {
+  auto store = SettingsRegistry();
+  std::error_code ec;
+  std::filesystem::remove_all(store->Paths().user, ec);
+  if (!store->Paths().machine.empty()) std::filesystem::remove_all(store->Paths().machine, ec);
+}
+
 // Every test starts without stored options (user and machine store removed)
-// and with the display settings' starting values.
+// and with the display settings' starting values; what it stored goes with it,
+// so that no later test reads its deliberately damaged values.
 class EmptyStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearStore();
     TTRSettings::Reset();
   }
-  void TearDown() override { TTRSettings::Reset(); }
-
-  static void ClearStore() {
-    auto store = SettingsRegistry();
-    std::error_code ec;
-    std::filesystem::remove_all(store->Paths().user, ec);
-    if (!store->Paths().machine.empty()) std::filesystem::remove_all(store->Paths().machine, ec);
+  void TearDown() override {
+    ClearStore();
+    TTRSettings::Reset();
   }
+
+  static void ClearStore() { ClearSettingsStore(); }
   static TTRRegistry& Store() { return *SettingsRegistry(); }
 
   static std::string Text(const std::string& name, const char* key) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "foundation/main_thread.h"
@@ -94,6 +97,33 @@ void ClickWhenShown(const QString& text) {
   timer->start(5);
 }
 
+// Runs `act` on the first visible dialog of type D once one shows; past the
+// deadline such a dialog is rejected, so that the test fails instead of waiting.
+template <typename D>
+void WhenShown(std::function<void(D*)> act) {
+  auto* timer = new QTimer;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, deadline, act] {
+    const bool late = std::chrono::steady_clock::now() > deadline;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dlg = qobject_cast<D*>(w);
+      if (!dlg || !dlg->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      if (late)
+        static_cast<QDialog*>(dlg)->reject();
+      else
+        act(dlg);
+      return;
+    }
+    if (late) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(5);
+}
+
 TEST(QtDialogs, MessageDlgAnswersWithTheClickedButtonsModalResult) {
   ClickWhenShown("&Ignore");
   TVECustomUserInteraction dialogs;
@@ -113,23 +143,57 @@ TEST(QtDialogs, MessageDlgAnswersWithTheClickedButtonsModalResult) {
   EXPECT_EQ(answer, mrNo);
 }
 
-TEST(QtDialogs, InputQueryShowsAndReturnsTheValue) {
-  auto* timer = new QTimer;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, deadline] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dlg = qobject_cast<QInputDialog*>(w);
-      if (dlg && std::chrono::steady_clock::now() > deadline) dlg->reject();
-      if (!dlg || !dlg->isVisible()) continue;
-      timer->stop();
-      timer->deleteLater();
-      EXPECT_EQ(dlg->textValue(), "x");
-      dlg->setTextValue("y");
-      dlg->accept();
-      return;
-    }
+TEST(QtDialogs, FileFiltersNameTheirPatternsOnce) {
+  struct Case {
+    const char* what;
+    const char* filter;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"description with its pattern", "TavriLon data file (*.DAT)|*.DAT", {"TavriLon data file (*.DAT)"}},
+      {"description without a pattern", "Semicolon separated data|*.csv", {"Semicolon separated data (*.csv)"}},
+      {"several pairs", "Firmware files (*.BIN)|*.BIN|Any file|*.*", {"Firmware files (*.BIN)", "Any file (*.*)"}},
+      {"patterns in other case and blanks", "Data (*.dat )  |*.DAT", {"Data (*.DAT)"}},
+      {"several patterns, written as the dialog reads them", "Text (*.txt;*.csv)|*.txt;*.csv",
+       {"Text (*.txt *.csv)"}},
+      {"other patterns in the description", "Old (*.OLD)|*.DAT", {"Old (*.OLD) (*.DAT)"}},
+      {"a last description without patterns", "A|*.a|B", {"A (*.a)"}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FileDialogNameFilters(c.filter), c.shown);
+  }
+
+  // The file dialog shows them so, and answers with the filter the user took.
+  const std::string dir = test::MakeTempDir("dlg");
+  std::vector<QString> shown;
+  QString selectedFirst;
+  WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+    for (const QString& f : dlg->nameFilters()) shown.push_back(f);
+    selectedFirst = dlg->selectedNameFilter();
+    dlg->selectNameFilter(dlg->nameFilters().value(1));
+    dlg->selectFile(QString::fromStdString(dir + "/trip.DAT"));
+    static_cast<QDialog*>(dlg)->accept();
   });
-  timer->start(5);
+  TVECustomUserInteraction dialogs;
+  std::string fileName;
+  int filterIndex = 3;
+  ASSERT_TRUE(dialogs.PromptForFileName(fileName,
+                                        "Text file (*.CSV)|*.CSV|Excel 2007 (*.XLSX)|*.XLSX|"
+                                        "TavriLon data file (*.DAT)|*.DAT",
+                                        filterIndex, "DAT", "Save", dir, true));
+  EXPECT_EQ(shown, (std::vector<QString>{"Text file (*.CSV)", "Excel 2007 (*.XLSX)", "TavriLon data file (*.DAT)"}));
+  EXPECT_EQ(selectedFirst, "TavriLon data file (*.DAT)");
+  EXPECT_EQ(fileName, dir + "/trip.DAT");
+  EXPECT_EQ(filterIndex, 2);
+}
+
+TEST(QtDialogs, InputQueryShowsAndReturnsTheValue) {
+  WhenShown<QInputDialog>([](QInputDialog* dlg) {
+    EXPECT_EQ(dlg->textValue(), "x");
+    dlg->setTextValue("y");
+    dlg->accept();
+  });
   TVECustomUserInteraction dialogs;
   std::string v = "x";
   EXPECT_TRUE(dialogs.InputQuery("Password", "Enter password", v));

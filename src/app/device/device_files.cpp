@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/exceptions.h"
@@ -118,6 +119,9 @@ TSideFile::TSideFile(std::string target) : target_(std::move(target)) {
   std::string pattern = folder + "." + path.stem().string() + ".XXXXXX" + ext;
   const int fd = mkstemps(pattern.data(), static_cast<int>(ext.size()));
   if (fd < 0) throw EFileError(Fmt("Cannot create a file beside \"%s\": %s", target_, std::string(strerror(errno))));
+  // It becomes the user's recording: readable as the recordings the program
+  // writes, not private as a temporary file is made.
+  ::fchmod(fd, 0644);
   ::close(fd);
   name_ = pattern;
 }

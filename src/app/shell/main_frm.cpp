@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/shell/action_table.h"
 #include "app/shell/actions_module.h"
@@ -449,6 +451,7 @@ void TMainFrm::UpdateActions() {
   Action("ActionFileSave")->setEnabled(active && active->ExportAction());
   Action("InitComm")->setText(CommNotInitiated ? Tr("&Initiate communications") : Tr("Close commun&ications"));
   Action("ActionProperties")->setEnabled(static_cast<bool>(OnProperties));
+  Action("ActionPrinterSetup")->setEnabled(static_cast<bool>(OnPrinterSetup));
   Action("MyDevicesAction")->setEnabled(static_cast<bool>(OnMyDevices));
   Action("ActionOpenFile")->setEnabled(true);
   startPage_->SetTileEnabled(stLoadParameters, Action("EditParam")->isEnabled() && Action("NewParam")->isEnabled());
@@ -598,7 +601,7 @@ bool TMainFrm::OpenTQFile(const std::string& fileName) {
     TDataWindow* window = factory(nullptr);
     sub = mdi_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &QObject::destroyed, this, [this, window] { DataWindowDestroyed(window); });
+    connect(window, &QObject::destroyed, this, [this, window, sub] { DataWindowDestroyed(window, sub); });
     bool local = true;
     if (auto reg = SettingsRegistry()) reg->GetSettings("UTCShowLocal", local, TProfile::kMiscKey);
     window->SetShowLocalTime(local);
@@ -675,13 +678,14 @@ void TMainFrm::ActionPropertiesExecute() {
 std::vector<TDataWindow*> TMainFrm::DataWindows() const {
   std::vector<TDataWindow*> list;
   for (auto* sub : mdi_->subWindowList())
-    if (auto* w = dynamic_cast<TDataWindow*>(sub->widget())) list.push_back(w);
+    if (sub != goingSub_)
+      if (auto* w = dynamic_cast<TDataWindow*>(sub->widget())) list.push_back(w);
   return list;
 }
 
 TDataWindow* TMainFrm::ActiveDataWindow() const {
   auto* sub = mdi_->activeSubWindow();
-  return sub ? dynamic_cast<TDataWindow*>(sub->widget()) : nullptr;
+  return sub && sub != goingSub_ ? dynamic_cast<TDataWindow*>(sub->widget()) : nullptr;
 }
 
 void TMainFrm::SubWindowActivated(QMdiSubWindow* window) {
@@ -695,10 +699,22 @@ void TMainFrm::SubWindowActivated(QMdiSubWindow* window) {
   UpdateActions();
 }
 
-void TMainFrm::DataWindowDestroyed(TDataWindow* window) {
+void TMainFrm::DataWindowDestroyed(TDataWindow* window, QMdiSubWindow* sub) {
   if (destroying_) return;
+  // The window usually goes with its frame, which the MDI area lists until the
+  // frame's destruction has ended.
+  const QMdiSubWindow* before = std::exchange(goingSub_, sub);
+  const auto done = qScopeGuard([this, before] { goingSub_ = before; });
   RefreshToolbar(window);
+  if (DataWindows().empty()) startPage_->show();
   UpdateActions();
+}
+
+void TMainFrm::ShowStartButtons(bool on) {
+  if (destroying_) return;
+  // A data window lets the page back from its destructor, while its frame is
+  // still listed: DataWindowDestroyed shows it once no data window is left.
+  if (!on) startPage_->hide();
 }
 
 void TMainFrm::SetGraphMenu(const QList<QAction*>& source) {

@@ -62,6 +62,9 @@ class TMainFrm : public QMainWindow {
   void SetGraphMenu(const QList<QAction*>& source);
   void SetReportsMenu(const QList<QAction*>& source);
   void DisableReportsMenu();
+  // Hides the start page (a data window opens) or lets it come back, which it
+  // does once the last data window has gone.
+  void ShowStartButtons(bool on);
   // Gives the main toolbar back once no other data window is left than `closing`.
   void RefreshToolbar(TDataWindow* closing = nullptr);
   void SetTitle(int idx, const std::string& value);
@@ -179,7 +182,7 @@ class TMainFrm : public QMainWindow {
   QAction* AddProfileItem(const std::string& name);
   void StoreOnClose();
   void SubWindowActivated(QMdiSubWindow* window);
-  void DataWindowDestroyed(TDataWindow* window);
+  void DataWindowDestroyed(TDataWindow* window, QMdiSubWindow* sub);
   void SelectedDeviceChanged();
   void SelectorActivated(int row);
   void SyncSelector();
@@ -215,6 +218,9 @@ class TMainFrm : public QMainWindow {
   int fLangId_ = 1033;
   bool closing_ = false;
   bool destroying_ = false;
+  // The frame of a data window that is being destroyed: it is still listed by
+  // the MDI area but is no longer a QMdiSubWindow, so nothing may call into it.
+  const QMdiSubWindow* goingSub_ = nullptr;
 };
 
 }  // namespace tavrilon

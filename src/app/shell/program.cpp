@@ -97,6 +97,10 @@ void TProgram::CreateLongLivedWindows() {
   devices.api = []() -> TTQ52Utils* { return CurrentProfile ? &CurrentProfile->GetTQ52() : nullptr; };
   myDevicesFrm_ = std::make_unique<TMyDevicesFrm>(mainFrm_.get(), std::move(devices));
   mainFrm_->OnMyDevices = [this] { myDevicesFrm_->ShowRegister(); };
+  // View Status marks the logger as seen in the register (without selecting it).
+  mainFrm_->OnFindDeviceDetails = [this](int32_t serialNumber) {
+    if (myDevicesFrm_) myDevicesFrm_->Register().FindDeviceDetails(serialNumber, true, false);
+  };
   filterDlg_ = new TdlgFilterSettings(mainFrm_.get());
   // Data windows, unless another factory (a test's) is in place.
   if (!DataWindowFactory()) {
@@ -113,6 +117,9 @@ void TProgram::CreateLongLivedWindows() {
       };
       host.options = [this] { return propFrm_ ? DataFrmOptionsFrom(*propFrm_) : TDataFrmOptions(); };
       host.filterDialog = [this] { return filterDlg_; };
+      host.showStartButtons = [this](bool on) {
+        if (mainFrm_) mainFrm_->ShowStartButtons(on);
+      };
       host.debugMode = DebugMode;
       return host;
     });
@@ -160,7 +167,10 @@ void TProgram::Stop() {
   if (mainFrm_) mainFrm_->FinishClose();
   // Windows and modules go while the services they store through still exist.
   startFrm_.reset();
-  if (mainFrm_) mainFrm_->OnMyDevices = nullptr;
+  if (mainFrm_) {
+    mainFrm_->OnMyDevices = nullptr;
+    mainFrm_->OnFindDeviceDetails = nullptr;
+  }
   myDevicesFrm_.reset();
   detailsFrm_.reset();
   if (ownDataWindows_) SetDataWindowFactory(nullptr);
