@@ -99,7 +99,7 @@ class TAnsweringUserInteraction : public TVECustomUserInteraction {
   std::string DoInputBox(const std::string&, const std::string&, const std::string& def) override { return def; }
   bool DoInputQuery(const std::string&, const std::string&, std::string&) override { return false; }
   bool DoPromptForFileName(std::string&, const std::string&, const std::string&, const std::string&,
-                           const std::string&, bool) override {
+                           const std::string&, bool, int&) override {
     return false;
   }
 };

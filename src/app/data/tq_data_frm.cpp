@@ -157,6 +157,8 @@ TTqDataFrm::~TTqDataFrm() {
   score_ = nullptr;
   graph_->SetValuesWindow(nullptr);
   graph_->SetDb(nullptr);
+  delete view_;  // the view reaches into the graph when it goes
+  view_ = nullptr;
   db_.reset();
   if (host_.showStartButtons) host_.showStartButtons(true);
 }
