@@ -691,10 +691,9 @@ enum class TLayers { All, Lower, Upper };
 void DrawPlot(Page& pg, TLayers layers) {
   TTRDataGraph& g = pg.g;
   QPainter& p = pg.p;
-  if (layers != TLayers::Upper) {
-    p.setPen(QPen(kBlack, 1));
-    if (g.AccShown()) p.drawLine(pg.graphStart, g.ScaleAcc().Zero, pg.width, g.ScaleAcc().Zero);
-  }
+  p.setPen(QPen(kBlack, 1));
+  if (g.AccShown() && layers != TLayers::Upper)
+    p.drawLine(pg.graphStart, g.ScaleAcc().Zero, pg.width, g.ScaleAcc().Zero);
   if (!g.HasDb()) return;
   const QFont font = p.font();
   // Lines, bars and markers stay inside the plot.
