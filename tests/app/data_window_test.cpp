@@ -198,6 +198,38 @@ TEST_F(DataWindow, ClosingDuringALoadCancelsIt) {
   EXPECT_FALSE(called) << "a closed window reports nothing";
 }
 
+// The window closed between the two halves of the first page's drawing is
+// gone before the rest of the steps: none of them runs and nothing reports.
+TEST_F(DataWindow, ClosingWhileThePageIsDrawnRunsNoFurtherStep) {
+  auto* w = new TTqDataFrm(host_.Host());
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->resize(1200, 700);
+  w->show();
+  QPointer<TTqDataFrm> guard(w);
+  TTRDataGraphView* view = w->GraphView();
+  int drawsAtClose = -1;
+  // Closes at the first timer event after the lower half is in the cache.
+  struct Closer : QObject {
+    std::function<bool()> fire;
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Timer && fire(); }
+  } closer;
+  closer.fire = [&] {
+    if (guard.isNull() || view->GraphDrawCount() == 0) return false;
+    drawsAtClose = view->PaintedDrawCount();
+    w->close();
+    delete w;
+    return false;
+  };
+  QCoreApplication::instance()->installEventFilter(&closer);
+  bool called = false;
+  w->LoadFileAsync(test::WriteDayRecording(dir_, "DAY.DAT"), [&](bool) { called = true; });
+  EXPECT_TRUE(test::WaitUntil([&] { return guard.isNull(); }));
+  QCoreApplication::instance()->removeEventFilter(&closer);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(drawsAtClose, 0) << "closed before the page was shown";
+  EXPECT_FALSE(called) << "a closed window reports nothing";
+}
+
 // ------------------------------------------------------------------ commands
 
 TEST_F(DataWindow, ChannelTimeScaleAndZoomAllActions) {

@@ -57,6 +57,28 @@ TEST(GraphView, CursorMoveRedrawsNoCurves) {
   EXPECT_EQ(view.GraphDrawCount(), draws + 1);
 }
 
+// The first page drawn in two halves before the view shows gives the pixels
+// of the page drawn whole: the halves in turn, a paint coming between them,
+// and parts made pending between them.
+TEST(GraphView, ThePageInTwoHalvesIsThePageDrawnWhole) {
+  enum class Between { Nothing, Paint, ScalesPending };
+  for (const Between between : {Between::Nothing, Between::Paint, Between::ScalesPending}) {
+    SCOPED_TRACE(static_cast<int>(between));
+    ViewFixture f;
+    TTRDataGraphView view(f.g);
+    view.PrepareFirstPaint(QRect(0, 0, 800, 400));
+    EXPECT_EQ(view.GraphDrawCount(), 1);
+    if (between == Between::Paint) view.grab();
+    if (between == Between::ScalesPending) f.g.SetIsInvalid({TInvalidateItem::ivVertScales});
+    view.FinishFirstPaint();
+    const QImage halves = view.grab().toImage();
+    EXPECT_EQ(view.GraphDrawCount(), between == Between::ScalesPending ? 2 : 1);
+    f.g.SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+    const QImage whole = view.grab().toImage();
+    EXPECT_EQ(halves, whole);
+  }
+}
+
 // Without a recording the window shows empty scales; unbinding one is fine too.
 TEST(GraphView, PaintsWithoutARecording) {
   TTRDataGraph g;

@@ -268,9 +268,11 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const
         UpdateChannelImages();
         UpdateGraphScale();
       },
-      // The page is drawn while the progress still shows, then appears: two
-      // events of the window thread rather than one long paint.
+      // The page is drawn while the progress still shows, then appears: three
+      // events of the window thread (the page's two halves, then the paint)
+      // rather than one long paint.
       [this] { view_->PrepareFirstPaint(stack_->currentWidget()->geometry()); },
+      [this] { view_->FinishFirstPaint(); },
       [this] {
         stack_->setCurrentIndex(1);
         view_->setFocus();

@@ -685,17 +685,25 @@ void DrawPageBreak(Page& pg) {
   pg.p.drawLine(static_cast<int>(x), pg.top, static_cast<int>(x), pg.plotBottom);
 }
 
-void DrawPlot(Page& pg) {
+// Which layers of the plot a drawing makes.
+enum class TLayers { All, Lower, Upper };
+
+void DrawPlot(Page& pg, TLayers layers) {
   TTRDataGraph& g = pg.g;
   QPainter& p = pg.p;
   p.setPen(QPen(kBlack, 1));
-  if (g.AccShown()) p.drawLine(pg.graphStart, g.ScaleAcc().Zero, pg.width, g.ScaleAcc().Zero);
+  if (g.AccShown() && layers != TLayers::Upper)
+    p.drawLine(pg.graphStart, g.ScaleAcc().Zero, pg.width, g.ScaleAcc().Zero);
   if (!g.HasDb()) return;
   const QFont font = p.font();
   // Lines, bars and markers stay inside the plot.
   p.save();
   p.setClipRect(QRect(QPoint(pg.graphStart, pg.scaleTop), QPoint(pg.width, pg.plotBottom - 2)));
-  DrawAccBars(pg);
+  if (layers != TLayers::Upper) DrawAccBars(pg);
+  if (layers == TLayers::Lower) {
+    p.restore();
+    return;
+  }
   const TScales sc = g.Scales();
   if (sc.Contains(TScaleItem::fsTemp)) {
     auto conv = TempConverter();
@@ -735,11 +743,14 @@ std::pair<QString, QString> RemarkLines(const std::string& stored) {
   return {text.left(20), text.size() > 22 ? text.mid(22, 20) : QString()};
 }
 
-bool DrawGraph(TTRDataGraph& g, QPainter& p, int width, int height, int top, int left) {
+namespace {
+
+bool DrawLayers(TTRDataGraph& g, QPainter& p, int width, int height, int top, int left, TLayers layers) {
   static TEntryStore noRows;
   Page pg{g, p, g.HasDb() ? g.Db().Rows() : noRows, left, top, width, height, 0, g.GraphStart(), 0, 0,
           g.ColorMode() == TColorMode::cmBlackWhite, g.IsPrinting()};
-  const TInvalidate inv = g.IsInvalid();
+  // The upper layers go over a page whose pending parts the lower half drew.
+  const TInvalidate inv = layers == TLayers::Upper ? TInvalidate{} : g.IsInvalid();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setFont(PointFont(kGraphSansFont, 10));
@@ -794,8 +805,19 @@ bool DrawGraph(TTRDataGraph& g, QPainter& p, int width, int height, int top, int
     }
     if (g.AccShown()) DrawVerticalScale(pg, g.MutableScaleAcc(), left + 3 * W, kBlack, "G", plain);
   }
-  if (inv.Contains(TInvalidateItem::ivGraph)) DrawPlot(pg);
+  if (inv.Contains(TInvalidateItem::ivGraph)) DrawPlot(pg, layers);
+  if (layers == TLayers::Upper) DrawPlot(pg, layers);
   return true;
+}
+
+}  // namespace
+
+bool DrawGraph(TTRDataGraph& g, QPainter& p, int width, int height, int top, int left) {
+  return DrawLayers(g, p, width, height, top, left, TLayers::All);
+}
+
+bool DrawGraphHalf(TTRDataGraph& g, QPainter& p, int width, int height, int top, int left, TPlotHalf half) {
+  return DrawLayers(g, p, width, height, top, left, half == TPlotHalf::Lower ? TLayers::Lower : TLayers::Upper);
 }
 
 void DrawWholePage(TTRDataGraph& g, QPainter& p, const QRect& area, bool screen) {

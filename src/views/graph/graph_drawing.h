@@ -23,6 +23,14 @@ class TTRDataGraph;
 // ScaleHeight has then grown and the caller draws again.
 bool DrawGraph(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left);
 
+// The page in two halves, e.g. in two events of the window thread: first the
+// pending parts up to the acceleration bars, then (with nothing changed in
+// between, the parts no longer pending) the plot's layers above the bars.
+// Together they give the pixels DrawGraph gives.
+enum class TPlotHalf { Lower, Upper };
+bool DrawGraphHalf(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left,
+                   TPlotHalf half);
+
 // The whole page, drawn again until the header fits (at most a few rounds);
 // sets GraphStart first (+1 on screen).  Clears the pending parts.
 void DrawWholePage(TTRDataGraph& graph, QPainter& painter, const QRect& area, bool screen);

@@ -65,22 +65,39 @@ void TTRDataGraphView::RemoveFocusRect() {
   update();
 }
 
-void TTRDataGraphView::RedrawCache() {
+void TTRDataGraphView::DrawUpperHalf() {
+  if (!upperPending_) return;
+  upperPending_ = false;
+  // Parts made pending since then: the next RedrawCache draws the page afresh.
+  if (!graph_.IsInvalid().Empty() || cache_.size() != size()) {
+    graph_.SetInvalidQuiet({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+    return;
+  }
+  QPainter p(&cache_);
+  DrawGraphHalf(graph_, p, width(), height(), 0, 0, TPlotHalf::Upper);
+}
+
+void TTRDataGraphView::RedrawCache(bool lowerHalfOnly) {
+  DrawUpperHalf();
   if (cache_.size() != size()) {
     cache_ = QImage(size(), QImage::Format_RGB32);
     cache_.fill(Qt::white);
     graph_.SetInvalidQuiet({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
   }
-  if (graph_.IsInvalid().Empty()) return;
-  if (graph_.IsInvalid().Contains(TInvalidateItem::ivGraph)) ++graphDraws_;
+  const TInvalidate pending = graph_.IsInvalid();
+  if (pending.Empty()) return;
+  if (pending.Contains(TInvalidateItem::ivGraph)) ++graphDraws_;
   QPainter p(&cache_);
   // The header may need a wider or taller box: then the whole page again.
   for (int round = 0; round < 8; ++round) {
     graph_.SetGraphStart(4 * graph_.ScaleWidth() + 1);
-    if (DrawGraph(graph_, p, width(), height(), 0, 0)) break;
+    if (lowerHalfOnly ? DrawGraphHalf(graph_, p, width(), height(), 0, 0, TPlotHalf::Lower)
+                      : DrawGraph(graph_, p, width(), height(), 0, 0))
+      break;
     graph_.SetInvalidQuiet({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
   }
   graph_.ClearInvalid();
+  upperPending_ = lowerHalfOnly && pending.Contains(TInvalidateItem::ivGraph);
 }
 
 void TTRDataGraphView::PrepareFirstPaint(const QRect& geometry) {
@@ -90,9 +107,19 @@ void TTRDataGraphView::PrepareFirstPaint(const QRect& geometry) {
   graph_.SetClientSize(width(), height());
   PlaceScrollBar();
   try {
-    RedrawCache();
+    RedrawCache(true);
   } catch (const std::exception&) {
+    upperPending_ = false;
     graph_.ClearInvalid();
+  }
+}
+
+void TTRDataGraphView::FinishFirstPaint() {
+  if (graph_.IsPrinting()) return;
+  try {
+    DrawUpperHalf();
+  } catch (const std::exception&) {
+    graph_.SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
   }
 }
 

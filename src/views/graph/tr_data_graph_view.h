@@ -36,8 +36,12 @@ class TTRDataGraphView : public QWidget {
   int PaintedDrawCount() const { return paintedDraws_; }
   // While the view is still hidden: takes `geometry` and draws the page into
   // the cache, so that its first paint only copies it (the drawing and the
-  // paint then come in separate events of the window thread).
+  // paint then come in separate events of the window thread).  The drawing
+  // itself is split in two: PrepareFirstPaint draws the scales and the lower
+  // layers of the plot, FinishFirstPaint the layers above them; whatever
+  // comes first, that call or a paint, completes the page.
   void PrepareFirstPaint(const QRect& geometry);
+  void FinishFirstPaint();
   // The cached picture of the page (without the overlay).
   const QImage& Cache() const { return cache_; }
 
@@ -48,7 +52,9 @@ class TTRDataGraphView : public QWidget {
  private:
   void PlaceScrollBar();
   void MirrorScrollModel();
-  void RedrawCache();
+  // The pending parts into the cache (only the lower half of the plot if asked).
+  void RedrawCache(bool lowerHalfOnly = false);
+  void DrawUpperHalf();
 
   TTRDataGraph& graph_;
   QScrollBar* scrollBar_ = nullptr;
@@ -56,6 +62,8 @@ class TTRDataGraphView : public QWidget {
   QRect focusRect_;
   bool focusDrawn_ = false;
   bool painting_ = false;
+  // The cache holds the lower half of a page whose upper layers are still to come.
+  bool upperPending_ = false;
   int graphDraws_ = 0;
   int paintedDraws_ = 0;
   int placedGraphStart_ = -1;
