@@ -40,7 +40,6 @@ TDataFrmOptions DataFrmOptionsFrom(TPropFrm& p) {
   o.initScale = p.InitScale->currentIndex();
   o.showPageBreaks = p.ShowBreaksBox->isChecked();
   o.showNear = p.ShowNearBox->isChecked();
-  o.autoMap = p.chbAutoMap->isChecked();
   return o;
 }
 

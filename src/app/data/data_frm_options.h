@@ -32,7 +32,6 @@ struct TDataFrmOptions {
   int initScale = -1;  // "Initial time scale range": no selection
   bool showPageBreaks = false;
   bool showNear = true;
-  bool autoMap = false;
 };
 
 // The options as the options dialog holds them now.

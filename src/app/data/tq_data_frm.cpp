@@ -259,7 +259,6 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const
           graph_->SetScaleMode(static_cast<TScaleMode>(options_.initScale));
         graph_->SetShowPageBreaks(options_.showPageBreaks);
         score_->BIASLbl()->setText(QString::fromStdString(db_->BIASInUseString()));
-        if (options_.autoMap) score_->SetAutoMap(true);
         graph_->SetIsInvalid(
             {TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
         dataFile_ = fileName;
