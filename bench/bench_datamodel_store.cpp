@@ -19,17 +19,11 @@
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/tr_settings.h"
 #include "foundation/user_interaction.h"
+#include "bench_support.h"
 #include "recording_builder/recording_builder.h"
 
 namespace tavrilon {
 namespace {
-
-// Dialogs of a load (invalid sensor ids) are answered at once.
-class QuietDialogs : public TVECustomUserInteraction {
- public:
-  int DoMessageDlg(const TMessageDlgArgs&) override { return mrOk; }
-  void DoShowMessage(const std::string&, int, int) override {}
-};
 
 struct Recording {
   std::string dat;
@@ -38,26 +32,21 @@ struct Recording {
   size_t olderBytes = 0;
 };
 
-void Write(const std::string& name, const Bytes& b) {
-  std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 const Recording& TheRecording() {
   static Recording r = [] {
-    SetUserInteraction(std::make_shared<QuietDialogs>());
+    SetUserInteraction(std::make_shared<bench::QuietDialogs>());
     char tmpl[] = "/tmp/bench-store-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     auto rec = recording::MakeRecording(16u << 20, 1);
     Recording out;
     out.older = dir + "/OLDER.DAT";
     const Bytes older = recording::MakeOlderRecording(16u << 20);
-    Write(out.older, older);
+    bench::WriteFile(out.older, older);
     out.olderBytes = older.size();
     out.dat = dir + "/BENCH.DAT";
-    Write(out.dat, rec.dat);
-    Write(dir + "/BENCH.STA", rec.sta);
-    Write(dir + "/BENCH.REM", rec.rem);
+    bench::WriteFile(out.dat, rec.dat);
+    bench::WriteFile(dir + "/BENCH.STA", rec.sta);
+    bench::WriteFile(dir + "/BENCH.REM", rec.rem);
     out.bytes = rec.dat.size() + rec.sta.size() + rec.rem.size();
     return out;
   }();

@@ -19,6 +19,7 @@
 #include "app/data/tq_data_frm.h"
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/user_interaction.h"
+#include "bench_support.h"
 #include "recording_builder/recording_builder.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
@@ -28,29 +29,6 @@ namespace tavrilon {
 namespace {
 
 constexpr const char* kSiblings = ".DAT .PAR .INI .STA .REM";
-
-class QuietDialogs : public TVECustomUserInteraction {
- public:
-  int DoMessageDlg(const TMessageDlgArgs&) override { return mrOk; }
-  void DoShowMessage(const std::string&, int, int) override {}
-};
-
-void EnsureApp() {
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_views_datawindow";
-    static char* argv[] = {name, nullptr};
-    SetUserInteraction(std::make_shared<QuietDialogs>());
-    return new QApplication(argc, argv);
-  }();
-  (void)app;
-}
-
-void Write(const std::string& name, const Bytes& b) {
-  std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 // The recording's files; with `utc` its user text carries the UTC marker.
 const std::string& Recording(bool utc) {
@@ -66,9 +44,9 @@ const std::string& Recording(bool utc) {
     auto it = std::search(rec.dat.begin(), rec.dat.end(), from.begin(), from.end());
     if (it != rec.dat.end()) std::copy(to.begin(), to.end(), it);
   }
-  Write(dir + "/BENCH.DAT", rec.dat);
-  Write(dir + "/BENCH.STA", rec.sta);
-  Write(dir + "/BENCH.REM", rec.rem);
+  bench::WriteFile(dir + "/BENCH.DAT", rec.dat);
+  bench::WriteFile(dir + "/BENCH.STA", rec.sta);
+  bench::WriteFile(dir + "/BENCH.REM", rec.rem);
   f = dir + "/BENCH.DAT";
   return f;
 }
@@ -118,7 +96,7 @@ std::unique_ptr<TTqDataFrm> LoadAndPaint(const std::string& file, double* maxGap
 }
 
 void LoadToFirstPaint(benchmark::State& state, bool utc) {
-  EnsureApp();
+  bench::EnsureApp();
   const std::string& file = Recording(utc);
   for (auto _ : state) {
     double paint = 0;
@@ -138,7 +116,7 @@ void BM_LoadToFirstPaintUtcMarker(benchmark::State& state) { LoadToFirstPaint(st
 
 // The store's own load of the same files: the baseline.
 void BM_StoreLoad(benchmark::State& state) {
-  EnsureApp();
+  bench::EnsureApp();
   const std::string& file = Recording(false);
   for (auto _ : state) {
     TTRDataDB db(file, false, kSiblings, false);
@@ -147,7 +125,7 @@ void BM_StoreLoad(benchmark::State& state) {
 }
 
 void BM_TimerGapDuringLoad(benchmark::State& state) {
-  EnsureApp();
+  bench::EnsureApp();
   const std::string& file = Recording(false);
   double worst = 0;
   for (auto _ : state) {
@@ -164,7 +142,7 @@ void BM_TimerGapDuringLoad(benchmark::State& state) {
 }
 
 void BM_RightKeyStep(benchmark::State& state) {
-  EnsureApp();
+  bench::EnsureApp();
   auto w = LoadAndPaint(Recording(false));
   if (!w) {
     state.SkipWithError("the window did not load");

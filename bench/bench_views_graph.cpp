@@ -20,6 +20,7 @@
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/unit_converters.h"
 #include "foundation/user_interaction.h"
+#include "bench_support.h"
 #include "recording_builder/recording_builder.h"
 #include "views/graph/graph_drawing.h"
 #include "views/graph/tr_data_graph.h"
@@ -28,33 +29,12 @@
 namespace tavrilon {
 namespace {
 
-class QuietDialogs : public TVECustomUserInteraction {
- public:
-  int DoMessageDlg(const TMessageDlgArgs&) override { return mrOk; }
-  void DoShowMessage(const std::string&, int, int) override {}
-};
-
-void EnsureApp() {
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_views_graph";
-    static char* argv[] = {name, nullptr};
-    SetUserInteraction(std::make_shared<QuietDialogs>());
-    return new QApplication(argc, argv);
-  }();
-  (void)app;
-}
-
 // A recording of about `size` bytes written to a private folder and loaded.
 std::unique_ptr<TTRDataDB> LoadRecording(size_t size) {
   char tmpl[] = "/tmp/bench-graph-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   const auto rec = recording::MakeRecording(size, 1);
-  auto write = [](const std::string& name, const Bytes& b) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  };
+  const auto write = bench::WriteFile;
   write(dir + "/BENCH.DAT", rec.dat);
   write(dir + "/BENCH.STA", rec.sta);
   write(dir + "/BENCH.REM", rec.rem);
@@ -94,7 +74,7 @@ void PaintPages(benchmark::State& state, TTRDataGraph& g, int rows) {
 }
 
 void BM_FirstPaintScaleDatabase(benchmark::State& state) {
-  EnsureApp();
+  bench::EnsureApp();
   TTRDataDB& db = Big();
   auto g = MakeGraph(db);
   PaintPages(state, *g, db.Count());
@@ -107,7 +87,7 @@ BENCHMARK(BM_FirstPaintScaleDatabase)->Unit(benchmark::kMillisecond)->UseRealTim
 // an outline, and a polyline of a few thousand full-height zigzags then takes
 // about a minute); the baseline does the same with its polylines.
 void BM_EnvelopeBaseline(benchmark::State& state) {
-  EnsureApp();
+  bench::EnsureApp();
   TTRDataDB& db = Big();
   auto g = MakeGraph(db);
   QImage image(1920, 1080, QImage::Format_RGB32);
@@ -182,7 +162,7 @@ BENCHMARK(BM_EnvelopeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Arg 0: the 16 MiB recording; 1: a 10,000-row recording.  The page three
 // hours before the end.
 void BM_HourPageNearTheEnd(benchmark::State& state) {
-  EnsureApp();
+  bench::EnsureApp();
   TTRDataDB& db = state.range(0) == 0 ? Big() : Small();
   auto g = MakeGraph(db);
   g->SetVerticalLine(g->ScaleTime().Max - 3.0 / 24);
@@ -193,7 +173,7 @@ BENCHMARK(BM_HourPageNearTheEnd)->Arg(0)->Arg(1)->ArgName("small")->Unit(benchma
 
 // The cursor moves one step and the window repaints (overlay over the cache).
 void BM_CursorMove(benchmark::State& state) {
-  EnsureApp();
+  bench::EnsureApp();
   TTRDataDB& db = Big();
   auto g = MakeGraph(db);
   TTRDataGraphView view(*g);

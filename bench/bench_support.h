@@ -1,0 +1,42 @@
+// Shared by the benchmark programs: a dialog service that answers at once, an
+// offscreen application for the ones that draw, and writing a file.
+#pragma once
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "foundation/bytes.h"
+#include "foundation/user_interaction.h"
+
+namespace tavrilon::bench {
+
+// Dialogs of a load (invalid sensor ids, questions) are answered at once.
+class QuietDialogs : public TVECustomUserInteraction {
+ public:
+  int DoMessageDlg(const TMessageDlgArgs&) override { return mrOk; }
+  void DoShowMessage(const std::string&, int, int) override {}
+};
+
+// One offscreen application for the whole program, with the quiet dialogs.
+inline void EnsureApp() {
+  static QApplication* app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "tavrilon_bench";
+    static char* argv[] = {name, nullptr};
+    SetUserInteraction(std::make_shared<QuietDialogs>());
+    return new QApplication(argc, argv);
+  }();
+  (void)app;
+}
+
+inline void WriteFile(const std::string& name, const Bytes& b) {
+  std::ofstream out(name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+}  // namespace tavrilon::bench
