@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "fake_sysfs.h"
 #include "app/options/comm_options.h"
 #include "test_support.h"
 
@@ -71,22 +72,20 @@ class FakePortTree {
   using PS = TVESerialPortStatus;
 
  public:
-  FakePortTree() {
-    root_ = test::MakeTempDir("sysfs");
-    UsbPort("1-1", "10c4", "ea60", "ttyUSB0", "Tavrilon Cable A");
-    UsbPort("1-2", "10c4", "ea61", "ttyUSB1", "Tavrilon Cable B");
-    UsbPort("1-3", "0403", "6001", "ttyUSB2", "FT232R USB UART");
-    UsbPort("1-4", "10c4", "ea60", "ttyUSB3", "Tavrilon Cable C");
-    Write(fs::path(root_) / "class/tty/ttyUSB3/type", "0\n");
-    UsbPort("1-5", "10c4", "8a5e", "ttyUSB4", "Zigbee Modem");
-    Tty(fs::path(root_) / "devices/platform/serial8250", "ttyS0");
-    Write(fs::path(root_) / "class/tty/ttyS0/type", "4\n");
+  FakePortTree() : tree_(test::MakeTempDir("sysfs")) {
+    tree_.UsbPort("1-1", "10c4", "ea60", "ttyUSB0", "Tavrilon Cable A");
+    tree_.UsbPort("1-2", "10c4", "ea61", "ttyUSB1", "Tavrilon Cable B");
+    tree_.UsbPort("1-3", "0403", "6001", "ttyUSB2", "FT232R USB UART");
+    tree_.UsbPort("1-4", "10c4", "ea60", "ttyUSB3", "Tavrilon Cable C");
+    tree_.SetType("ttyUSB3", "0");
+    tree_.UsbPort("1-5", "10c4", "8a5e", "ttyUSB4", "Zigbee Modem");
+    tree_.Uart("ttyS0", "4");
     status_ = {{"ttyUSB0", PS::psAvailable}, {"ttyUSB1", PS::psBusy}, {"ttyUSB4", PS::psAvailable}};
   }
 
   TPortScanOptions Options() const {
     TPortScanOptions o;
-    o.sysfsRoot = root_;
+    o.sysfsRoot = tree_.Root();
     o.probe = [status = status_](const std::string& port) {
       auto it = status.find(port);
       return it == status.end() ? PS::psPortRemoved : it->second;
@@ -95,28 +94,7 @@ class FakePortTree {
   }
 
  private:
-  static void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
-  void Tty(const fs::path& parent, const std::string& name) {
-    fs::path dir = parent / "tty" / name;
-    fs::create_directories(dir);
-    fs::create_directory_symlink("../..", dir / "device");
-    fs::path cls = fs::path(root_) / "class/tty";
-    fs::create_directories(cls);
-    fs::create_directory_symlink(fs::relative(dir, cls), cls / name);
-  }
-  void UsbPort(const std::string& bus, const std::string& vid, const std::string& pid, const std::string& tty,
-               const std::string& product) {
-    fs::path usb = fs::path(root_) / "devices/pci0000:00/usb1" / bus;
-    Write(usb / "idVendor", vid + "\n");
-    Write(usb / "idProduct", pid + "\n");
-    Write(usb / "product", product + "\n");
-    Tty(usb / (bus + ":1.0"), tty);
-  }
-
-  std::string root_;
+  TFakeSysfs tree_;
   std::map<std::string, PS> status_;
 };
 

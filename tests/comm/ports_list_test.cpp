@@ -11,6 +11,7 @@
 #include "comm/ports/device_name_queue.h"
 #include "foundation/debug_output.h"
 #include "foundation/thread.h"
+#include "fake_sysfs.h"
 #include "test_support.h"
 
 namespace tavrilon {
@@ -51,31 +52,14 @@ class PortList : public ::testing::Test {
     UsbPort("1-1", "10c4", "ea60", "ttyUSB0", "Tavrilon Cable A");
     UsbPort("1-2", "10c4", "ea61", "ttyUSB1", "Tavrilon Cable B");
     UsbPort("1-3", "0403", "6001", "ttyUSB2", "FT232R USB UART");
-    Tty(fs::path(root_) / "devices/platform/serial8250", "ttyS0");
-    Write(fs::path(root_) / "class/tty/ttyS0/type", "4\n");
+    test::TFakeSysfs(root_).Uart("ttyS0", "4");
     for (auto p : {"ttyUSB0", "ttyUSB1", "ttyUSB2", "ttyS0"}) ports_.Set(p, PS::psAvailable);
   }
   void TearDown() override { module_.reset(); }
 
-  static void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
-  void Tty(const fs::path& parent, const std::string& name) {
-    fs::path dir = parent / "tty" / name;
-    fs::create_directories(dir);
-    fs::create_directory_symlink("../..", dir / "device");
-    fs::path cls = fs::path(root_) / "class/tty";
-    fs::create_directories(cls);
-    fs::create_directory_symlink(fs::relative(dir, cls), cls / name);
-  }
   void UsbPort(const std::string& bus, const std::string& vid, const std::string& pid, const std::string& tty,
                const std::string& product) {
-    fs::path usb = fs::path(root_) / "devices/pci0000:00/usb1" / bus;
-    Write(usb / "idVendor", vid + "\n");
-    Write(usb / "idProduct", pid + "\n");
-    Write(usb / "product", product + "\n");
-    Tty(usb / (bus + ":1.0"), tty);
+    test::TFakeSysfs(root_).UsbPort(bus, vid, pid, tty, product);
   }
   // The port disappears from the tree, as an unplugged adapter does.
   void Unplug(const std::string& tty) {
