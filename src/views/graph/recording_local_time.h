@@ -6,7 +6,8 @@
 namespace tavrilon {
 
 // Replaces every time stamp above 0 of the shock-wave sample series and every
-// row time above 0 with its local time by the zone's rules (UTCToLocal).
+// row time above 0 with its local time by the zone's rules (UTCToLocal, through
+// one TUtcToLocalConverter).
 void ConvertRecordingToLocalTime(TTRDataDB& db);
 
 }  // namespace tavrilon
