@@ -62,10 +62,9 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
   // The file's bytes count half for the parse and half for making the rows.
   TLoadProgress* const progress = progress_;
   const int64_t size = s.Size();
-  if (progress)
-    TDataParser::LoadDataFromStream(s, data_, [progress, size](int64_t pos) { progress->ReportStage(0, 2, pos, size); });
-  else
-    TDataParser::LoadDataFromStream(s, data_);
+  TDataParser::BlockHook onBlock;
+  if (progress) onBlock = [progress, size](int64_t pos) { progress->ReportStage(0, 2, pos, size); };
+  TDataParser::LoadDataFromStream(s, data_, onBlock);
   TDataSet& data = *data_;
   const int items = data.Count() - before;
 

@@ -112,26 +112,9 @@ TTRDataDB::TTRDataDB(const std::string& fileName, bool forceFilterOff, const std
       if (!name.empty()) names.push_back(std::move(name));
     }
   }
-  if (progress) {
-    int64_t total = 0;
-    for (const auto& name : names) {
-      std::error_code ec;
-      const auto size = std::filesystem::file_size(name, ec);
-      if (!ec) total += static_cast<int64_t>(size);
-    }
-    TLoadProgress told(progress, total);
-    progress_ = &told;
-    try {
-      for (const auto& name : names) LoadFile(name, forceFilterOff, onlyParams);
-      told.Finish();
-    } catch (...) {
-      progress_ = nullptr;
-      throw;
-    }
-    progress_ = nullptr;
-  } else {
+  if (progress) LoadFilesTold(names, forceFilterOff, onlyParams, progress);
+  else
     for (const auto& name : names) LoadFile(name, forceFilterOff, onlyParams);
-  }
   if (TVEDebug::Active()) TVEDebug::OutputDebugStringFmt("DB Parameters:\r\n%s", ParameterText());
 }
 
@@ -170,22 +153,12 @@ void TTRDataDB::LoadFile(const std::string& fileName, bool forceFilterOff, bool 
                          const LoadProgressFn& progress) {
   if (progress && progress_ == nullptr) {
     // A load of its own: the file alone makes the total.
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fileName, ec);
-    TLoadProgress told(progress, ec ? 0 : static_cast<int64_t>(size));
-    progress_ = &told;
     try {
-      LoadFile(fileName, forceFilterOff, onlyParams);
-      told.Finish();
+      LoadFilesTold({fileName}, forceFilterOff, onlyParams, progress);
     } catch (const ELoadCancelled&) {
-      progress_ = nullptr;
       Clear();
       throw;
-    } catch (...) {
-      progress_ = nullptr;
-      throw;
     }
-    progress_ = nullptr;
     return;
   }
   TVEDebug::OutputDebugStringFmt("Load file: %s", fileName);
@@ -202,6 +175,25 @@ void TTRDataDB::LoadFile(const std::string& fileName, bool forceFilterOff, bool 
     TVEDebug::OutputDebugStringFmt(" FAILED: %s", e.what());
     throw Exception(Fmt("Failed to load parameters from: %s\r\n%s", fileName, e.what()));
   }
+}
+
+void TTRDataDB::LoadFilesTold(const std::vector<std::string>& names, bool forceFilterOff, bool onlyParams,
+                              const LoadProgressFn& progress) {
+  int64_t total = 0;
+  for (const auto& name : names) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(name, ec);
+    if (!ec) total += static_cast<int64_t>(size);
+  }
+  TLoadProgress told(progress, total);
+  // The store forgets the progress however the load ends.
+  struct Reset {
+    TLoadProgress*& slot;
+    ~Reset() { slot = nullptr; }
+  } reset{progress_};
+  progress_ = &told;
+  for (const auto& name : names) LoadFile(name, forceFilterOff, onlyParams);
+  told.Finish();
 }
 
 void TTRDataDB::Clear() {

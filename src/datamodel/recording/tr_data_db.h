@@ -136,6 +136,9 @@ class TTRDataDB {
  private:
   struct LoadState;
   void Clear();
+  // Loads `names` in turn with one progress over all their bytes.
+  void LoadFilesTold(const std::vector<std::string>& names, bool forceFilterOff, bool onlyParams,
+                     const LoadProgressFn& progress);
   bool Accept(TDateTime t) const;
   void ResetEntryChains();
   void LoadStreamOld(TDataStream& s, bool forceFilterOff, bool onlyParams, const std::string& fileName);
