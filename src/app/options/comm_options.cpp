@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <map>
+#include <memory>
 
 #include "app/options/option_values.h"
 #include "comm/interfaces.h"
@@ -35,25 +38,40 @@ std::string ConfigText(const IConfiguration& config, const char* key) {
   return ConfigValueToString(config.GetValue(key));
 }
 
-}  // namespace
+// The machine's ports, read once for all link types: those present now and
+// those it knows but that are not there; each present port is probed once.
+struct TPortScan {
+  using TDevices = std::vector<std::shared_ptr<IVEDeviceInfo>>;
+  TDevices present;
+  TDevices known;
+  std::function<TVESerialPortStatus(const std::string&)> probe;
+  std::map<std::string, bool> ready;
 
-std::string TPortEntry::Name() const { return text.substr(0, text.find(':')); }
+  explicit TPortScan(const TPortScanOptions& options)
+      : present(TVEDeviceClassInfo::Enumerate("Ports", DeviceFilter(TDeviceFilterFlag::dfPresent), options.sysfsRoot)),
+        known(TVEDeviceClassInfo::Enumerate("Ports", DeviceFilter(TDeviceFilterFlag::dfProfile), options.sysfsRoot)),
+        probe(options.probe ? options.probe
+                            : [](const std::string& port) { return TVESerialPort::PortStatus(port); }) {}
 
-std::vector<TPortEntry> FillPortList(const ILink& link, const TPortScanOptions& options) {
+  bool Ready(const std::string& port) {
+    auto it = ready.find(port);
+    if (it == ready.end()) it = ready.emplace(port, probe(port) == TVESerialPortStatus::psAvailable).first;
+    return it->second;
+  }
+};
+
+// The ports whose hardware ids `link` accepts: the present ones with their
+// state, then the known but absent ones; sorted by text.
+std::vector<TPortEntry> FillPortList(const ILink& link, TPortScan& scan) {
   std::vector<TPortEntry> list;
-  auto probe = options.probe ? options.probe : [](const std::string& port) { return TVESerialPort::PortStatus(port); };
-  for (const auto& device :
-       TVEDeviceClassInfo::Enumerate("Ports", DeviceFilter(TDeviceFilterFlag::dfPresent), options.sysfsRoot)) {
+  for (const auto& device : scan.present) {
     if (!Accepts(link, *device)) continue;
     const std::string port = device->GetPortName();
     if (HasName(list, port)) continue;
-    const bool ready = probe(port) == TVESerialPortStatus::psAvailable;
-    list.push_back({Fmt("%s: %s\r\n", port, device->GetDescription()) + (ready ? "Ready" : "Busy"),
+    list.push_back({Fmt("%s: %s\r\n", port, device->GetDescription()) + (scan.Ready(port) ? "Ready" : "Busy"),
                     device->GetImageIndex(0)});
   }
-  // Ports the machine knows but that are not there now.
-  for (const auto& device :
-       TVEDeviceClassInfo::Enumerate("Ports", DeviceFilter(TDeviceFilterFlag::dfProfile), options.sysfsRoot)) {
+  for (const auto& device : scan.known) {
     if (!Accepts(link, *device)) continue;
     const std::string port = device->GetPortName();
     if (HasName(list, port)) continue;
@@ -63,6 +81,10 @@ std::vector<TPortEntry> FillPortList(const ILink& link, const TPortScanOptions& 
   std::stable_sort(list.begin(), list.end(), TextLess);
   return list;
 }
+
+}  // namespace
+
+std::string TPortEntry::Name() const { return text.substr(0, text.find(':')); }
 
 void TCommOptions::Clear() {
   links_.clear();
@@ -75,6 +97,7 @@ void TCommOptions::Clear() {
 void TCommOptions::Build(const TPortScanOptions& options) {
   Clear();
   if (TLinkRegistry* registry = GlobalLinkRegistry()) {
+    TPortScan scan(options);
     for (const std::string& name : registry->Links()) {
       ILinkPtr link;
       try {
@@ -82,7 +105,7 @@ void TCommOptions::Build(const TPortScanOptions& options) {
       } catch (const std::exception&) {
         continue;
       }
-      if (link) links_.push_back({name, FillPortList(*link, options)});
+      if (link) links_.push_back({name, FillPortList(*link, scan)});
     }
   }
   if (TProtocolRegistry* registry = GlobalProtocolRegistry()) protocols_ = registry->Protocols();

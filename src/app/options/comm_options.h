@@ -39,10 +39,6 @@ struct TLinkEntry {
   std::vector<TPortEntry> ports;  // sorted by text, without regard to case
 };
 
-// The ports of the machine whose hardware ids `link` accepts: the present ones
-// with their state, then the known but absent ones; sorted by text.
-std::vector<TPortEntry> FillPortList(const ILink& link, const TPortScanOptions& options);
-
 class TCommOptions {
  public:
   static constexpr const char* kBluetooth = "Bluetooth";
@@ -53,7 +49,10 @@ class TCommOptions {
 
   // Empties the link, port and protocol lists.
   void Clear();
-  // The links and protocols of the program's registries, each link with its ports.
+  // The links and protocols of the program's registries, each link with the
+  // ports whose hardware ids it accepts: the present ones with their state,
+  // then the known but absent ones; sorted by text.  The machine's ports are
+  // read and probed once for all links.
   void Build(const TPortScanOptions& options);
 
   const std::vector<TLinkEntry>& Links() const { return links_; }
