@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "data_test_support.h"
+#include "screenshot.h"
 #include "datamodel/recording/comment_entry.h"
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/tr_settings.h"
@@ -183,11 +184,11 @@ TEST_F(DataWindow, ClosingDuringALoadCancelsIt) {
   bool called = false;
   w->LoadFileAsync(file, [&](bool) { called = true; });
   ASSERT_TRUE(w->Loading());
-  if (const char* shots = std::getenv("TAVRILON_SHOTS")) {
+  if (!test::ShotDir().isEmpty()) {
     w->resize(800, 400);
     w->show();
     QCoreApplication::processEvents();
-    w->grab().save(QString::fromLocal8Bit(shots) + "/data_window_loading.png");
+    test::SaveScreenshot(*w, "data_window_loading");
   }
   EXPECT_TRUE(w->close());
   EXPECT_TRUE(test::WaitUntil([&] {

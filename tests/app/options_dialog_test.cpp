@@ -38,6 +38,7 @@
 #include "options_test_support.h"
 #include "recording_builder/recording_builder.h"
 #include "scripted_user_interaction.h"
+#include "screenshot.h"
 #include "test_support.h"
 #include "views/filter/acc_filter_frame.h"
 
@@ -449,14 +450,13 @@ TEST_F(OptionsDialog, TheDefaultFiltersActAsOneChoiceAndStartWhereThePreviousEnd
 }
 
 // Every page drawn: no text is cut by its control, nothing is empty.  With
-// TAVRILON_SHOTS set the pages are written there as PNG files.
+// TAVRILON_SHOT_DIR set the pages are written there as PNG files.
 TEST_F(OptionsDialog, EveryPageIsDrawnWithItsTextsInFull) {
   TRegisterBuiltinTavrilonComponents builtin;
   Store().SetSettings("ComPort", "ttyUSB1", kMiscKey);
   TProfile profile("Screens");
   auto dlg = Make(&profile, true);
   dlg->show();
-  const char* shots = std::getenv("TAVRILON_SHOTS");
   for (int i = 0; i < dlg->PageControl->count(); ++i) {
     dlg->PageControl->setCurrentIndex(i);
     QApplication::processEvents();
@@ -464,7 +464,7 @@ TEST_F(OptionsDialog, EveryPageIsDrawnWithItsTextsInFull) {
     SCOPED_TRACE(name.toStdString());
     const QPixmap shot = dlg->grab();
     EXPECT_FALSE(shot.isNull());
-    if (shots) shot.save(QDir(shots).filePath(QStringLiteral("options-%1.png").arg(i)));
+    test::SaveScreenshot(shot, QStringLiteral("options-%1").arg(i));
     if (dlg->PageControl->widget(i)->isAncestorOf(dlg->SerialBox)) {
       // The port list: two lines an entry, the picture of a present port in front.
       EXPECT_EQ(dlg->SerialBox->count(), 3);
@@ -472,7 +472,7 @@ TEST_F(OptionsDialog, EveryPageIsDrawnWithItsTextsInFull) {
       QApplication::processEvents();
       QWidget* popup = dlg->SerialBox->view()->window();
       EXPECT_GE(dlg->SerialBox->view()->visualRect(dlg->SerialBox->model()->index(0, 0)).height(), 32);
-      if (shots) popup->grab().save(QDir(shots).filePath(QStringLiteral("options-ports.png")));
+      test::SaveScreenshot(*popup, QStringLiteral("options-ports"));
       dlg->SerialBox->hidePopup();
     }
     QWidget* page = dlg->PageControl->widget(i);

@@ -16,6 +16,7 @@
 #include "mydevices_test_support.h"
 #include "options_test_support.h"
 #include "shell_device_test_support.h"
+#include "screenshot.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
 #include "views/recent_files.h"
@@ -112,7 +113,7 @@ TEST_F(ShellDeviceRoad, ReadDataOpensTheRecordingInTheRealDataWindow) {
   EXPECT_EQ(dialogs->Dialogs().size(), 2u) << Joined(dialogs->Texts());
   EXPECT_EQ(dialogs->Unanswered(), 0);
 
-  if (const char* dir = std::getenv("TAVRILON_SHOT_DIR")) frm_->grab().save(QString(dir) + "/road1_real_window.png");
+  test::SaveScreenshot(*frm_, "road1_real_window");
 
   // Its close gives the main window's toolbar and start page back.
   frm_->MdiArea().subWindowList()[0]->close();

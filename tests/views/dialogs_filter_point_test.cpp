@@ -34,7 +34,7 @@ TEST(FilterSettingsDialog, ShowsAndSavesTheFourFilters) {
   TdlgFilterSettings dlg;
   dlg.SetValues(filters);
   dlg.show();
-  SaveShot(dlg, "filter_settings");
+  SaveScreenshot(dlg, "filter_settings");
   EXPECT_EQ(dlg.windowTitle(), "Filter settings");
   EXPECT_EQ(dlg.Frame(1)->title(), "Filter B");
   EXPECT_EQ(dlg.Frame(1)->MinEdit(TAccAxis::X)->text(), "1");
@@ -68,7 +68,7 @@ TEST(FilterSettingsDialog, ShowsAndSavesTheFourFilters) {
 TEST(PointPicker, HoldsTheMouseAndTakesTheFirstPress) {
   TPointPickerFrm dlg(false);
   dlg.show();
-  SaveShot(dlg, "point_picker");
+  SaveScreenshot(dlg, "point_picker");
   EXPECT_EQ(dlg.windowTitle(), "Point control");
   EXPECT_TRUE(dlg.InstructionLabel()->isVisible());
   EXPECT_FALSE(dlg.PosLbl()->isVisible());
@@ -97,7 +97,7 @@ TEST(PointPicker, DebugModeShowsTheMousePosition) {
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(&dlg, &move);
   EXPECT_EQ(dlg.PosLbl()->text(), "Position: x0012 y0034.");
-  SaveShot(dlg, "point_picker_debug");
+  SaveScreenshot(dlg, "point_picker_debug");
   dlg.reject();
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }

@@ -121,7 +121,7 @@ TEST_F(RemarkDialogs, AddResults) {
     EXPECT_FALSE(dlg.DragBtnToTarget()->isVisible());
     EXPECT_EQ(dlg.DragBtnToTarget()->property("tag").toInt(), 123456);
     QTest::keyClicks(dlg.TextMemo(), k20 + "xy");
-    SaveShot(dlg, "add_comment");
+    SaveScreenshot(dlg, "add_comment");
     QTest::keyClick(dlg.TextMemo(), Qt::Key_Return);
     EXPECT_EQ(dlg.result(), mrOk);
     EXPECT_FALSE(dlg.isVisible());
@@ -160,7 +160,7 @@ TEST_F(RemarkDialogs, ModifyResults) {
     dlg.SetText(k20 + "\r\nold");
     dlg.show();
     EXPECT_EQ(dlg.TextMemo()->toPlainText(), k20 + "\nold");
-    SaveShot(dlg, "modify_comment");
+    SaveScreenshot(dlg, "modify_comment");
     QTest::mouseClick((dlg.*c.button)(), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), c.result);
     EXPECT_EQ(dlg.Text(), k20 + "\r\nold");

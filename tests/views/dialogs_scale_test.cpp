@@ -55,7 +55,7 @@ TEST_F(ScaleDialog, ShowsTheValues) {
   EXPECT_TRUE(dlg_.Edit(G::gTime, F::fStep)->isVisible());
   EXPECT_FALSE(dlg_.Edit(G::gTime, F::fMax)->isVisible());
   EXPECT_FALSE(dlg_.Edit(G::gTime, F::fMin)->isVisible());
-  SaveShot(dlg_, "set_scale");
+  SaveScreenshot(dlg_, "set_scale");
 
   Scales other;
   TTRSettings::PressureUnit = TTRSettings::TPressureUnit::puPSI;

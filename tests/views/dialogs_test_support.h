@@ -1,5 +1,5 @@
 // Helpers of the dialog tests: a picture of a widget when the run asks for
-// pictures (TAVRILON_SHOTS names the folder), and the texts of the messages
+// pictures (TAVRILON_SHOT_DIR names the folder), and the texts of the messages
 // the scripted dialog service showed.
 #pragma once
 
@@ -11,17 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "screenshot.h"
 #include "scripted_user_interaction.h"
 
 namespace tavrilon::test {
-
-inline void SaveShot(QWidget& w, const char* name) {
-  const char* dir = std::getenv("TAVRILON_SHOTS");
-  if (!dir || !*dir) return;
-  QDir().mkpath(QString::fromLocal8Bit(dir));
-  w.grab().toImage().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) +
-                          QStringLiteral(".png"));
-}
 
 inline std::vector<std::string> MessageTexts(ScopedDialogs& dialogs) {
   std::vector<std::string> out;

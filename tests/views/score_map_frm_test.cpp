@@ -80,7 +80,7 @@ TEST_F(ScoreMap, ShowsThePositionWithItsMarker) {
   ASSERT_TRUE(WaitForDownload());
   EXPECT_FALSE(frm_->Watchdog()->isActive());
   const QImage shot = frm_->grab().toImage();
-  SaveShot(*frm_, "score_map");
+  SaveScreenshot(*frm_, "score_map");
   // The tile under the centre, and the pin just above the position.
   const QPointF at = frm_->Map()->ToPixel(kHarbour);
   const TTileId tile = mercator::TileAt(kHarbour, 14);
@@ -111,7 +111,7 @@ TEST_F(ScoreMap, DefaultCentreWithoutMarker) {
   EXPECT_EQ(frm_->Map()->DefaultPosition(), centre);
   EXPECT_NEAR(frm_->Map()->Center().lon, centre.lon, 1e-9);
   ASSERT_TRUE(WaitForDownload());
-  SaveShot(*frm_, "score_map_default");
+  SaveScreenshot(*frm_, "score_map_default");
 }
 
 // A marker picture named by a file address; an unreadable one gives the

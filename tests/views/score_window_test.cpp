@@ -75,7 +75,7 @@ TEST_F(ScoreWindow, FilteredStepsLandOnTheNextPassingEvent) {
   ASSERT_EQ(cursor.size(), 2u);
   EXPECT_DOUBLE_EQ(cursor.back(), kT0 + 2 * kMinute) << "the graph cursor follows";
   EXPECT_EQ(Text("AccX"), "5 G");
-  test::SaveShot(*frm_, "score_values_page");
+  test::SaveScreenshot(*frm_, "score_values_page");
   // Without the filter every row is a step.
   filters_.SetActiveFilterIndex(-1);
   frm_->StepForward();
@@ -220,7 +220,7 @@ TEST_F(ScoreWindow, MaxPageLabelsLocateTheirOwnTime) {
   QTest::mouseDClick(label, Qt::LeftButton);
   EXPECT_DOUBLE_EQ(located, kT0 + 3 * kMinute);
   frm_->Pages()->setCurrentIndex(2);
-  test::SaveShot(*frm_, "score_max_page");
+  test::SaveScreenshot(*frm_, "score_max_page");
 }
 
 TEST_F(ScoreWindow, NearValuesTakeEachKindFromItsClosestRow) {
