@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "../common/test_support.h"
+#include "foundation/ve_code_set.h"
+
 namespace tavrilon {
 namespace {
 
@@ -61,6 +72,76 @@ TEST(VELabel, AnchoredEdgesStayInPlace) {
   grows.AdjustBounds();
   EXPECT_EQ(grows.geometry().right(), 109);
   EXPECT_GT(grows.width(), 10);
+}
+
+// Code-driven sets: no user signal escapes, the handler runs once per real change.
+TEST(CodeSet, HandlerRunsOnlyWhenTheValueChanges) {
+  QCheckBox box;
+  QLineEdit edit;
+  QComboBox combo;
+  combo.addItems({"a", "b"});
+  QSpinBox spin;
+  spin.setRange(0, 100);
+  int emitted = 0;
+  QObject::connect(&box, &QCheckBox::toggled, [&] { ++emitted; });
+  QObject::connect(&edit, &QLineEdit::textChanged, [&] { ++emitted; });
+  QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++emitted; });
+  QObject::connect(&spin, &QSpinBox::valueChanged, [&] { ++emitted; });
+  int handled = 0;
+  const auto count = [&] { ++handled; };
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int handled;
+  } cases[] = {
+      {"tick", [&] { SetChecked(&box, true, count); }, 1},
+      {"tick again", [&] { SetChecked(&box, true, count); }, 0},
+      {"untick", [&] { SetChecked(&box, false, count); }, 1},
+      {"text", [&] { SetText(&edit, "12", count); }, 1},
+      {"same text", [&] { SetText(&edit, "12", count); }, 0},
+      {"index", [&] { SetIndex(&combo, 1, count); }, 1},
+      {"same index", [&] { SetIndex(&combo, 1, count); }, 0},
+      {"value", [&] { SetValue(&spin, 42, count); }, 1},
+      {"same value", [&] { SetValue(&spin, 42, count); }, 0},
+      {"no handler", [&] { SetValue(&spin, 7); }, 0},
+  };
+  for (const auto& c : cases) {
+    handled = 0;
+    c.set();
+    EXPECT_EQ(handled, c.handled) << c.name;
+  }
+  EXPECT_EQ(emitted, 0);
+  EXPECT_TRUE(box.isChecked() == false && edit.text() == "12" && combo.currentIndex() == 1 && spin.value() == 7);
+}
+
+TEST(CodeSet, CommitFocusedControlRunsTheExitHandler) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* edit = new QLineEdit(&window);
+  auto* other = new QLineEdit(&window);
+  layout->addWidget(edit);
+  layout->addWidget(other);
+  // Exit handlers hang on focus-out.
+  struct FocusOuts : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::FocusOut;
+      return false;
+    }
+  } filter;
+  edit->installEventFilter(&filter);
+  int& exits = filter.count;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+  edit->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return edit->hasFocus(); }));
+  CommitFocusedControl(&window);
+  EXPECT_FALSE(edit->hasFocus());
+  EXPECT_EQ(exits, 1);
+  CommitFocusedControl(&window);  // nothing focused: nothing runs
+  CommitFocusedControl(nullptr);
+  EXPECT_EQ(exits, 1);
 }
 
 }  // namespace

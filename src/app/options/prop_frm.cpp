@@ -39,6 +39,7 @@
 #include "foundation/unit_converters.h"
 #include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
+#include "foundation/ve_code_set.h"
 #include "foundation/ve_edit.h"
 #include "views/filter/acc_filter_frame.h"
 
@@ -50,34 +51,6 @@ namespace {
 
 std::string Std(const QString& s) { return s.toStdString(); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// State set from code: signals blocked, the handler called when the value changed.
-void SetChecked(QAbstractButton* box, bool on, const std::function<void()>& handler = {}) {
-  if (box->isChecked() == on) return;
-  {
-    const QSignalBlocker block(box);
-    box->setChecked(on);
-  }
-  if (handler) handler();
-}
-
-void SetText(QLineEdit* edit, const QString& text, const std::function<void()>& handler = {}) {
-  if (edit->text() == text) return;
-  {
-    const QSignalBlocker block(edit);
-    edit->setText(text);
-  }
-  if (handler) handler();
-}
-
-void SetIndex(QComboBox* box, int index, const std::function<void()>& handler = {}) {
-  if (box->currentIndex() == index) return;
-  {
-    const QSignalBlocker block(box);
-    box->setCurrentIndex(index);
-  }
-  if (handler) handler();
-}
 
 // The number of a shown scale value as typed (display units), 0 when it is none.
 double Shown(const TVEEdit* edit) { return edit->ToFloat(); }
@@ -606,7 +579,7 @@ void TPropFrm::done(int result) {
     }
   }
   // The focused edit's exit checks run before the values are taken.
-  if (QWidget* focus = focusWidget()) focus->clearFocus();
+  CommitFocusedControl(this);
   if (result == QDialog::Accepted) {
     SaveToRegistry();
   } else {
