@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+#include "../common/screenshot.h"
+#include "app/params/date_time_frm.h"
+#include "app/params/time_span_frame.h"
+
+namespace tavrilon {
+namespace {
+
+// Types a number into a field as a user does: the old text selected, then keys.
+void Type(QSpinBox* spin, const QString& text) {
+  spin->selectAll();
+  QTest::keyClicks(spin, text);
+}
+
+// The span rewrites its fields when one is left.
+void Leave(QSpinBox* spin) { emit spin->editingFinished(); }
+
+double Days(int64_t seconds) { return static_cast<double>(seconds) / 86400.0; }
+
+TEST(IntervalEditors, CodesFieldsAndLimits) {
+  using K = TIntervalEditorKind;
+  struct Case {
+    const char* name;
+    K kind;
+    bool ext;
+    std::function<void(TSpanEditorBase&)> act;
+    int value;
+    TSpanFields fields;
+  } cases[] = {
+      {"9 h 5 min fits seconds", K::Frame, true,
+       [](auto& e) { Type(e.HoursEdit(), "9"), Type(e.MinutesEdit(), "5"); }, 32700, {0, 9, 5}},
+      {"9 h 7 min needs minutes", K::Frame, true,
+       [](auto& e) { Type(e.HoursEdit(), "9"), Type(e.MinutesEdit(), "7"); }, 547 | 0x8000, {0, 9, 7}},
+      {"20 days need hours", K::Frame, true, [](auto& e) { Type(e.DaysEdit(), "20"); }, 480 | 0xC000, {20, 0, 0}},
+      // A code is read back in the unit its count needs.
+      {"minute code", K::Frame, true, [](auto& e) { e.SetValue(0x8000 | 90); }, 5400, {0, 1, 30}},
+      {"hour code", K::Frame, true, [](auto& e) { e.SetValue(0xC000 | 30); }, 0x8000 | 1800, {1, 6, 0}},
+      {"hour code beyond minutes", K::Frame, true, [](auto& e) { e.SetValue(0xC000 | 300); }, 0xC000 | 300,
+       {12, 12, 0}},
+      {"plain frame clamps", K::Frame, false, [](auto& e) { e.SetValue(70000); }, 65535, {0, 18, 12}},
+      {"plain span keeps 15 bits", K::Span, false, [](auto& e) { e.SetValue(0x8000 | 5); }, 5, {0, 0, 0}},
+      {"below the seconds limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(32766)); }, 32766,
+       {0, 9, 6}},
+      {"at the seconds limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(32767)); }, 546 | 0x8000,
+       {0, 9, 6}},
+      {"below the minutes limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(982979)); },
+       16382 | 0x8000, {11, 9, 2}},
+      {"at the minutes limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(982980)); }, 273 | 0xC000,
+       {11, 9, 3}},
+      {"61 s as days", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(61)); }, 61, {0, 0, 1}},
+      {"683 days typed", K::Frame, true, [](auto& e) { Type(e.DaysEdit(), "683"); }, 16368 | 0xC000, {682, 0, 0}},
+      {"plain maximum of one day is clamped, not masked", K::Span, false,
+       [](auto& e) { e.SetMaxDuration(1), e.SetDateTimeValue(1); }, 32767, {0, 9, 6}},
+      {"frame: one day plain", K::Frame, false, [](auto& e) { e.SetMaxDuration(1), e.SetDateTimeValue(1); },
+       65535, {0, 18, 12}},
+      {"span takes at most 16383 hours", K::Span, true,
+       [](auto& e) { static_cast<TTimeSpan&>(e).Init(), Type(e.DaysEdit(), "5000"), Leave(e.DaysEdit()); }, 0xFFFF, {682, 15, 0}},
+      {"frame takes at most 16383 hours", K::Frame, true,
+       [](auto& e) { Type(e.DaysEdit(), "682"), Type(e.HoursEdit(), "99"); }, 0xFFFF, {682, 15, 0}},
+      {"a huge field does not overflow", K::Span, true,
+       [](auto& e) { static_cast<TTimeSpan&>(e).Init(), Type(e.MinutesEdit(), "9999999"), Leave(e.MinutesEdit()); }, 0xFFFF,
+       {682, 15, 0}},
+      {"negative field counts 0", K::Frame, true,
+       [](auto& e) { Type(e.HoursEdit(), "2"), Type(e.MinutesEdit(), "-5"); }, 7200, {0, 2, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TSpanEditorBase> e;
+    if (c.kind == K::Frame) {
+      e = std::make_unique<TLLTimeSpanFrame>();
+    } else {
+      e = std::make_unique<TTimeSpan>();
+    }
+    e->SetExtInterval(c.ext);
+    c.act(*e);
+    EXPECT_EQ(e->Value(), c.value);
+    EXPECT_EQ((TSpanFields{e->DaysEdit()->value(), e->HoursEdit()->value(), e->MinutesEdit()->value()}),
+              c.fields);
+  }
+}
+
+TEST(IntervalEditors, FieldsShownAndEventsRaised) {
+  TLLTimeSpanFrame frame;
+  QObject* changed = nullptr;
+  QObject* left = nullptr;
+  frame.OnEditChange = [&](QObject* s) { changed = s; };
+  frame.OnEditExit = [&](QObject* s) { left = s; };
+  frame.show();
+  EXPECT_FALSE(frame.DaysEdit()->isVisible());  // plain: no days
+  frame.SetExtInterval(true);
+  EXPECT_TRUE(frame.DaysEdit()->isVisible());
+  frame.SetValue(0xC000 | 30);
+  EXPECT_EQ(changed, nullptr);  // code sets raise nothing
+  Type(frame.HoursEdit(), "7");
+  EXPECT_EQ(changed, frame.HoursEdit());
+  EXPECT_EQ(frame.Value(), 0x8000 | 1860);  // 31 hours fit the minute code
+  frame.HoursEdit()->findChild<QLineEdit*>()->clear();
+  emit frame.HoursEdit()->editingFinished();
+  EXPECT_EQ(left, frame.HoursEdit());
+  EXPECT_EQ(frame.HoursEdit()->text(), "0");
+  test::SaveScreenshot(frame, "time_span_frame");
+
+  // The span shows days when extended or beyond seconds, and hides minutes
+  // at hour codes.
+  TTimeSpan span;
+  int spanChanges = 0;
+  span.OnChange = [&](QObject* s) { spanChanges += s == &span; };
+  span.show();
+  span.Init();
+  EXPECT_FALSE(span.DaysEdit()->isVisible());
+  span.SetExtInterval(true);
+  span.Init();
+  EXPECT_TRUE(span.DaysEdit()->isVisible());
+  EXPECT_TRUE(span.MinutesEdit()->isVisible());
+  span.SetValue(0xC000 | 300);
+  EXPECT_TRUE(span.DaysEdit()->isVisible());
+  EXPECT_FALSE(span.MinutesEdit()->isVisible());
+  Type(span.HoursEdit(), "8");
+  EXPECT_GT(spanChanges, 0);
+  test::SaveScreenshot(span, "time_span");
+}
+
+TEST(DateTimeFrm, LimitsAndImpossibleValues) {
+  const TDateTime now = EncodeDateTime(2026, 3, 4, 5, 6, 7, 0);
+  SetNowSource([now] { return now; });
+  TDateTimeFrm f;
+  std::vector<QObject*> changes;
+  f.OnChange = [&](QObject* s) { changes.push_back(s); };
+  const TDateTime a = EncodeDateTime(2025, 6, 7, 8, 9, 10, 0);
+  f.SetDateTime(a);
+  EXPECT_NEAR(f.DateTime(), a, 1e-8);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], nullptr);
+
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    TDateTime expected;
+    size_t changes;  // OnChange calls raised by the step
+  } cases[] = {
+      {"minimum above the value moves it", [&] { f.SetMinDateTime(a + 1.25); }, a + 1.25, 1},
+      {"minimum below the value keeps it", [&] { f.SetMinDateTime(a); }, a + 1.25, 0},
+      {"maximum below the value moves it", [&] { f.SetMaxDateTime(a + 1.1); }, a + 1.1, 1},
+      {"a value the pickers cannot show gives now", [&] { f.SetMaxDateTime(a + 900), f.SetDateTime(1e12); }, now, 1},
+      {"not a number gives now", [&] { f.SetDateTime(std::nan("")); }, now, 1},
+      {"below the minimum gives now", [&] { f.SetDateTime(a - 30); }, now, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    changes.clear();
+    c.act();
+    EXPECT_NEAR(f.DateTime(), c.expected, 1e-8);
+    EXPECT_EQ(changes.size(), c.changes);
+  }
+  // A picker the user changes reports itself.
+  changes.clear();
+  f.DateEdit()->setDate(f.DateEdit()->date().addDays(1));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], f.DateEdit());
+  f.show();
+  test::SaveScreenshot(f, "date_time_frm");
+  SetNowSource({});
+}
+
+}  // namespace
+}  // namespace tavrilon
