@@ -29,6 +29,9 @@ namespace tavrilon {
 
 TAVRILON_EXCEPTION(EParametersExException, Exception);
 
+// An alarm repetition count as the logger gets it: its block keeps a byte.
+inline int AlarmRepetitions(int count) { return count < 0 ? 0 : (count > 255 ? 255 : count); }
+
 class TTRDataDB;
 class TTRDeviceParams;
 class TDataSet;

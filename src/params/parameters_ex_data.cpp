@@ -140,11 +140,13 @@ std::shared_ptr<TDataSet> TParametersEx::Data() {
   AddInt(*d, INI_PressureHigh, fPressureHigh);
   AddReal(*d, INI_PressureTemp, fPressureTemp);
   AddReal(*d, INI_PressureFact, fPressureFact);
-  AddInt(*d, INI_ExtSwAlarmInterval, fExtSwAlarmInterval);
-  AddInt(*d, INI_TempAlarmInterval, fTempAlarmInterval);
-  AddInt(*d, INI_RhAlarmInterval, fRhAlarmInterval);
-  AddInt(*d, INI_AngleAlarmInterval, fAngleAlarmInterval);
-  AddInt(*d, INI_PressureAlarmInterval, fPressureAlarmInterval);
+  // The logger keeps alarm repetitions in a byte: what it gets is the count
+  // clamped into 0..255 (the model's default of 21600 becomes 255).
+  AddInt(*d, INI_ExtSwAlarmInterval, AlarmRepetitions(fExtSwAlarmInterval));
+  AddInt(*d, INI_TempAlarmInterval, AlarmRepetitions(fTempAlarmInterval));
+  AddInt(*d, INI_RhAlarmInterval, AlarmRepetitions(fRhAlarmInterval));
+  AddInt(*d, INI_AngleAlarmInterval, AlarmRepetitions(fAngleAlarmInterval));
+  AddInt(*d, INI_PressureAlarmInterval, AlarmRepetitions(fPressureAlarmInterval));
   AddBool(*d, INI_DVAEnabled, fDVAInUse);
   AddReal(*d, INI_DVATriggLevel, fDVATriggLevel);
 

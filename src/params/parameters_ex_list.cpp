@@ -156,7 +156,7 @@ bool TParametersEx::GetParamList(TVEStringList& l, bool projrpt) {
     }
   }
   auto ignore = [&](const char* key, int times) {
-    if (times > 0) p.Add(key, Fmt(Tr("Ignore alarm %d times"), times));
+    if (times > 0) p.Add(key, Fmt(Tr("Ignore alarm %d times"), AlarmRepetitions(times)));
   };
   if (fTemp) {
     p.Add("TEMP_INT", interval(fTempI));
@@ -240,7 +240,8 @@ bool TParametersEx::GetParamList(TVEStringList& l, bool projrpt) {
   }
   if (fExtSw) {
     p.Add("EXTSW_DESC", fExtSwDesc);
-    if (fExtSwAlarmInterval > 0) p.Add("EXTSW_INT", Fmt(Tr("Ignore changes %d times"), fExtSwAlarmInterval));
+    if (fExtSwAlarmInterval > 0)
+      p.Add("EXTSW_INT", Fmt(Tr("Ignore changes %d times"), AlarmRepetitions(fExtSwAlarmInterval)));
   }
   if (!has(kFeatTILT)) {
     p.Add("SEC_SIM", Fmt("%.04d", fPinCode));

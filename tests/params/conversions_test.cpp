@@ -612,23 +612,31 @@ TEST(ConversionsTest, ThroughLoggerFilesOfEachVersion) {
 TEST(ConversionsTest, ThroughDataSetsAndTheNewParser) {
   FixedClock clock;
   ScopedParser newParser(true);
-  std::string dir = test::MakeTempDir("data");
-  TParametersEx9 model;
-  FillForDevice(model);
-  SetLogger(model, "10", 8, 2.5);
-  model.DeviceDetails()->SetDetail("APN", "online.example");
-  model.SetPinCode(0);  // the PIN of a data set is the SIM's, from the details
-  model.SetRhAlarmInterval(3);  // the blocks keep alarm repetitions in a byte
-  auto data = model.Data();
-  TParametersEx9 direct;
-  direct.SetData(*data);
-  EXPECT_EQ(Essentials(direct), Essentials(model));
+  // The model's default of 21600 alarm repetitions reaches the logger's byte
+  // as 255, for every block version that keeps the count.
+  for (const char* iniv : {"8", "9", "10"}) {
+    SCOPED_TRACE(iniv);
+    std::string dir = test::MakeTempDir("data");
+    TParametersEx9 model;
+    FillForDevice(model);
+    SetLogger(model, iniv, 8, 2.5);
+    model.DeviceDetails()->SetDetail("APN", "online.example");
+    model.SetPinCode(0);  // the PIN of a data set is the SIM's, from the details
+    ASSERT_EQ(model.RhAlarmInterval(), 21600);
+    auto data = model.Data();
+    TParametersEx9 direct;
+    direct.SetData(*data);
+    EXPECT_EQ(direct.RhAlarmInterval(), 255);
 
-  SaveData(dir + "/X.PAR", 100, data, "PAR");
-  SaveData(dir + "/X.INI", 100, data, "INI,GGV");
-  TParametersEx9 back;
-  back.LoadFromFile(dir + "/x.ini");
-  EXPECT_EQ(Essentials(back), Essentials(model));
+    ASSERT_NO_THROW(SaveData(dir + "/X.PAR", 100, data, "PAR"));
+    ASSERT_NO_THROW(SaveData(dir + "/X.INI", 100, data, "INI,GGV"));
+    TParametersEx9 back;
+    back.LoadFromFile(dir + "/x.ini");
+    EXPECT_EQ(back.RhAlarmInterval(), 255);
+    model.SetRhAlarmInterval(255);
+    EXPECT_EQ(Essentials(direct), Essentials(model));
+    EXPECT_EQ(Essentials(back), Essentials(model));
+  }
 }
 
 }  // namespace

@@ -253,6 +253,27 @@ TEST(ParamListTest, PairWalkFindsEveryKey) {
   EXPECT_EQ(ValueOf(l, "GSM_OWNNUM"), "+46700000001");
 }
 
+// Alarm repetitions show what the logger gets: its byte holds at most 255.
+TEST(ParamListTest, AlarmRepetitionsShowTheLoggersByte) {
+  FixedClock clock;
+  TParametersEx9 p;
+  FillFull(p);
+  struct Case {
+    int count;
+    const char* shown;
+  } cases[] = {{21600, "Ignore alarm 255 times"}, {256, "Ignore alarm 255 times"}, {255, "Ignore alarm 255 times"},
+               {7, "Ignore alarm 7 times"}};
+  for (const auto& c : cases) {
+    p.SetRhAlarmInterval(c.count);
+    p.SetExtSwAlarmInterval(c.count);
+    TVEStringList l;
+    p.GetParamList(l, false);
+    EXPECT_EQ(ValueOf(l, "RH_AL_INT"), c.shown) << c.count;
+    EXPECT_EQ(ValueOf(l, "EXTSW_INT").substr(0, 14), "Ignore changes") << c.count;
+    EXPECT_NE(ValueOf(l, "EXTSW_INT").find(c.count >= 255 ? " 255 " : " 7 "), std::string::npos) << c.count;
+  }
+}
+
 TEST(ParamListTest, IntervalsFollowTheExtendedIntervalFeature) {
   FixedClock clock;
   TParametersEx9 p;
