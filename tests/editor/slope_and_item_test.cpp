@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QTest>
+
+#include <functional>
+
+#include "../common/screenshot.h"
+#include "../common/scripted_user_interaction.h"
+#include "../common/test_support.h"
+#include "app/params/calc_pressure_slope.h"
+#include "app/params/edit_ggv_frm.h"
+#include "foundation/user_locale.h"
+
+namespace tavrilon {
+namespace {
+
+// Answers the next calculator with `answer` and clears the hook afterwards.
+struct ScopedSlopeHook {
+  explicit ScopedSlopeHook(std::function<int(TCalcPressureSlope&)> answer) {
+    TCalcPressureSlope::ExecHook = std::move(answer);
+  }
+  ~ScopedSlopeHook() { TCalcPressureSlope::ExecHook = {}; }
+};
+
+QString Num(double v) { return UserLocale().toString(v, 'f', 1); }
+
+TEST(SlopeCalculator, OpensOnTheCallersLineAndReturnsTheSlope) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    test::ScopedDialogs dialogs;
+    QString p2, shownSlope;
+    {
+      ScopedSlopeHook hook([&](TCalcPressureSlope& d) {
+        p2 = d.Pressure2()->text();
+        shownSlope = d.Slope()->text();
+        d.Temp2()->setText(Num(-10));  // a new second point: 1000 + (-30) * 2 = 940
+        d.Pressure2()->setText(QStringLiteral("940"));
+        d.accept();
+        return d.result();
+      });
+      double slope = 2;
+      EXPECT_TRUE(TCalcPressureSlope::CalculateSlope(1000, 20, slope));
+      EXPECT_DOUBLE_EQ(slope, 2);
+    }
+    EXPECT_EQ(p2, "960");  // Temperature 2 starts at 0
+    EXPECT_EQ(shownSlope, Num(2));
+    {
+      // Cancel leaves the caller's slope alone.
+      ScopedSlopeHook hook([](TCalcPressureSlope& d) {
+        d.Temp2()->setText(Num(5));
+        d.reject();
+        return d.result();
+      });
+      double slope = 2;
+      EXPECT_FALSE(TCalcPressureSlope::CalculateSlope(1000, 20, slope));
+      EXPECT_DOUBLE_EQ(slope, 2);
+    }
+    EXPECT_TRUE(dialogs->Texts().empty());
+  }
+}
+
+TEST(SlopeCalculator, EqualTemperaturesAreRefused) {
+  test::ScopedDialogs dialogs;
+  TCalcPressureSlope d;
+  d.Pressure1()->setText("1000");
+  d.Temp1()->setText("20");
+  d.Pressure2()->setText("960");
+  d.Temp2()->setText("20");
+  d.Slope()->setText("2");
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return d.isActiveWindow(); }));
+  d.accept();
+  EXPECT_TRUE(d.isVisible());  // still open
+  ASSERT_EQ(dialogs->Texts().size(), 1u);
+  EXPECT_EQ(dialogs->Texts()[0], "Invalid value for Temperature 2");
+  EXPECT_TRUE(d.Temp2()->hasFocus());
+  EXPECT_EQ(d.Temp2()->selectedText(), "20");
+  // An empty edit is refused too, the focus on it.
+  d.Temp2()->setText("0");
+  d.Pressure1()->clear();
+  EXPECT_FALSE(d.UpdateSlope(true));
+  EXPECT_TRUE(d.Pressure1()->hasFocus());
+  d.reject();
+}
+
+TEST(SlopeCalculator, DraggingThePointChangesTemperatureAndSlope) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    test::ScopedDialogs dialogs;
+    TCalcPressureSlope d;
+    d.Pressure1()->setText("1000");
+    d.Temp1()->setText(Num(20));
+    d.Pressure2()->setText("960");
+    d.Temp2()->setText(Num(0));
+    d.Slope()->setText(Num(2));
+    ASSERT_TRUE(d.UpdateSlope(false));
+    d.UpdateGraph();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QWidget* port = d.ChartView()->viewport();
+    QChart* chart = d.ChartView()->chart();
+    const auto at = [&](QPointF value) {
+      return d.ChartView()->mapFromScene(chart->mapToPosition(value, d.Series()));
+    };
+    const QPoint from = at({0, 960});
+    const QPoint to = at({-10, 960});
+    test::SaveScreenshot(d, "slope_calculator");
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(port, (from + to) / 2);
+    QTest::mouseMove(port, to);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, to);
+    bool ok = false;
+    const double t2 = UserLocale().toDouble(d.Temp2()->text(), &ok);
+    ASSERT_TRUE(ok) << d.Temp2()->text().toStdString();
+    EXPECT_NEAR(t2, -10, 1.0);
+    EXPECT_NEAR(d.Slope()->ToFloat(), (1000 - d.Pressure2()->ToFloat()) / (20 - t2), 0.06);
+    EXPECT_NE(d.Slope()->text(), Num(2));
+    EXPECT_NEAR(d.Series()->at(1).x(), t2, 1e-9);  // the chart follows the edits
+    EXPECT_TRUE(dialogs->Texts().empty());
+    d.reject();
+  }
+}
+
+// ---------------------------------------------------------------- item editor
+
+struct ScopedItemHook {
+  explicit ScopedItemHook(std::function<int(TEditGGVFrm&)> answer) { TEditGGVFrm::ExecHook = std::move(answer); }
+  ~ScopedItemHook() { TEditGGVFrm::ExecHook = {}; }
+};
+
+void Periodic(TGGVItem& item, int on, int period) {
+  item.SetGSMMode(params::gmIntervall);
+  item.SetGSMOn(on);
+  item.SetGSMIntervall(period);
+}
+
+const TFeatures kAll{TFeature::dfAcc, TFeature::dfTemp, TFeature::dfRh,       TFeature::dfAngle,
+                     TFeature::dfExtSw, TFeature::dfGPS, TFeature::dfGSM};
+
+TEST(ItemEditor, FlightModeClearsAndRestores) {
+  TEditGGVFrm d;
+  d.GGVItem().SetAlarms(TFeatures{TFeature::dfAcc, TFeature::dfTemp});
+  d.GGVItem().SetGSMMode(params::gmOn);
+  d.SetAvailableFeatures(kAll);  // no pressure
+  d.SetGPSEnabled(true);
+  ScopedItemHook hook([&](TEditGGVFrm& dlg) {
+    dlg.show();
+    EXPECT_TRUE(dlg.AlarmBoxes()[0]->isChecked());
+    EXPECT_FALSE(dlg.AlarmBoxes()[5]->isEnabled());  // no pressure on this logger
+    test::SaveScreenshot(dlg, "item_editor");
+    QTest::mouseClick(dlg.FlightModeBox(), Qt::LeftButton);
+    for (QCheckBox* b : dlg.AlarmBoxes()) EXPECT_FALSE(b->isChecked() || b->isEnabled());
+    EXPECT_FALSE(dlg.ReceiveCalls()->isChecked());
+    EXPECT_EQ(dlg.PieValues(), (TPieValues{1, 0}));  // calls off: all off
+    QTest::mouseClick(dlg.FlightModeBox(), Qt::LeftButton);
+    EXPECT_TRUE(dlg.AlarmBoxes()[0]->isEnabled());
+    EXPECT_FALSE(dlg.AlarmBoxes()[0]->isChecked());  // ticks stay cleared
+    EXPECT_FALSE(dlg.AlarmBoxes()[5]->isEnabled());  // still no pressure
+    QTest::mouseClick(dlg.FlightModeBox(), Qt::LeftButton);
+    dlg.accept();
+    return dlg.result();
+  });
+  ASSERT_EQ(d.Exec(), QDialog::Accepted);
+  EXPECT_TRUE(d.GGVItem().FlightMode());
+  EXPECT_TRUE(d.GGVItem().NoAlarms());
+  EXPECT_EQ(d.GGVItem().GSMMode(), params::gmOff);
+}
+
+TEST(ItemEditor, OnTimeAndPeriodStayInStep) {
+  TEditGGVFrm d;
+  d.GGVItem().SetExtInterval(true);
+  Periodic(d.GGVItem(), 0xC001, 0xC002);  // 1 h every 2 h
+  d.SetAvailableFeatures(kAll);
+  ScopedItemHook hook([&](TEditGGVFrm& dlg) {
+    dlg.show();
+    EXPECT_TRUE(dlg.Periodic()->isChecked());
+    const double hour = 1.0 / 24;
+    EXPECT_NEAR(dlg.PieValues().on, hour, 1e-12);
+    EXPECT_NEAR(dlg.PieValues().off, hour, 1e-12);
+    const auto type = [](QSpinBox* field, const char* text) {
+      field->selectAll();
+      QTest::keyClicks(field, text);
+    };
+    // The period down to 30 minutes lowers the on-time with it.
+    type(dlg.Period()->MinutesEdit(), "30");
+    type(dlg.Period()->HoursEdit(), "0");
+    EXPECT_EQ(dlg.OnTime()->Value(), 1800);
+    EXPECT_EQ(dlg.Period()->Value(), 1800);
+    // The on-time up to 3 hours raises the period.
+    type(dlg.OnTime()->MinutesEdit(), "0");
+    type(dlg.OnTime()->HoursEdit(), "3");
+    EXPECT_EQ(dlg.OnTime()->Value(), 10800);
+    EXPECT_EQ(dlg.Period()->Value(), 10800);
+    EXPECT_EQ(dlg.PieValues(), (TPieValues{0, 3.0 / 24}));
+    // Calls during the entire timespan: all on.
+    QTest::mouseClick(dlg.EntireTimespan(), Qt::LeftButton);
+    EXPECT_EQ(dlg.PieValues(), (TPieValues{0, 1}));
+    EXPECT_FALSE(dlg.OnTime()->isEnabled());
+    dlg.reject();
+    return dlg.result();
+  });
+  EXPECT_EQ(d.Exec(), QDialog::Rejected);
+}
+
+TEST(ItemEditor, OkIsRefusedWhileTheModemWouldNeverBeOn) {
+  test::ScopedDialogs dialogs;
+  TEditGGVFrm d;
+  Periodic(d.GGVItem(), 0, 600);
+  d.GGVItem().SetGSMNewData(true);
+  d.SetAvailableFeatures(kAll);
+  ScopedItemHook hook([&](TEditGGVFrm& dlg) {
+    dlg.show();
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dialogs->Texts(),
+              std::vector<std::string>{
+                  "The GSM modem is set to accept incomming calls periodically, but will never be switched on."});
+    dlg.OnTime()->MinutesEdit()->selectAll();
+    QTest::keyClicks(dlg.OnTime()->MinutesEdit(), "5");
+    dlg.accept();
+    return dlg.result();
+  });
+  ASSERT_EQ(d.Exec(), QDialog::Accepted);
+  // The item takes what the controls show.
+  EXPECT_EQ(d.GGVItem().GSMMode(), params::gmIntervall);
+  EXPECT_EQ(d.GGVItem().GSMOn(), 300);
+  EXPECT_EQ(d.GGVItem().GSMIntervall(), 600);
+  EXPECT_TRUE(d.GGVItem().GSMNewData());
+}
+
+}  // namespace
+}  // namespace tavrilon
