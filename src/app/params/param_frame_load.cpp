@@ -11,6 +11,7 @@
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/ggv_table_model.h"
 #include "app/params/param_frame_ex.h"
+#include "app/shell/program_state.h"
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
 #include "foundation/user_locale.h"
@@ -272,6 +273,8 @@ void TParamFrameEx::PropagateParams() {
     ~Done() { flag = false; }
   } done{loading_};
   TParametersEx9& p = *params_;
+  // Debug mode lets the user type an alarm server of their own.
+  if (cbGSMNumber->isEditable() != DebugMode) cbGSMNumber->setEditable(DebugMode);
   // 1-2: device details and the power profile.
   if (const auto& d = p.DeviceDetails()) {
     for (const char* key : {"MBC", "MBU", "SBC", "SBU"}) d->GetDetailOrAdd(key, "0");

@@ -65,7 +65,10 @@ void TParamFrameEx::AddDefaultGGV() {
   TFeatures alarms = CollectGSMAlarms();
   alarms.Include(TFeature::dfAcc);
   p.SetGSMAlarms(alarms);
-  SetChecked(cbGSMAcc, true);
+  SetChecked(cbGSMAcc, true, [this] {
+    for (const TTwinLink& link : links_)
+      if (link.clicked == cbGSMAcc) LinkClicked(link);
+  });
   p.SetExtendedTime(HasFeature("EXT_INTERVAL"));
   p.AddGGVItem();
   TGGVItem* first = p.GGVs().Item(0);

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+
+#include "../common/screenshot.h"
+#include "../common/scripted_user_interaction.h"
+#include "../common/test_support.h"
+#include "app/params/edit_ggv_frm.h"
+#include "app/params/param_frame_ex.h"
+#include "foundation/user_locale.h"
+
+namespace tavrilon {
+namespace {
+
+const std::vector<std::string> kAll = {"ACC", "TEMP", "RH", "ANGLE", "GPS", "GSM", "EXTSW", "PRESSURE",
+                                       "EXT_INTERVAL", "FLIGHTMODE"};
+
+TRDeviceDetailsPtr Logger(const std::vector<std::string>& features) {
+  TRDeviceDetailsPtr d = NewDeviceDetails();
+  d->SetSerialNumber(4711);
+  auto f = d->GetFeatures();
+  for (const auto& name : features) f->SetHasFeature(name, true);
+  f->SetFeatureAsInteger("INIv", 7);
+  f->SetFeatureAsInteger("PARv", 6);
+  f->SetFeatureAsFloat("MaxG", 16);
+  f->SetFeatureAsInteger("UD_SIZE", 63);
+  return d;
+}
+
+// Acceleration, temperature, humidity, GPS and GSM on; one period.
+void Basic(TParametersEx9& p) {
+  p.SetStart(EncodeDateTime(2026, 1, 5, 8, 0, 0, 0));
+  p.SetStop(EncodeDateTime(2026, 2, 5, 8, 0, 0, 0));
+  p.SetAcc(true);
+  p.SetAccAxes(params::Xaxis | params::Yaxis | params::Zaxis);
+  p.SetAccAlarmLevel(1.5);
+  p.SetAccRegLimitX(0.5);
+  p.SetAccRegLimitY(0.5);
+  p.SetAccRegLimitZ(0.5);
+  p.SetTemp(true);
+  p.SetTempLow(-10);
+  p.SetTempHigh(25);
+  p.SetRh(true);
+  p.SetRhLow(20);
+  p.SetRhHigh(80);
+  p.SetGPS(true);
+  p.SetGSMEnabled(true);
+  p.SetGSMNumber("alarm.example:4000");
+  p.AddGGVItem();
+  p.RebuildGGVTimes();
+}
+
+struct Loaded {
+  explicit Loaded(const std::function<void(TParametersEx9&)>& fill, std::vector<std::string> features = kAll) {
+    f.cbGSMNumber->addItem(QStringLiteral("alarm.example:4000"));
+    f.cbGSMNumber->addItem(QStringLiteral("backup.example:4000"));
+    f.Params().SetDeviceDetails(Logger(features));
+    fill(f.Params());
+    f.ShowTabMsg = false;
+    f.PropagateParams();
+    f.ShowTabMsg = true;
+  }
+  TParamFrameEx f;
+};
+
+const std::string kUsed = " is used by GSM tab and can not be disabled. Disable use on GSM tab in order to disable.";
+
+TEST(ParamFrameSwitches, SequencesAndGuards) {
+  using P = TParametersEx9;
+  struct Case {
+    const char* name;
+    std::function<void(P&)> fill;
+    std::vector<std::string> features;
+    bool showTabMsg;
+    std::function<void(TParamFrameEx&)> act;
+    std::vector<std::string> messages;
+    std::function<void(TParamFrameEx&)> check;
+  } cases[] = {
+      {"acceleration a period uses stays on",
+       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfAcc}); }, kAll, true,
+       [](TParamFrameEx& f) { f.cbAccEnabled->click(); }, {"Acc" + kUsed},
+       [](TParamFrameEx& f) { EXPECT_TRUE(f.cbAccEnabled->isChecked() && f.Params().Acc()); }},
+      {"quietly without tab messages",
+       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfAcc}); }, kAll, false,
+       [](TParamFrameEx& f) { f.cbAccEnabled->click(); }, {},
+       [](TParamFrameEx& f) { EXPECT_TRUE(f.cbAccEnabled->isChecked()); }},
+      {"GPS a period requires stays on", [](P& p) { Basic(p), p.GGVs().Item(0)->SetGPSRequired(true); }, kAll, true,
+       [](TParamFrameEx& f) { f.cbGPSEnabled->click(); }, {"GPS" + kUsed},
+       [](TParamFrameEx& f) { EXPECT_TRUE(f.cbGPSEnabled->isChecked() && f.Params().GPS()); }},
+      {"GSM stays on while a period has alarms, even without tab messages",
+       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfTemp}); }, kAll, false,
+       [](TParamFrameEx& f) { f.cbGSMEnabled->click(); },
+       {"There are active Scheduled Alarms that need to be removed before deactivating GSM"},
+       [](TParamFrameEx& f) {
+         EXPECT_TRUE(f.cbGSMEnabled->isChecked() && f.Params().GSMEnabled());
+         EXPECT_EQ(f.Params().GGVs().Count(), 1);
+       }},
+      {"GSM off deletes periods without alarms", Basic, kAll, true, [](TParamFrameEx& f) { f.cbGSMEnabled->click(); },
+       {"GSM will be deactivated on tabs:\n\rGSM, Acc, Temp, Humidity, Angle, Ext.Sw, Pressure"},
+       [](TParamFrameEx& f) {
+         EXPECT_FALSE(f.Params().GSMEnabled());
+         EXPECT_EQ(f.Params().GGVs().Count(), 0);
+         EXPECT_FALSE(f.btnAdd->isEnabled());
+       }},
+      {"GSM on adds the default period and the first server",
+       [](P& p) { p.SetAcc(true); }, kAll, true, [](TParamFrameEx& f) { f.cbGSMEnabled->click(); }, {},
+       [](TParamFrameEx& f) {
+         P& p = f.Params();
+         ASSERT_EQ(p.GGVs().Count(), 1);
+         const TGGVItem* g = p.GGVs().Item(0);
+         EXPECT_EQ(g->GSMMode(), params::gmIntervall);
+         EXPECT_EQ(g->GSMOn(), 900);
+         EXPECT_EQ(g->GSMIntervall(), 0x85A0);
+         EXPECT_TRUE(g->Alarms().Contains(TFeature::dfAcc));
+         EXPECT_EQ(f.lvGGV->model()->index(0, 4).data().toString(), "Acc, Periodic");
+         EXPECT_TRUE(p.ExtendedTime());
+         EXPECT_EQ(p.GSMNumber(), "alarm.example:4000");
+         EXPECT_TRUE(f.cbGSMAcc->isChecked() && f.cbAccGSM->isChecked());
+       }},
+      {"the GSM tab's temperature box a period uses stays on",
+       [](P& p) {
+         Basic(p), p.SetGSMAlarms(TFeatures{TFeature::dfTemp});
+         p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfTemp});
+       },
+       kAll, true, [](TParamFrameEx& f) { f.cbGSMTemp->click(); }, {"Temperature" + kUsed},
+       [](TParamFrameEx& f) { EXPECT_TRUE(f.cbGSMTemp->isChecked() && f.cbTempGSM->isChecked()); }},
+      {"humidity's GSM box ticks and unticks its twin", Basic, kAll, true,
+       [](TParamFrameEx& f) {
+         f.cbRhGSM->click();
+         EXPECT_TRUE(f.cbGSMRh->isChecked());
+         f.cbRhGSM->click();
+       },
+       {"Humidity will be deactivated on tab:\n\rGSM"}, [](TParamFrameEx& f) { EXPECT_FALSE(f.cbGSMRh->isChecked()); }},
+      {"temperature off clears its boxes on every tab",
+       [](P& p) { Basic(p), p.SetGSMAlarms(TFeatures{TFeature::dfTemp}), p.SetGPSSensors(TFeatures{TFeature::dfTemp}); },
+       kAll, true, [](TParamFrameEx& f) { f.cbTempEnabled->click(); },
+       {"Temperature will be deactivated on tabs:\n\rTemp, GPS, GSM"},
+       [](TParamFrameEx& f) {
+         EXPECT_FALSE(f.cbGSMTemp->isChecked() || f.cbTempGSM->isChecked() || f.cbGPSTemp->isChecked());
+         EXPECT_FALSE(f.Params().GSMAlarms().Contains(TFeature::dfTemp));
+         EXPECT_FALSE(f.Params().Temp());
+       }},
+      {"acceleration on ticks all three axes and the model follows",
+       [](P& p) { Basic(p), p.SetAcc(false), p.SetAccAxes(params::Xaxis); }, kAll, true,
+       [](TParamFrameEx& f) { f.cbAccEnabled->click(); }, {},
+       [](TParamFrameEx& f) {
+         EXPECT_TRUE(f.cbAccX->isChecked() && f.cbAccY->isChecked() && f.cbAccZ->isChecked());
+         EXPECT_EQ(f.Params().AccAxes(), params::Xaxis | params::Yaxis | params::Zaxis);
+       }},
+      {"an unsupported angle alarm leaves the periods quietly",
+       [](P& p) {
+         Basic(p), p.SetAngle(true);
+         p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfAngle, TFeature::dfTemp});
+       },
+       kAll, true,
+       [](TParamFrameEx& f) {
+         // Another logger, without angle, for the same set (the host loads
+         // it without tab messages).
+         f.Params().SetDeviceDetails(Logger({"ACC", "TEMP", "RH", "GPS", "GSM"}));
+         f.ShowTabMsg = false;
+         f.PropagateParams();
+       },
+       {},
+       [](TParamFrameEx& f) {
+         EXPECT_EQ(f.Params().GGVs().Item(0)->Alarms(), TFeatures{TFeature::dfTemp});
+         EXPECT_FALSE(f.Params().Angle());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScopedDialogs dialogs;
+    Loaded l(c.fill, c.features);
+    l.f.ShowTabMsg = c.showTabMsg;
+    c.act(l.f);
+    EXPECT_EQ(dialogs->Texts(), c.messages);
+    c.check(l.f);
+  }
+}
+
+TEST(ParamFrameCorrections, EnteredValuesAreCorrected) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    test::ScopedDialogs dialogs;
+    Loaded l(Basic);
+    TParamFrameEx& f = l.f;
+    f.MinAccRegLimit = [](uint32_t) { return 0.3; };
+    const QString dot = QString(UserDecimalSeparator());
+    // Below the minimum of 0.3, which counts as 0.2: the edit shows 0.2 and
+    // gets the focus back.
+    f.resize(900, 640);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
+    f.PageControl->setCurrentIndex(tabAcc);
+    f.edtAccLevelY->setFocus();
+    f.edtAccLevelY->setText("0" + dot + "1");
+    f.edtAccTimeY->setFocus();
+    EXPECT_EQ(f.edtAccLevelY->text(), "0" + dot + "2");
+    EXPECT_TRUE(test::WaitUntil([&] { return f.edtAccLevelY->hasFocus(); }));
+    EXPECT_DOUBLE_EQ(f.Params().AccAlarmLevelY(), 0.2);
+    // Temperature low above high: the high edit follows and takes the focus;
+    // the model's high changes when that edit is left.
+    f.PageControl->setCurrentIndex(tabTemp);
+    f.edtTempLow->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return f.edtTempLow->hasFocus(); }));
+    f.edtTempLow->setText("30");
+    f.edtTempLow->clearFocus();
+    EXPECT_EQ(f.edtTempHigh->text(), "30" + dot + "0");
+    EXPECT_TRUE(test::WaitUntil([&] { return f.edtTempHigh->hasFocus(); }));
+    EXPECT_DOUBLE_EQ(f.Params().TempHigh(), 25);
+    f.edtTempHigh->clearFocus();
+    EXPECT_DOUBLE_EQ(f.Params().TempHigh(), 30);
+    EXPECT_TRUE(dialogs->Texts().empty());
+    // Where the edit cannot take the focus, the correction is told.
+    f.hide();
+    f.edtAccLevelZ->setText("0" + dot + "1");
+    f.LeaveAllControls();
+    ASSERT_EQ(dialogs->Texts().size(), 1u) << ::testing::PrintToString(dialogs->Texts());
+    EXPECT_EQ(dialogs->Texts()[0], "Invalid parameter value for Acceleration Alarm level.\r\nChanged Z from 0" +
+                                       dot.toStdString() + "1 to 0" + dot.toStdString() + "2 G.");
+  }
+}
+
+TEST(ParamFrameCorrections, RecordPeriodRules) {
+  const TDateTime now = EncodeDateTime(2026, 3, 1, 12, 0, 0, 0);
+  SetNowSource([now] { return now; });
+  test::ScopedDialogs dialogs;
+  const TDateTime start = EncodeDateTime(2026, 4, 1, 0, 0, 0, 0);
+  {
+    // A new set whose stop equals its start runs for the default period.
+    Loaded l([&](TParametersEx9& p) { p.SetStart(start), p.SetStop(start); });
+    EXPECT_NEAR(l.f.Params().Stop(), start + 365, 1e-6);
+    // A stop more than 9125 days after the start is pulled back.
+    l.f.dtStop->SetDateTime(start + 10000);
+    EXPECT_NEAR(l.f.Params().Stop(), start + 9125, 1e-6);
+    EXPECT_NEAR(l.f.dtStop->DateTime(), start + 9125, 1e-6);
+  }
+  {
+    // A start before 2019 becomes now when the start page changes.
+    Loaded l([&](TParametersEx9& p) { p.SetStart(EncodeDate(2010, 1, 1)), p.SetStop(start); });
+    l.f.pcStart->setCurrentIndex(2);
+    EXPECT_NEAR(l.f.Params().Start(), now, 1e-6);
+    EXPECT_EQ(l.f.Params().StartMode(), params::smStartOnDownload);
+  }
+  SetNowSource({});
+}
+
+struct ScopedItemHook {
+  explicit ScopedItemHook(std::function<int(TEditGGVFrm&)> answer) { TEditGGVFrm::ExecHook = std::move(answer); }
+  ~ScopedItemHook() { TEditGGVFrm::ExecHook = {}; }
+};
+
+TEST(ParamFramePeriods, AddEditDelete) {
+  test::ScopedDialogs dialogs;
+  Loaded l([](TParametersEx9& p) { Basic(p), p.SetGSMAlarms(TFeatures{TFeature::dfAcc}); });
+  TParamFrameEx& f = l.f;
+  EXPECT_FALSE(f.btnEdit->isEnabled());  // nothing selected
+  f.btnAdd->click();
+  ASSERT_EQ(f.Params().GGVs().Count(), 2);
+  EXPECT_EQ(f.SelectedPeriod(), 1);
+  EXPECT_EQ(f.Params().GGVs().Item(1)->Alarms(), TFeatures{TFeature::dfAcc});
+  EXPECT_EQ(f.lvGGV->model()->index(1, 4).data().toString(), "Acc");
+  // Cancel changes nothing.
+  const std::string before = f.lvGGV->model()->index(1, 2).data().toString().toStdString();
+  {
+    ScopedItemHook hook([](TEditGGVFrm& d) {
+      d.FlightModeBox()->click();
+      d.reject();
+      return d.result();
+    });
+    f.btnEdit->click();
+  }
+  EXPECT_FALSE(f.Params().GGVs().Item(1)->FlightMode());
+  EXPECT_EQ(f.lvGGV->model()->index(1, 2).data().toString().toStdString(), before);
+  // OK writes the period back.
+  {
+    ScopedItemHook hook([](TEditGGVFrm& d) {
+      EXPECT_TRUE(d.FlightModeBox()->isEnabled());
+      EXPECT_FALSE(d.AlarmBoxes()[5]->isEnabled());  // pressure is off
+      d.FlightModeBox()->click();
+      d.accept();
+      return d.result();
+    });
+    f.btnEdit->click();
+  }
+  EXPECT_TRUE(f.Params().GGVs().Item(1)->FlightMode());
+  EXPECT_EQ(f.lvGGV->model()->index(1, 2).data().toString(), "Flight mode");
+  f.btnDelete->click();
+  EXPECT_EQ(f.Params().GGVs().Count(), 1);
+  // With GSM off nothing can be added or edited.
+  f.cbGSMEnabled->click();
+  EXPECT_FALSE(f.btnAdd->isEnabled() || f.btnEdit->isEnabled() || f.btnDelete->isEnabled());
+}
+
+TEST(ParamFramePressure, BandPageAndSlopeCalculator) {
+  test::ScopedDialogs dialogs;
+  Loaded l([](TParametersEx9& p) {
+    p.SetPressure(true);
+    p.SetPressureLow(900);
+    p.SetPressureHigh(1100);
+    p.SetPressureTemp(20);
+    p.SetPressureFact(2);
+  });
+  TParamFrameEx& f = l.f;
+  ASSERT_EQ(f.pcPressure->currentIndex(), 1);
+  EXPECT_EQ(f.BandPoints(), (std::vector<TBandPoint>{{-80, 700, 200}, {80, 1020, 200}}));
+  // Page 0 stores no slope but keeps the edit; page 1 brings it back.
+  f.pcPressure->setCurrentIndex(0);
+  EXPECT_EQ(f.Params().PressureFact(), 0);
+  EXPECT_FALSE(f.editPressureSlope->text().isEmpty());
+  f.pcPressure->setCurrentIndex(1);
+  EXPECT_DOUBLE_EQ(f.Params().PressureFact(), 2);
+  // The calculator starts at the middle of the band and its slope comes back.
+  double askedPressure = 0, askedTemp = 0;
+  f.CalculateSlope = [&](double p, double t, double& slope) {
+    askedPressure = p, askedTemp = t;
+    slope = -3;
+    return true;
+  };
+  f.btnSlopeCalc->click();
+  EXPECT_DOUBLE_EQ(askedPressure, 1000);
+  EXPECT_DOUBLE_EQ(askedTemp, 20);
+  EXPECT_DOUBLE_EQ(f.Params().PressureFact(), -3);
+  EXPECT_EQ(f.BandPoints().front(), (TBandPoint{-80, 1200, 200}));
+  // The enlarged band: a frameless copy that closes on a click.
+  bool shown = false;
+  f.ExecEnlarged = [&](QDialog& d) {
+    shown = (d.windowFlags() & Qt::FramelessWindowHint) != 0;
+    d.resize(700, 420);
+    d.show();
+    test::SaveScreenshot(d, "pressure_band_enlarged");
+    auto* view = d.findChild<QWidget*>();
+    (void)view;
+    return 0;
+  };
+  f.ShowEnlargedBand();
+  EXPECT_TRUE(shown);
+}
+
+TEST(ParamFrameSummary, SectionsFollowTheLoggerAndTheTicks) {
+  test::ScopedDialogs dialogs;
+  const auto ids = [](const TParamFrameEx& f) {
+    std::vector<TSummaryId> out;
+    for (const auto& s : f.SummaryPlan()) out.push_back(s.id);
+    return out;
+  };
+  using S = TSummaryId;
+  Loaded all(Basic);
+  EXPECT_EQ(ids(all.f), (std::vector<S>{S::DevDetail, S::Div, S::Acc, S::Temp, S::Rh, S::GPS, S::GSM, S::Security}));
+  auto noGps = kAll;
+  std::erase(noGps, "GPS");
+  Loaded without(Basic, noGps);
+  EXPECT_EQ(ids(without.f), (std::vector<S>{S::DevDetail, S::Div, S::Acc, S::Temp, S::Rh, S::GSM, S::Security}));
+  EXPECT_FALSE(all.f.btnPrint->isEnabled());
+}
+
+}  // namespace
+}  // namespace tavrilon
