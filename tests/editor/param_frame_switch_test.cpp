@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
-
+#include <QTextCursor>
 #include <functional>
 
 #include "../common/screenshot.h"
@@ -10,25 +10,14 @@
 #include "../common/test_support.h"
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/param_frame_ex.h"
+#include "editor_fixtures.h"
 #include "foundation/user_locale.h"
 
 namespace tavrilon {
 namespace {
 
-const std::vector<std::string> kAll = {"ACC", "TEMP", "RH", "ANGLE", "GPS", "GSM", "EXTSW", "PRESSURE",
-                                       "EXT_INTERVAL", "FLIGHTMODE"};
-
-TRDeviceDetailsPtr Logger(const std::vector<std::string>& features) {
-  TRDeviceDetailsPtr d = NewDeviceDetails();
-  d->SetSerialNumber(4711);
-  auto f = d->GetFeatures();
-  for (const auto& name : features) f->SetHasFeature(name, true);
-  f->SetFeatureAsInteger("INIv", 7);
-  f->SetFeatureAsInteger("PARv", 6);
-  f->SetFeatureAsFloat("MaxG", 16);
-  f->SetFeatureAsInteger("UD_SIZE", 63);
-  return d;
-}
+using test::Logger;
+const auto& kAll = test::kAllLoggerFeatures;
 
 // Acceleration, temperature, humidity, GPS and GSM on; one period.
 void Basic(TParametersEx9& p) {
@@ -80,25 +69,41 @@ TEST(ParamFrameSwitches, SequencesAndGuards) {
     std::function<void(TParamFrameEx&)> check;
   } cases[] = {
       {"acceleration a period uses stays on",
-       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfAcc}); }, kAll, true,
-       [](TParamFrameEx& f) { f.cbAccEnabled->click(); }, {"Acc" + kUsed},
+       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfAcc}); },
+       kAll,
+       true,
+       [](TParamFrameEx& f) { f.cbAccEnabled->click(); },
+       {"Acc" + kUsed},
        [](TParamFrameEx& f) { EXPECT_TRUE(f.cbAccEnabled->isChecked() && f.Params().Acc()); }},
       {"quietly without tab messages",
-       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfAcc}); }, kAll, false,
-       [](TParamFrameEx& f) { f.cbAccEnabled->click(); }, {},
+       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfAcc}); },
+       kAll,
+       false,
+       [](TParamFrameEx& f) { f.cbAccEnabled->click(); },
+       {},
        [](TParamFrameEx& f) { EXPECT_TRUE(f.cbAccEnabled->isChecked()); }},
-      {"GPS a period requires stays on", [](P& p) { Basic(p), p.GGVs().Item(0)->SetGPSRequired(true); }, kAll, true,
-       [](TParamFrameEx& f) { f.cbGPSEnabled->click(); }, {"GPS" + kUsed},
+      {"GPS a period requires stays on",
+       [](P& p) { Basic(p), p.GGVs().Item(0)->SetGPSRequired(true); },
+       kAll,
+       true,
+       [](TParamFrameEx& f) { f.cbGPSEnabled->click(); },
+       {"GPS" + kUsed},
        [](TParamFrameEx& f) { EXPECT_TRUE(f.cbGPSEnabled->isChecked() && f.Params().GPS()); }},
       {"GSM stays on while a period has alarms, even without tab messages",
-       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfTemp}); }, kAll, false,
+       [](P& p) { Basic(p), p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfTemp}); },
+       kAll,
+       false,
        [](TParamFrameEx& f) { f.cbGSMEnabled->click(); },
        {"There are active Scheduled Alarms that need to be removed before deactivating GSM"},
        [](TParamFrameEx& f) {
          EXPECT_TRUE(f.cbGSMEnabled->isChecked() && f.Params().GSMEnabled());
          EXPECT_EQ(f.Params().GGVs().Count(), 1);
        }},
-      {"GSM off deletes periods without alarms", Basic, kAll, true, [](TParamFrameEx& f) { f.cbGSMEnabled->click(); },
+      {"GSM off deletes periods without alarms",
+       Basic,
+       kAll,
+       true,
+       [](TParamFrameEx& f) { f.cbGSMEnabled->click(); },
        {"GSM will be deactivated on tabs:\n\rGSM, Acc, Temp, Humidity, Angle, Ext.Sw, Pressure"},
        [](TParamFrameEx& f) {
          EXPECT_FALSE(f.Params().GSMEnabled());
@@ -106,7 +111,11 @@ TEST(ParamFrameSwitches, SequencesAndGuards) {
          EXPECT_FALSE(f.btnAdd->isEnabled());
        }},
       {"GSM on adds the default period and the first server",
-       [](P& p) { p.SetAcc(true); }, kAll, true, [](TParamFrameEx& f) { f.cbGSMEnabled->click(); }, {},
+       [](P& p) { p.SetAcc(true); },
+       kAll,
+       true,
+       [](TParamFrameEx& f) { f.cbGSMEnabled->click(); },
+       {},
        [](TParamFrameEx& f) {
          P& p = f.Params();
          ASSERT_EQ(p.GGVs().Count(), 1);
@@ -125,18 +134,29 @@ TEST(ParamFrameSwitches, SequencesAndGuards) {
          Basic(p), p.SetGSMAlarms(TFeatures{TFeature::dfTemp});
          p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfTemp});
        },
-       kAll, true, [](TParamFrameEx& f) { f.cbGSMTemp->click(); }, {"Temperature" + kUsed},
+       kAll,
+       true,
+       [](TParamFrameEx& f) { f.cbGSMTemp->click(); },
+       {"Temperature" + kUsed},
        [](TParamFrameEx& f) { EXPECT_TRUE(f.cbGSMTemp->isChecked() && f.cbTempGSM->isChecked()); }},
-      {"humidity's GSM box ticks and unticks its twin", Basic, kAll, true,
+      {"humidity's GSM box ticks and unticks its twin",
+       Basic,
+       kAll,
+       true,
        [](TParamFrameEx& f) {
          f.cbRhGSM->click();
          EXPECT_TRUE(f.cbGSMRh->isChecked());
          f.cbRhGSM->click();
        },
-       {"Humidity will be deactivated on tab:\n\rGSM"}, [](TParamFrameEx& f) { EXPECT_FALSE(f.cbGSMRh->isChecked()); }},
+       {"Humidity will be deactivated on tab:\n\rGSM"},
+       [](TParamFrameEx& f) { EXPECT_FALSE(f.cbGSMRh->isChecked()); }},
       {"temperature off clears its boxes on every tab",
-       [](P& p) { Basic(p), p.SetGSMAlarms(TFeatures{TFeature::dfTemp}), p.SetGPSSensors(TFeatures{TFeature::dfTemp}); },
-       kAll, true, [](TParamFrameEx& f) { f.cbTempEnabled->click(); },
+       [](P& p) {
+         Basic(p), p.SetGSMAlarms(TFeatures{TFeature::dfTemp}), p.SetGPSSensors(TFeatures{TFeature::dfTemp});
+       },
+       kAll,
+       true,
+       [](TParamFrameEx& f) { f.cbTempEnabled->click(); },
        {"Temperature will be deactivated on tabs:\n\rTemp, GPS, GSM"},
        [](TParamFrameEx& f) {
          EXPECT_FALSE(f.cbGSMTemp->isChecked() || f.cbTempGSM->isChecked() || f.cbGPSTemp->isChecked());
@@ -144,8 +164,11 @@ TEST(ParamFrameSwitches, SequencesAndGuards) {
          EXPECT_FALSE(f.Params().Temp());
        }},
       {"acceleration on ticks all three axes and the model follows",
-       [](P& p) { Basic(p), p.SetAcc(false), p.SetAccAxes(params::Xaxis); }, kAll, true,
-       [](TParamFrameEx& f) { f.cbAccEnabled->click(); }, {},
+       [](P& p) { Basic(p), p.SetAcc(false), p.SetAccAxes(params::Xaxis); },
+       kAll,
+       true,
+       [](TParamFrameEx& f) { f.cbAccEnabled->click(); },
+       {},
        [](TParamFrameEx& f) {
          EXPECT_TRUE(f.cbAccX->isChecked() && f.cbAccY->isChecked() && f.cbAccZ->isChecked());
          EXPECT_EQ(f.Params().AccAxes(), params::Xaxis | params::Yaxis | params::Zaxis);
@@ -155,7 +178,8 @@ TEST(ParamFrameSwitches, SequencesAndGuards) {
          Basic(p), p.SetAngle(true);
          p.GGVs().Item(0)->SetAlarms(TFeatures{TFeature::dfAngle, TFeature::dfTemp});
        },
-       kAll, true,
+       kAll,
+       true,
        [](TParamFrameEx& f) {
          // Another logger, without angle, for the same set (the host loads
          // it without tab messages).
@@ -356,6 +380,73 @@ TEST(ParamFrameSummary, SectionsFollowTheLoggerAndTheTicks) {
   Loaded without(Basic, noGps);
   EXPECT_EQ(ids(without.f), (std::vector<S>{S::DevDetail, S::Div, S::Acc, S::Temp, S::Rh, S::GSM, S::Security}));
   EXPECT_FALSE(all.f.btnPrint->isEnabled());
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+TEST(ParamFrameLoad, AccelerationRowsFollowTheBlockVersion) {
+  struct Case {
+    int iniv;
+    bool dva;
+    bool timeX, rowsYZ, trigger;
+  } cases[] = {{4, false, false, false, false},
+               {5, false, true, false, false},
+               {7, false, true, true, false},
+               {10, true, true, true, true}};
+  for (const auto& c : cases) {
+    test::ScopedDialogs dialogs;
+    Loaded l(Basic);
+    auto d = Logger(kAll);
+    d->GetFeatures()->SetFeatureAsInteger("INIv", c.iniv);
+    if (c.dva) d->GetFeatures()->SetHasFeature("DVA", true);
+    l.f.Params().SetDeviceDetails(d);
+    l.f.PropagateParams();
+    EXPECT_EQ(!l.f.edtAccTimeX->isHidden(), c.timeX) << c.iniv;
+    EXPECT_EQ(!l.f.edtAccLevelY->isHidden(), c.rowsYZ) << c.iniv;
+    EXPECT_EQ(!l.f.editDVATriggLevel->isHidden(), c.trigger) << c.iniv;
+    EXPECT_EQ(!l.f.gbAdvOptions->isHidden(), c.dva) << c.iniv;
+  }
+}
+
+// The logger keeps as many characters of user information as the switch
+// description leaves: those are bold, the notice shows when more is typed.
+TEST(ParamFrameUserInfo, BoldPartFollowsTheCapacity) {
+  struct Case {
+    const char* name;
+    QString description;
+    int length;
+    int capacity;
+    bool notice;
+  } cases[] = {
+      {"no description: 60 of 63 fit", "", 60, 63, false},
+      {"15 characters of description leave 47", "Door contact 12", 50, 47, true},
+      {"30 characters leave 32", QString(30, QLatin1Char('d')), 40, 32, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScopedDialogs dialogs;
+    Loaded l([&](TParametersEx9& p) {
+      Basic(p);
+      p.SetExtSw(true);
+      p.SetExtSwDesc(c.description.toStdString());
+      p.SetUserData(std::string(static_cast<size_t>(c.length), 'u'));
+    });
+    TParamFrameEx& f = l.f;
+    EXPECT_EQ(f.userInfoCapacity, c.capacity);
+    EXPECT_EQ(f.txtUserInformation->property("tag").toInt(), c.capacity);
+    EXPECT_EQ(!f.lblUserInfoNotice->isHidden(), c.notice);
+    QTextCursor cur(f.txtUserInformation->document());
+    const auto boldAt = [&](int pos) {
+      cur.setPosition(pos + 1);
+      return cur.charFormat().fontWeight() == QFont::Bold;
+    };
+    EXPECT_TRUE(boldAt(std::min(c.length, c.capacity) - 1));
+    if (c.length > c.capacity) EXPECT_FALSE(boldAt(c.capacity));
+  }
 }
 
 }  // namespace

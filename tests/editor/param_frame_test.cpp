@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <functional>
 #include <map>
 
@@ -11,29 +10,13 @@
 #include "../common/test_support.h"
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/param_frame_ex.h"
+#include "editor_fixtures.h"
 #include "foundation/user_locale.h"
 
 namespace tavrilon {
 namespace {
 
-const std::vector<std::string> kAllFeatures = {"ACC", "TEMP", "RH", "ANGLE", "GPS", "GSM", "EXTSW", "PRESSURE",
-                                               "EXT_INTERVAL", "FLIGHTMODE"};
-
-TRDeviceDetailsPtr Logger(std::vector<std::string> features, int iniv = 7, bool dva = false, bool tilt = false) {
-  TRDeviceDetailsPtr d = NewDeviceDetails();
-  d->SetSerialNumber(4711);
-  d->SetDetail("Name", "Crate 7");
-  d->SetDetail("APN", "m2m.example");
-  auto f = d->GetFeatures();
-  for (const auto& name : features) f->SetHasFeature(name, true);
-  if (dva) f->SetHasFeature("DVA", true);
-  if (tilt) f->SetHasFeature("TILT", true);
-  f->SetFeatureAsInteger("INIv", iniv);
-  f->SetFeatureAsInteger("PARv", 6);
-  f->SetFeatureAsFloat("MaxG", 16);
-  f->SetFeatureAsInteger("UD_SIZE", 63);
-  return d;
-}
+using test::Logger;
 
 // A set with every function on, some of them linked across tabs.
 void FillAllOn(TParametersEx9& p) {
@@ -91,15 +74,24 @@ struct Frame {
 
 bool ModelFlag(TParametersEx9& p, int feature) {
   switch (feature) {
-    case 0: return p.Acc();
-    case 1: return p.Temp();
-    case 2: return p.Rh();
-    case 3: return p.Tilt();
-    case 4: return p.Angle();
-    case 5: return p.GPS();
-    case 6: return p.GSMEnabled();
-    case 7: return p.ExtSw();
-    case 31: return p.Pressure();
+    case 0:
+      return p.Acc();
+    case 1:
+      return p.Temp();
+    case 2:
+      return p.Rh();
+    case 3:
+      return p.Tilt();
+    case 4:
+      return p.Angle();
+    case 5:
+      return p.GPS();
+    case 6:
+      return p.GSMEnabled();
+    case 7:
+      return p.ExtSw();
+    case 31:
+      return p.Pressure();
   }
   return false;
 }
@@ -155,8 +147,8 @@ std::map<std::string, std::string> Dump(TParametersEx9& p) {
   }
   for (int i = 0; i < p.GGVs().Count(); ++i) {
     const TGGVItem* g = p.GGVs().Item(i);
-    out["GGV" + std::to_string(i)] = g->StartString() + " " + g->StopString() + " " +
-                                     std::to_string(g->Alarms().Bits()) + " " + g->GSMModeString();
+    out["GGV" + std::to_string(i)] =
+        g->StartString() + " " + g->StopString() + " " + std::to_string(g->Alarms().Bits()) + " " + g->GSMModeString();
   }
   return out;
 }
@@ -171,14 +163,29 @@ TEST(ParamFrame, LoadIsConsistentForEachLoggerAndSet) {
     std::function<TRDeviceDetailsPtr()> make;
     bool readOnly = false;
   } devices[] = {
-      {"all", [] { return Logger(kAllFeatures); }},
-      {"no GPS", [] { auto v = kAllFeatures; std::erase(v, "GPS"); return Logger(v); }},
-      {"no GSM", [] { auto v = kAllFeatures; std::erase(v, "GSM"); return Logger(v); }},
-      {"no pressure", [] { auto v = kAllFeatures; std::erase(v, "PRESSURE"); return Logger(v); }},
-      {"INIv 5", [] { return Logger(kAllFeatures, 5); }},
-      {"INIv 10 with DVA", [] { return Logger(kAllFeatures, 10, true); }},
-      {"tilt logger", [] { return Logger(kAllFeatures, 7, false, true); }},
-      {"read-only", [] { return Logger(kAllFeatures); }, true},
+      {"all", [] { return Logger(test::kAllLoggerFeatures); }},
+      {"no GPS",
+       [] {
+         auto v = test::kAllLoggerFeatures;
+         std::erase(v, "GPS");
+         return Logger(v);
+       }},
+      {"no GSM",
+       [] {
+         auto v = test::kAllLoggerFeatures;
+         std::erase(v, "GSM");
+         return Logger(v);
+       }},
+      {"no pressure",
+       [] {
+         auto v = test::kAllLoggerFeatures;
+         std::erase(v, "PRESSURE");
+         return Logger(v);
+       }},
+      {"INIv 5", [] { return Logger(test::kAllLoggerFeatures, 5); }},
+      {"INIv 10 with DVA", [] { return Logger(test::kAllLoggerFeatures, 10, true); }},
+      {"tilt logger", [] { return Logger(test::kAllLoggerFeatures, 7, false, true); }},
+      {"read-only", [] { return Logger(test::kAllLoggerFeatures); }, true},
   };
   for (const auto& set : sets) {
     for (const auto& dev : devices) {
@@ -208,7 +215,7 @@ TEST(ParamFrame, LoadedSetShowsWhatTheLoggerGets) {
   test::ScopedDialogs dialogs;
   Frame fr;
   TParamFrameEx& f = fr.f;
-  f.Params().SetDeviceDetails(Logger(kAllFeatures, 10, true));
+  f.Params().SetDeviceDetails(Logger(test::kAllLoggerFeatures, 10, true));
   FillAllOn(f.Params());
   f.Params().SetDVASupport(true);
   f.Params().SetDVAInUse(true);

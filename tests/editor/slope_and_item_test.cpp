@@ -4,7 +4,6 @@
 #include <QChartView>
 #include <QLineSeries>
 #include <QTest>
-
 #include <functional>
 
 #include "../common/screenshot.h"
@@ -105,9 +104,7 @@ TEST(SlopeCalculator, DraggingThePointChangesTemperatureAndSlope) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     QWidget* port = d.ChartView()->viewport();
     QChart* chart = d.ChartView()->chart();
-    const auto at = [&](QPointF value) {
-      return d.ChartView()->mapFromScene(chart->mapToPosition(value, d.Series()));
-    };
+    const auto at = [&](QPointF value) { return d.ChartView()->mapFromScene(chart->mapToPosition(value, d.Series())); };
     const QPoint from = at({0, 960});
     const QPoint to = at({-10, 960});
     test::SaveScreenshot(d, "slope_calculator");
@@ -140,8 +137,8 @@ void Periodic(TGGVItem& item, int on, int period) {
   item.SetGSMIntervall(period);
 }
 
-const TFeatures kAll{TFeature::dfAcc, TFeature::dfTemp, TFeature::dfRh,       TFeature::dfAngle,
-                     TFeature::dfExtSw, TFeature::dfGPS, TFeature::dfGSM};
+const TFeatures kAll{TFeature::dfAcc,   TFeature::dfTemp, TFeature::dfRh, TFeature::dfAngle,
+                     TFeature::dfExtSw, TFeature::dfGPS,  TFeature::dfGSM};
 
 TEST(ItemEditor, FlightModeClearsAndRestores) {
   TEditGGVFrm d;

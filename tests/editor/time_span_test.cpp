@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-
 #include <cmath>
 #include <functional>
 
@@ -35,41 +34,87 @@ TEST(IntervalEditors, CodesFieldsAndLimits) {
     int value;
     TSpanFields fields;
   } cases[] = {
-      {"9 h 5 min fits seconds", K::Frame, true,
-       [](auto& e) { Type(e.HoursEdit(), "9"), Type(e.MinutesEdit(), "5"); }, 32700, {0, 9, 5}},
-      {"9 h 7 min needs minutes", K::Frame, true,
-       [](auto& e) { Type(e.HoursEdit(), "9"), Type(e.MinutesEdit(), "7"); }, 547 | 0x8000, {0, 9, 7}},
+      {"9 h 5 min fits seconds",
+       K::Frame,
+       true,
+       [](auto& e) { Type(e.HoursEdit(), "9"), Type(e.MinutesEdit(), "5"); },
+       32700,
+       {0, 9, 5}},
+      {"9 h 7 min needs minutes",
+       K::Frame,
+       true,
+       [](auto& e) { Type(e.HoursEdit(), "9"), Type(e.MinutesEdit(), "7"); },
+       547 | 0x8000,
+       {0, 9, 7}},
       {"20 days need hours", K::Frame, true, [](auto& e) { Type(e.DaysEdit(), "20"); }, 480 | 0xC000, {20, 0, 0}},
       // A code is read back in the unit its count needs.
       {"minute code", K::Frame, true, [](auto& e) { e.SetValue(0x8000 | 90); }, 5400, {0, 1, 30}},
       {"hour code", K::Frame, true, [](auto& e) { e.SetValue(0xC000 | 30); }, 0x8000 | 1800, {1, 6, 0}},
-      {"hour code beyond minutes", K::Frame, true, [](auto& e) { e.SetValue(0xC000 | 300); }, 0xC000 | 300,
+      {"hour code beyond minutes",
+       K::Frame,
+       true,
+       [](auto& e) { e.SetValue(0xC000 | 300); },
+       0xC000 | 300,
        {12, 12, 0}},
       {"plain frame clamps", K::Frame, false, [](auto& e) { e.SetValue(70000); }, 65535, {0, 18, 12}},
       {"plain span keeps 15 bits", K::Span, false, [](auto& e) { e.SetValue(0x8000 | 5); }, 5, {0, 0, 0}},
-      {"below the seconds limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(32766)); }, 32766,
+      {"below the seconds limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(32766)); }, 32766, {0, 9, 6}},
+      {"at the seconds limit",
+       K::Frame,
+       true,
+       [](auto& e) { e.SetDateTimeValue(Days(32767)); },
+       546 | 0x8000,
        {0, 9, 6}},
-      {"at the seconds limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(32767)); }, 546 | 0x8000,
-       {0, 9, 6}},
-      {"below the minutes limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(982979)); },
-       16382 | 0x8000, {11, 9, 2}},
-      {"at the minutes limit", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(982980)); }, 273 | 0xC000,
+      {"below the minutes limit",
+       K::Frame,
+       true,
+       [](auto& e) { e.SetDateTimeValue(Days(982979)); },
+       16382 | 0x8000,
+       {11, 9, 2}},
+      {"at the minutes limit",
+       K::Frame,
+       true,
+       [](auto& e) { e.SetDateTimeValue(Days(982980)); },
+       273 | 0xC000,
        {11, 9, 3}},
       {"61 s as days", K::Frame, true, [](auto& e) { e.SetDateTimeValue(Days(61)); }, 61, {0, 0, 1}},
       {"683 days typed", K::Frame, true, [](auto& e) { Type(e.DaysEdit(), "683"); }, 16368 | 0xC000, {682, 0, 0}},
-      {"plain maximum of one day is clamped, not masked", K::Span, false,
-       [](auto& e) { e.SetMaxDuration(1), e.SetDateTimeValue(1); }, 32767, {0, 9, 6}},
-      {"frame: one day plain", K::Frame, false, [](auto& e) { e.SetMaxDuration(1), e.SetDateTimeValue(1); },
-       65535, {0, 18, 12}},
-      {"span takes at most 16383 hours", K::Span, true,
-       [](auto& e) { static_cast<TTimeSpan&>(e).Init(), Type(e.DaysEdit(), "5000"), Leave(e.DaysEdit()); }, 0xFFFF, {682, 15, 0}},
-      {"frame takes at most 16383 hours", K::Frame, true,
-       [](auto& e) { Type(e.DaysEdit(), "682"), Type(e.HoursEdit(), "99"); }, 0xFFFF, {682, 15, 0}},
-      {"a huge field does not overflow", K::Span, true,
-       [](auto& e) { static_cast<TTimeSpan&>(e).Init(), Type(e.MinutesEdit(), "9999999"), Leave(e.MinutesEdit()); }, 0xFFFF,
+      {"plain maximum of one day is clamped, not masked",
+       K::Span,
+       false,
+       [](auto& e) { e.SetMaxDuration(1), e.SetDateTimeValue(1); },
+       32767,
+       {0, 9, 6}},
+      {"frame: one day plain",
+       K::Frame,
+       false,
+       [](auto& e) { e.SetMaxDuration(1), e.SetDateTimeValue(1); },
+       65535,
+       {0, 18, 12}},
+      {"span takes at most 16383 hours",
+       K::Span,
+       true,
+       [](auto& e) { static_cast<TTimeSpan&>(e).Init(), Type(e.DaysEdit(), "5000"), Leave(e.DaysEdit()); },
+       0xFFFF,
        {682, 15, 0}},
-      {"negative field counts 0", K::Frame, true,
-       [](auto& e) { Type(e.HoursEdit(), "2"), Type(e.MinutesEdit(), "-5"); }, 7200, {0, 2, 0}},
+      {"frame takes at most 16383 hours",
+       K::Frame,
+       true,
+       [](auto& e) { Type(e.DaysEdit(), "682"), Type(e.HoursEdit(), "99"); },
+       0xFFFF,
+       {682, 15, 0}},
+      {"a huge field does not overflow",
+       K::Span,
+       true,
+       [](auto& e) { static_cast<TTimeSpan&>(e).Init(), Type(e.MinutesEdit(), "9999999"), Leave(e.MinutesEdit()); },
+       0xFFFF,
+       {682, 15, 0}},
+      {"negative field counts 0",
+       K::Frame,
+       true,
+       [](auto& e) { Type(e.HoursEdit(), "2"), Type(e.MinutesEdit(), "-5"); },
+       7200,
+       {0, 2, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,8 +127,7 @@ TEST(IntervalEditors, CodesFieldsAndLimits) {
     e->SetExtInterval(c.ext);
     c.act(*e);
     EXPECT_EQ(e->Value(), c.value);
-    EXPECT_EQ((TSpanFields{e->DaysEdit()->value(), e->HoursEdit()->value(), e->MinutesEdit()->value()}),
-              c.fields);
+    EXPECT_EQ((TSpanFields{e->DaysEdit()->value(), e->HoursEdit()->value(), e->MinutesEdit()->value()}), c.fields);
   }
 }
 

@@ -8,9 +8,8 @@
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QMouseEvent>
-#include <QValueAxis>
 #include <QVBoxLayout>
-
+#include <QValueAxis>
 #include <cmath>
 
 #include "app/params/param_frame_logic.h"
@@ -178,8 +177,8 @@ bool TCalcPressureSlope::UpdateSlope(bool focusOnError) {
 
 void TCalcPressureSlope::UpdateGraph() {
   // The chart works in the units shown, read as the user wrote them.
-  series_->replace(QList<QPointF>{{Shown(editTemp1_), Shown(editPressure1_)},
-                                  {Shown(editTemp2_), Shown(editPressure2_)}});
+  series_->replace(
+      QList<QPointF>{{Shown(editTemp1_), Shown(editPressure1_)}, {Shown(editTemp2_), Shown(editPressure2_)}});
 }
 
 bool TCalcPressureSlope::Validate() {

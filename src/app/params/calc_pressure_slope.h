@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-
 #include <functional>
 
 #include "foundation/ve_edit.h"

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-
 #include <cmath>
 
 namespace tavrilon {

@@ -5,7 +5,6 @@
 #include <QDateEdit>
 #include <QTimeEdit>
 #include <QWidget>
-
 #include <functional>
 
 #include "foundation/date_time.h"

@@ -302,8 +302,7 @@ void TEditGGVFrm::done(int result) {
   if (result == QDialog::Accepted && cbGSMEnabled_->isChecked() && rbGSMIntervall_->isChecked() &&
       tsGSMOn_->Value() == 0) {
     UserInteraction()->MessageDlg(
-        tr("The GSM modem is set to accept incomming calls periodically, but will never be switched on.")
-            .toStdString(),
+        tr("The GSM modem is set to accept incomming calls periodically, but will never be switched on.").toStdString(),
         TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
     return;
   }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-
 #include <functional>
 
 #include "params/ggv_item.h"

@@ -13,8 +13,8 @@
 #include <QLineSeries>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "app/params/calc_pressure_slope.h"
 #include "app/params/ggv_table_model.h"
@@ -205,7 +205,8 @@ void TParamFrameEx::BuildUi() {
     edtAccTimeZ = Edit(gbAlarmLevel, 0, "edtAccTimeZ", digits, false);
     auto* al = new QGridLayout(gbAlarmLevel);
     int row = 0;
-    for (auto [axis, level, time] : {std::tuple{"X", edtAccLevelX, edtAccTimeX}, {"Y", edtAccLevelY, edtAccTimeY},
+    for (auto [axis, level, time] : {std::tuple{"X", edtAccLevelX, edtAccTimeX},
+                                     {"Y", edtAccLevelY, edtAccTimeY},
                                      {"Z", edtAccLevelZ, edtAccTimeZ}}) {
       auto* l = Label(gbAlarmLevel, QString::fromLatin1(axis));
       l->setBuddy(level);
@@ -287,8 +288,7 @@ void TParamFrameEx::BuildUi() {
   sensorTab(tabTemp, 1, "Temp", cbTempEnabled, tsfTemp, cbTempGPS, cbTempGSM, seTempAlarmInterval, gbTempAlarm);
   sensorTab(tabRh, 2, "Rh", cbRhEnabled, tsfRH, cbRhGPS, cbRhGSM, seRhAlarmInterval, gbRhAlarm);
   tsfRH->setObjectName(QStringLiteral("tsfRH"));
-  sensorTab(tabAngle, 4, "Angle", cbAngleEnabled, tsfAngle, cbAngleGPS, cbAngleGSM, seAngleAlarmInterval,
-            gbAngleAlarm);
+  sensorTab(tabAngle, 4, "Angle", cbAngleEnabled, tsfAngle, cbAngleGPS, cbAngleGSM, seAngleAlarmInterval, gbAngleAlarm);
   const auto alarmRows = [&](QGroupBox* g, std::vector<std::pair<QString, QWidget*>> rows, QCheckBox* gps,
                              QCheckBox* gsm, QSpinBox* delay) {
     auto* f = new QGridLayout(g);
@@ -329,8 +329,8 @@ void TParamFrameEx::BuildUi() {
   edtAngleZ = Edit(gbAngleAlarm, 4, "edtAngleZ", digitsMinus, false);
   edtAngleZ->hide();
   for (TVEEdit* e : {edtAngleX, edtAngleY}) Unit(e, QStringLiteral("\u00B0"));
-  alarmRows(gbAngleAlarm, {{QStringLiteral("X"), edtAngleX}, {QStringLiteral("Y"), edtAngleY}}, cbAngleGPS,
-            cbAngleGSM, seAngleAlarmInterval);
+  alarmRows(gbAngleAlarm, {{QStringLiteral("X"), edtAngleX}, {QStringLiteral("Y"), edtAngleY}}, cbAngleGPS, cbAngleGSM,
+            seAngleAlarmInterval);
   {
     auto* horizon = new QGroupBox(tabPages_[tabAngle]);
     horizon->setObjectName(QStringLiteral("gbHorizon"));
@@ -387,7 +387,8 @@ void TParamFrameEx::BuildUi() {
     cbGPSPressure = Box(gbGPSSensors, 31, "cbGPSPressure");
     auto* g = new QGridLayout(gbGPSSensors);
     int i = 0;
-    for (QCheckBox* b : {cbGPSAcc, cbGPSTemp, cbGPSRh, cbGPSExtSw, cbGPSAngle, cbGPSPressure}) g->addWidget(b, i / 3, i % 3), ++i;
+    for (QCheckBox* b : {cbGPSAcc, cbGPSTemp, cbGPSRh, cbGPSExtSw, cbGPSAngle, cbGPSPressure})
+      g->addWidget(b, i / 3, i % 3), ++i;
     v->addWidget(gbGPSSensors);
     v->addStretch(1);
   }
@@ -429,7 +430,8 @@ void TParamFrameEx::BuildUi() {
     cbGSMPressure = Box(gbGSMSensors, 31, "cbGSMPressure");
     auto* g = new QGridLayout(gbGSMSensors);
     int i = 0;
-    for (QCheckBox* b : {cbGSMAcc, cbGSMTemp, cbGSMRh, cbGSMExtSw, cbGSMAngle, cbGSMPressure}) g->addWidget(b, i / 3, i % 3), ++i;
+    for (QCheckBox* b : {cbGSMAcc, cbGSMTemp, cbGSMRh, cbGSMExtSw, cbGSMAngle, cbGSMPressure})
+      g->addWidget(b, i / 3, i % 3), ++i;
     auto* hint = Label(gbGSMSensors);
     hint->setObjectName(QStringLiteral("lblGSMHint"));
     hint->setWordWrap(true);
@@ -521,24 +523,9 @@ void TParamFrameEx::BuildUi() {
     cg->addWidget(Unit(editPressureSlope, QStringLiteral("mBar / \u00B0C")), 1, 2);
     btnSlopeCalc = new QPushButton(comp);
     cg->addWidget(btnSlopeCalc, 2, 0, 1, 3);
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    chart->setMargins(QMargins(0, 5, 10, 0));
-    chart->setBackgroundRoundness(0);
     bandLower_ = new QLineSeries;
     bandUpper_ = new QLineSeries;
-    bandArea_ = new QAreaSeries(bandUpper_, bandLower_);
-    QColor grey(128, 128, 128, 128);
-    bandArea_->setBrush(grey);
-    bandArea_->setPen(Qt::NoPen);
-    chart->addSeries(bandArea_);
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    bandArea_->attachAxis(x);
-    bandArea_->attachAxis(y);
-    TCalcPressureSlope::InitScales(chart);
+    QChart* chart = BandChart(bandLower_, bandUpper_, QMargins(0, 5, 10, 0), &bandArea_);
     PressureGraph = new QChartView(chart, comp);
     PressureGraph->setObjectName(QStringLiteral("PressureGraph"));
     PressureGraph->setMinimumSize(260, 180);
@@ -616,7 +603,7 @@ void TParamFrameEx::AssignConverters() {
 }
 
 void TParamFrameEx::BuildTables() {
-  functions_ = {{cbAccEnabled, 0, "ACC", 1},       {cbTempEnabled, 1, "TEMP", 2},
+  functions_ = {{cbAccEnabled, 0, "ACC", 1},        {cbTempEnabled, 1, "TEMP", 2},
                 {cbRhEnabled, 2, "RH", 3},          {cbAngleEnabled, 4, "ANGLE", 4},
                 {cbGPSEnabled, 5, "GPS", 5},        {cbGSMEnabled, 6, "GSM", 6},
                 {cbTiltEnabled, 3, "TILT", 7},      {cbPressureEnabled, 31, "PRESSURE", 8},
@@ -651,9 +638,9 @@ void TParamFrameEx::BuildTables() {
 }
 
 void TParamFrameEx::RetranslateUi() {
-  const char* tabs[kParamTabCount] = {"Summary", "Record Period", "Acceleration", "Temperature", "Humidity",
-                                      "Angle", "User Information", "GPS", "GSM", "Tilt", "Pressure",
-                                      "Ext Switch", "Security"};
+  const char* tabs[kParamTabCount] = {"Summary",  "Record Period",    "Acceleration", "Temperature", "Humidity",
+                                      "Angle",    "User Information", "GPS",          "GSM",         "Tilt",
+                                      "Pressure", "Ext Switch",       "Security"};
   for (int i = 0; i < kParamTabCount; ++i) PageControl->setTabText(i, tr(tabs[i]));
   btnPrint->setText(tr("Print"));
   btnPrint->setToolTip(tr("Printing the summary comes with the report printer."));
@@ -669,10 +656,12 @@ void TParamFrameEx::RetranslateUi() {
   }
   pcStop->setTabText(0, tr("Stop by date"));
   pcStop->setTabText(1, tr("Stop after duration"));
-  pcStop->widget(0)->findChild<QLabel*>(QStringLiteral("lblStop0"))->setText(
-      tr("The record period will end at the specified date:"));
-  pcStop->widget(1)->findChild<QLabel*>(QStringLiteral("lblStop3"))->setText(
-      tr("The record period will end after specified duration:"));
+  pcStop->widget(0)
+      ->findChild<QLabel*>(QStringLiteral("lblStop0"))
+      ->setText(tr("The record period will end at the specified date:"));
+  pcStop->widget(1)
+      ->findChild<QLabel*>(QStringLiteral("lblStop3"))
+      ->setText(tr("The record period will end after specified duration:"));
   for (const auto& f : functions_) {
     const QString caption = f.box->text();
     if (caption.isEmpty()) f.box->setText(tr("Enabled"));
@@ -710,15 +699,19 @@ void TParamFrameEx::RetranslateUi() {
   gbGSMSensors->setTitle(tr("Sensors available for GSM alarm(s)"));
   const char* sensorNames[] = {"Acc", "Temp", "Humidity", "Ext. switch", "Angle", "Pressure"};
   int i = 0;
-  for (QCheckBox* b : {cbGPSAcc, cbGPSTemp, cbGPSRh, cbGPSExtSw, cbGPSAngle, cbGPSPressure}) b->setText(tr(sensorNames[i++]));
+  for (QCheckBox* b : {cbGPSAcc, cbGPSTemp, cbGPSRh, cbGPSExtSw, cbGPSAngle, cbGPSPressure})
+    b->setText(tr(sensorNames[i++]));
   i = 0;
-  for (QCheckBox* b : {cbGSMAcc, cbGSMTemp, cbGSMRh, cbGSMExtSw, cbGSMAngle, cbGSMPressure}) b->setText(tr(sensorNames[i++]));
+  for (QCheckBox* b : {cbGSMAcc, cbGSMTemp, cbGSMRh, cbGSMExtSw, cbGSMAngle, cbGSMPressure})
+    b->setText(tr(sensorNames[i++]));
   findChild<QLabel*>(QStringLiteral("lblGSMNumber"))->setText(tr("Alarm server"));
   findChild<QLabel*>(QStringLiteral("lblAPN"))->setText(tr("APN"));
-  findChild<QLabel*>(QStringLiteral("lblGSMHint"))->setText(
-      tr("Notice: The sensor alarm source must also be enabled for the current Alarm Parameter entry in the Alarm "
-         "Parameters list."));
-  findChild<QGroupBox*>(QStringLiteral("gbGGV"))->setTitle(tr("Scheduled GSM Alarm Parameters and Periodic transmission"));
+  findChild<QLabel*>(QStringLiteral("lblGSMHint"))
+      ->setText(
+          tr("Notice: The sensor alarm source must also be enabled for the current Alarm Parameter entry in the Alarm "
+             "Parameters list."));
+  findChild<QGroupBox*>(QStringLiteral("gbGGV"))
+      ->setTitle(tr("Scheduled GSM Alarm Parameters and Periodic transmission"));
   btnAdd->setText(tr("&Add"));
   btnEdit->setText(tr("&Edit"));
   btnDelete->setText(tr("&Delete"));

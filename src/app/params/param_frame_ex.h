@@ -19,7 +19,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -47,16 +46,28 @@ class TEditGGVFrm;
 
 // Tab indexes, in the order shown.
 enum TParamTab {
-  tabSummary, tabRecord, tabAcc, tabTemp, tabRh, tabAngle, tabUserInfo, tabGPS, tabGSM, tabTilt, tabPressure,
-  tabExtSw, tabSecurity, kParamTabCount
+  tabSummary,
+  tabRecord,
+  tabAcc,
+  tabTemp,
+  tabRh,
+  tabAngle,
+  tabUserInfo,
+  tabGPS,
+  tabGSM,
+  tabTilt,
+  tabPressure,
+  tabExtSw,
+  tabSecurity,
+  kParamTabCount
 };
 
 // One optional function: its Enabled box, feature and availability slot.
 struct TParamFunction {
   QCheckBox* box;
-  int feature;       // TFeature ordinal
-  const char* key;   // device feature key
-  int slot;          // index into FuncStates (1..9)
+  int feature;      // TFeature ordinal
+  const char* key;  // device feature key
+  int slot;         // index into FuncStates (1..9)
 };
 
 // A sensor's box on its own tab and its twin on the GPS or GSM tab.
@@ -270,6 +281,8 @@ class TParamFrameEx : public QWidget {
   void UpdatePeriodActions();
 
   void RefreshSummaryView();
+  // A chart of the band between two boundary series (grey, half transparent).
+  static QChart* BandChart(QLineSeries* lower, QLineSeries* upper, QMargins margins, QAreaSeries** band);
 
   std::unique_ptr<TParametersEx9> params_;
   bool readOnly_ = false;

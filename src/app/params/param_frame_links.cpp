@@ -19,15 +19,24 @@ std::string Tr(const char* text) { return QCoreApplication::translate("TParamFra
 
 const char* SwitchOffMessage(int feature) {
   switch (feature) {
-    case 0: return "Acceleration will be deactivated on tabs:\n\rAcc, GPS, GSM";
-    case 1: return "Temperature will be deactivated on tabs:\n\rTemp, GPS, GSM";
-    case 2: return "Humidity will be deactivated on tabs:\n\rHumidity, GPS, GSM";
-    case 4: return "Angle will be deactivated on tabs:\n\rAngle, GPS, GSM";
-    case 5: return "GPS will be deactivated on tabs:\n\rGPS, Acc, Temp, Humidity, Angle, Ext.Sw, Pressure";
-    case 6: return "GSM will be deactivated on tabs:\n\rGSM, Acc, Temp, Humidity, Angle, Ext.Sw, Pressure";
-    case 7: return "External Switch will be deactivated on tabs:\n\rExt.Sw., GPS, GSM";
-    case 31: return "Pressure will be deactivated on tabs:\n\rPressure, GPS, GSM";
-    default: return "";
+    case 0:
+      return "Acceleration will be deactivated on tabs:\n\rAcc, GPS, GSM";
+    case 1:
+      return "Temperature will be deactivated on tabs:\n\rTemp, GPS, GSM";
+    case 2:
+      return "Humidity will be deactivated on tabs:\n\rHumidity, GPS, GSM";
+    case 4:
+      return "Angle will be deactivated on tabs:\n\rAngle, GPS, GSM";
+    case 5:
+      return "GPS will be deactivated on tabs:\n\rGPS, Acc, Temp, Humidity, Angle, Ext.Sw, Pressure";
+    case 6:
+      return "GSM will be deactivated on tabs:\n\rGSM, Acc, Temp, Humidity, Angle, Ext.Sw, Pressure";
+    case 7:
+      return "External Switch will be deactivated on tabs:\n\rExt.Sw., GPS, GSM";
+    case 31:
+      return "Pressure will be deactivated on tabs:\n\rPressure, GPS, GSM";
+    default:
+      return "";
   }
 }
 
@@ -144,8 +153,8 @@ void TParamFrameEx::ApplyFeatureAvailability(const TParamFunction& f) {
 
 void TParamFrameEx::SetIsReadOnly(bool on) {
   readOnly_ = on;
-  for (int t : {tabRecord, tabAcc, tabTemp, tabRh, tabAngle, tabGPS, tabGSM, tabUserInfo, tabExtSw, tabPressure,
-                tabSecurity})
+  for (int t :
+       {tabRecord, tabAcc, tabTemp, tabRh, tabAngle, tabGPS, tabGSM, tabUserInfo, tabExtSw, tabPressure, tabSecurity})
     tabPages_[t]->setEnabled(!on);
   for (QCheckBox* b : {cbAccEnabled, cbTempEnabled, cbRhEnabled, cbAngleEnabled, cbGPSEnabled, cbGSMEnabled,
                        cbExtSwitchEnabled, cbPressureEnabled}) {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
-
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +32,8 @@ double ReadAccEdit(const TVEEdit* e) { return e->isEnabled() ? e->ToFloat() : 0.
 int DefaultPeriodDays() {
   int32_t days = 365;
   try {
-    if (auto reg = SettingsRegistry()) reg->GetSettings("DefaultRecordPeriodDuration", days, "\\Properties\\Parameters");
+    if (auto reg = SettingsRegistry())
+      reg->GetSettings("DefaultRecordPeriodDuration", days, "\\Properties\\Parameters");
   } catch (const std::exception&) {
     days = 365;
   }
@@ -47,19 +47,42 @@ const TDateTime kEarliestStart = EncodeDate(2019, 1, 1);
 void TParamFrameEx::BindHandlers() {
   sensors_ = {
       {cbAccEnabled, cbAccGPS, cbGPSAcc, cbAccGSM, cbGSMAcc, {gbAxis, gbRegLimits, gbAlarmLevel, gbAdvOptions}, 0},
-      {cbTempEnabled, cbTempGPS, cbGPSTemp, cbTempGSM, cbGSMTemp,
-       {findChild<QWidget*>(QStringLiteral("gbIntervalTemp")), findChild<QWidget*>(QStringLiteral("gbAlarmTemp"))}, 1},
-      {cbRhEnabled, cbRhGPS, cbGPSRh, cbRhGSM, cbGSMRh,
-       {findChild<QWidget*>(QStringLiteral("gbIntervalRh")), findChild<QWidget*>(QStringLiteral("gbAlarmRh"))}, 2},
-      {cbAngleEnabled, cbAngleGPS, cbGPSAngle, cbAngleGSM, cbGSMAngle,
+      {cbTempEnabled,
+       cbTempGPS,
+       cbGPSTemp,
+       cbTempGSM,
+       cbGSMTemp,
+       {findChild<QWidget*>(QStringLiteral("gbIntervalTemp")), findChild<QWidget*>(QStringLiteral("gbAlarmTemp"))},
+       1},
+      {cbRhEnabled,
+       cbRhGPS,
+       cbGPSRh,
+       cbRhGSM,
+       cbGSMRh,
+       {findChild<QWidget*>(QStringLiteral("gbIntervalRh")), findChild<QWidget*>(QStringLiteral("gbAlarmRh"))},
+       2},
+      {cbAngleEnabled,
+       cbAngleGPS,
+       cbGPSAngle,
+       cbAngleGSM,
+       cbGSMAngle,
        {findChild<QWidget*>(QStringLiteral("gbIntervalAngle")), findChild<QWidget*>(QStringLiteral("gbAlarmAngle")),
         findChild<QWidget*>(QStringLiteral("gbHorizon"))},
        4},
-      {cbExtSwitchEnabled, cbExtSwGPS, cbGPSExtSw, cbExtSwGSM, cbGSMExtSw,
-       {findChild<QWidget*>(QStringLiteral("gbSwDesc")), findChild<QWidget*>(QStringLiteral("gbOnChange"))}, 7},
-      {cbPressureEnabled, cbPressureGPS, cbGPSPressure, cbPressureGSM, cbGSMPressure,
-       {findChild<QWidget*>(QStringLiteral("gbIntervalPressure")), findChild<QWidget*>(QStringLiteral("gbAlarmPressure")),
-        pcPressure},
+      {cbExtSwitchEnabled,
+       cbExtSwGPS,
+       cbGPSExtSw,
+       cbExtSwGSM,
+       cbGSMExtSw,
+       {findChild<QWidget*>(QStringLiteral("gbSwDesc")), findChild<QWidget*>(QStringLiteral("gbOnChange"))},
+       7},
+      {cbPressureEnabled,
+       cbPressureGPS,
+       cbGPSPressure,
+       cbPressureGSM,
+       cbGSMPressure,
+       {findChild<QWidget*>(QStringLiteral("gbIntervalPressure")),
+        findChild<QWidget*>(QStringLiteral("gbAlarmPressure")), pcPressure},
        31},
   };
 
@@ -128,8 +151,10 @@ void TParamFrameEx::BindHandlers() {
   OnExit(editDVATriggLevel, [this] { DVATriggExit(); });
 
   // Sensor levels, with the order of low and high kept.
-  OnExit(edtTempLow, [this] { params_->SetTempLow(edtTempLow->AsFloat()), KeepOrder(edtTempLow, edtTempHigh, true, 1); });
-  OnExit(edtTempHigh, [this] { params_->SetTempHigh(edtTempHigh->AsFloat()), KeepOrder(edtTempHigh, edtTempLow, false, 1); });
+  OnExit(edtTempLow,
+         [this] { params_->SetTempLow(edtTempLow->AsFloat()), KeepOrder(edtTempLow, edtTempHigh, true, 1); });
+  OnExit(edtTempHigh,
+         [this] { params_->SetTempHigh(edtTempHigh->AsFloat()), KeepOrder(edtTempHigh, edtTempLow, false, 1); });
   OnExit(edtRhLow, [this] { params_->SetRhLow(edtRhLow->ToInteger(10)), KeepOrder(edtRhLow, edtRhHigh, true, 2); });
   OnExit(edtRhHigh, [this] { params_->SetRhHigh(edtRhHigh->ToInteger(10)), KeepOrder(edtRhHigh, edtRhLow, false, 2); });
   OnExit(edtAngleX, [this] { params_->SetAngleX(edtAngleX->ToInteger(10)); });
@@ -202,8 +227,11 @@ void TParamFrameEx::BindHandlers() {
   tsfRecDuration->OnEditChange = [this](QObject*) { OnRecDurationChange(); };
   tsfRecDuration->OnEditExit = [this](QObject*) { OnRecDurationChange(); };
   const std::pair<TLLTimeSpanFrame*, void (TParametersEx::*)(int)> spans[] = {
-      {tsfTemp, &TParametersEx::SetTempI},   {tsfRH, &TParametersEx::SetRhI}, {tsfAngle, &TParametersEx::SetAngleI},
-      {tsfGPS, &TParametersEx::SetGPSI}, {tsfPressure, &TParametersEx::SetPressureI}};
+      {tsfTemp, &TParametersEx::SetTempI},
+      {tsfRH, &TParametersEx::SetRhI},
+      {tsfAngle, &TParametersEx::SetAngleI},
+      {tsfGPS, &TParametersEx::SetGPSI},
+      {tsfPressure, &TParametersEx::SetPressureI}};
   for (auto [span, setter] : spans) {
     const auto write = [this, span, setter](QObject*) {
       (params_.get()->*setter)(span->Value());
@@ -374,8 +402,7 @@ void TParamFrameEx::PropagateParams() {
     tsfGPS->SetValue(p.GPSI());
     if (cbGPSEnabled->isChecked()) {
       SetChecked(cbGPSSpeed, p.GPSSpeed());
-      for (const auto& s : sensors_)
-        SetChecked(s.gpsTab, p.GPSSensors().Contains(static_cast<TFeature>(s.feature)));
+      for (const auto& s : sensors_) SetChecked(s.gpsTab, p.GPSSensors().Contains(static_cast<TFeature>(s.feature)));
     }
   } else {
     p.SetGPS(false);
@@ -722,8 +749,9 @@ void TParamFrameEx::PressurePageChanged(int index) {
 uint32_t TParamFrameEx::EnabledSensorMask() const {
   const TParametersEx9& p = *params_;
   uint32_t m = 0;
-  const std::pair<bool, int> bits[] = {{p.Acc(), 0},   {p.Temp(), 1}, {p.Rh(), 2},  {p.Tilt(), 3},      {p.Angle(), 4},
-                                       {p.GPS(), 5},   {p.GSMEnabled(), 6}, {p.ExtSw(), 7}, {p.Pressure(), 31}};
+  const std::pair<bool, int> bits[] = {{p.Acc(), 0},        {p.Temp(), 1},  {p.Rh(), 2},
+                                       {p.Tilt(), 3},       {p.Angle(), 4}, {p.GPS(), 5},
+                                       {p.GSMEnabled(), 6}, {p.ExtSw(), 7}, {p.Pressure(), 31}};
   for (auto [on, bit] : bits)
     if (on) m |= 1u << bit;
   return m;

@@ -1,7 +1,6 @@
 #include "app/params/param_frame_logic.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 
@@ -41,16 +40,26 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string FeatureCaption(int ordinal) {
   switch (ordinal) {
-    case 0: return Tr("Acc");
-    case 1: return Tr("Temperature");
-    case 2: return Tr("Humidity");
-    case 3: return Tr("Tilt");
-    case 4: return Tr("Angle");
-    case 5: return Tr("GPS");
-    case 6: return Tr("GSM");
-    case 7: return Tr("Ext. Switch");
-    case 31: return Tr("Pressure");
-    default: return "??";
+    case 0:
+      return Tr("Acc");
+    case 1:
+      return Tr("Temperature");
+    case 2:
+      return Tr("Humidity");
+    case 3:
+      return Tr("Tilt");
+    case 4:
+      return Tr("Angle");
+    case 5:
+      return Tr("GPS");
+    case 6:
+      return Tr("GSM");
+    case 7:
+      return Tr("Ext. Switch");
+    case 31:
+      return Tr("Pressure");
+    default:
+      return "??";
   }
 }
 
@@ -183,12 +192,19 @@ std::vector<TSummarySection> PlanSummary(const TVEStringList& list, const TSumma
   TSummarySection dev{TSummaryId::DevDetail, Tr("Device capabilities:"), {}, false, 350};
   dev.rows.push_back({Tr("Name:"), {in.listOk ? value("DEV_NAME") : ""}});
   dev.rows.push_back({Tr("Serial No:"), {in.listOk ? value("DEV_SERIAL") : ""}});
-  const std::pair<const char*, const char*> caps[] = {
-      {"Acceleration:", "ACC"},      {"Temperature:", "TEMP"},          {"Humidity:", "RH"},
-      {"Angle:", "ANGLE"},           {"GPS:", "GPS"},                   {"GSM:", "GSM"},
-      {"Pressure:", "PRESSURE"},     {"Tilt:", "TILT"},                 {"Ext. Switch:", "EXTSW"},
-      {"Extended Temp:", "TEMP_DS620"}, {"Extended Time:", "EXT_INTERVAL"}, {"Bluetooth:", "BLUETOOTH"},
-      {"Scanner:", "SCANNER"}};
+  const std::pair<const char*, const char*> caps[] = {{"Acceleration:", "ACC"},
+                                                      {"Temperature:", "TEMP"},
+                                                      {"Humidity:", "RH"},
+                                                      {"Angle:", "ANGLE"},
+                                                      {"GPS:", "GPS"},
+                                                      {"GSM:", "GSM"},
+                                                      {"Pressure:", "PRESSURE"},
+                                                      {"Tilt:", "TILT"},
+                                                      {"Ext. Switch:", "EXTSW"},
+                                                      {"Extended Temp:", "TEMP_DS620"},
+                                                      {"Extended Time:", "EXT_INTERVAL"},
+                                                      {"Bluetooth:", "BLUETOOTH"},
+                                                      {"Scanner:", "SCANNER"}};
   const std::string yes = Tr("Available"), no = Tr("Not available for selected device");
   for (const auto& [label, key] : caps) dev.rows.push_back({Tr(label), {available(key) ? yes : no}});
   dev.rows.push_back({Tr("DVA:"), {in.dvaSupport ? yes : no}});

@@ -104,8 +104,7 @@ struct TSummaryInput {
   std::vector<std::string> features;
   bool dvaSupport = false;
   // Enabled boxes ticked, by function: acc, temp, rh, angle, GPS, GSM, pressure, ext switch.
-  bool acc = false, temp = false, rh = false, angle = false, gps = false, gsm = false, pressure = false,
-       extSw = false;
+  bool acc = false, temp = false, rh = false, angle = false, gps = false, gsm = false, pressure = false, extSw = false;
   bool listOk = true;  // the parameter list could be made
 };
 

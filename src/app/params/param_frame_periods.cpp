@@ -77,7 +77,7 @@ void TParamFrameEx::AddDefaultGGV() {
   first->SetAlarms(firstAlarms);
   first->SetGSMMode(params::gmIntervall);
   first->SetGSMNewData(true);
-  first->SetGSMOn(900);         // 15 minutes
+  first->SetGSMOn(900);            // 15 minutes
   first->SetGSMIntervall(0x85A0);  // 1440 minutes: once a day
   first->SetExtInterval(true);
   p.RebuildGGVTimes();
@@ -98,9 +98,8 @@ void TParamFrameEx::GSMEdit() {
     if (!s.gsmTab->isChecked()) available.Exclude(static_cast<TFeature>(s.feature));
   dlg.SetAvailableFeatures(available);
   dlg.Duration()->SetExtInterval(item->GetExtInterval());
-  dlg.Duration()->SetMaxDuration(item->StopMode() == params::smStopAfterDuration
-                                     ? tsfRecDuration->DateTimeValue()
-                                     : dtStop->DateTime() - item->Start());
+  dlg.Duration()->SetMaxDuration(item->StopMode() == params::smStopAfterDuration ? tsfRecDuration->DateTimeValue()
+                                                                                 : dtStop->DateTime() - item->Start());
   if (p.FlightModeSupport()) {
     dlg.FlightModeBox()->setEnabled(true);
     dlg.FlightModeBox()->setText(tr("Flight mode"));

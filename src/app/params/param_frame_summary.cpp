@@ -109,6 +109,27 @@ void TParamFrameEx::RefreshSummaryView() {
 
 // ---------------------------------------------------------------- pressure band
 
+QChart* TParamFrameEx::BandChart(QLineSeries* lower, QLineSeries* upper, QMargins margins, QAreaSeries** band) {
+  auto* chart = new QChart;
+  chart->legend()->hide();
+  chart->setMargins(margins);
+  chart->setBackgroundRoundness(0);
+  // Grey, half transparent, no outline.
+  auto* area = new QAreaSeries(upper, lower);
+  area->setBrush(QColor(128, 128, 128, 128));
+  area->setPen(Qt::NoPen);
+  chart->addSeries(area);
+  auto* x = new QValueAxis;
+  auto* y = new QValueAxis;
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  area->attachAxis(x);
+  area->attachAxis(y);
+  TCalcPressureSlope::InitScales(chart);
+  if (band) *band = area;
+  return chart;
+}
+
 void TParamFrameEx::DrawPressureBand() {
   TCalcPressureSlope::InitScales(PressureGraph->chart());
   if (pcPressure->currentIndex() != 1) return;
@@ -143,24 +164,11 @@ void TParamFrameEx::ShowEnlargedBand() {
   } else {
     dlg.resize(800, 500);
   }
-  auto* chart = new QChart;
-  chart->legend()->hide();
-  chart->setMargins(QMargins(0, 10, 10, 5));
   auto* lower = new QLineSeries;
   auto* upper = new QLineSeries;
   lower->replace(bandLower_->points());
   upper->replace(bandUpper_->points());
-  auto* area = new QAreaSeries(upper, lower);
-  area->setBrush(bandArea_->brush());
-  area->setPen(Qt::NoPen);
-  chart->addSeries(area);
-  auto* x = new QValueAxis;
-  auto* y = new QValueAxis;
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
-  area->attachAxis(x);
-  area->attachAxis(y);
-  TCalcPressureSlope::InitScales(chart);
+  QChart* chart = BandChart(lower, upper, QMargins(0, 10, 10, 5), nullptr);
   auto* view = new QChartView(chart, &dlg);
   view->setFrameShape(QFrame::Box);
   view->setRenderHint(QPainter::Antialiasing);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QWidget>
-
 #include <functional>
 
 #include "app/params/time_span_logic.h"

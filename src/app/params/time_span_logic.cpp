@@ -97,8 +97,8 @@ void TIntervalCode::SetFields(TSpanFields f) {
   // No field beyond the largest count of seconds can add anything: capping
   // each keeps the sum from overflowing.
   const int64_t cap = INT64_MAX / 4;
-  const int64_t seconds = std::min(f.days, cap / 86400) * 86400 + std::min(f.hours, cap / 3600) * 3600 +
-                          std::min(f.minutes, cap / 60) * 60;
+  const int64_t seconds =
+      std::min(f.days, cap / 86400) * 86400 + std::min(f.hours, cap / 3600) * 3600 + std::min(f.minutes, cap / 60) * 60;
   StoreSeconds(seconds);
 }
 
