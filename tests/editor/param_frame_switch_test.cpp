@@ -264,6 +264,18 @@ TEST(ParamFrameCorrections, RecordPeriodRules) {
     EXPECT_NEAR(l.f.dtStop->DateTime(), start + 9125, 1e-6);
   }
   {
+    // A second set whose start lies after the first one's stop keeps its own
+    // stop: the editors show it before their handlers write anything.
+    Loaded l([&](TParametersEx9& p) { p.SetStart(start), p.SetStop(start + 30); });
+    EXPECT_NEAR(l.f.Params().Stop(), start + 30, 1e-6);
+    const TDateTime later = start + 100;
+    l.f.Params().SetStart(later);
+    l.f.Params().SetStop(later + 30);
+    l.f.PropagateParams();
+    EXPECT_NEAR(l.f.Params().Stop(), later + 30, 1e-6);
+    EXPECT_NEAR(l.f.dtStop->DateTime(), later + 30, 1e-6);
+  }
+  {
     // A start before 2019 becomes now when the start page changes.
     Loaded l([&](TParametersEx9& p) { p.SetStart(EncodeDate(2010, 1, 1)), p.SetStop(start); });
     l.f.pcStart->setCurrentIndex(2);

@@ -211,6 +211,21 @@ TEST(ParamFrame, LoadIsConsistentForEachLoggerAndSet) {
   }
 }
 
+TEST(ParamFrame, StreamRoundTripGivesTheSameSet) {
+  test::ScopedDialogs dialogs;
+  Frame a;
+  a.f.Params().SetDeviceDetails(Logger(test::kAllLoggerFeatures));
+  FillAllOn(a.f.Params());
+  a.f.PropagateParams();
+  Bytes stream;
+  a.f.SaveToStream(stream);
+  Frame b;
+  b.f.LoadFromStream(stream);
+  ExpectConsistent(b.f, "from the stream");
+  EXPECT_EQ(Dump(b.f.Params()), Dump(a.f.Params()));
+  EXPECT_TRUE(dialogs->Texts().empty());
+}
+
 TEST(ParamFrame, LoadedSetShowsWhatTheLoggerGets) {
   test::ScopedDialogs dialogs;
   Frame fr;

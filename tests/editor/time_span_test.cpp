@@ -109,6 +109,8 @@ TEST(IntervalEditors, CodesFieldsAndLimits) {
        [](auto& e) { static_cast<TTimeSpan&>(e).Init(), Type(e.MinutesEdit(), "9999999"), Leave(e.MinutesEdit()); },
        0xFFFF,
        {682, 15, 0}},
+      {"switching to extended finds the unit of the count", K::Frame, false,
+       [](auto& e) { e.SetValue(40000), e.SetExtInterval(true); }, 666 | 0x8000, {0, 11, 6}},
       {"negative field counts 0",
        K::Frame,
        true,

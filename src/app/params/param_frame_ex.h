@@ -122,6 +122,8 @@ class TParamFrameEx : public QWidget {
   void LoadFromParameters(const TTRDeviceParams& p);
   void PropagateParams();
   void SaveToFile(const std::string& fileName);
+  void LoadFromStream(ByteSpan data);
+  void SaveToStream(Bytes& out);
   void SetDVATriggDefault();
   // Runs the exit handler of the focused control (before save, load, close).
   void CommitFocus();
@@ -240,6 +242,9 @@ class TParamFrameEx : public QWidget {
   void RetranslateUi();
   void Info(const std::string& text);
   void DoUpdBat();
+  // The product number and batteries of the loaded details, kept for the next
+  // device of the same product.
+  void RememberDetails();
 
   // availability and read-only
   void ApplyFeatureAvailability(const TParamFunction& f);

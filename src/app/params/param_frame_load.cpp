@@ -274,11 +274,7 @@ void TParamFrameEx::LoadFromFile(const std::string& fileName) {
   CommitFocus();
   params_->LoadFromFile(fileName);
   ShowTabMsg = false;
-  if (const auto& d = params_->DeviceDetails()) {
-    ProdNo = d->GetDetail("PN");
-    MainBatt = d->GetDetail("MB");
-    SecBatt = d->GetDetail("SB");
-  }
+  RememberDetails();
   UpdateBatteries = true;
   PropagateParams();
   ShowTabMsg = true;
@@ -287,6 +283,26 @@ void TParamFrameEx::LoadFromFile(const std::string& fileName) {
 void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p) {
   params_->SetParameters(p);
   PropagateParams();
+}
+
+void TParamFrameEx::RememberDetails() {
+  if (const auto& d = params_->DeviceDetails()) {
+    ProdNo = d->GetDetail("PN");
+    MainBatt = d->GetDetail("MB");
+    SecBatt = d->GetDetail("SB");
+  }
+}
+
+void TParamFrameEx::LoadFromStream(ByteSpan data) {
+  params_->LoadFromStream(data);
+  RememberDetails();
+  UpdateBatteries = false;
+  PropagateParams();
+}
+
+void TParamFrameEx::SaveToStream(Bytes& out) {
+  CommitFocus();
+  params_->SaveToStream(out);
 }
 
 void TParamFrameEx::SaveToFile(const std::string& fileName) {
