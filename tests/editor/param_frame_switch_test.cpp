@@ -173,6 +173,20 @@ TEST(ParamFrameSwitches, SequencesAndGuards) {
          EXPECT_TRUE(f.cbAccX->isChecked() && f.cbAccY->isChecked() && f.cbAccZ->isChecked());
          EXPECT_EQ(f.Params().AccAxes(), params::Xaxis | params::Yaxis | params::Zaxis);
        }},
+      {"a ticked function the new logger lacks is reported",
+       Basic,
+       kAll,
+       false,
+       [](TParamFrameEx& f) {
+         f.Params().SetDeviceDetails(Logger({"ACC", "TEMP", "RH", "GSM"}));
+         f.ShowFuncMsg = true;
+         f.PropagateParams();
+         EXPECT_FALSE(f.ShowFuncMsg);
+       },
+       {"GPS is not supported by selected device and can not be used"},
+       [](TParamFrameEx& f) {
+         EXPECT_FALSE(f.cbGPSEnabled->isChecked() || f.cbGPSEnabled->isEnabled() || f.Params().GPS());
+       }},
       {"an unsupported angle alarm leaves the periods quietly",
        [](P& p) {
          Basic(p), p.SetAngle(true);

@@ -187,26 +187,30 @@ TEST(ParamFrame, LoadIsConsistentForEachLoggerAndSet) {
       {"tilt logger", [] { return Logger(test::kAllLoggerFeatures, 7, false, true); }},
       {"read-only", [] { return Logger(test::kAllLoggerFeatures); }, true},
   };
-  for (const auto& set : sets) {
-    for (const auto& dev : devices) {
-      test::ScopedDialogs dialogs;
-      Frame fr;
-      TParamFrameEx& f = fr.f;
-      f.SetIsReadOnly(dev.readOnly);
-      f.Params().SetDeviceDetails(dev.make());
-      set.fill(f.Params());
-      f.ShowTabMsg = false;
-      f.PropagateParams();
-      f.ShowTabMsg = true;
-      const std::string what = std::string(set.name) + " / " + dev.name;
-      ExpectConsistent(f, what);
-      if (dev.readOnly) EXPECT_EQ(f.cbAccEnabled->text(), "Enabled (Read only)") << what;
-      // Leaving every control changes nothing but the documented corrections.
-      const auto before = Dump(f.Params());
-      f.LeaveAllControls();
-      auto after = Dump(f.Params());
-      for (const auto& [key, value] : before) EXPECT_EQ(after[key], value) << what << ": " << key;
-      EXPECT_EQ(f.Params().RhAlarmInterval(), 21600) << what;  // the untouched spin shows 255 only
+  for (const char* locale : test::kTestLocales) {
+    for (const auto& set : sets) {
+      for (const auto& dev : devices) {
+        test::ScopedLocale scoped(locale);
+        test::ScopedDialogs dialogs;
+        Frame fr;
+        TParamFrameEx& f = fr.f;
+        f.SetIsReadOnly(dev.readOnly);
+        f.Params().SetDeviceDetails(dev.make());
+        set.fill(f.Params());
+        f.ShowTabMsg = false;
+        f.PropagateParams();
+        f.ShowTabMsg = true;
+        const std::string what = std::string(locale) + " / " + set.name + " / " + dev.name;
+        ExpectConsistent(f, what);
+        if (dev.readOnly) EXPECT_EQ(f.cbAccEnabled->text(), "Enabled (Read only)") << what;
+        // Leaving every control changes nothing but the documented corrections.
+        const auto before = Dump(f.Params());
+        f.LeaveAllControls();
+        auto after = Dump(f.Params());
+        for (const auto& [key, value] : before) EXPECT_EQ(after[key], value) << what << ": " << key;
+        EXPECT_EQ(f.Params().RhAlarmInterval(), 21600) << what;  // the untouched spin shows 255 only
+        EXPECT_TRUE(dialogs->Texts().empty()) << what;
+      }
     }
   }
 }
@@ -240,6 +244,10 @@ TEST(ParamFrame, LoadedSetShowsWhatTheLoggerGets) {
   EXPECT_TRUE(f.cbAccX->isChecked());
   EXPECT_FALSE(f.cbAccY->isChecked());
   EXPECT_EQ(f.seRhAlarmInterval->value(), 255);
+  // A count the user sets is written back.
+  f.seRhAlarmInterval->setValue(7);
+  f.LeaveAllControls();
+  EXPECT_EQ(f.Params().RhAlarmInterval(), 7);
   EXPECT_EQ(f.editDVATriggLevel->text(), QString::fromStdString(LocalizeDecimalPoint("0.75")));
   EXPECT_FALSE(f.edtAccLevelY->isHidden());
   // The user-information capacity follows the description: 63 - 4 - 1.
@@ -248,6 +256,11 @@ TEST(ParamFrame, LoadedSetShowsWhatTheLoggerGets) {
   EXPECT_EQ(f.lvGGV->model()->index(0, 4).data().toString(), "Temp");
   EXPECT_EQ(f.pcPressure->currentIndex(), 1);
   EXPECT_FALSE(f.BandPoints().empty());
+  // A language switch keeps the captions that say what the logger lacks.
+  QEvent change(QEvent::LanguageChange);
+  QApplication::sendEvent(&f, &change);
+  EXPECT_EQ(f.cbTiltEnabled->text(), "Not available for selected device");
+  EXPECT_EQ(f.PageControl->tabText(tabSummary), "Summary");
   f.resize(900, 640);
   f.show();
   for (int t = 0; t < kParamTabCount; ++t) {

@@ -87,7 +87,7 @@ void TParamFrameEx::BuildUi() {
   layout->setContentsMargins(0, 0, 0, 0);
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
-  PageControl->setUsesScrollButtons(false);
+  PageControl->setUsesScrollButtons(true);
   PageControl->setDocumentMode(true);
   layout->addWidget(PageControl);
   for (int i = 0; i < kParamTabCount; ++i) {
