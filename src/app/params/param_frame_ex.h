@@ -266,7 +266,9 @@ class TParamFrameEx : public QWidget {
 
   // write-back and corrections
   void AccLevelExit(TVEEdit* edit);
-  void KeepOrder(TVEEdit* entered, TVEEdit* other, bool lowEntered, int which);
+  // After a level was entered: when low lies above high, the other edit of
+  // the pair (temperature 1, humidity 2, pressure 31) takes the entered value.
+  void KeepOrder(TVEEdit* other, bool lowEntered, int which);
   void ReportChangedValue(TVEEdit* edit, const QString& oldText, const QString& newText);
   void DVATriggExit();
   void UserInfoTick();

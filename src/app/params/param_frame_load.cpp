@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/options/apn_list.h"
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/ggv_table_model.h"
 #include "app/params/param_frame_ex.h"
@@ -152,11 +151,11 @@ void TParamFrameEx::BindHandlers() {
 
   // Sensor levels, with the order of low and high kept.
   OnExit(edtTempLow,
-         [this] { params_->SetTempLow(edtTempLow->AsFloat()), KeepOrder(edtTempLow, edtTempHigh, true, 1); });
+         [this] { params_->SetTempLow(edtTempLow->AsFloat()), KeepOrder(edtTempHigh, true, 1); });
   OnExit(edtTempHigh,
-         [this] { params_->SetTempHigh(edtTempHigh->AsFloat()), KeepOrder(edtTempHigh, edtTempLow, false, 1); });
-  OnExit(edtRhLow, [this] { params_->SetRhLow(edtRhLow->ToInteger(10)), KeepOrder(edtRhLow, edtRhHigh, true, 2); });
-  OnExit(edtRhHigh, [this] { params_->SetRhHigh(edtRhHigh->ToInteger(10)), KeepOrder(edtRhHigh, edtRhLow, false, 2); });
+         [this] { params_->SetTempHigh(edtTempHigh->AsFloat()), KeepOrder(edtTempLow, false, 1); });
+  OnExit(edtRhLow, [this] { params_->SetRhLow(edtRhLow->ToInteger(10)), KeepOrder(edtRhHigh, true, 2); });
+  OnExit(edtRhHigh, [this] { params_->SetRhHigh(edtRhHigh->ToInteger(10)), KeepOrder(edtRhLow, false, 2); });
   OnExit(edtAngleX, [this] { params_->SetAngleX(edtAngleX->ToInteger(10)); });
   OnExit(edtAngleY, [this] { params_->SetAngleY(edtAngleY->ToInteger(10)); });
   OnExit(edtAngleZ, [this] { params_->SetAngleZ(edtAngleZ->ToInteger(10)); });
@@ -164,12 +163,12 @@ void TParamFrameEx::BindHandlers() {
   OnExit(edtHorizonY, [this] { params_->SetAngleHorizonY(edtHorizonY->ToInteger(10)); });
   OnExit(edtPressureHigh, [this] {
     params_->SetPressureHigh(edtPressureHigh->AsInteger());
-    KeepOrder(edtPressureHigh, edtPressureLow, false, 31);
+    KeepOrder(edtPressureLow, false, 31);
     DrawPressureBand();
   });
   OnExit(edtPressureLow, [this] {
     params_->SetPressureLow(edtPressureLow->AsInteger());
-    KeepOrder(edtPressureLow, edtPressureHigh, true, 31);
+    KeepOrder(edtPressureHigh, true, 31);
     DrawPressureBand();
   });
   OnExit(editPressureTemp, [this] { params_->SetPressureTemp(editPressureTemp->AsFloat()), DrawPressureBand(); });
@@ -590,7 +589,7 @@ void TParamFrameEx::AccLevelExit(TVEEdit* edit) {
   ReportChangedValue(edit, old, edit->text());
 }
 
-void TParamFrameEx::KeepOrder(TVEEdit* entered, TVEEdit* other, bool lowEntered, int which) {
+void TParamFrameEx::KeepOrder(TVEEdit* other, bool lowEntered, int which) {
   bool wrong = false;
   if (which == 1) wrong = params_->TempLow() > params_->TempHigh();
   if (which == 2) wrong = params_->RhLow() > params_->RhHigh();
@@ -604,7 +603,6 @@ void TParamFrameEx::KeepOrder(TVEEdit* entered, TVEEdit* other, bool lowEntered,
   } else {
     other->SetAsInteger(lowEntered ? params_->PressureLow() : params_->PressureHigh());
   }
-  (void)entered;
   ReportChangedValue(other, old, other->text());
 }
 
