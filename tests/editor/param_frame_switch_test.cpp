@@ -173,6 +173,20 @@ TEST(ParamFrameSwitches, SequencesAndGuards) {
          EXPECT_TRUE(f.cbAccX->isChecked() && f.cbAccY->isChecked() && f.cbAccZ->isChecked());
          EXPECT_EQ(f.Params().AccAxes(), params::Xaxis | params::Yaxis | params::Zaxis);
        }},
+      {"leaving GSM switched on locks and empties the password",
+       [](P& p) { Basic(p), p.SetPassword("abc"); },
+       kAll,
+       true,
+       [](TParamFrameEx& f) {
+         EXPECT_EQ(f.edtPasswd->text(), "abc");
+         f.LeaveAllControls();
+       },
+       {},
+       [](TParamFrameEx& f) {
+         EXPECT_TRUE(f.edtPasswd->isReadOnly());
+         EXPECT_TRUE(f.edtPasswd->text().isEmpty());
+         EXPECT_EQ(f.Params().Password(), "");  // the edit was left too
+       }},
       {"a ticked function the new logger lacks is reported",
        Basic,
        kAll,
