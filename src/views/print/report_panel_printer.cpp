@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPicture>
@@ -95,6 +97,21 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
     const double play = g.scale * picture.logicalDpiX() / printer.logicalDpiX();
     p.scale(play, play);
     p.drawPicture(0, 0, picture);
+    p.restore();
+    // Graphics views (charts) replay badly from a picture: their scenes are
+    // drawn straight onto the page over the recorded view.
+    p.save();
+    p.setClipRect(g.content);
+    p.translate(g.content.topLeft());
+    p.scale(g.scale, g.scale);
+    p.translate(0, -y0);
+    for (QGraphicsView* view : panel.findChildren<QGraphicsView*>()) {
+      if (!view->isVisibleTo(&panel) || !view->scene()) continue;
+      const QRect r(view->mapTo(&panel, QPoint(0, 0)), view->size());
+      if (r.bottom() < y0 || r.top() >= y0 + h) continue;
+      p.fillRect(r, Qt::white);
+      view->scene()->render(&p, QRectF(r), view->mapToScene(view->viewport()->rect()).boundingRect());
+    }
     p.restore();
   }
   p.end();
