@@ -1,10 +1,12 @@
 #include "views/reports/graph_printer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -294,6 +296,30 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
     to_ = step * ToPage + t.Min;
   }
 
+  // Neither Qt's PDF engine nor a spooled job can be taken back once begun: a
+  // file is written under a temporary name and becomes the file only when
+  // the run was not cancelled inside its graph pages.
+  struct PdfTarget {
+    QPrinter& printer;
+    TGraphPrinter& p;
+    QString target, temp;
+    PdfTarget(QPrinter& pr, TGraphPrinter& owner) : printer(pr), p(owner) {
+      if (pr.outputFormat() != QPrinter::PdfFormat || pr.outputFileName().isEmpty()) return;
+      target = pr.outputFileName();
+      temp = target + ".part";
+      QFile::remove(temp);
+      pr.setOutputFileName(temp);
+    }
+    ~PdfTarget() {
+      if (target.isEmpty()) return;
+      printer.setOutputFileName(target);
+      if (!QFile::exists(temp)) return;
+      std::error_code ec;
+      if (p.failed_ || p.jobAborted_) std::filesystem::remove(temp.toStdString(), ec);
+      else std::filesystem::rename(temp.toStdString(), target.toStdString(), ec);
+    }
+  } pdfTarget(printer, *this);
+  failed_ = true;
   Guard guard(*this, g);
   const QString file = QFileInfo(QString::fromStdString(g.Db().file_name())).fileName();
   printer.setDocName("Tavrilon - " + file);
@@ -314,35 +340,10 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
   }
   fmaxg = ReportMaxG(g.Db());
 
-  bool begun = false;
-  const auto beginSection = [&]() -> bool {
-    if (!begun) {
-      bool abort = Aborted;
-      if (OnProgress) OnProgress(page_, PageTotal(), abort);
-      Aborted = abort;
-      if (!painter_.begin(&printer)) throw std::runtime_error("The printer could not be opened");
-      begun = true;
-      printerPages_ = 1;
-      // Frame measures in the printer's resolution.
-      SetFont(11);
-      rowh = painter_.fontMetrics().height();
-      LogoW = 9 * rowh;
-      LogoH = Trunc(3 * rowh);
-      SetFont(10);
-      c1 = TextWidth("WWW");
-      c2 = TextWidth("WWWWWWW");
-      c3 = Trunc(pw / 4.0);
-      H -= LogoH;
-      g.SetIsPrinting(true);
-      g.SetColorMode(TColorMode::cmColor);
-    } else {
-      NewPrinterPage();
-    }
-    return true;
-  };
+  begun_ = false;
   const auto section = [&](uint32_t mask, const std::function<bool()>& draw) -> bool {
     if (!Selected(selection, mask)) return true;
-    beginSection();
+    BeginSection();
     if (!draw()) return false;
     return !Aborted;
   };
@@ -361,6 +362,32 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
                   section(rpt::kSumGraphs, [&] { return GraphPages(rowh + LogoH, Tr("Summary"), rowh, true); }) &&
                   (Selected(selection, rpt::kSensorGraphs) ? SensorGraphPages() : true);
   (void)ok;
+  failed_ = false;
+}
+
+void TGraphPrinter::BeginSection() {
+  if (begun_) {
+    NewPrinterPage();
+    return;
+  }
+  // Before the first section: the progress event, then the document.
+  bool abort = Aborted;
+  if (OnProgress) OnProgress(page_, PageTotal(), abort);
+  Aborted = abort;
+  if (!painter_.begin(printer_)) throw std::runtime_error("The printer could not be opened");
+  begun_ = true;
+  printerPages_ = 1;
+  SetFont(11);
+  rowh = painter_.fontMetrics().height();
+  LogoW = 9 * rowh;
+  LogoH = Trunc(3 * rowh);
+  SetFont(10);
+  c1 = TextWidth("WWW");
+  c2 = TextWidth("WWWWWWW");
+  c3 = Trunc(pw / 4.0);
+  H -= LogoH;
+  Graph->SetIsPrinting(true);
+  Graph->SetColorMode(TColorMode::cmColor);
 }
 
 bool TGraphPrinter::GraphPages(int top, const QString& heading, int headingY, bool summaryStyle) {
@@ -411,7 +438,6 @@ bool TGraphPrinter::SensorGraphPages() {
       {"RH_AL_LO", {TScaleItem::fsRh}, "Humidity"},
       {"PRESS_AL_LO", {TScaleItem::fsPressure}, "Pressure"},
   };
-  bool begunAny = printerPages_ > 0;
   for (const Sensor& s : sensors) {
     TScales only;
     for (TScaleItem it : s.items)
@@ -419,16 +445,7 @@ bool TGraphPrinter::SensorGraphPages() {
     if (!HasParam(list, s.key) || only.Empty()) continue;
     only.Include(TScaleItem::fsTime);
     g.SetScales(only);
-    if (!begunAny) {
-      bool abort = Aborted;
-      if (OnProgress) OnProgress(page_, PageTotal(), abort);
-      Aborted = abort;
-      if (!painter_.begin(printer_)) throw std::runtime_error("The printer could not be opened");
-      printerPages_ = 1;
-      begunAny = true;
-    } else {
-      NewPrinterPage();
-    }
+    BeginSection();
     if (!GraphPages(rowh + LogoH, Tr(s.heading), rowh + marginTop_, true)) return false;
     if (Aborted) return false;
   }

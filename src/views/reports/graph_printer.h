@@ -85,6 +85,8 @@ class TGraphPrinter {
   void DrawPageNumber(int y);
   void PageHeader(const QString& heading, double headingPoints, int advanceRows);
   void NewPrinterPage();
+  // Begins the document before the first section, else a new page.
+  void BeginSection();
   void NextRow(bool addspace);
   void WriteLabel(const std::string& text, bool bold);
   void WriteTexts(const std::string& t1, int x1, int x2, const std::string& t2);
@@ -110,6 +112,8 @@ class TGraphPrinter {
   QPainter painter_;
   int page_ = 0;
   bool jobAborted_ = false;
+  bool failed_ = false;
+  bool begun_ = false;  // the run ended by an exception
   int printerPages_ = 0;
   TDateTime from_ = 0, to_ = 0;
   int pw = 0, ph = 0, h = 0, w = 0, rowh = 0, LogoW = 0, LogoH = 0;
