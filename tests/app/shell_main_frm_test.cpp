@@ -182,6 +182,21 @@ TEST_F(ShellMainFrm, DataWindowsHandOverMenusAndToolbarUntilTheLastGoes) {
   EXPECT_EQ(reports[1], frm_->Action("ActionProjRpt"));
   EXPECT_EQ(reports[2]->text(), "Histogram");
   EXPECT_TRUE(frm_->Action("ActionFileSave")->isEnabled());
+  // The swap follows the action, not its caption: a translated caption keeps it.
+  auto* active = static_cast<test::FakeDataWindow*>(subs[1]->widget());
+  active->reports_[0]->setText("&Grafik drucken");
+  frm_->MdiArea().setActiveSubWindow(nullptr);
+  frm_->MdiArea().setActiveSubWindow(subs[1]);
+  reports = frm_->Menu("ReportsMenu")->actions();
+  ASSERT_EQ(reports.size(), 3);
+  EXPECT_EQ(reports[1], frm_->Action("ActionProjRpt"));
+  // Another first item keeps the window's second one.
+  active->reports_[0]->setObjectName("ActionOther");
+  frm_->MdiArea().setActiveSubWindow(subs[0]);
+  frm_->MdiArea().setActiveSubWindow(subs[1]);
+  reports = frm_->Menu("ReportsMenu")->actions();
+  EXPECT_EQ(reports[0], frm_->Action("ActionPrint"));
+  EXPECT_EQ(reports[1], active->reports_[1]);
 
   delete subs[0];
   EXPECT_EQ(Texts(frm_->ActionToolBar().actions()), QStringList{"DataTool"}) << "one data window is left";

@@ -40,6 +40,7 @@ class FakeDataWindow : public TDataWindow {
       : log_(log), loadOk_(loadOk), refuseClose_(refuseClose) {
     for (const char* name : {"Zoom", "Pan"}) graph_ << new QAction(name, this);
     for (const char* name : {"&Print Graph", "Project report", "Histogram"}) reports_ << new QAction(name, this);
+    reports_[0]->setObjectName("ActionPrintGraph");
     toolbar_ << new QAction("DataTool", this);
     export_ = new QAction("Export", this);
   }

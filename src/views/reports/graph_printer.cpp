@@ -12,6 +12,7 @@
 
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/format.h"
+#include "foundation/mm_to_pix.h"
 #include "foundation/user_locale.h"
 #include "params/parameters_ex.h"
 #include "views/graph/angle_view_drawer.h"
@@ -331,7 +332,8 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
   H = ph;
   marginTop_ = marginLeft_ = 0;
   if (Options.useMargins) {
-    const double mm = printer.resolution() / 25.4;
+    // Millimetres in 300 dpi pixels, scaled to the printer's resolution.
+    const double mm = MM_TO_PIX * printer.resolution() / 300.0;
     const auto px = [mm](int v) { return static_cast<int>(std::nearbyint(v * mm)); };
     marginTop_ = px(Options.marginTop);
     marginLeft_ = px(Options.marginLeft);
