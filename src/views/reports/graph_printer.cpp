@@ -19,6 +19,7 @@
 #include "views/graph/graph_drawing.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/print/report_logo.h"
+#include "views/print/report_panel.h"
 #include "views/reports/ex_value.h"
 #include "views/reports/hi_acc.h"
 #include "views/reports/report_walks.h"
@@ -243,6 +244,15 @@ bool TGraphPrinter::BuildParamList(TVEStringList& list, bool projrpt) {
     }
   }
   return model.GetParamList(list, projrpt);
+}
+
+void TGraphPrinter::ProjectPageTitle(const TVEStringList& list, const char* heading, int rowsAfter) {
+  SetFont(18, true, kHeading);
+  WriteSection(TrS(heading), true);
+  SetFont(11);
+  NextRow(false);
+  WriteLabel(HeaderLine(list), false);
+  for (int i = 0; i < rowsAfter; ++i) NextRow(false);
 }
 
 void TGraphPrinter::ExcludedAxesLine() {
@@ -643,10 +653,9 @@ void TGraphPrinter::MinMaxPage() {
   TextOut(coff, h, DateTimeToStr(from_) + " - " + DateTimeToStr(to_));
   NextRow(true);
   std::vector<std::string> excluded;
+  for (const QString& name : ExcludedAccNames(ExcludedAxesOf(g))) excluded.push_back(name.toStdString());
   const std::pair<TScaleItem, const char*> channels[] = {
-      {TScaleItem::fsAccX, "Acceleration X"}, {TScaleItem::fsAccY, "Acceleration Y"},
-      {TScaleItem::fsAccZ, "Acceleration Z"}, {TScaleItem::fsTemp, "Temperature"},
-      {TScaleItem::fsRh, "Humidity"},         {TScaleItem::fsAngle, "Angle"},
+      {TScaleItem::fsTemp, "Temperature"}, {TScaleItem::fsRh, "Humidity"}, {TScaleItem::fsAngle, "Angle"},
       {TScaleItem::fsPressure, "Pressure"}};
   for (const auto& [item, name] : channels)
     if (!shown.Contains(item)) excluded.push_back(TrS(name));
@@ -864,15 +873,7 @@ void TGraphPrinter::Top10Page() {
   c4 = 17 * w + 10;
   c5 = 22 * w + 10;
   coff = coff_right = 12;
-  if (haveList) {
-    SetFont(18, true, kHeading);
-    WriteSection(TrS("Top 10 Accelerations"), true);
-    SetFont(11);
-    NextRow(false);
-    WriteLabel(HeaderLine(list), false);
-    NextRow(false);
-    NextRow(false);
-  }
+  if (haveList) ProjectPageTitle(list, "Top 10 Accelerations", 2);
   const int T = h;
   painter_.fillRect(QRect(QPoint(c1, T), QPoint(c5, T + 4 * rowh)), kBand);
   painter_.setPen(QPen(Qt::black, 1));
@@ -946,14 +947,7 @@ void TGraphPrinter::HistogramPage() {
   c4 = 6 * w + 10;
   c5 = 20 * w + 10;
   coff = coff_right = 12;
-  if (haveList) {
-    SetFont(18, true, kHeading);
-    WriteSection(TrS("Acceleration Histogram"), true);
-    SetFont(11);
-    NextRow(false);
-    WriteLabel(HeaderLine(list), false);
-    NextRow(false);
-  }
+  if (haveList) ProjectPageTitle(list, "Acceleration Histogram", 1);
   // Key.
   const int keys[3] = {c2, c3, c4};
   const char* names[3] = {"X-axis", "Y-axis", "Z-axis"};
@@ -1028,15 +1022,7 @@ void TGraphPrinter::LegendPage(bool project) {
   c1 = 10;
   if (project) {
     TVEStringList list;
-    if (BuildParamList(list, true)) {
-      SetFont(18, true, kHeading);
-      WriteSection(TrS("Legend"), true);
-      NextRow(false);
-      SetFont(11);
-      WriteLabel(HeaderLine(list), false);
-      NextRow(false);
-      NextRow(false);
-    }
+    if (BuildParamList(list, true)) ProjectPageTitle(list, "Legend", 2);
   } else {
     SetFont(12);
     TextOut((pw - TextWidth(Tr("Legend"))) / 2, h, Tr("Legend"));

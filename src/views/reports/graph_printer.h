@@ -94,6 +94,8 @@ class TGraphPrinter {
   void WriteSection(const std::string& text, bool rowBefore);
   void WriteParamRow(const TVEStringList& list, const std::string& label, const std::string& key, bool addspace);
   void WriteMultiRow(const TVEStringList& list, const std::string& label, const std::string& key, bool addspace);
+  // A project page's heading and the serial / user information line.
+  void ProjectPageTitle(const TVEStringList& list, const char* heading, int rowsAfter);
   void ExcludedAxesLine();
   void FilterLine();
   bool BuildParamList(TVEStringList& list, bool projrpt);

@@ -8,6 +8,7 @@
 #include "foundation/format.h"
 #include "foundation/user_locale.h"
 #include "views/graph/tr_data_graph.h"
+#include "views/print/report_panel.h"
 #include "views/reports/report_walks.h"
 
 namespace tavrilon {
@@ -25,20 +26,8 @@ QString Num(const std::string& fmt, double v) {
 
 TfrmHiAccRpt::TfrmHiAccRpt(QWidget* parent) : QWidget(parent) {
   setObjectName("frmHiAccRpt");
-  QFont f("Liberation Sans");
-  f.setPixelSize(13);
-  setFont(f);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("ReportPanel");
-  panel_->setAutoFillBackground(true);
-  QPalette pal = panel_->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  pal.setColor(QPalette::WindowText, Qt::black);
-  panel_->setPalette(pal);
-  panel_->setFixedWidth(kPanelWidth);
-  auto* stack = new QVBoxLayout(panel_);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(0);
+  QVBoxLayout* stack = nullptr;
+  panel_ = NewReportPanel(this, kPanelWidth, stack);
   const auto section = [&](const char* name, int height) {
     auto* w = new QWidget(panel_);
     w->setObjectName(name);
@@ -91,15 +80,7 @@ TfrmHiAccRpt::TfrmHiAccRpt(QWidget* parent) : QWidget(parent) {
 TfrmHiAccRpt::~TfrmHiAccRpt() = default;
 
 QLabel* TfrmHiAccRpt::Text(QWidget* parent, int left, int top, int width, int height, bool bold) {
-  auto* l = new QLabel(parent);
-  l->setGeometry(left, top, width, height);
-  l->setTextFormat(Qt::PlainText);
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  return l;
+  return NewReportText(parent, left, top, width, height, bold);
 }
 
 QLabel* TfrmHiAccRpt::Cell(int row, int col) const {
@@ -154,10 +135,7 @@ void TfrmHiAccRpt::Fill() {
   snValue_->setText(QString::number(g.Serial()));
   periodValue_->setText(QString::fromStdString(DateTimeToStr(range.from) + " - " + DateTimeToStr(range.to)));
 
-  QStringList names;
-  if (excluded & 1) names << tr("Acceleration X");
-  if (excluded & 2) names << tr("Acceleration Y");
-  if (excluded & 4) names << tr("Acceleration Z");
+  const QStringList names = ExcludedAccNames(excluded);
   excludedList_->setText(names.join('\n'));
   excluded_->setFixedHeight(20 * static_cast<int>(names.size()) + 40);
   excluded_->setVisible(!names.isEmpty());

@@ -14,51 +14,26 @@
 #include "datamodel/recording/acc_filter.h"
 #include "foundation/format.h"
 #include "foundation/user_locale.h"
+#include "views/print/report_panel.h"
 
 namespace tavrilon {
 
 namespace {
 constexpr int kPanelWidth = 660;
 
-QLabel* Label(QWidget* parent, bool bold, int left, int top, int width, int height) {
-  auto* l = new QLabel(parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setGeometry(left, top, width, height);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  return l;
-}
-
 QString Num(double v) { return QString::fromStdString(LocalizeDecimalPoint(Fmt("%3.2f", v))); }
 }  // namespace
 
 TfrmHistRpt::TfrmHistRpt(QWidget* parent) : QWidget(parent) {
   setObjectName("frmHistRpt");
-  QFont f("Liberation Sans");
-  f.setPixelSize(13);
-  setFont(f);
-  panel_ = new QWidget(this);
-  panel_->setObjectName("ReportPanel");
-  panel_->setAutoFillBackground(true);
-  QPalette pal = panel_->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  pal.setColor(QPalette::WindowText, Qt::black);
-  panel_->setPalette(pal);
-  panel_->setFixedWidth(kPanelWidth);
-  auto* stack = new QVBoxLayout(panel_);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(0);
+  QVBoxLayout* stack = nullptr;
+  panel_ = NewReportPanel(this, kPanelWidth, stack);
   title_ = new QLabel(panel_);
-  QFont tf = f;
+  QFont tf = font();
   tf.setPixelSize(24);
   tf.setBold(true);
   title_->setFont(tf);
-  title_->setStyleSheet("color:#ACABAB;");
-  title_->setContentsMargins(8, 16, 8, 16);
+  title_->setStyleSheet("color:#ACABAB; padding:16px 8px;");
   stack->addWidget(title_);
 
   chart_ = new QChart;
@@ -87,20 +62,22 @@ TfrmHistRpt::TfrmHistRpt(QWidget* parent) : QWidget(parent) {
 
   auto* info = new QWidget(panel_);
   info->setFixedSize(kPanelWidth, 100);
-  snLabel_ = Label(info, true, 8, 20, 300, 20);
-  snValue_ = Label(info, false, 24, 40, 600, 20);
-  periodLabel_ = Label(info, true, 8, 60, 300, 20);
-  periodValue_ = Label(info, false, 24, 80, 600, 20);
+  snLabel_ = NewReportText(info, 8, 20, 300, 20, true);
+  snValue_ = NewReportText(info, 24, 40, 600, 20);
+  periodLabel_ = NewReportText(info, 8, 60, 300, 20, true);
+  periodValue_ = NewReportText(info, 24, 80, 600, 20);
   stack->addWidget(info);
   excluded_ = new QWidget(panel_);
   excluded_->setFixedWidth(kPanelWidth);
-  excludedLabel_ = Label(excluded_, true, 8, 20, 400, 20);
-  excludedList_ = Label(excluded_, false, 24, 40, 400, 60);
+  excludedLabel_ = NewReportText(excluded_, 8, 20, 400, 20, true);
+  excludedList_ = NewReportText(excluded_, 24, 40, 400, 60);
+  excludedList_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   stack->addWidget(excluded_);
   filter_ = new QWidget(panel_);
   filter_->setFixedSize(kPanelWidth, 100);
-  filterLabel_ = Label(filter_, true, 8, 20, 400, 20);
-  filterList_ = Label(filter_, false, 24, 40, 600, 60);
+  filterLabel_ = NewReportText(filter_, 8, 20, 400, 20, true);
+  filterList_ = NewReportText(filter_, 24, 40, 600, 60);
+  filterList_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   stack->addWidget(filter_);
   stack->addStretch();
   excluded_->hide();
@@ -178,10 +155,7 @@ void TfrmHistRpt::RetranslateUi() {
   periodLabel_->setText(tr("Timeperiod:"));
   excludedLabel_->setText(tr("Data excluded from report:"));
   filterLabel_->setText(tr("Acc filter applied:"));
-  QStringList names2;
-  if (excludedBits_ & 1) names2 << tr("Acceleration X");
-  if (excludedBits_ & 2) names2 << tr("Acceleration Y");
-  if (excludedBits_ & 4) names2 << tr("Acceleration Z");
+  const QStringList names2 = ExcludedAccNames(excludedBits_);
   excludedList_->setText(names2.join('\n'));
   excluded_->setFixedHeight(20 * static_cast<int>(names2.size()) + 40);
   excluded_->setVisible(!names2.isEmpty());
