@@ -6,6 +6,7 @@
 
 #include <QPrinter>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/user_locale.h"
 #include "report_fixture.h"
@@ -74,23 +75,51 @@ TEST(GraphPrinter, GraphReportPagesInBothLocales) {
   }
 }
 
-TEST(GraphPrinter, ProjectReportPages) {
-  PdfRun run;
-  test::ReportRecording rec(run.dir);
-  TGraphPrinter p;
-  p.Graph = &rec.graph;
-  p.FromPage = 1;
-  p.ToPage = 1;
-  p.PrintGraph(*run.printer, rpt::kEventSummary | rpt::kTop10 | rpt::kHistogram | rpt::kProjLegend |
-                                 rpt::kSumGraphs | rpt::kSensorGraphs);
-  const int pages = test::PdfPages(run.pdf);
-  EXPECT_EQ(pages, p.PrinterPages());
-  QString all;
-  for (int i = 1; i <= pages; ++i) all += test::PdfPageText(run.pdf, i);
-  for (const char* s : {"Project Report", "Event Summary", "Top 10 Accelerations", "Acceleration Histogram",
-                        "Intervall (g)", "Legend", "Summary", "Temperature", "1013 mbar"})
-    EXPECT_TRUE(all.contains(s)) << s << "\n" << all.toStdString();
-  test::KeepPdfPages(run.pdf, "project-report");
+TEST(GraphPrinter, ProjectReportPagesOneByOne) {
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    const bool c = locale == std::string("C");
+    PdfRun run;
+    test::ReportRecording rec(run.dir);
+    TScales shown = rec.graph.Scales();
+    shown.Exclude(TScaleItem::fsAccZ);
+    rec.graph.SetScales(shown);
+    TGraphPrinter p;
+    p.Graph = &rec.graph;
+    p.FromPage = 1;
+    p.ToPage = 1;
+    p.PrintGraph(*run.printer, rpt::kEventSummary | rpt::kTop10 | rpt::kHistogram | rpt::kProjLegend |
+                                   rpt::kSumGraphs | rpt::kSensorGraphs);
+    // Summary, top 10, histogram, legend, one summary graph page, then the
+    // acceleration, temperature, humidity and pressure pages.
+    ASSERT_EQ(test::PdfPages(run.pdf), 9) << locale;
+    struct Page {
+      int number;
+      std::vector<QString> texts;
+    } pages[] = {
+        {1, {"Project Report", "Event Summary", "Page 1", "Pallet 7 to Oslo", "Handle with care", "515151",
+             "Configuration", "Min value", "Max value", c ? "14.52g" : "14,52g", "1013 mbar", "N/A"}},
+        {2, {"Top 10 Accelerations", "S/N: 515151 | Pallet 7 to Oslo", "Page 2", c ? "14.52 g 5 ms" : "14,52 g 5 ms",
+             "Excluded Axis: Z"}},
+        {3, {"Acceleration Histogram", "Intervall (g)", c ? "16.00" : "16,00", "Impacts and shocks", "Page 3"}},
+        {4, {"Legend", "Upside down", "GPS Error", "Page 4"}},
+        {5, {"Summary", "Page 5"}},
+        {6, {"Acceleration", "Page 6"}},
+        {7, {"Temperature", "Page 7"}},
+        {8, {"Humidity", "Page 8"}},
+        {9, {"Pressure", "Page 9"}},
+    };
+    for (const Page& pg : pages) {
+      const QString text = test::PdfPageText(run.pdf, pg.number);
+      for (const QString& s : pg.texts)
+        EXPECT_TRUE(text.contains(s)) << locale << " page " << pg.number << ": " << s.toStdString() << "\n"
+                                      << text.toStdString();
+    }
+    // Top 10 order: the highest first.
+    const QString top = test::PdfPageText(run.pdf, 2);
+    EXPECT_LT(top.indexOf(c ? "14.52 g" : "14,52 g"), top.indexOf(c ? "13.84 g" : "13,84 g"));
+    test::KeepPdfPages(run.pdf, QString("project-report-") + locale[0]);
+  }
 }
 
 }  // namespace
