@@ -246,6 +246,18 @@ bool TGraphPrinter::BuildParamList(TVEStringList& list, bool projrpt) {
   return model.GetParamList(list, projrpt);
 }
 
+void TGraphPrinter::ProjectTablePage(int u2, int u3, int u4, int u5) {
+  coff = coff_right = 0;
+  w = (pw - 20) / 22;
+  PageHeader(QString(), 11, 1);
+  c1 = 10;
+  c2 = u2 * w + 10;
+  c3 = u3 * w + 10;
+  c4 = u4 * w + 10;
+  c5 = u5 * w + 10;
+  coff = coff_right = 12;
+}
+
 void TGraphPrinter::ProjectPageTitle(const TVEStringList& list, const char* heading, int rowsAfter) {
   SetFont(18, true, kHeading);
   WriteSection(TrS(heading), true);
@@ -864,15 +876,7 @@ void TGraphPrinter::Top10Page() {
   TTRDataDB& db = g.Db();
   TVEStringList list;
   const bool haveList = BuildParamList(list, true);
-  coff = coff_right = 0;
-  w = (pw - 20) / 22;
-  PageHeader(QString(), 11, 1);
-  c1 = 10;
-  c2 = 7 * w + 10;
-  c3 = 12 * w + 10;
-  c4 = 17 * w + 10;
-  c5 = 22 * w + 10;
-  coff = coff_right = 12;
+  ProjectTablePage(7, 12, 17, 22);
   if (haveList) ProjectPageTitle(list, "Top 10 Accelerations", 2);
   const int T = h;
   painter_.fillRect(QRect(QPoint(c1, T), QPoint(c5, T + 4 * rowh)), kBand);
@@ -939,14 +943,7 @@ void TGraphPrinter::HistogramPage() {
   TVEStringList list;
   const bool haveList = BuildParamList(list, true);
   const double bin = fmaxg / 10;
-  w = (pw - 20) / 22;
-  PageHeader(QString(), 11, 1);
-  c1 = 10;
-  c2 = 2 * w + 10;
-  c3 = 4 * w + 10;
-  c4 = 6 * w + 10;
-  c5 = 20 * w + 10;
-  coff = coff_right = 12;
+  ProjectTablePage(2, 4, 6, 20);
   if (haveList) ProjectPageTitle(list, "Acceleration Histogram", 1);
   // Key.
   const int keys[3] = {c2, c3, c4};

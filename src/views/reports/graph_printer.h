@@ -94,6 +94,8 @@ class TGraphPrinter {
   void WriteSection(const std::string& text, bool rowBefore);
   void WriteParamRow(const TVEStringList& list, const std::string& label, const std::string& key, bool addspace);
   void WriteMultiRow(const TVEStringList& list, const std::string& label, const std::string& key, bool addspace);
+  // A project table page's frame and its columns c2 .. c5 in 22ths of the width.
+  void ProjectTablePage(int u2, int u3, int u4, int u5);
   // A project page's heading and the serial / user information line.
   void ProjectPageTitle(const TVEStringList& list, const char* heading, int rowsAfter);
   void ExcludedAxesLine();
