@@ -140,6 +140,32 @@ TEST_F(PrnProgFrmTest, ExceptionInASectionReachesTheCallerWithTheGraphRestored) 
   EXPECT_FALSE(QFile::exists(pdf_));
 }
 
+TEST_F(PrnProgFrmTest, ARunDrawnFirstReachesThePrinterOnlyWhenComplete) {
+  struct Case {
+    const char* name;
+    bool cancel;
+    int pages;        // -1: no file
+    size_t graphRects;  // the first drawing and, when complete, the printer's
+  } cases[] = {
+      {"complete: drawn twice", false, 2, 4},
+      {"cancelled in the graph pages: nothing printed", true, -1, 1},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(pdf_);
+    auto w = Window(rpt::kGraphs, 1, 2);
+    w->GraphPrinter().RenderFirst = true;
+    std::vector<QRect> rects;
+    w->GraphPrinter().OnGraphRect = [&](const QRect& r) {
+      rects.push_back(r);
+      if (c.cancel) w->CancelButton()->click();
+    };
+    EXPECT_EQ(w->Run(), c.cancel ? TPrnProgFrm::kAbort : QDialog::Accepted) << c.name;
+    EXPECT_EQ(test::PdfPages(pdf_), c.pages) << c.name;
+    EXPECT_EQ(rects.size(), c.graphRects) << c.name;
+    if (rects.size() == 4) EXPECT_EQ(rects[0], rects[2]) << "both drawings alike";
+  }
+}
+
 TEST(RptSelectors, SelectionBitsAndDefaults) {
   TfrmGraphRptSelector g;
   EXPECT_EQ(g.Selection(), rpt::kGraphs);

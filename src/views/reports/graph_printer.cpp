@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -297,12 +298,45 @@ void TGraphPrinter::FilterLine() {
 
 void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
   if (!Graph || !Graph->HasDb()) throw std::runtime_error("Can't access DB - not set!");
-  TTRDataGraph& g = *Graph;
+  const bool spool = RenderFirst || printer.outputFormat() == QPrinter::NativeFormat;
+  if (!spool) {
+    PrintRun(printer, selection, true);
+    return;
+  }
+  // A spooled job cannot be taken back once its document began: the run goes
+  // to a private PDF first, and only a complete one is drawn again onto the
+  // printer, without progress (nothing can cancel it any more).
+  QTemporaryDir dir;
+  if (!dir.isValid()) throw std::runtime_error("No folder for the print job's temporary file");
+  QPrinter first(QPrinter::HighResolution);
+  first.setResolution(printer.resolution());
+  first.setOutputFormat(QPrinter::PdfFormat);
+  first.setOutputFileName(dir.filePath("job.pdf"));
+  first.setPageLayout(printer.pageLayout());
+  PrintRun(first, selection, true);
+  if (jobAborted_ || failed_) return;
+  const ProgressFn progress = std::move(OnProgress);
+  OnProgress = nullptr;
+  struct Restore {
+    TGraphPrinter& p;
+    ProgressFn fn;
+    ~Restore() { p.OnProgress = std::move(fn); }
+  } restore{*this, progress};
+  PrintRun(printer, selection, false);
+}
+
+void TGraphPrinter::PrintRun(QPrinter& printer, uint32_t selection, bool findRange) {
   Aborted = false;
   jobAborted_ = false;
   page_ = 0;
   printerPages_ = 0;
   printer_ = &printer;
+  if (findRange) FindRange();
+  RunSections(printer, selection);
+}
+
+void TGraphPrinter::FindRange() {
+  TTRDataGraph& g = *Graph;
   const TScale& t = g.ScaleTime();
   g.LayoutPageTimes();
   const double step = g.GetTimeScaleStep();
@@ -318,7 +352,10 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
   } else {
     to_ = step * ToPage + t.Min;
   }
+}
 
+void TGraphPrinter::RunSections(QPrinter& printer, uint32_t selection) {
+  TTRDataGraph& g = *Graph;
   // Neither Qt's PDF engine nor a spooled job can be taken back once begun: a
   // file is written under a temporary name and becomes the file only when
   // the run was not cancelled inside its graph pages.

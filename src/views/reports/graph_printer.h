@@ -64,6 +64,10 @@ class TGraphPrinter {
   // One run on the printer.  An exception of a section reaches the caller
   // after the graph was put back.
   void PrintGraph(QPrinter& printer, uint32_t selection);
+  // Draw the run into a private PDF first and onto the printer only when it
+  // was complete (always so for a system printer, whose job cannot be taken
+  // back once begun).
+  bool RenderFirst = false;
 
   // ---- parameter list look-ups
   static std::string LookupParam(const TVEStringList& list, const std::string& key);
@@ -76,6 +80,9 @@ class TGraphPrinter {
 
  private:
   struct Guard;
+  void PrintRun(QPrinter& printer, uint32_t selection, bool findRange);
+  void FindRange();
+  void RunSections(QPrinter& printer, uint32_t selection);
   // ---- frame
   void SetFont(double points, bool bold = false, QColor color = Qt::black);
   void TextOut(int x, int y, const QString& s);

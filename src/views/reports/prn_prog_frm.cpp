@@ -38,6 +38,7 @@ TPrnProgFrm::TPrnProgFrm(QPrinter& printer, QWidget* parent) : QDialog(parent), 
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &TPrnProgFrm::StartPrinting);
   printer_.OnProgress = [this](int, int, bool& abort) { Progress(abort); };
+  printer_.RenderFirst = printer.outputFormat() == QPrinter::NativeFormat;
   RetranslateUi();
   printerLabel_->setText(device_.printerName().isEmpty() ? (device_.outputFormat() == QPrinter::PdfFormat
                                                                  ? device_.outputFileName()
