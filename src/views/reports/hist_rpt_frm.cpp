@@ -49,6 +49,7 @@ TfrmHistRpt::TfrmHistRpt(QWidget* parent) : QWidget(parent) {
   }
   chart_->addSeries(series);
   auto* x = new QBarCategoryAxis(chart_);
+  x->setTruncateLabels(false);
   auto* y = new QValueAxis(chart_);
   y->setLabelFormat("%d");
   chart_->addAxis(x, Qt::AlignBottom);
@@ -112,10 +113,11 @@ void TfrmHistRpt::Fill(const TAxisBins5& counts, const QStringList& labels, int 
   x->clear();
   x->append(labels);
   auto* y = static_cast<QValueAxis*>(chart_->axes(Qt::Vertical).front());
-  // Whole counts: one tick per count up to ten ticks.
+  // Whole counts on round ticks.
   const int top = std::max(1, largest);
   y->setRange(0, top);
-  y->setTickCount(std::min(top, 10) + 1);
+  if (top <= 10) y->setTickCount(top + 1);
+  else y->applyNiceNumbers();
   snValue_->setText(QString::number(serial));
   periodValue_->setText(QString::fromStdString(DateTimeToStr(period.from) + " - " + DateTimeToStr(period.to)));
   excludedBits_ = excluded;
