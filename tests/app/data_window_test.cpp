@@ -255,9 +255,10 @@ TEST_F(DataWindow, ChannelTimeScaleAndZoomAllActions) {
   EXPECT_TRUE(w.Action("ActionScaleDb")->isChecked());
   EXPECT_EQ(g.CurrentPage(), 0);
   // Actions of later parts stay disabled.
-  for (const char* n : {"ActionFileSave", "ActionShowMap", "ActionExportToBrowser", "ActionLinkToExcel",
-                        "ActionHighestAcc", "ActionAccHistogram"})
+  for (const char* n : {"ActionFileSave", "ActionShowMap", "ActionExportToBrowser", "ActionLinkToExcel"})
     EXPECT_FALSE(w.Action(n)->isEnabled()) << n;
+  for (const char* n : {"ActionPrintGraph", "ActionProjRpt", "ActionHighestAcc", "ActionAccHistogram"})
+    EXPECT_TRUE(w.Action(n)->isEnabled()) << n;
   QStringList menu;
   for (QAction* a : w.GraphMenu()) menu << (a->isSeparator() ? QString("-") : a->text());
   EXPECT_EQ(menu.first(), "Acc &X");

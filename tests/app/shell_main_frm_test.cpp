@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QShortcut>
 #include <QTableView>
 #include <QToolBar>
@@ -182,6 +184,21 @@ TEST_F(ShellMainFrm, DataWindowsHandOverMenusAndToolbarUntilTheLastGoes) {
   EXPECT_EQ(reports[1], frm_->Action("ActionProjRpt"));
   EXPECT_EQ(reports[2]->text(), "Histogram");
   EXPECT_TRUE(frm_->Action("ActionFileSave")->isEnabled());
+  // The swap follows the action, not its caption: a translated caption keeps it.
+  auto* active = static_cast<test::FakeDataWindow*>(subs[1]->widget());
+  active->reports_[0]->setText("&Grafik drucken");
+  frm_->MdiArea().setActiveSubWindow(nullptr);
+  frm_->MdiArea().setActiveSubWindow(subs[1]);
+  reports = frm_->Menu("ReportsMenu")->actions();
+  ASSERT_EQ(reports.size(), 3);
+  EXPECT_EQ(reports[1], frm_->Action("ActionProjRpt"));
+  // Another first item keeps the window's second one.
+  active->reports_[0]->setObjectName("ActionOther");
+  frm_->MdiArea().setActiveSubWindow(subs[0]);
+  frm_->MdiArea().setActiveSubWindow(subs[1]);
+  reports = frm_->Menu("ReportsMenu")->actions();
+  EXPECT_EQ(reports[0], frm_->Action("ActionPrint"));
+  EXPECT_EQ(reports[1], active->reports_[1]);
 
   delete subs[0];
   EXPECT_EQ(Texts(frm_->ActionToolBar().actions()), QStringList{"DataTool"}) << "one data window is left";
@@ -191,6 +208,51 @@ TEST_F(ShellMainFrm, DataWindowsHandOverMenusAndToolbarUntilTheLastGoes) {
   EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
   EXPECT_TRUE(frm_->Menu("ReportsMenu")->menuAction()->isVisible());
   EXPECT_TRUE(frm_->Menu("ReportsMenu")->actions().isEmpty());
+}
+
+TEST_F(ShellMainFrm, PrintAndProjectReportHandThePrintDialogsRangeToTheActiveWindow) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  test::ScopedDialogs dialogs;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(test::MakeTempDir("print") + "/x.pdf"));
+  frm_->ReportPrinter = [&] { return &printer; };
+  frm_->show();
+  EXPECT_FALSE(frm_->Action("ActionPrint")->isEnabled()) << "no data window";
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  EXPECT_TRUE(frm_->Action("ActionPrint")->isEnabled());
+  struct Case {
+    const char* action;
+    QAbstractPrintDialog::PrintRange range;
+    int from, to;
+    std::tuple<bool, int, int> expected;
+  } cases[] = {
+      {"ActionPrint", QAbstractPrintDialog::AllPages, 0, 0, {false, 1, 5}},
+      {"ActionPrint", QAbstractPrintDialog::Selection, 0, 0, {false, -1, -1}},
+      {"ActionProjRpt", QAbstractPrintDialog::PageRange, 2, 4, {true, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    frm_->ExecPrintDialog = [&](QPrintDialog& d) {
+      EXPECT_EQ(d.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+      EXPECT_EQ(d.printer()->fromPage(), 3) << "the page after the current one";
+      EXPECT_EQ(d.printer()->toPage(), 5);
+      d.setPrintRange(c.range);
+      if (c.range == QAbstractPrintDialog::PageRange) d.printer()->setFromTo(c.from, c.to);
+      d.printer()->setCopyCount(3);
+      return static_cast<int>(QDialog::Accepted);
+    };
+    frm_->Action(c.action)->trigger();
+    ASSERT_FALSE(log.printed.empty()) << c.action;
+    EXPECT_EQ(log.printed.back(), c.expected) << c.action;
+    EXPECT_EQ(printer.copyCount(), 1);
+  }
+  log.failNextPrint = true;
+  frm_->Action("ActionPrint")->trigger();
+  ASSERT_EQ(dialogs->Texts().size(), 1u);
+  EXPECT_EQ(dialogs->Texts()[0].rfind("Exception ", 0), 0u);
+  EXPECT_NE(dialogs->Texts()[0].find(" raised during print with message:\r\n\tout of paper"), std::string::npos)
+      << dialogs->Texts()[0];
 }
 
 TEST_F(ShellMainFrm, PropertiesOkAppliesToDataWindowsAndYesClosesTheWindowNormally) {

@@ -65,7 +65,10 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   EXPECT_EQ(program.MainFrm()->Title(), "Tavrilon 5.9.11.19 Profile: " + CurrentProfile->Name());
   EXPECT_FALSE(program.MainFrm()->Menu("SpecialMenu")->menuAction()->isVisible());
   EXPECT_TRUE(program.MainFrm()->Action("ActionProperties")->isEnabled());
-  EXPECT_TRUE(program.MainFrm()->Action("ActionPrinterSetup")->isEnabled()) << "the options' printer setup";
+  EXPECT_FALSE(program.MainFrm()->Action("ActionPrinterSetup")->isEnabled())
+      << "the options' printer setup waits for a data window";
+  EXPECT_FALSE(program.MainFrm()->Action("ActionPrint")->isEnabled());
+  EXPECT_TRUE(program.MainFrm()->Action("ActionProjRpt")->isEnabled());
   EXPECT_TRUE(program.MainFrm()->OnFindDeviceDetails) << "My Devices' look-up";
   EXPECT_TRUE(program.StartFrm()->isHidden());
   const std::string profile = CurrentProfile->Name();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/shell/actions_module.h"
@@ -32,6 +33,9 @@ struct FakeDataWindowLog {
   // The next ApplyProperties fails (once).
   bool failNextApply = false;
   int scoreHidden = 0;
+  // Print and Project report calls: (project, from, to); the next fails when set.
+  std::vector<std::tuple<bool, int, int>> printed;
+  bool failNextPrint = false;
 };
 
 class FakeDataWindow : public TDataWindow {
@@ -40,6 +44,7 @@ class FakeDataWindow : public TDataWindow {
       : log_(log), loadOk_(loadOk), refuseClose_(refuseClose) {
     for (const char* name : {"Zoom", "Pan"}) graph_ << new QAction(name, this);
     for (const char* name : {"&Print Graph", "Project report", "Histogram"}) reports_ << new QAction(name, this);
+    reports_[0]->setObjectName("ActionPrintGraph");
     toolbar_ << new QAction("DataTool", this);
     export_ = new QAction("Export", this);
   }
@@ -55,6 +60,18 @@ class FakeDataWindow : public TDataWindow {
   QList<QAction*> ToolbarActions() override { return toolbar_; }
   QAction* ExportAction() override { return export_; }
   void HideScoreWindow() override { ++log_.scoreHidden; }
+  bool Print(int from, int to) override { return Printed(false, from, to); }
+  bool PrintProjRpt(int from, int to) override { return Printed(true, from, to); }
+  int PageCount() const override { return 5; }
+  int CurrentPage() const override { return 2; }
+  bool Printed(bool project, int from, int to) {
+    if (log_.failNextPrint) {
+      log_.failNextPrint = false;
+      throw std::runtime_error("out of paper");
+    }
+    log_.printed.emplace_back(project, from, to);
+    return true;
+  }
   void ApplyProperties() override {
     if (log_.failNextApply) {
       log_.failNextApply = false;

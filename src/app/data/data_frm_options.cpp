@@ -5,12 +5,38 @@
 #include <algorithm>
 
 #include "app/options/prop_frm.h"
+#include "foundation/exceptions.h"
 #include "foundation/tr_settings.h"
 #include "foundation/user_locale.h"
 #include "foundation/ve_edit.h"
 #include "views/graph/tr_data_graph.h"
 
 namespace tavrilon {
+
+TGraphPrintOptions GraphPrintOptionsFrom(TPropFrm& p) {
+  const auto whole = [](TVEEdit* e) {
+    bool ok = false;
+    const int v = e->text().trimmed().toInt(&ok);
+    if (!ok) throw EConvertError("'" + e->text().toStdString() + "' is not a valid integer value");
+    return v;
+  };
+  TGraphPrintOptions o;
+  o.useMargins = p.MarginUseBox->isChecked();
+  o.marginTop = whole(p.MarginTop);
+  o.marginLeft = whole(p.MarginLeft);
+  o.marginRight = whole(p.MarginRight);
+  o.marginBottom = whole(p.MarginBottom);
+  o.graphLegend = p.chbGraphOptLegend->isChecked();
+  o.graphParams = p.chbGraphOptParams->isChecked();
+  o.graphMinMax = p.chbGraphOptMinMax->isChecked();
+  o.projEventSummary = p.chbProjRptEventSummary->isChecked();
+  o.projTop10 = p.chbProjRptTop10Acc->isChecked();
+  o.projHistogram = p.chbProjRptAccHistogram->isChecked();
+  o.projLegend = p.chbProjRptLegend->isChecked();
+  o.projSumGraph = p.chbProjRptSumGraph->isChecked();
+  o.projSensorGraphs = p.chbProjRptSensorGraphs->isChecked();
+  return o;
+}
 
 TDataFrmOptions DataFrmOptionsFrom(TPropFrm& p) {
   TDataFrmOptions o;

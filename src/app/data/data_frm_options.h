@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamodel/recording/acc_filter.h"
+#include "views/reports/graph_printer.h"
 
 namespace tavrilon {
 
@@ -36,6 +37,10 @@ struct TDataFrmOptions {
 
 // The options as the options dialog holds them now.
 TDataFrmOptions DataFrmOptionsFrom(TPropFrm& prop);
+
+// The printed margins and the report sections ticked by default; a margin
+// that is not a whole number raises EConvertError before anything prints.
+TGraphPrintOptions GraphPrintOptionsFrom(TPropFrm& prop);
 
 // Sets up the graph as the options say (font, auto scale, zero line, bar width,
 // filters, GPS errors, display units, initial scales, acceleration resolution);

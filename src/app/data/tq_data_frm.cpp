@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPrinter>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
@@ -365,6 +366,10 @@ bool TTqDataFrm::Save() {
 // ------------------------------------------------------------------ closing
 
 void TTqDataFrm::closeEvent(QCloseEvent* event) {
+  if (printing_) {  // the run ends first; its window takes Cancel
+    event->ignore();
+    return;
+  }
   if (Loading()) {
     loader_->CancelAndWait();
     event->accept();

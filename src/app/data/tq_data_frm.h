@@ -24,6 +24,7 @@ class QComboBox;
 class QDialog;
 class QKeyEvent;
 class QLabel;
+class QPrinter;
 class QMenu;
 class QProgressBar;
 class QStackedLayout;
@@ -38,6 +39,9 @@ class TTRDataDB;
 class TTRDataGraph;
 class TTRDataGraphView;
 class TTRScoreFrm;
+class TPrnProgFrm;
+class TReportPreview;
+class TfrmHistSetup;
 
 // What the window needs of the program's main window; every member may be
 // left empty.
@@ -52,6 +56,10 @@ struct TDataFrmHost {
   std::function<TdlgFilterSettings*()> filterDialog;
   // Shows or hides the start page's buttons.
   std::function<void(bool)> showStartButtons;
+  // The printer the reports print on (the options' printer) and the printed
+  // margins and default sections.
+  std::function<QPrinter*()> printer;
+  std::function<TGraphPrintOptions()> printOptions;
   bool debugMode = false;
 };
 
@@ -74,6 +82,12 @@ class TTqDataFrm : public TDataWindow {
   QAction* ExportAction() override { return Action("ActionFileSave"); }
   void ApplyProperties() override;
   void HideScoreWindow() override;
+  bool Print(int from, int to) override { return PrintReport(false, from, to); }
+  bool PrintProjRpt(int from, int to) override { return PrintReport(true, from, to); }
+  int PageCount() const override;
+  int CurrentPage() const override;
+  // A print run is going on: the window does not close.
+  bool Printing() const { return printing_; }
 
   // ---- state
   const std::string& DataFile() const { return dataFile_; }
@@ -110,6 +124,11 @@ class TTqDataFrm : public TDataWindow {
 
   // Runs the window's dialogs modally (tests answer them here).
   std::function<int(QDialog&)> ExecDialog;
+  // Runs the print progress window (tests look at it here); its result.
+  std::function<int(TPrnProgFrm&)> ExecPrint;
+  // Shows the top-10 report's preview (tests look at it here).
+  std::function<void(TReportPreview&)> ExecPreview;
+  TfrmHistSetup* HistSetup() const { return histSetup_; }
 
  signals:
   // A load has ended (after steps 3..12 on the window thread).
@@ -145,6 +164,9 @@ class TTqDataFrm : public TDataWindow {
   void EditFilterExecute();
   void SetScaleExecute();
   void OpenExecute();
+  bool PrintReport(bool project, int from, int to);
+  void HighestAccExecute();
+  void AccHistogramExecute();
   void FocusScore();
   int Exec(QDialog& d);
   // Graph gestures.
@@ -195,6 +217,9 @@ class TTqDataFrm : public TDataWindow {
   QComboBox* sensorList_ = nullptr;
   QWidgetAction* sensorListAction_ = nullptr;
   std::unique_ptr<TdlgFilterSettings> ownFilterDialog_;
+  std::unique_ptr<QPrinter> ownPrinter_;
+  TfrmHistSetup* histSetup_ = nullptr;
+  bool printing_ = false;
 };
 
 // Registers the factory that makes data windows for the main window.

@@ -86,10 +86,10 @@ constexpr TDef kActions[] = {
     {"ActionExportToBrowser", "Export to browser", "View data and GPS route in a browser", "Ctrl+K", 0, 34,
      TKind::kLater},
     {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kLater},
-    {"ActionHighestAcc", "Top 10 acc values", "", "", 0, -1, TKind::kLater},
-    {"ActionAccHistogram", "Acc Histogram", "", "", 0, -1, TKind::kLater},
-    {"ActionPrintGraph", "&Print Graph", "", "", 0, -1, TKind::kLater},
-    {"ActionProjRpt", "P&roject report", "", "", 0, -1, TKind::kLater},
+    {"ActionHighestAcc", "Top 10 acc values", "", "", 0, -1, TKind::kOther},
+    {"ActionAccHistogram", "Acc Histogram", "", "", 0, -1, TKind::kOther},
+    {"ActionPrintGraph", "&Print Graph", "", "", 0, -1, TKind::kOther},
+    {"ActionProjRpt", "P&roject report", "", "", 0, -1, TKind::kOther},
 };
 
 // Open, save as, read and load parameters share their keys with the main
@@ -180,6 +180,15 @@ void TTqDataFrm::CreateActions() {
   connect(Action("ActionLoadParamTavrilon"), &QAction::triggered, this, [this] {
     if (host_.runMainAction) host_.runMainAction("ActionLoadParamTavriLon");
   });
+  // The reports go through the main window's print dialog (page range).
+  connect(Action("ActionPrintGraph"), &QAction::triggered, this, [this] {
+    if (host_.runMainAction) host_.runMainAction("ActionPrint");
+  });
+  connect(Action("ActionProjRpt"), &QAction::triggered, this, [this] {
+    if (host_.runMainAction) host_.runMainAction("ActionProjRpt");
+  });
+  connect(Action("ActionHighestAcc"), &QAction::triggered, this, &TTqDataFrm::HighestAccExecute);
+  connect(Action("ActionAccHistogram"), &QAction::triggered, this, &TTqDataFrm::AccHistogramExecute);
   connect(Action("ActionFreeZoom"), &QAction::triggered, this, &TTqDataFrm::ZoomInExecute);
   connect(Action("ActionZoomAll"), &QAction::triggered, this, &TTqDataFrm::ZoomAllExecute);
   connect(Action("ActionAddComment"), &QAction::triggered, this, &TTqDataFrm::AddComment);

@@ -45,8 +45,6 @@
 
 namespace tavrilon {
 
-double MM_TO_PIX = kMmToPix;
-
 namespace {
 
 std::string Std(const QString& s) { return s.toStdString(); }

@@ -18,6 +18,7 @@
 
 #include "app/options/comm_options.h"
 #include "app/options/option_values.h"
+#include "foundation/mm_to_pix.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,11 +37,6 @@ class TRadioGroup;
 class TTRAccFilterFrame;
 class TTRDataDB;
 class TVEEdit;
-
-// The printer millimetre-to-pixel factor of printed graphs (300 dpi pages):
-// pixels = mm * MM_TO_PIX to the nearest integer.  Every load of the options sets it.
-extern double MM_TO_PIX;
-inline constexpr double kMmToPix = 225.0 / 19.0;
 
 // What the options store needs of the rest of the program; every member may be
 // left empty.

@@ -40,6 +40,14 @@ class TDataWindow : public QWidget {
   virtual void ApplyProperties() {}
   // Hides the values window and the cursor line.
   virtual void HideScoreWindow() {}
+  // The graph report or the project report of graph pages from .. to (from 1;
+  // -1, -1: the page shown), after its section dialog; false when nothing was
+  // printed.  A failure raises.
+  virtual bool Print(int /*from*/, int /*to*/) { return false; }
+  virtual bool PrintProjRpt(int /*from*/, int /*to*/) { return false; }
+  // Graph pages, and the one shown (from 0).
+  virtual int PageCount() const { return 1; }
+  virtual int CurrentPage() const { return 0; }
 };
 
 using TDataWindowFactory = std::function<TDataWindow*(QWidget* parent)>;

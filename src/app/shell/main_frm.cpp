@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -21,6 +23,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -47,6 +50,7 @@
 #include "foundation/config/ini_file.h"
 #include "foundation/debug_output.h"
 #include "foundation/exceptions.h"
+#include "foundation/format.h"
 #include "foundation/settings_registry.h"
 #include "foundation/user_interaction.h"
 #include "views/recent_files.h"
@@ -285,6 +289,8 @@ void TMainFrm::CreateActions() {
   on("ShowCommProgress", &TMainFrm::ShowCommProgressExecute);
   on("InitComm", &TMainFrm::InitCommExecute);
   connect(Action("ActionExit"), &QAction::triggered, this, &QWidget::close);
+  connect(Action("ActionPrint"), &QAction::triggered, this, [this] { PrintExecute(false); });
+  connect(Action("ActionProjRpt"), &QAction::triggered, this, [this] { PrintExecute(true); });
   connect(Action("ActionPrinterSetup"), &QAction::triggered, this, [this] {
     if (OnPrinterSetup) OnPrinterSetup();
   });
@@ -451,7 +457,11 @@ void TMainFrm::UpdateActions() {
   Action("ActionFileSave")->setEnabled(active && active->ExportAction());
   Action("InitComm")->setText(CommNotInitiated ? Tr("&Initiate communications") : Tr("Close commun&ications"));
   Action("ActionProperties")->setEnabled(static_cast<bool>(OnProperties));
-  Action("ActionPrinterSetup")->setEnabled(static_cast<bool>(OnPrinterSetup));
+  // Qt's PDF output is a printer that is always present.
+  const bool printer = static_cast<bool>(ReportPrinter) && ReportPrinter() != nullptr;
+  Action("ActionPrinterSetup")->setEnabled(active && printer && static_cast<bool>(OnPrinterSetup));
+  Action("ActionPrint")->setEnabled(active && printer);
+  Action("ActionProjRpt")->setEnabled(true);
   Action("MyDevicesAction")->setEnabled(static_cast<bool>(OnMyDevices));
   Action("ActionOpenFile")->setEnabled(true);
   startPage_->SetTileEnabled(stLoadParameters, Action("EditParam")->isEnabled() && Action("NewParam")->isEnabled());
@@ -728,12 +738,46 @@ void TMainFrm::SetReportsMenu(const QList<QAction*>& source) {
   QMenu* menu = menus_["ReportsMenu"];
   QList<QAction*> items = source;
   if (!items.isEmpty()) {
+    // Told by the action, not by its caption, which a language changes.
+    const bool printGraphFirst = items[0]->objectName() == QLatin1String("ActionPrintGraph");
     items[0] = Action("ActionPrint");
-    if (items.size() > 1 && items[0]->text() == QLatin1String("&Print Graph")) items[1] = Action("ActionProjRpt");
+    if (items.size() > 1 && printGraphFirst) items[1] = Action("ActionProjRpt");
   }
   menu->clear();
   menu->addActions(items);
   menu->menuAction()->setVisible(true);
+}
+
+void TMainFrm::PrintExecute(bool project) {
+  TDataWindow* w = ActiveDataWindow();
+  QPrinter* printer = ReportPrinter ? ReportPrinter() : nullptr;
+  if (!w || !printer) return;
+  const int pages = std::max(1, w->PageCount());
+  printer->setPageOrientation(QPageLayout::Landscape);
+  QPrintDialog dialog(printer, this);
+  dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
+                    QAbstractPrintDialog::PrintToFile);
+  dialog.setMinMax(1, pages);
+  printer->setFromTo(std::min(w->CurrentPage() + 1, pages), pages);
+  const int result = ExecPrintDialog ? ExecPrintDialog(dialog) : dialog.exec();
+  if (result == QDialog::Accepted) {
+    int from = 1, to = pages;
+    if (dialog.printRange() == QAbstractPrintDialog::Selection) {
+      from = to = -1;
+    } else if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
+      from = printer->fromPage();
+      to = printer->toPage();
+    }
+    try {
+      if (project) w->PrintProjRpt(from, to);
+      else w->Print(from, to);
+    } catch (const std::exception& e) {
+      UserInteraction()->MessageDlg(Fmt(Tr("Exception %s raised during print with message:\r\n\t%s").toStdString(),
+                                        ExceptionClassName(std::current_exception()), e.what()),
+                                    TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+    }
+  }
+  printer->setCopyCount(1);
 }
 
 void TMainFrm::DisableReportsMenu() { menus_["ReportsMenu"]->clear(); }

@@ -30,6 +30,9 @@ class QSortFilterProxyModel;
 class QTableView;
 class QToolBar;
 
+class QPrinter;
+class QPrintDialog;
+
 namespace tavrilon {
 
 class TActionsModule;
@@ -92,6 +95,10 @@ class TMainFrm : public QMainWindow {
   std::function<int()> OnProperties;
   // The options dialog's printer setup.
   std::function<void()> OnPrinterSetup;
+  // The printer the reports print on (the options' printer).
+  std::function<QPrinter*()> ReportPrinter;
+  // Runs the shared print dialog modally (tests answer it here).
+  std::function<int(QPrintDialog&)> ExecPrintDialog;
   // Shows the register of known devices.
   std::function<void()> OnMyDevices;
   // The window has closed (the program's loop may end).
@@ -128,6 +135,8 @@ class TMainFrm : public QMainWindow {
   void ActionRecentFilesExecute();
   void ActionPropertiesExecute();
   void ActionFileSaveExecute();
+  // Print (the graph report) and Project report of the active data window.
+  void PrintExecute(bool project);
   // The "Load Parameters" tile: a saved file (Edit parameters) or a new one.
   void ChooseParameterStart();
   void ActionShowCommInterfacesExecute();

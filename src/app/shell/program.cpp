@@ -89,6 +89,7 @@ void TProgram::CreateLongLivedWindows() {
   propFrm_ = std::make_unique<TPropFrm>(mainFrm_.get(), std::move(services), DebugMode);
   mainFrm_->OnProperties = [this] { return propFrm_->Execute(); };
   mainFrm_->OnPrinterSetup = [this] { propFrm_->RunPrinterSetup(); };
+  mainFrm_->ReportPrinter = [this]() -> QPrinter* { return propFrm_ ? &propFrm_->Printer() : nullptr; };
   detailsFrm_ = std::make_unique<TDeviceDetailsFrmEx>(mainFrm_.get(),
                                                       mainFrm_->ConfigFolder() + "/" + kSettingsIniName);
   TMyDevicesServices devices;
@@ -116,6 +117,8 @@ void TProgram::CreateLongLivedWindows() {
           if (QAction* a = mainFrm_->Action(name)) a->trigger();
       };
       host.options = [this] { return propFrm_ ? DataFrmOptionsFrom(*propFrm_) : TDataFrmOptions(); };
+      host.printer = [this]() -> QPrinter* { return propFrm_ ? &propFrm_->Printer() : nullptr; };
+      host.printOptions = [this] { return propFrm_ ? GraphPrintOptionsFrom(*propFrm_) : TGraphPrintOptions(); };
       host.filterDialog = [this] { return filterDlg_; };
       host.showStartButtons = [this](bool on) {
         if (mainFrm_) mainFrm_->ShowStartButtons(on);

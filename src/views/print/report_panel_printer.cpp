@@ -1,0 +1,181 @@
+#include "views/print/report_panel_printer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "views/print/report_logo.h"
+
+namespace tavrilon {
+
+namespace {
+
+struct TPageGeometry {
+  QRectF content;      // device pixels
+  QRectF header;       // device pixels
+  double scale = 1;    // device pixels per panel pixel
+  int sliceHeight = 1; // panel pixels per page
+  int pages = 1;
+};
+
+TPageGeometry GeometryOf(const QWidget& panel, QPrinter& printer, const TReportPageSetup& s) {
+  TPageGeometry g;
+  const double dpmm = printer.resolution() / 25.4;
+  const QRectF page(QPointF(0, 0), printer.pageLayout().fullRectPixels(printer.resolution()).size());
+  g.content = page.adjusted(s.marginsMm.left() * dpmm, s.marginsMm.top() * dpmm, -s.marginsMm.right() * dpmm,
+                            -s.marginsMm.bottom() * dpmm);
+  const double headerTop = s.headerMm * dpmm;
+  g.header = QRectF(g.content.left(), headerTop, g.content.width(),
+                    std::max(1.0, std::min(12 * dpmm, g.content.top() - headerTop - 2 * dpmm)));
+  g.scale = g.content.width() / std::max(1, panel.width());
+  g.sliceHeight = std::max(1, static_cast<int>(std::floor(g.content.height() / g.scale)));
+  g.pages = std::max(1, (panel.height() + g.sliceHeight - 1) / g.sliceHeight);
+  return g;
+}
+
+void PaintHeader(QPainter& p, const TPageGeometry& g, int page, double dpi) {
+  p.save();
+  PaintReportLogo(p, QRectF(g.header.left(), g.header.top(), g.header.height() * 3, g.header.height()));
+  QFont f("Liberation Sans");
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(11.0 * dpi / 96))));
+  p.setFont(f);
+  p.setPen(Qt::black);
+  p.drawText(g.header, Qt::AlignRight | Qt::AlignVCenter,
+             QCoreApplication::translate("TReportPreview", "Page %1 / %2").arg(page).arg(g.pages));
+  p.restore();
+}
+
+}  // namespace
+
+void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup) {
+  printer.setFullPage(true);
+  printer.setPageSize(setup.paper);
+  printer.setPageOrientation(setup.orientation);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  printer.setDocName(setup.title);
+}
+
+int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
+  return GeometryOf(panel, printer, setup).pages;
+}
+
+int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
+  ApplyPageSetup(printer, setup);
+  const TPageGeometry g = GeometryOf(panel, printer, setup);
+  QPainter p;
+  if (!p.begin(&printer)) return 0;
+  for (int page = 0; page < g.pages; ++page) {
+    if (page > 0) printer.newPage();
+    PaintHeader(p, g, page + 1, printer.resolution());
+    const int y0 = page * g.sliceHeight;
+    const int h = std::min(g.sliceHeight, panel.height() - y0);
+    // A printer would get the panel as one picture of pixels; recorded
+    // drawing keeps its texts as text.
+    QPicture picture;
+    {
+      QPainter rec(&picture);
+      panel.render(&rec, QPoint(0, 0), QRegion(0, y0, panel.width(), h),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    p.save();
+    p.setClipRect(g.content);
+    p.translate(g.content.topLeft());
+    // Playing a picture scales it from its resolution to the printer's.
+    const double play = g.scale * picture.logicalDpiX() / printer.logicalDpiX();
+    p.scale(play, play);
+    p.drawPicture(0, 0, picture);
+    p.restore();
+    // Graphics views (charts) replay badly from a picture: their scenes are
+    // drawn straight onto the page over the recorded view.
+    p.save();
+    p.setClipRect(g.content);
+    p.translate(g.content.topLeft());
+    p.scale(g.scale, g.scale);
+    p.translate(0, -y0);
+    for (QGraphicsView* view : panel.findChildren<QGraphicsView*>()) {
+      if (!view->isVisibleTo(&panel) || !view->scene()) continue;
+      const QRect r(view->mapTo(&panel, QPoint(0, 0)), view->size());
+      if (r.bottom() < y0 || r.top() >= y0 + h) continue;
+      p.fillRect(r, Qt::white);
+      view->scene()->render(&p, QRectF(r), view->mapToScene(view->viewport()->rect()).boundingRect());
+    }
+    p.restore();
+  }
+  p.end();
+  return g.pages;
+}
+
+int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const QString& fileName) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(300);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(fileName);
+  return PrintReportPanel(panel, printer, setup);
+}
+
+TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* parent)
+    : QDialog(parent), panel_(panel), setup_(std::move(setup)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  setObjectName("TReportPreview");
+  ApplyPageSetup(*printer_, setup_);
+  preview_ = new QPrintPreviewWidget(printer_.get(), this);
+  connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+          [this](QPrinter* printer) { PrintReportPanel(panel_, *printer, setup_); });
+  print_ = new QPushButton(this);
+  print_->setObjectName("btnPrint");
+  printDialog_ = new QPushButton(this);
+  printDialog_->setObjectName("btnPrintDialog");
+  close_ = new QPushButton(this);
+  close_->setObjectName("btnClose");
+  connect(print_, &QPushButton::clicked, this, &TReportPreview::PrintNow);
+  connect(printDialog_, &QPushButton::clicked, this, [this] {
+    const bool go = ExecPrintDialog ? ExecPrintDialog(*printer_) : QPrintDialog(printer_.get(), this).exec() ==
+                                                                        QDialog::Accepted;
+    if (go) PrintNow();
+  });
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(print_);
+  buttons->addWidget(printDialog_);
+  buttons->addStretch();
+  buttons->addWidget(close_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(preview_, 1);
+  resize(800, 900);
+  RetranslateUi();
+}
+
+TReportPreview::~TReportPreview() = default;
+
+void TReportPreview::PrintNow() {
+  PrintReportPanel(panel_, *printer_, setup_);
+  accept();
+}
+
+void TReportPreview::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(e);
+}
+
+void TReportPreview::RetranslateUi() {
+  setWindowTitle(tr("Print preview"));
+  print_->setText(tr("&Print"));
+  printDialog_->setText(tr("Print..."));
+  close_->setText(tr("Close"));
+}
+
+}  // namespace tavrilon

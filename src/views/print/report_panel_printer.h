@@ -1,0 +1,72 @@
+// Prints a report window's panel on paper: the panel scaled to the page width
+// and cut into as many pages as its height needs, each page with the logo at
+// the left of its header and "Page n / N" at the right.  One printer, one
+// preview and one PDF path for every report window.
+#pragma once
+
+#include <QDialog>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QPrintPreviewWidget;
+class QPushButton;
+class QWidget;
+
+namespace tavrilon {
+
+struct TReportPageSetup {
+  QString title;  // the print job's title
+  QPageSize paper{QPageSize::A4};
+  QMarginsF marginsMm{12.7, 32, 12.7, 12.7};  // left, top, right, bottom
+  double headerMm = 6.35;                     // from the paper's top edge to the header
+  QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
+// Paper, orientation and title of the setup on the printer; the report draws
+// its own margins on the full page.
+void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup);
+// The number of pages the panel needs on that printer.
+int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSetup& setup);
+// Prints the panel; the number of pages printed, 0 when the printer could not
+// be opened.
+int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup);
+// The same into a PDF file at 300 dpi.
+int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const QString& fileName);
+
+// The print preview of a panel: the pages, "Print" (to the printer as set up)
+// and "Print..." (the print dialog first), and "Close".  It owns its printer
+// (high resolution).
+class TReportPreview : public QDialog {
+  Q_OBJECT
+
+ public:
+  TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* parent = nullptr);
+  ~TReportPreview() override;
+
+  QPrinter& Printer() { return *printer_; }
+  QPrintPreviewWidget* PreviewWidget() const { return preview_; }
+  // Runs the print dialog modally (tests replace it); true to print.
+  std::function<bool(QPrinter&)> ExecPrintDialog;
+
+ protected:
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void RetranslateUi();
+  void PrintNow();
+
+  QWidget& panel_;
+  TReportPageSetup setup_;
+  std::unique_ptr<QPrinter> printer_;
+  QPrintPreviewWidget* preview_ = nullptr;
+  QPushButton* print_ = nullptr;
+  QPushButton* printDialog_ = nullptr;
+  QPushButton* close_ = nullptr;
+};
+
+}  // namespace tavrilon

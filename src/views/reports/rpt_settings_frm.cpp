@@ -1,0 +1,132 @@
+#include "views/reports/rpt_settings_frm.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <vector>
+
+#include "foundation/user_interaction.h"
+
+namespace tavrilon {
+
+TfrmRptSettings::TfrmRptSettings(QWidget* parent, const std::string& fileName)
+    : QDialog(parent), file_(std::make_unique<TRptSettingsFile>(fileName.empty() ? RptSettingsPath() : fileName)) {
+  setObjectName("frmRptSettings");
+  listLabel_ = new QLabel(this);
+  list_ = new QListWidget(this);
+  list_->setSortingEnabled(true);
+  nameLabel_ = new QLabel(this);
+  name_ = new QLineEdit(this);
+  ok_ = new QPushButton(this);
+  ok_->setDefault(true);
+  ok_->setEnabled(false);
+  cancel_ = new QPushButton(this);
+  connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { name_->setText(item->text()); });
+  connect(name_, &QLineEdit::textChanged, this, [this](const QString& t) { ok_->setEnabled(!t.isEmpty()); });
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const QString clean = QString::fromStdString(CleanSettingsName(t.toStdString()));
+    if (clean != t) {
+      name_->setText(clean);
+      name_->setCursorPosition(static_cast<int>(clean.size()));
+    }
+  });
+  connect(ok_, &QPushButton::clicked, this, &TfrmRptSettings::Confirm);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(listLabel_);
+  layout->addWidget(list_, 1);
+  layout->addWidget(nameLabel_);
+  layout->addWidget(name_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  layout->addLayout(buttons);
+  resize(300, 360);
+  SetDlgMode(kLoad);
+}
+
+TfrmRptSettings::~TfrmRptSettings() = default;
+
+void TfrmRptSettings::Init(const std::string& report, int deviceValue, int mode) {
+  deviceValue_ = deviceValue;
+  report_ = report;
+  SetDlgMode(mode);
+}
+
+void TfrmRptSettings::SetDlgMode(int mode) {
+  mode_ = mode;
+  name_->setReadOnly(mode == kLoad);
+  RetranslateUi();
+}
+
+std::string TfrmRptSettings::SettingsName() const { return name_->text().toStdString(); }
+int TfrmRptSettings::SettingsIndex() { return file_->IndexOf(report_, SettingsName()); }
+int TfrmRptSettings::SettingsCount() { return file_->Count(report_); }
+void TfrmRptSettings::SetSettingsCount(int count) { file_->SetCount(report_, count); }
+int TfrmRptSettings::ReadSettingsInt(int index, const std::string& setting) {
+  return file_->ReadInt(report_, index, setting);
+}
+std::string TfrmRptSettings::ReadSettingsStr(int index, const std::string& setting) {
+  return file_->ReadStr(report_, index, setting);
+}
+void TfrmRptSettings::WriteSettingsInt(int index, const std::string& setting, int value) {
+  file_->WriteInt(report_, index, setting, value);
+}
+void TfrmRptSettings::WriteSettingsStr(int index, const std::string& setting, const std::string& value) {
+  file_->WriteStr(report_, index, setting, value);
+}
+
+void TfrmRptSettings::FillList() {
+  list_->clear();
+  std::vector<std::string> names;
+  try {
+    file_->ListNames(report_, deviceValue_, names);
+  } catch (const std::exception&) {
+    for (const std::string& n : names) list_->addItem(QString::fromStdString(n));
+    UserInteraction()->MessageDlg(tr("Error reading settingsfile").toStdString(), TMsgDlgType::mtError,
+                                  {TMsgDlgBtn::mbOK}, 0);
+    return;
+  }
+  for (const std::string& n : names) list_->addItem(QString::fromStdString(n));
+}
+
+void TfrmRptSettings::Confirm() {
+  if (mode_ == kSave && SettingsIndex() >= 0) {
+    // A name saved for another device is not listed but would be overwritten
+    // all the same: ask whenever the file holds it.
+    const QString question = deviceValue_ < 0
+                                 ? tr("A setting with this name already exists. Overwrite?")
+                                 : tr("A setting with this name already exists (might not be visible for this "
+                                      "device). Overwrite?");
+    if (UserInteraction()->MessageDlg(question.toStdString(), TMsgDlgType::mtWarning,
+                                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
+      return;
+  }
+  accept();
+}
+
+void TfrmRptSettings::showEvent(QShowEvent* e) {
+  FillList();
+  QDialog::showEvent(e);
+}
+
+void TfrmRptSettings::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(e);
+}
+
+void TfrmRptSettings::RetranslateUi() {
+  setWindowTitle(mode_ == kSave ? tr("Save report settings") : tr("Load report settings"));
+  ok_->setText(mode_ == kSave ? tr("Save") : tr("Load"));
+  cancel_->setText(tr("Cancel"));
+  listLabel_->setText(deviceValue_ < 0 ? tr("Available settings:") : tr("Available settings for device:"));
+  nameLabel_->setText(tr("Name:"));
+}
+
+}  // namespace tavrilon

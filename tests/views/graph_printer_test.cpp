@@ -1,0 +1,126 @@
+// The printed graph and project reports of a recording with every sensor,
+// proven as PDF pages: their page count, title, headings, page numbers and
+// values, under the C and a German locale; and the run's rules (selection 0,
+// the current page, margins off, Cancel, an exception in a section).
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/user_locale.h"
+#include "report_fixture.h"
+#include "report_test_support.h"
+#include "test_support.h"
+#include "params/parameters_ex.h"
+#include "params/tr_device_details.h"
+#include "params/tr_device_features.h"
+#include "views/reports/graph_printer.h"
+
+namespace tavrilon {
+namespace {
+
+// The parameter model's device classes, as the program registers them at start.
+struct ParamClasses {
+  ParamClasses() {
+    RegisterDeviceFeaturesClass();
+    RegisterDeviceDetailsClass();
+  }
+  ~ParamClasses() {
+    UnregisterDeviceDetailsClass();
+    UnregisterDeviceFeaturesClass();
+  }
+};
+
+struct PdfRun {
+  ParamClasses classes;
+  std::string dir = test::MakeTempDir("graphprint");
+  QString pdf = QString::fromStdString(dir + "/report.pdf");
+  std::unique_ptr<QPrinter> printer = [this] {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setResolution(300);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(pdf);
+    p->setPageOrientation(QPageLayout::Landscape);
+    return p;
+  }();
+};
+
+TEST(GraphPrinter, GraphReportPagesInBothLocales) {
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    PdfRun run;
+    test::ReportRecording rec(run.dir);
+    TScales shown = rec.graph.Scales();
+    shown.Exclude(TScaleItem::fsAccY);
+    rec.graph.SetScales(shown);
+    rec.graph.SetActiveAccFilterIndex(0);
+    TGraphPrinter p;
+    p.Graph = &rec.graph;
+    p.FromPage = 1;
+    p.ToPage = 2;
+    p.PrintGraph(*run.printer, rpt::kParams | rpt::kMinMax | rpt::kLegend | rpt::kGraphs);
+    EXPECT_TRUE(p.Aborted);
+    EXPECT_FALSE(p.JobAborted());
+    const int pages = test::PdfPages(run.pdf);
+    EXPECT_EQ(pages, p.PrinterPages());
+    EXPECT_EQ(test::PdfTitle(run.pdf), "Tavrilon - REPORT.DAT");
+    QString all;
+    for (int i = 1; i <= pages; ++i) all += test::PdfPageText(run.pdf, i);
+    for (const char* s : {"Recording parameters", "Min / Max values", "Legend", "Pallet 7 to Oslo",
+                          "Handle with care", "515151", "Acc X", "Data excluded from report:", "Acceleration Y",
+                          "Acc filter applied:", "Tavrilon - REPORT.DAT", "Page 1", "Page 2"})
+      EXPECT_TRUE(all.contains(s)) << s << "\n" << all.toStdString();
+    test::KeepPdfPages(run.pdf, QString("graph-report-") + locale[0]);
+  }
+}
+
+TEST(GraphPrinter, ProjectReportPagesOneByOne) {
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    const bool c = locale == std::string("C");
+    PdfRun run;
+    test::ReportRecording rec(run.dir);
+    TScales shown = rec.graph.Scales();
+    shown.Exclude(TScaleItem::fsAccZ);
+    rec.graph.SetScales(shown);
+    TGraphPrinter p;
+    p.Graph = &rec.graph;
+    p.FromPage = 1;
+    p.ToPage = 1;
+    p.PrintGraph(*run.printer, rpt::kEventSummary | rpt::kTop10 | rpt::kHistogram | rpt::kProjLegend |
+                                   rpt::kSumGraphs | rpt::kSensorGraphs);
+    // Summary, top 10, histogram, legend, one summary graph page, then the
+    // acceleration, temperature, humidity and pressure pages.
+    ASSERT_EQ(test::PdfPages(run.pdf), 9) << locale;
+    struct Page {
+      int number;
+      std::vector<QString> texts;
+    } pages[] = {
+        {1, {"Project Report", "Event Summary", "Page 1", "Pallet 7 to Oslo", "Handle with care", "515151",
+             "Configuration", "Min value", "Max value", c ? "14.52g" : "14,52g", "1013 mbar", "N/A"}},
+        {2, {"Top 10 Accelerations", "S/N: 515151 | Pallet 7 to Oslo", "Page 2", c ? "14.52 g 5 ms" : "14,52 g 5 ms",
+             "Excluded Axis: Z"}},
+        {3, {"Acceleration Histogram", "Intervall (g)", c ? "16.00" : "16,00", "Impacts and shocks", "Page 3"}},
+        {4, {"Legend", "Upside down", "GPS Error", "Page 4"}},
+        {5, {"Summary", "Page 5"}},
+        {6, {"Acceleration", "Page 6"}},
+        {7, {"Temperature", "Page 7"}},
+        {8, {"Humidity", "Page 8"}},
+        {9, {"Pressure", "Page 9"}},
+    };
+    for (const Page& pg : pages) {
+      const QString text = test::PdfPageText(run.pdf, pg.number);
+      for (const QString& s : pg.texts)
+        EXPECT_TRUE(text.contains(s)) << locale << " page " << pg.number << ": " << s.toStdString() << "\n"
+                                      << text.toStdString();
+    }
+    // Top 10 order: the highest first.
+    const QString top = test::PdfPageText(run.pdf, 2);
+    EXPECT_LT(top.indexOf(c ? "14.52 g" : "14,52 g"), top.indexOf(c ? "13.84 g" : "13,84 g"));
+    test::KeepPdfPages(run.pdf, QString("project-report-") + locale[0]);
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon

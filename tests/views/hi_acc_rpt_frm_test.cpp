@@ -1,0 +1,122 @@
+// The top-10 report window over a page of a small recording: its rows, the
+// "-" cells of axes left out, the dominant axis's colour, the optional panels,
+// the empty grid, and its printed page.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "foundation/user_locale.h"
+
+#include "screenshot.h"
+#include "test_support.h"
+#include "graph_fixtures.h"
+#include "report_test_support.h"
+#include "views/graph/tr_data_graph.h"
+#include "views/print/report_panel_printer.h"
+#include "views/reports/hi_acc_rpt_frm.h"
+
+namespace tavrilon {
+namespace {
+
+using test::AddAcc;
+using test::AddRow;
+using test::kMinute;
+using test::kT0;
+
+struct PageFixture {
+  TTRDataDB db;
+  TTRDataGraph graph;
+  explicit PageFixture(int events) {
+    for (int i = 0; i < events; ++i)
+      AddAcc(AddRow(db, kT0 + (i + 1) * kMinute), static_cast<int16_t>(100 + 37 * i),
+             static_cast<int16_t>(-(50 + 61 * (i % 5))), static_cast<int16_t>(20 * i), 10 + i);
+    AddRow(db, kT0 + 0.9).AddTemperatureEntry().set_temp(200);
+    graph.SetSerial(424242);
+    graph.SetDb(&db);
+    test::SetGeometry(graph, 1);
+  }
+};
+
+TEST(HiAccRptFrm, GridShowsTheTenHighestWithLeftOutAxesAndTheDominantColour) {
+  PageFixture f(14);
+  TScales shown = f.graph.Scales();
+  shown.Exclude(TScaleItem::fsAccY);
+  f.graph.SetScales(shown);
+  TfrmHiAccRpt w;
+  w.Init(f.graph);
+  w.Fill();
+  ASSERT_EQ(w.List().Count(), 10);
+  EXPECT_EQ(w.Grid()->height(), 11 * TfrmHiAccRpt::kRowHeight);
+  // Highest first: X grows with the minute, so the event of minute 14 leads.
+  EXPECT_EQ(w.Cell(1, 0)->text().toStdString(), DateTimeToStr(kT0 + 14 * kMinute));
+  for (int r = 1; r <= 10; ++r) {
+    EXPECT_EQ(w.Cell(r, 3)->text(), "-") << r;
+    EXPECT_EQ(w.Cell(r, 4)->text(), "-") << r;
+    EXPECT_TRUE(w.Cell(r, 1)->isVisibleTo(&w)) << r;
+  }
+  const THiAcc* top = w.List().GetItem(0);
+  const int dominantCol = top->HiFlg == 1 ? 1 : 5;
+  EXPECT_TRUE(w.Cell(1, dominantCol)->styleSheet().contains("#A6CAF0"));
+  EXPECT_FALSE(w.Cell(1, dominantCol == 1 ? 5 : 1)->styleSheet().contains("#A6CAF0"));
+  EXPECT_TRUE(w.ExcludedPanel()->isVisibleTo(&w));
+  EXPECT_EQ(w.ExcludedPanel()->height(), 60);
+  EXPECT_FALSE(w.FilterPanel()->isVisibleTo(&w));
+  test::SaveScreenshot(w.ReportPanel()->grab().toImage(), "top10-window");
+
+  f.graph.AccFilters().GetFilter(1).SetValues(1000, 150, 5, 1000, 150, 5, 1000, 150, 5);
+  f.graph.SetActiveAccFilterIndex(1);
+  w.Fill();
+  EXPECT_TRUE(w.FilterPanel()->isVisibleTo(&w));
+  test::SaveScreenshot(w.ReportPanel()->grab().toImage(), "top10-window-filter");
+}
+
+TEST(HiAccRptFrm, PageWithoutEventsGivesTheHeaderOnly) {
+  PageFixture f(0);
+  TfrmHiAccRpt w;
+  w.Init(f.graph);
+  w.Fill();
+  EXPECT_EQ(w.List().Count(), 0);
+  EXPECT_EQ(w.Grid()->height(), TfrmHiAccRpt::kRowHeight);
+  EXPECT_FALSE(w.Cell(1, 0)->isVisibleTo(&w));
+  EXPECT_FALSE(w.ExcludedPanel()->isVisibleTo(&w));
+}
+
+TEST(HiAccRptFrm, PrintedPageAndPreview) {
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    PageFixture f(4);
+    TfrmHiAccRpt w;
+    w.Init(f.graph);
+    w.Fill();
+    const std::string dir = test::MakeTempDir("top10");
+    const QString pdf = QString::fromStdString(dir + "/top10.pdf");
+    ASSERT_EQ(PrintReportPanelToPdf(*w.ReportPanel(), w.PageSetup(), pdf), 1);
+    EXPECT_EQ(test::PdfPages(pdf), 1);
+    EXPECT_EQ(test::PdfTitle(pdf), "Top 10 acc values");
+    const QString text = test::PdfPageText(pdf, 1);
+    EXPECT_TRUE(text.contains("Top 10 acc values")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Page 1 / 1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("424242")) << text.toStdString();
+    // The highest event's X value in the user's locale.
+    EXPECT_TRUE(text.contains(QString::fromStdString(locale == std::string("C") ? "2.11" : "2,11")))
+        << text.toStdString();
+    test::KeepPdfPages(pdf, QString("top10-pdf-") + (locale == std::string("C") ? "C" : "de"));
+  }
+
+  PageFixture f(3);
+  TfrmHiAccRpt w;
+  w.Init(f.graph);
+  bool shown = false;
+  w.ExecPreview = [&](TReportPreview& p) {
+    shown = true;
+    p.show();
+    EXPECT_NE(p.findChild<QWidget*>("btnPrint"), nullptr);
+    EXPECT_NE(p.findChild<QWidget*>("btnPrintDialog"), nullptr);
+    test::SaveScreenshot(p.grab().toImage(), "top10-preview");
+  };
+  w.Preview();
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
+}  // namespace tavrilon

@@ -1,0 +1,241 @@
+// The histogram report: its limits on the slider, the named limit sets in
+// "RptSettings.ini", the settings dialog, and the printed report.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/user_locale.h"
+#include "graph_fixtures.h"
+#include "report_test_support.h"
+#include "screenshot.h"
+#include "scripted_user_interaction.h"
+#include "test_support.h"
+#include "views/graph/tr_data_graph.h"
+#include "views/reports/hist_limits.h"
+#include "views/reports/hist_rpt_frm.h"
+#include "views/reports/hist_setup_frm.h"
+#include "views/reports/rpt_settings_file.h"
+#include "views/reports/rpt_settings_frm.h"
+
+namespace tavrilon {
+namespace {
+
+using test::AddAcc;
+using test::AddRow;
+using test::kMinute;
+using test::kT0;
+
+std::string ReadAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+
+TEST(HistLimits, TenGRangeStepsOrderAndTypedLimits) {
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    const std::string sep = locale == std::string("C") ? "." : ",";
+    THistLimits l(10);
+    EXPECT_EQ(l.MaxRange(), 1000);
+    l.Reset();
+    EXPECT_EQ(l.Values(), (std::array<int, 6>{0, 200, 400, 600, 800, 1000}));
+    EXPECT_EQ(l.Text(1), "0" + sep + "00");
+    EXPECT_EQ(l.Text(6), "10" + sep + "00");
+    EXPECT_EQ(l.StoredText(3), "4.00");
+    // One slider step is 0.02 g; typed values snap to it.
+    l.SetPosition(2, 101);
+    EXPECT_EQ(l.Text(2), "2" + sep + "02");
+    EXPECT_TRUE(l.ApplyTyped(2, "3" + sep + "03"));
+    EXPECT_EQ(l.Value(2), 304) << "half a step rounds to the even step";
+    EXPECT_EQ(l.Text(2), "3" + sep + "04");
+    // H3 typed above H4 stops 5 steps before H4.
+    EXPECT_TRUE(l.ApplyTyped(3, "9" + sep + "5"));
+    EXPECT_EQ(l.Position(3), l.Position(4) - 5);
+    // Text that is no number changes nothing.
+    EXPECT_FALSE(l.ApplyTyped(5, "abc"));
+    EXPECT_EQ(l.Value(5), 800);
+  }
+  // A range of 25 g: steps of 0.05 g and the value setter keeps the order.
+  THistLimits w(25);
+  w.Reset();
+  EXPECT_EQ(w.Values(), (std::array<int, 6>{0, 500, 1000, 1500, 2000, 2500}));
+  w.SetValue(2, 2400);
+  EXPECT_LT(w.Value(2), w.Value(3));
+}
+
+struct SettingsDir {
+  std::string dir = test::MakeTempDir("rptsettings");
+  std::string file = dir + "/RptSettings.ini";
+};
+
+TEST(RptSettings, SavedSetIsTheExampleSectionAndLoadsBack) {
+  test::ScopedDialogs dialogs;
+  SettingsDir d;
+  TTRDataDB db;
+  TTRDataGraph graph;
+  graph.SetDb(&db);
+  TfrmHistSetup setup;
+  setup.SettingsFile = d.file;
+  setup.Init(graph);
+  EXPECT_EQ(setup.MaxRange(), 1000) << "no maximum G stated: 10 g";
+  setup.show();
+  std::string typed = "Pallet";
+  setup.ExecSettings = [&](TfrmRptSettings& dlg) {
+    dlg.show();
+    dlg.NameEdit()->setText(QString::fromStdString(typed));
+    dlg.Confirm();
+    return dlg.result();
+  };
+  setup.SaveSettings();
+  EXPECT_EQ(ReadAll(d.file),
+            "[ACCHISTOGRAM]\nCount=1\nName_0=Pallet\nMaxG_0=1000\nH1_0=0.00\nH2_0=2.00\nH3_0=4.00\nH4_0=6.00\n"
+            "H5_0=8.00\nH6_0=10.00\n");
+  EXPECT_EQ(setup.LoadedEdit()->text(), "Pallet");
+
+  // A set saved for 25 g, loaded under a German locale: range and limits come back.
+  test::ScopedLocale de("de_DE.UTF-8");
+  WriteAll(d.file, ReadAll(d.file) + "");
+  {
+    TRptSettingsFile f(d.file);
+    const int i = f.BeginSave("ACCHISTOGRAM", "Wide");
+    f.WriteInt("ACCHISTOGRAM", i, "MaxG", 2500);
+    const char* h[] = {"0.00", "1.50", "3.00", "12.50", "20.00", "25.00"};
+    for (int k = 0; k < 6; ++k) f.WriteStr("ACCHISTOGRAM", i, "H" + std::to_string(k + 1), h[k]);
+    f.Flush();
+  }
+  setup.ExecSettings = [&](TfrmRptSettings& dlg) {
+    dlg.FillList();
+    // Only the set of this device's range is offered.
+    EXPECT_EQ(dlg.List()->count(), 1);
+    dlg.NameEdit()->setText("Wide");
+    return static_cast<int>(QDialog::Accepted);
+  };
+  setup.Limits().SetMaxRange(2500);
+  setup.LoadSettings();
+  EXPECT_EQ(setup.MaxRange(), 2500);
+  EXPECT_EQ(setup.Limits().Values(), (std::array<int, 6>{0, 150, 300, 1250, 2000, 2500}));
+  EXPECT_EQ(setup.Edit(4)->text(), "12,50");
+  EXPECT_EQ(setup.LoadedEdit()->text(), "Wide");
+  test::SaveScreenshot(setup.grab().toImage(), "hist-setup");
+}
+
+TEST(RptSettings, ListsByDeviceWarnsAcrossDevicesAndKeepsTheCount) {
+  SettingsDir d;
+  WriteAll(d.file,
+           "[ACCHISTOGRAM]\nCount=3\nName_0=Truck\nMaxG_0=2500\nName_1=Pallet\nMaxG_1=1000\n"
+           "Name_2=Air\nMaxG_2=1000\n");
+  {
+    TRptSettingsFile f(d.file);
+    std::vector<std::string> names;
+    f.ListNames("ACCHISTOGRAM", 1000, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Air", "Pallet"}));
+    f.ListNames("ACCHISTOGRAM", -1, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Air", "Pallet", "Truck"}));
+    f.ListNames("OTHER", -1, names);
+    EXPECT_TRUE(names.empty());
+    // Saving over the first entry keeps the later ones.
+    EXPECT_EQ(f.BeginSave("ACCHISTOGRAM", "Truck"), 0);
+    EXPECT_EQ(f.Count("ACCHISTOGRAM"), 3);
+    EXPECT_EQ(f.BeginSave("ACCHISTOGRAM", "Rail"), 3);
+    EXPECT_EQ(f.Count("ACCHISTOGRAM"), 4);
+    EXPECT_EQ(f.ReadStr("ACCHISTOGRAM", 7, "Name"), "?");
+    EXPECT_EQ(f.ReadInt("ACCHISTOGRAM", 7, "MaxG"), -1);
+  }
+
+  struct Case {
+    const char* name;
+    int device;
+    int answer;
+    bool asked;
+    const char* question;
+    bool accepted;
+  } cases[] = {
+      {"Truck", 1000, mrNo, true,
+       "A setting with this name already exists (might not be visible for this device). Overwrite?", false},
+      {"Truck", 1000, mrYes, true,
+       "A setting with this name already exists (might not be visible for this device). Overwrite?", true},
+      {"Pallet", -1, mrYes, true, "A setting with this name already exists. Overwrite?", true},
+      {"New", 1000, mrYes, false, "", true},
+  };
+  for (const Case& c : cases) {
+    test::ScopedDialogs dialogs;
+    if (c.asked) dialogs->AnswerModal(c.answer);
+    TfrmRptSettings dlg(nullptr, d.file);
+    dlg.Init("ACCHISTOGRAM", c.device, TfrmRptSettings::kSave);
+    dlg.NameEdit()->setText(c.name);
+    dlg.Confirm();
+    EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted) << c.name << c.device;
+    const auto texts = dialogs->Texts();
+    EXPECT_EQ(texts.size(), c.asked ? 1u : 0u) << c.name;
+    if (c.asked && !texts.empty()) EXPECT_EQ(texts[0], c.question) << c.name;
+  }
+}
+
+TEST(RptSettings, TypedNamesKeepOnlyAllowedCharactersAndModesDiffer) {
+  SettingsDir d;
+  TfrmRptSettings dlg(nullptr, d.file);
+  dlg.Init("ACCHISTOGRAM", 1000, TfrmRptSettings::kSave);
+  dlg.show();
+  EXPECT_FALSE(dlg.OkButton()->isEnabled());
+  QTest::keyClicks(dlg.NameEdit(), "Pallet 1/2");
+  EXPECT_EQ(dlg.NameEdit()->text(), "Pallet_1_2");
+  EXPECT_EQ(dlg.NameEdit()->cursorPosition(), 10);
+  EXPECT_TRUE(dlg.OkButton()->isEnabled());
+  EXPECT_EQ(dlg.OkButton()->text(), "Save");
+  EXPECT_EQ(dlg.windowTitle(), "Save report settings");
+  test::SaveScreenshot(dlg.grab().toImage(), "rpt-settings-save");
+  dlg.SetDlgMode(TfrmRptSettings::kLoad);
+  EXPECT_TRUE(dlg.NameEdit()->isReadOnly());
+  EXPECT_EQ(dlg.OkButton()->text(), "Load");
+  EXPECT_EQ(CleanSettingsName("Ä b-c_9"), "__b-c_9");
+}
+
+TEST(HistReport, PrintedReportHoldsChartLabelsAndNotes) {
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    TTRDataDB db;
+    for (int i = 0; i < 12; ++i)
+      AddAcc(AddRow(db, kT0 + (i + 1) * kMinute), static_cast<int16_t>(80 * i), static_cast<int16_t>(-40 * i),
+             static_cast<int16_t>(200), 10);
+    TTRDataGraph graph;
+    graph.SetSerial(424242);
+    graph.SetDb(&db);
+    test::SetGeometry(graph, 1);
+    TScales shown = graph.Scales();
+    shown.Exclude(TScaleItem::fsAccZ);
+    graph.SetScales(shown);
+    TfrmHistSetup setup;
+    setup.Init(graph);
+    setup.show();
+    const std::string dir = test::MakeTempDir("hist");
+    const QString pdf = QString::fromStdString(dir + "/hist.pdf");
+    bool printed = false;
+    setup.ExecReport = [&](TfrmHistRpt& report) {
+      printed = true;
+      EXPECT_TRUE(report.ExcludedPanel()->isVisibleTo(&report));
+      EXPECT_FALSE(report.FilterPanel()->isVisibleTo(&report));
+      ASSERT_EQ(PrintReportPanelToPdf(*report.ReportPanel(), report.PageSetup(), pdf), 1);
+      test::SaveScreenshot(report.ReportPanel()->grab().toImage(), QString("hist-report-") + locale[0]);
+    };
+    setup.Print();
+    ASSERT_TRUE(printed);
+    const QString text = test::PdfPageText(pdf, 1);
+    const QString sep = locale == std::string("C") ? "." : ",";
+    for (const QString& s : {QString("Histogram"), QString("Intervall (G)"), QString("Page 1 / 1"),
+                             QString("424242"), QString("Acceleration Z"), QString("Frequency"),
+                             "0" + sep + "00 - 2" + sep + "00", "8" + sep + "00 - 10" + sep + "00"})
+      EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    test::KeepPdfPages(pdf, QString("hist-pdf-") + locale[0]);
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon

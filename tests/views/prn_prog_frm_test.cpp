@@ -1,0 +1,192 @@
+// A print run through the progress window, as the data window starts it:
+// what a selection prints, the current page, the margins, Cancel at its two
+// moments, the close box during a run and an exception inside a section.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <stdexcept>
+
+#include "params/tr_device_details.h"
+#include "params/tr_device_features.h"
+#include "report_fixture.h"
+#include "report_test_support.h"
+#include "screenshot.h"
+#include "test_support.h"
+#include "views/reports/prn_prog_frm.h"
+#include "views/reports/rpt_selector_frm.h"
+
+namespace tavrilon {
+namespace {
+
+class PrnProgFrmTest : public ::testing::Test {
+ protected:
+  PrnProgFrmTest() {
+    RegisterDeviceFeaturesClass();
+    RegisterDeviceDetailsClass();
+    printer_.setResolution(300);
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setOutputFileName(pdf_);
+    printer_.setPageOrientation(QPageLayout::Landscape);
+  }
+  ~PrnProgFrmTest() override {
+    UnregisterDeviceDetailsClass();
+    UnregisterDeviceFeaturesClass();
+  }
+  std::unique_ptr<TPrnProgFrm> Window(uint32_t selection, int from = 1, int to = 2) {
+    auto w = std::make_unique<TPrnProgFrm>(printer_);
+    w->StartTimer()->setInterval(0);
+    w->SelectedPages = selection;
+    w->GraphPrinter().Graph = &rec_.graph;
+    w->GraphPrinter().FromPage = from;
+    w->GraphPrinter().ToPage = to;
+    w->GraphPrinter().Options.useMargins = true;
+    return w;
+  }
+  std::string dir_ = test::MakeTempDir("prnprog");
+  QString pdf_ = QString::fromStdString(dir_ + "/run.pdf");
+  QPrinter printer_{QPrinter::HighResolution};
+  test::ReportRecording rec_{dir_};
+};
+
+TEST_F(PrnProgFrmTest, SelectionsPagesAndTheCurrentPage) {
+  struct Case {
+    const char* name;
+    uint32_t selection;
+    int from, to;
+    int pages;  // -1: no file
+  } cases[] = {
+      {"nothing ticked: no file", 0, 1, 2, -1},
+      {"Min / Max and Legend: two pages", rpt::kMinMax | rpt::kLegend, 1, 2, 2},
+      {"two graph pages", rpt::kGraphs, 1, 2, 2},
+      {"the current page only", rpt::kGraphs, -1, -1, 1},
+  };
+  rec_.graph.SetCurrentPage(1);
+  for (const Case& c : cases) {
+    QFile::remove(pdf_);
+    auto w = Window(c.selection, c.from, c.to);
+    EXPECT_EQ(w->Run(), QDialog::Accepted) << c.name;
+    EXPECT_EQ(test::PdfPages(pdf_), c.pages) << c.name;
+    EXPECT_FALSE(QFile::exists(pdf_ + ".part")) << c.name;
+    if (c.from == -1) {
+      EXPECT_EQ(w->GraphPrinter().FromPage, 2) << c.name;
+      EXPECT_EQ(w->GraphPrinter().ToPage, 2) << c.name;
+      EXPECT_DOUBLE_EQ(w->GraphPrinter().PrintFromTime(), rec_.graph.ScaleTime().PageTimeMin) << c.name;
+    }
+  }
+  EXPECT_EQ(rec_.graph.CurrentPage(), 1) << "the graph is back on its page";
+  EXPECT_FALSE(rec_.graph.IsPrinting());
+}
+
+TEST_F(PrnProgFrmTest, WithoutMarginsTheGraphFillsTheWidth) {
+  auto w = Window(rpt::kGraphs, 1, 1);
+  w->GraphPrinter().Options.useMargins = false;
+  std::vector<QRect> rects;
+  w->GraphPrinter().OnGraphRect = [&](const QRect& r) { rects.push_back(r); };
+  ASSERT_EQ(w->Run(), QDialog::Accepted);
+  ASSERT_EQ(rects.size(), 1u);
+  const QRect page = printer_.pageLayout().fullRectPixels(300);
+  EXPECT_EQ(rects[0].left(), 0);
+  EXPECT_EQ(rects[0].width(), page.width());
+  // One logo height above the graph, one kept free below it.
+  const int logoH = (page.height() - rects[0].height()) / 2;
+  EXPECT_EQ(rects[0].height(), page.height() - 2 * logoH);
+  EXPECT_GT(logoH, 0);
+}
+
+TEST_F(PrnProgFrmTest, CancelBeforeTheFirstSectionPrintsItAlone) {
+  auto w = Window(rpt::kMinMax | rpt::kLegend | rpt::kGraphs);
+  QTimer::singleShot(0, w.get(), [&] { w->CancelButton()->click(); });
+  w->StartTimer()->setInterval(50);
+  EXPECT_EQ(w->Run(), TPrnProgFrm::kAbort);
+  EXPECT_EQ(test::PdfPages(pdf_), 1);
+}
+
+TEST_F(PrnProgFrmTest, CancelInGraphPagesLeavesNoFileAndCloseActsAsCancel) {
+  auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 3);
+  bool refused = false;
+  w->GraphPrinter().OnGraphRect = [&](const QRect&) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(w.get(), &close);
+    refused = !close.isAccepted() && w->isVisible();
+    test::SaveScreenshot(w->grab().toImage(), "print-progress");
+  };
+  EXPECT_EQ(w->Run(), TPrnProgFrm::kAbort);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(w->GraphPrinter().JobAborted());
+  EXPECT_FALSE(QFile::exists(pdf_));
+  EXPECT_FALSE(QFile::exists(pdf_ + ".part"));
+}
+
+TEST_F(PrnProgFrmTest, ExceptionInASectionReachesTheCallerWithTheGraphRestored) {
+  rec_.graph.SetCurrentPage(1);
+  const TScales shown = rec_.graph.Scales();
+  auto w = Window(rpt::kSensorGraphs, 1, 2);
+  int calls = 0;
+  w->GraphPrinter().OnGraphRect = [&](const QRect&) {
+    EXPECT_TRUE(rec_.graph.IsPrinting());
+    if (++calls == 2) throw std::runtime_error("paper jam");
+  };
+  EXPECT_THROW(w->Run(), std::runtime_error);
+  EXPECT_EQ(rec_.graph.CurrentPage(), 1);
+  EXPECT_EQ(rec_.graph.Scales(), shown) << "the sensor pages' channels are put back";
+  EXPECT_FALSE(rec_.graph.IsPrinting());
+  EXPECT_EQ(rec_.graph.ColorMode(), TColorMode::cmColor);
+  EXPECT_FALSE(QFile::exists(pdf_));
+}
+
+TEST_F(PrnProgFrmTest, ARunDrawnFirstReachesThePrinterOnlyWhenComplete) {
+  struct Case {
+    const char* name;
+    bool cancel;
+    int pages;        // -1: no file
+    size_t graphRects;  // the first drawing and, when complete, the printer's
+  } cases[] = {
+      {"complete: drawn twice", false, 2, 4},
+      {"cancelled in the graph pages: nothing printed", true, -1, 1},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(pdf_);
+    auto w = Window(rpt::kGraphs, 1, 2);
+    w->GraphPrinter().RenderFirst = true;
+    std::vector<QRect> rects;
+    w->GraphPrinter().OnGraphRect = [&](const QRect& r) {
+      rects.push_back(r);
+      if (c.cancel) w->CancelButton()->click();
+    };
+    EXPECT_EQ(w->Run(), c.cancel ? TPrnProgFrm::kAbort : QDialog::Accepted) << c.name;
+    EXPECT_EQ(test::PdfPages(pdf_), c.pages) << c.name;
+    EXPECT_EQ(rects.size(), c.graphRects) << c.name;
+    if (rects.size() == 4) EXPECT_EQ(rects[0], rects[2]) << "both drawings alike";
+  }
+}
+
+TEST(RptSelectors, SelectionBitsAndDefaults) {
+  TfrmGraphRptSelector g;
+  EXPECT_EQ(g.Selection(), rpt::kGraphs);
+  TGraphPrintOptions o;
+  o.graphLegend = true;
+  o.graphMinMax = true;
+  g.ApplyDefaults(o);
+  EXPECT_EQ(g.Selection(), rpt::kGraphs | rpt::kLegend | rpt::kMinMax);
+  g.SetSelection(0);
+  EXPECT_EQ(g.Selection(), 0u);
+  g.SetSelection(rpt::kParams);
+  EXPECT_EQ(g.Selection(), rpt::kParams);
+  TfrmProjRptSelector p;
+  EXPECT_EQ(p.Selection(), rpt::kEventSummary);
+  p.SetSelection(rpt::kSensorGraphs | rpt::kTop10);
+  EXPECT_EQ(p.Selection(), rpt::kSensorGraphs | rpt::kTop10);
+  // A part of the sensor bits is not the sensor section.
+  p.SetSelection(0x20020);
+  EXPECT_FALSE(p.Box(5)->isChecked());
+  test::SaveScreenshot(p.grab().toImage(), "proj-rpt-selector");
+}
+
+}  // namespace
+}  // namespace tavrilon
