@@ -4,6 +4,11 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# ccache hashes paths below the checkout relative to it, so a fresh clone in
+# another folder reuses what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
 # Debian packages the build, the tests and the program need.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang
