@@ -8,6 +8,7 @@
 #include "../common/screenshot.h"
 #include "../common/scripted_user_interaction.h"
 #include "../common/test_support.h"
+#include "../views/report_test_support.h"
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/param_frame_ex.h"
 #include "editor_fixtures.h"
@@ -419,7 +420,54 @@ TEST(ParamFrameSummary, SectionsFollowTheLoggerAndTheTicks) {
   std::erase(noGps, "GPS");
   Loaded without(Basic, noGps);
   EXPECT_EQ(ids(without.f), (std::vector<S>{S::DevDetail, S::Div, S::Acc, S::Temp, S::Rh, S::GSM, S::Security}));
-  EXPECT_FALSE(all.f.btnPrint->isEnabled());
+  EXPECT_TRUE(all.f.btnPrint->isEnabled());
+}
+
+// The sheet on paper: its heading, the values the logger gets, "Page n/N" in
+// the header, and the password only after "Show Values".
+TEST(ParamFrameSummary, PrintedSheet) {
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    test::ScopedDialogs dialogs;
+    Loaded l([](TParametersEx9& p) { Basic(p), p.SetPassword("Pw4711"); });
+    l.f.PageControl->setCurrentIndex(tabSummary);
+    const std::string dir = test::MakeTempDir("summary-pdf");
+    const auto print = [&](const char* name) {
+      const QString pdf = QString::fromStdString(dir + "/" + name + ".pdf");
+      const int pages = PrintReportPanelToPdf(*l.f.SummaryPrintSheet(), l.f.SummaryPageSetup(), pdf);
+      EXPECT_EQ(test::PdfPages(pdf), pages);
+      QString text;
+      for (int page = 1; page <= pages; ++page) text += test::PdfPageText(pdf, page);
+      test::KeepPdfPages(pdf, QString("summary-%1-%2").arg(name, locale == std::string("C") ? "C" : "de"));
+      return std::pair{pages, text};
+    };
+    const auto [pages, text] = print("hidden");
+    ASSERT_GE(pages, 2);  // every section of a full logger does not fit one page
+    const QString first = text.left(text.indexOf(QLatin1Char('\f')));
+    EXPECT_TRUE(first.contains("Parameter file summary")) << first.toStdString();
+    EXPECT_TRUE(first.contains(QString("Page 1/%1").arg(pages))) << first.toStdString();
+    EXPECT_TRUE(text.contains(QString("Page %1/%1").arg(pages))) << text.toStdString();
+    for (const char* shown : {"Device capabilities:", "Current parameter configuration:", "Acceleration:",
+                              "Humidity:", "GSM:", "alarm.example:4000", "Security:"})
+      EXPECT_TRUE(text.contains(shown)) << shown;
+    EXPECT_FALSE(text.contains("Pw4711"));
+    // Pages break between sections: the capability row and the heading of
+    // the temperature section, no heading cut in two and printed twice.
+    EXPECT_EQ(text.count("Temperature:"), 2) << text.toStdString();
+    l.f.btnShowValues->click();
+    EXPECT_TRUE(print("shown").second.contains("Pw4711"));
+  }
+
+  Loaded l(Basic);
+  bool shown = false;
+  l.f.ExecPreview = [&](TReportPreview& p) {
+    shown = true;
+    p.show();
+    EXPECT_NE(p.findChild<QWidget*>("btnPrintDialog"), nullptr);
+    test::SaveScreenshot(p.grab().toImage(), "summary-preview");
+  };
+  l.f.btnPrint->click();
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -100,7 +100,6 @@ void TParamFrameEx::BuildUi() {
     QWidget* page = tabPages_[tabSummary];
     auto* v = new QVBoxLayout(page);
     btnPrint = new QPushButton(page);
-    btnPrint->setEnabled(false);  // waits for the paged report printer
     btnShowValues = new QPushButton(page);
     v->addWidget(HRow(page, {btnPrint, btnShowValues}));
     SumWin = new QScrollArea(page);
@@ -643,7 +642,6 @@ void TParamFrameEx::RetranslateUi() {
                                       "Pressure", "Ext Switch",       "Security"};
   for (int i = 0; i < kParamTabCount; ++i) PageControl->setTabText(i, tr(tabs[i]));
   btnPrint->setText(tr("Print"));
-  btnPrint->setToolTip(tr("Printing the summary comes with the report printer."));
   btnShowValues->setText(tr("Show Values"));
   const char* starts[] = {"Start by date", "Start by button", "Start on download"};
   const char* startTexts[] = {

@@ -32,6 +32,7 @@
 #include "foundation/ve_controls.h"
 #include "foundation/ve_edit.h"
 #include "params/parameters_ex.h"
+#include "views/print/report_panel_printer.h"
 
 class QAreaSeries;
 class QChart;
@@ -148,6 +149,14 @@ class TParamFrameEx : public QWidget {
   // Summary: the plan shown now.
   const std::vector<TSummarySection>& SummaryPlan() const { return summaryPlan_; }
   void BuildSummary();
+  // "Print": the sheet in the report preview (A4 portrait, "Page n/N").
+  TReportPageSetup SummaryPageSetup() const;
+  // The sheet as printed: a copy at its full height, the password shown only
+  // when "Show Values" showed it.
+  std::unique_ptr<QWidget> SummaryPrintSheet() const;
+  void PrintSummary();
+  // Runs the preview modally; tests answer it here.
+  std::function<void(TReportPreview&)> ExecPreview;
   // Pressure band as drawn now.
   const std::vector<TBandPoint>& BandPoints() const { return band_; }
   void DrawPressureBand();
@@ -288,6 +297,8 @@ class TParamFrameEx : public QWidget {
   void UpdatePeriodActions();
 
   void RefreshSummaryView();
+  // Fills `sheet` with the heading and the sections of the plan.
+  void FillSummarySheet(QWidget* sheet, bool secretsShown, bool stretch) const;
   // A chart of the band between two boundary series (grey, half transparent).
   static QChart* BandChart(QLineSeries* lower, QLineSeries* upper, QMargins margins, QAreaSeries** band);
 

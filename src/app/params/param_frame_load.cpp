@@ -255,6 +255,7 @@ void TParamFrameEx::BindHandlers() {
     if (i == tabSummary) BuildSummary();
     if (i == tabPressure) DrawPressureBand();
   });
+  connect(btnPrint, &QPushButton::clicked, this, &TParamFrameEx::PrintSummary);
   connect(btnShowValues, &QPushButton::clicked, this, [this] {
     for (QWidget* w : pnlSummary->findChildren<QWidget*>(QStringLiteral("secret"))) w->show();
     btnShowValues->hide();

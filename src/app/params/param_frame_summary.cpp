@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLineSeries>
+#include <QPalette>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -63,17 +64,22 @@ void TParamFrameEx::BuildSummary() {
 void TParamFrameEx::RefreshSummaryView() {
   delete pnlSummary->layout();
   for (QWidget* w : pnlSummary->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
-  auto* v = new QVBoxLayout(pnlSummary);
+  FillSummarySheet(pnlSummary, false, true);
+  btnShowValues->setVisible(true);
+}
+
+void TParamFrameEx::FillSummarySheet(QWidget* sheet, bool secretsShown, bool stretch) const {
+  auto* v = new QVBoxLayout(sheet);
   v->setContentsMargins(4, 4, 4, 4);
   v->setSpacing(1);
-  auto* title = new QLabel(tr("Parameter file summary"), pnlSummary);
+  auto* title = new QLabel(tr("Parameter file summary"), sheet);
   QFont big = title->font();
   big.setBold(true);
   big.setPixelSize(16);
   title->setFont(big);
   v->addWidget(title);
   for (const TSummarySection& s : summaryPlan_) {
-    auto* sec = new QFrame(pnlSummary);
+    auto* sec = new QFrame(sheet);
     sec->setFrameShape(QFrame::StyledPanel);
     sec->setFixedHeight(s.height);
     auto* g = new QGridLayout(sec);
@@ -93,7 +99,7 @@ void TParamFrameEx::RefreshSummaryView() {
       value->setWordWrap(true);
       if (s.id == TSummaryId::Security) {
         value->setObjectName(QStringLiteral("secret"));
-        value->hide();
+        value->setVisible(secretsShown);
       }
       g->addWidget(value, row, 1, Qt::AlignTop);
       ++row;
@@ -103,8 +109,43 @@ void TParamFrameEx::RefreshSummaryView() {
     g->setColumnMinimumWidth(0, 150);
     v->addWidget(sec);
   }
-  v->addStretch(1);
-  btnShowValues->setVisible(true);
+  if (stretch) v->addStretch(1);
+}
+
+TReportPageSetup TParamFrameEx::SummaryPageSetup() const {
+  TReportPageSetup s;
+  s.title = tr("Parameter file summary");
+  s.paper = QPageSize(QPageSize::A4);
+  s.marginsMm = QMarginsF(12.7, 30.48, 12.7, 30.48);
+  s.headerMm = 5.08;
+  s.pageText = tr("Page %1/%2");
+  s.keepSectionsWhole = true;
+  return s;
+}
+
+std::unique_ptr<QWidget> TParamFrameEx::SummaryPrintSheet() const {
+  auto sheet = std::make_unique<QWidget>();
+  sheet->setAttribute(Qt::WA_DontShowOnScreen);
+  sheet->setFont(pnlSummary->font());
+  sheet->setAutoFillBackground(true);
+  QPalette pal = sheet->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  sheet->setPalette(pal);
+  FillSummarySheet(sheet.get(), btnShowValues->isHidden(), false);
+  sheet->layout()->activate();
+  sheet->resize(pnlSummary->maximumWidth(), sheet->sizeHint().height());
+  sheet->layout()->activate();
+  return sheet;
+}
+
+void TParamFrameEx::PrintSummary() {
+  const std::unique_ptr<QWidget> sheet = SummaryPrintSheet();
+  TReportPreview preview(*sheet, SummaryPageSetup(), this);
+  if (ExecPreview) {
+    ExecPreview(preview);
+  } else {
+    preview.exec();
+  }
 }
 
 // ---------------------------------------------------------------- pressure band

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "views/print/report_logo.h"
 
@@ -27,9 +28,27 @@ struct TPageGeometry {
   QRectF content;      // device pixels
   QRectF header;       // device pixels
   double scale = 1;    // device pixels per panel pixel
-  int sliceHeight = 1; // panel pixels per page
+  int sliceHeight = 1; // panel pixels per page at most
+  std::vector<int> starts{0};  // the panel row each page starts at
   int pages = 1;
+  int Start(int page) const { return starts[page]; }
+  int Height(int page, int panelHeight) const {
+    return (page + 1 < pages ? starts[page + 1] : panelHeight) - starts[page];
+  }
 };
+
+// Where the next page starts after one that starts at `top`.
+int NextPageStart(const QWidget& panel, int top, int sliceHeight, bool keepSectionsWhole) {
+  int end = top + sliceHeight;
+  if (!keepSectionsWhole) return end;
+  int breakAt = end;
+  for (const QWidget* section : panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!section->isVisibleTo(&panel)) continue;
+    const int y = section->y();
+    if (y > top && y < end && y + section->height() > end) breakAt = std::min(breakAt, y);
+  }
+  return breakAt;
+}
 
 TPageGeometry GeometryOf(const QWidget& panel, QPrinter& printer, const TReportPageSetup& s) {
   TPageGeometry g;
@@ -42,19 +61,22 @@ TPageGeometry GeometryOf(const QWidget& panel, QPrinter& printer, const TReportP
                     std::max(1.0, std::min(12 * dpmm, g.content.top() - headerTop - 2 * dpmm)));
   g.scale = g.content.width() / std::max(1, panel.width());
   g.sliceHeight = std::max(1, static_cast<int>(std::floor(g.content.height() / g.scale)));
-  g.pages = std::max(1, (panel.height() + g.sliceHeight - 1) / g.sliceHeight);
+  while (g.starts.back() + g.sliceHeight < panel.height())
+    g.starts.push_back(NextPageStart(panel, g.starts.back(), g.sliceHeight, s.keepSectionsWhole));
+  g.pages = static_cast<int>(g.starts.size());
   return g;
 }
 
-void PaintHeader(QPainter& p, const TPageGeometry& g, int page, double dpi) {
+void PaintHeader(QPainter& p, const TPageGeometry& g, const TReportPageSetup& s, int page, double dpi) {
   p.save();
   PaintReportLogo(p, QRectF(g.header.left(), g.header.top(), g.header.height() * 3, g.header.height()));
   QFont f("Liberation Sans");
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(11.0 * dpi / 96))));
   p.setFont(f);
   p.setPen(Qt::black);
-  p.drawText(g.header, Qt::AlignRight | Qt::AlignVCenter,
-             QCoreApplication::translate("TReportPreview", "Page %1 / %2").arg(page).arg(g.pages));
+  const QString format =
+      s.pageText.isEmpty() ? QCoreApplication::translate("TReportPreview", "Page %1 / %2") : s.pageText;
+  p.drawText(g.header, Qt::AlignRight | Qt::AlignVCenter, format.arg(page).arg(g.pages));
   p.restore();
 }
 
@@ -79,9 +101,9 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
   if (!p.begin(&printer)) return 0;
   for (int page = 0; page < g.pages; ++page) {
     if (page > 0) printer.newPage();
-    PaintHeader(p, g, page + 1, printer.resolution());
-    const int y0 = page * g.sliceHeight;
-    const int h = std::min(g.sliceHeight, panel.height() - y0);
+    PaintHeader(p, g, setup, page + 1, printer.resolution());
+    const int y0 = g.Start(page);
+    const int h = g.Height(page, panel.height());
     // A printer would get the panel as one picture of pixels; recorded
     // drawing keeps its texts as text.
     QPicture picture;
@@ -90,8 +112,10 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
       panel.render(&rec, QPoint(0, 0), QRegion(0, y0, panel.width(), h),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
+    // Only this page's rows: nothing of the next page shows below them.
+    const QRectF slice(g.content.topLeft(), QSizeF(g.content.width(), std::min(g.content.height(), h * g.scale)));
     p.save();
-    p.setClipRect(g.content);
+    p.setClipRect(slice);
     p.translate(g.content.topLeft());
     // Playing a picture scales it from its resolution to the printer's.
     const double play = g.scale * picture.logicalDpiX() / printer.logicalDpiX();
@@ -101,7 +125,7 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
     // Graphics views (charts) replay badly from a picture: their scenes are
     // drawn straight onto the page over the recorded view.
     p.save();
-    p.setClipRect(g.content);
+    p.setClipRect(slice);
     p.translate(g.content.topLeft());
     p.scale(g.scale, g.scale);
     p.translate(0, -y0);

@@ -25,6 +25,12 @@ struct TReportPageSetup {
   QMarginsF marginsMm{12.7, 32, 12.7, 12.7};  // left, top, right, bottom
   double headerMm = 6.35;                     // from the paper's top edge to the header
   QPageLayout::Orientation orientation = QPageLayout::Portrait;
+  // The header's page number, %1 the page and %2 the pages; empty for
+  // "Page n / N".
+  QString pageText;
+  // Page breaks fall above a section (a child widget of the panel) that would
+  // be cut, unless it starts the page; else the panel is cut by page height.
+  bool keepSectionsWhole = false;
 };
 
 // Paper, orientation and title of the setup on the printer; the report draws
