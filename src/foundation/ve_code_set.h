@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -19,11 +20,24 @@ namespace tavrilon {
 
 using TCodeSetHandler = std::function<void()>;
 
+// Ticked in full: a grey (partly checked) box counts as not ticked.
+inline bool Ticked(const QAbstractButton* box) {
+  const auto* check = qobject_cast<const QCheckBox*>(box);
+  return check ? check->checkState() == Qt::Checked : box->isChecked();
+}
+
+// A grey box set ticked or unticked leaves the grey state for good: the
+// user's clicks then toggle between ticked and unticked only.
 inline void SetChecked(QAbstractButton* box, bool on, const TCodeSetHandler& handler = {}) {
-  if (box->isChecked() == on) return;
+  if (Ticked(box) == on) return;
   {
     const QSignalBlocker block(box);
-    box->setChecked(on);
+    if (auto* check = qobject_cast<QCheckBox*>(box)) {
+      check->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+      check->setTristate(false);
+    } else {
+      box->setChecked(on);
+    }
   }
   if (handler) handler();
 }

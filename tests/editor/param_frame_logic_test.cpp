@@ -175,6 +175,24 @@ TEST(ValueRules, AccMinimumCapacityAndPie) {
   for (const auto& c : pies) EXPECT_EQ(GSMPieValues(c.enabled, c.entire, c.on, c.period), c.expected) << c.name;
 }
 
+// Every combination: only an enabled box whose full tick disagrees with its
+// group's switch changes, ticked to grey or grey to ticked.
+TEST(SensorGroupTicks, GreyWhileTheGroupIsOff) {
+  using T = TTick;
+  struct Case {
+    bool groupOn, boxOn;
+    TTick tick, expected;
+  } cases[] = {
+      {false, true, T::Ticked, T::Grayed},    {false, true, T::Grayed, T::Grayed},
+      {false, true, T::Unticked, T::Unticked}, {true, true, T::Grayed, T::Ticked},
+      {true, true, T::Ticked, T::Ticked},     {true, true, T::Unticked, T::Unticked},
+      {false, false, T::Ticked, T::Ticked},   {true, false, T::Grayed, T::Grayed},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GrayedTick(c.groupOn, c.boxOn, c.tick), c.expected)
+        << c.groupOn << c.boxOn << static_cast<int>(c.tick);
+}
+
 TEST(PressureRules, SlopeAndBand) {
   EXPECT_DOUBLE_EQ(PressureAt(1000, 20, 0, 2), 960);
   EXPECT_EQ(UpdateSlope(20, 1000, 0, 960), 2.0);

@@ -13,6 +13,7 @@
 #include "app/params/param_frame_ex.h"
 #include "editor_fixtures.h"
 #include "foundation/user_locale.h"
+#include "foundation/ve_code_set.h"
 
 namespace tavrilon {
 namespace {
@@ -421,6 +422,67 @@ TEST(ParamFrameSummary, SectionsFollowTheLoggerAndTheTicks) {
   Loaded without(Basic, noGps);
   EXPECT_EQ(ids(without.f), (std::vector<S>{S::DevDetail, S::Div, S::Acc, S::Temp, S::Rh, S::GSM, S::Security}));
   EXPECT_TRUE(all.f.btnPrint->isEnabled());
+}
+
+// Leaving the GSM sensor group while it is switched off turns its ticks grey;
+// leaving it switched on ticks them again and the twin follows.  A grey box
+// counts as unticked for the model, and a click ticks it for good.
+TEST(ParamFrameSensorGroups, GreyTicksWhileTheGroupIsOff) {
+  test::ScopedDialogs dialogs;
+  Loaded l([](TParametersEx9& p) {
+    Basic(p);
+    p.SetGSMAlarms(TFeatures{TFeature::dfAcc, TFeature::dfTemp});
+  });
+  TParamFrameEx& f = l.f;
+  ASSERT_TRUE(f.cbGSMTemp->isChecked() && f.cbGSMAcc->isChecked() && !f.cbGSMRh->isChecked());
+  ASSERT_TRUE(f.cbGSMRh->isEnabled());
+  f.resize(900, 640);
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
+  f.PageControl->setCurrentIndex(tabGSM);
+  f.cbGSMTemp->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return f.cbGSMTemp->hasFocus(); }));
+
+  // GSM goes off with the group under the focus (its boxes kept, as a
+  // read-only frame keeps them): the focus leaves the group.
+  const auto gsm = [&](bool on) {
+    SetChecked(f.cbGSMEnabled, on);
+    f.gbGSMSensors->setEnabled(on);
+  };
+  gsm(false);
+  ASSERT_TRUE(test::WaitUntil([&] { return !f.gbGSMSensors->isAncestorOf(QApplication::focusWidget()); }));
+  EXPECT_EQ(f.cbGSMTemp->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(f.cbGSMAcc->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(f.cbGSMRh->checkState(), Qt::Unchecked);
+  EXPECT_TRUE(f.cbTempGSM->isChecked());  // GSM is off: the twin stays
+
+  // On again, and left once more: ticked, the twins ticked with them.
+  gsm(true);
+  SetChecked(f.cbAccGSM, false);
+  f.cbGSMTemp->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return f.cbGSMTemp->hasFocus(); }));
+  f.cbGSMEnabled->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return f.cbGSMEnabled->hasFocus(); }));
+  EXPECT_EQ(f.cbGSMTemp->checkState(), Qt::Checked);
+  EXPECT_EQ(f.cbGSMAcc->checkState(), Qt::Checked);
+  EXPECT_TRUE(f.cbAccGSM->isChecked());
+
+  // The user's click on a grey box ticks it; later clicks toggle between
+  // unticked and ticked, never grey.
+  f.cbGSMTemp->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return f.cbGSMTemp->hasFocus(); }));
+  gsm(false);
+  ASSERT_EQ(f.cbGSMTemp->checkState(), Qt::PartiallyChecked);
+  gsm(true);
+  QTest::mouseClick(f.cbGSMTemp, Qt::LeftButton, {}, QPoint(8, f.cbGSMTemp->height() / 2));
+  EXPECT_EQ(f.cbGSMTemp->checkState(), Qt::Checked);
+  QTest::mouseClick(f.cbGSMTemp, Qt::LeftButton, {}, QPoint(8, f.cbGSMTemp->height() / 2));
+  EXPECT_EQ(f.cbGSMTemp->checkState(), Qt::Unchecked);
+  EXPECT_FALSE(f.cbTempGSM->isChecked());
+  QTest::mouseClick(f.cbGSMTemp, Qt::LeftButton, {}, QPoint(8, f.cbGSMTemp->height() / 2));
+  EXPECT_EQ(f.cbGSMTemp->checkState(), Qt::Checked);
+  EXPECT_TRUE(f.cbTempGSM->isChecked());
 }
 
 // The sheet on paper: its heading, the values the logger gets, "Page n/N" in

@@ -96,6 +96,20 @@ TEST(CodeSet, HandlerRunsOnlyWhenTheValueChanges) {
   } cases[] = {
       {"tick", [&] { SetChecked(&box, true, count); }, 1},
       {"tick again", [&] { SetChecked(&box, true, count); }, 0},
+      {"grey",
+       [&] {
+         const QSignalBlocker block(&box);
+         box.setCheckState(Qt::PartiallyChecked);
+       },
+       0},
+      {"a grey box is not ticked: ticking it is a change and ends the grey state",
+       [&] {
+         EXPECT_FALSE(Ticked(&box));
+         SetChecked(&box, true, count);
+         EXPECT_EQ(box.checkState(), Qt::Checked);
+         EXPECT_FALSE(box.isTristate());
+       },
+       1},
       {"untick", [&] { SetChecked(&box, false, count); }, 1},
       {"text", [&] { SetText(&edit, "12", count); }, 1},
       {"same text", [&] { SetText(&edit, "12", count); }, 0},

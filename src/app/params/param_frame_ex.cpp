@@ -80,7 +80,7 @@ TParamFrameEx::TParamFrameEx(QWidget* parent) : QWidget(parent), params_(std::ma
   RetranslateUi();
 }
 
-TParamFrameEx::~TParamFrameEx() = default;
+TParamFrameEx::~TParamFrameEx() { disconnect(focusLink_); }
 
 void TParamFrameEx::BuildUi() {
   auto* layout = new QVBoxLayout(this);

@@ -270,6 +270,8 @@ class TParamFrameEx : public QWidget {
   void GSMExit();
   bool GuardRefuses(int feature, std::optional<int> slot);
   void SensorBoxExit(QCheckBox* box, bool gps);
+  // Exit of the GPS or GSM sensor group: grey ticks while the group is off.
+  void GraySensorGroup(QGroupBox* group);
   void StoreBoxExit(QCheckBox* box, bool gps);
   void LoadAPNList();
 
@@ -316,6 +318,8 @@ class TParamFrameEx : public QWidget {
   std::vector<TTwinLink> links_;
   TGGVTableModel* periodsModel_ = nullptr;
   std::vector<TSummarySection> summaryPlan_;
+  // Leaving the sensor groups; cut before the controls go.
+  QMetaObject::Connection focusLink_;
   std::vector<TBandPoint> band_;
   QLineSeries* bandLower_ = nullptr;
   QLineSeries* bandUpper_ = nullptr;

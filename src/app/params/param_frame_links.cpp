@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include "app/options/apn_list.h"
 #include "app/params/param_frame_ex.h"
@@ -289,15 +290,15 @@ void TParamFrameEx::FunctionExit(QCheckBox* box) {
 
 void TParamFrameEx::LinkClicked(const TTwinLink& link) {
   if (!link.gate->isChecked()) return;
-  if (!link.clicked->isChecked()) {
+  if (!Ticked(link.clicked)) {
     if (link.guard && GuardRefuses(link.guard->first, link.guard->second)) {
       SetChecked(link.clicked, true);
       return;
     }
-    if (ShowTabMsg && link.twin->isChecked())
+    if (ShowTabMsg && Ticked(link.twin))
       Info(Tr(link.first) + Tr(" will be deactivated on tab:\n\r") + Tr(link.second));
   }
-  SetChecked(link.twin, link.clicked->isChecked() && link.condition->isChecked());
+  SetChecked(link.twin, Ticked(link.clicked) && link.condition->isChecked());
 }
 
 void TParamFrameEx::SensorBoxExit(QCheckBox* box, bool gps) {
@@ -305,12 +306,39 @@ void TParamFrameEx::SensorBoxExit(QCheckBox* box, bool gps) {
   if (ordinal < 0 || ordinal > 31) return;
   TFeatures bits = gps ? params_->GPSSensors() : params_->GSMAlarms();
   const auto f = static_cast<TFeature>(ordinal);
-  if (box->isEnabled() && box->isChecked()) {
+  if (box->isEnabled() && Ticked(box)) {
     bits.Include(f);
   } else {
     bits.Exclude(f);
   }
   gps ? params_->SetGPSSensors(bits) : params_->SetGSMAlarms(bits);
+}
+
+void TParamFrameEx::GraySensorGroup(QGroupBox* group) {
+  // The group's and the boxes' own switch (set by setEnabled), whatever the
+  // tab around them says.
+  const bool groupOn = !group->testAttribute(Qt::WA_ForceDisabled);
+  for (QCheckBox* box : group->findChildren<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const Qt::CheckState state = box->checkState();
+    const TTick tick = state == Qt::Checked          ? TTick::Ticked
+                       : state == Qt::PartiallyChecked ? TTick::Grayed
+                                                       : TTick::Unticked;
+    const TTick next = GrayedTick(groupOn, !box->testAttribute(Qt::WA_ForceDisabled), tick);
+    if (next == tick) continue;
+    const auto clicked = [this, box] {
+      for (const TTwinLink& link : links_)
+        if (link.clicked == box) LinkClicked(link);
+    };
+    if (next == TTick::Ticked) {
+      SetChecked(box, true, clicked);
+    } else {
+      {
+        const QSignalBlocker block(box);
+        box->setCheckState(Qt::PartiallyChecked);
+      }
+      clicked();
+    }
+  }
 }
 
 void TParamFrameEx::StoreBoxExit(QCheckBox* box, bool gps) {

@@ -1,5 +1,6 @@
 // Loading the controls from the model, writing each edit back, the value
 // corrections and the record-period rules.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -96,6 +97,18 @@ void TParamFrameEx::BindHandlers() {
       OnExit(box, [this, box] { FunctionExit(box); });
     }
   }
+  // Leaving a sensor group (the boxes' own exits run first).
+  focusLink_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    for (QGroupBox* group : {gbGPSSensors, gbGSMSensors})
+      if (old && group->isAncestorOf(old) && !(now && group->isAncestorOf(now))) GraySensorGroup(group);
+  });
+  // A grey box the user clicks is ticked and from then on toggles between
+  // ticked and unticked only.
+  for (QGroupBox* group : {gbGPSSensors, gbGSMSensors})
+    for (QCheckBox* box : group->findChildren<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly))
+      connect(box, &QCheckBox::stateChanged, box, [box](int state) {
+        if (state != Qt::PartiallyChecked) box->setTristate(false);
+      });
   // Twin boxes and their exits.
   for (size_t i = 0; i < links_.size(); ++i)
     connect(links_[i].clicked, &QCheckBox::clicked, this, [this, i] { LinkClicked(links_[i]); });

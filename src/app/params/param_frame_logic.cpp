@@ -122,6 +122,13 @@ int UserInfoCapacity(int userDataSize, int descriptionLength) {
   return std::max(0, userDataSize - descriptionLength - (descriptionLength > 0 ? 1 : 0));
 }
 
+TTick GrayedTick(bool groupEnabled, bool boxEnabled, TTick tick) {
+  if (!boxEnabled || (tick == TTick::Ticked) == groupEnabled) return tick;
+  if (tick == TTick::Ticked) return TTick::Grayed;
+  if (tick == TTick::Grayed) return TTick::Ticked;
+  return tick;
+}
+
 TPieValues GSMPieValues(bool chartEnabled, bool entireTimespan, double onDays, double periodDays) {
   if (!chartEnabled) return {1, 0};
   if (entireTimespan) return {0, 1};

@@ -51,6 +51,15 @@ double ClampAccLevel(double minRegLimit, double accRes);
 // never below 0.
 int UserInfoCapacity(int userDataSize, int descriptionLength);
 
+// ---------------------------------------------------------------- sensor groups
+
+enum class TTick { Unticked, Ticked, Grayed };
+// The tick a sensor box of the GPS or GSM group takes when the focus leaves
+// the group: while the group is switched off its ticked boxes turn grey (kept
+// but not in use), and once it is on again its grey boxes are ticked.  A
+// disabled box keeps its tick.
+TTick GrayedTick(bool groupEnabled, bool boxEnabled, TTick tick);
+
 // ---------------------------------------------------------------- GSM pie
 
 struct TPieValues {
