@@ -57,6 +57,15 @@ struct Loaded {
   TParamFrameEx f;
 };
 
+// The frame shown as the active window (the focus needs one) on `tab`.
+bool ShownOn(TParamFrameEx& f, int tab) {
+  f.resize(900, 640);
+  f.show();
+  f.activateWindow();
+  f.PageControl->setCurrentIndex(tab);
+  return test::WaitUntil([&] { return QApplication::activeWindow() == &f; });
+}
+
 const std::string kUsed = " is used by GSM tab and can not be disabled. Disable use on GSM tab in order to disable.";
 
 TEST(ParamFrameSwitches, SequencesAndGuards) {
@@ -245,11 +254,7 @@ TEST(ParamFrameCorrections, EnteredValuesAreCorrected) {
     const QString dot = QString(UserDecimalSeparator());
     // Below the minimum of 0.3, which counts as 0.2: the edit shows 0.2 and
     // gets the focus back.
-    f.resize(900, 640);
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
-    f.PageControl->setCurrentIndex(tabAcc);
+    ASSERT_TRUE(ShownOn(f, tabAcc));
     f.edtAccLevelY->setFocus();
     f.edtAccLevelY->setText("0" + dot + "1");
     f.edtAccTimeY->setFocus();
@@ -436,11 +441,7 @@ TEST(ParamFrameSensorGroups, GreyTicksWhileTheGroupIsOff) {
   TParamFrameEx& f = l.f;
   ASSERT_TRUE(f.cbGSMTemp->isChecked() && f.cbGSMAcc->isChecked() && !f.cbGSMRh->isChecked());
   ASSERT_TRUE(f.cbGSMRh->isEnabled());
-  f.resize(900, 640);
-  f.show();
-  f.activateWindow();
-  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
-  f.PageControl->setCurrentIndex(tabGSM);
+  ASSERT_TRUE(ShownOn(f, tabGSM));
   f.cbGSMTemp->setFocus();
   ASSERT_TRUE(test::WaitUntil([&] { return f.cbGSMTemp->hasFocus(); }));
 
@@ -456,6 +457,7 @@ TEST(ParamFrameSensorGroups, GreyTicksWhileTheGroupIsOff) {
   EXPECT_EQ(f.cbGSMAcc->checkState(), Qt::PartiallyChecked);
   EXPECT_EQ(f.cbGSMRh->checkState(), Qt::Unchecked);
   EXPECT_TRUE(f.cbTempGSM->isChecked());  // GSM is off: the twin stays
+  test::SaveScreenshot(f, "param-gsm-grey-ticks");
 
   // On again, and left once more: ticked, the twins ticked with them.
   gsm(true);
