@@ -38,6 +38,10 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
   // when empty): a transfer into a working file beside its target shows the target.
   void SetShownName(const std::string& name);
   std::string ShownName() const;
+  // How long each exchange of the transfer waits for its reply (15000 ms
+  // unless set); a line known to be fast may use less.
+  void SetReplyTimeout(uint32_t ms) { replyTimeoutMs_ = ms; }
+  uint32_t ReplyTimeout() const { return replyTimeoutMs_; }
 
  protected:
   virtual TPDUCode RequestCode(TPDUCode code) const { return code; }
@@ -47,6 +51,11 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
   // Stores the stream as the result (nothing when it was let go of).
   void FinishWithStream();
   void ReleaseStream();
+  // Called when a download has ended as the protocol wants it; raises when the
+  // received data cannot be the file (the transfer then fails).
+  virtual void CheckReceived() {}
+  // The received data, read back from the stream.
+  Bytes ReceivedBytes();
 
   std::string tqFile_;
   std::string pcFile_;
@@ -55,6 +64,7 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
 
  private:
   std::string shownName_;
+  uint32_t replyTimeoutMs_ = kDefaultTimeoutMs;
   std::mutex resultMutex_;
   TStreamPtr resultStream_;
 };
@@ -64,6 +74,16 @@ class TGetFile : public TStreamCommand {
   using TStreamCommand::TStreamCommand;
   void Execute() override;
   std::string ClassName() const override { return "Get File"; }
+};
+
+// The download of a recording: a file that does not form a whole chain of
+// blocks was damaged on its way and fails the command instead of being kept.
+class TGetRecording : public TGetFile {
+ public:
+  using TGetFile::TGetFile;
+
+ protected:
+  void CheckReceived() override;
 };
 
 class TSendFile : public TStreamCommand {
