@@ -1,7 +1,7 @@
 // Downloads of a 64 KiB recording over a noisy line: how often each framing
 // ends byte-exact, as a reported failure, or silently wrong, at bit error
 // rates from 0 to 1e-3 in both directions.  The simulated logger sits on an
-// unpaced pseudo-terminal; each exchange waits 250 ms for its reply (the
+// unpaced pseudo-terminal; each exchange waits 100 ms for its reply (the
 // commands' 15 s would make a cell take hours), so the times are those of a
 // fast line, not of a 19200-baud one.
 //
@@ -57,6 +57,7 @@ void BM_NoisyDownload(benchmark::State& state, int protocol, double ber) {
   s.seed = static_cast<uint64_t>(1000 * protocol + (ber > 0 ? static_cast<int>(-std::log10(ber) + 0.5) : 0));
   s.downloads = EnvInt("TAVRILON_NOISE_DOWNLOADS", 200);
   s.budget = std::chrono::seconds(EnvInt("TAVRILON_NOISE_BUDGET_S", 60));
+  s.replyTimeoutMs = 100;
   sim::TSoakResult r;
   for (auto _ : state) r = sim::RunDownloadSoak(s, Recording());
   if (!r.setupFailure.empty()) {
