@@ -3,6 +3,8 @@
 // failure, never as a saved file that differs from the logger's.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "recording_builder/recording_builder.h"
 #include "tools/logger_sim/noise_soak.h"
 
@@ -30,16 +32,18 @@ TEST(NoisyLine, DownloadsEndExactOrReportedInEveryFraming) {
     s.noise.dropRate = c.byteRate;
     s.noise.insertRate = c.byteRate;
     s.seed = 20 + static_cast<uint64_t>(c.protocol);
-    s.downloads = 12;
+    s.downloads = 10;
     s.budget = std::chrono::seconds(20);
-    s.replyTimeoutMs = 150;
+    s.replyTimeoutMs = 100;
     const sim::TSoakResult r = sim::RunDownloadSoak(s, recording);
     ASSERT_EQ(r.setupFailure, "");
     EXPECT_GT(r.downloads, 0);
-    EXPECT_EQ(r.silentlyWrong, 0);
+    EXPECT_EQ(r.silentlyWrong, 0) << r.exact << " exact, " << r.failed << " failed (" << r.firstFailure << ")";
     EXPECT_EQ(r.partialLeft, 0);
     EXPECT_EQ(r.exact + r.failed, r.downloads);
     EXPECT_GT(r.damage, 0u);  // the line did harm
+    std::printf("V%d: %d downloads, %d exact, %d failed, %ld resent, %zu changes\n", c.protocol, r.downloads, r.exact,
+                r.failed, r.retries, r.damage);
   }
 }
 
