@@ -346,12 +346,15 @@ TEST_F(DeviceTest, DownloadThatLostOrRepeatedABlockFails) {
   const Bytes dat = PatternBytes(4000);
   recording.insert(recording.end(), {'D', 'A', 'T', 2, static_cast<uint8_t>(dat.size()), static_cast<uint8_t>(dat.size() >> 8)});
   recording.insert(recording.end(), dat.begin(), dat.end());  // 4112 bytes: five blocks on the wire
+  // A file the logger itself ended inside its last block.
+  const Bytes cutByLogger(recording.begin(), recording.end() - 100);
   struct Case {
     const char* name;
     bool reportSize;
     bool asRecording;
     sim::TFaultKind fault;
     std::string failure;
+    const Bytes* file = nullptr;  // the recording when none
   } cases[] = {
       {"block lost, size announced", true, false, sim::TFaultKind::SkipBlock,
        "The device sent 3088 of the 4112 bytes it announced for DATA.DAT"},
@@ -363,11 +366,14 @@ TEST_F(DeviceTest, DownloadThatLostOrRepeatedABlockFails) {
        "The data read from DATA.DAT is damaged: No block header at offset 4112 of 5136 bytes"},
       {"intact, no size, recording", false, true, sim::TFaultKind::DuplicateFrame, ""},
       {"intact, size announced, recording", true, true, sim::TFaultKind::DuplicateFrame, ""},
+      {"cut by the logger, size announced, recording", true, true, sim::TFaultKind::DuplicateFrame, "",
+       &cutByLogger},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const Bytes& file = c.file ? *c.file : recording;
     Start({.reportSize = c.reportSize});
-    WriteFile(folder_ + "/DATA.DAT", recording);
+    WriteFile(folder_ + "/DATA.DAT", file);
     Run(std::make_shared<TConnect>());
     // The third data block is the one hit.
     device_->InjectFault({sim::TFaultKind::DuplicateFrame, TPDUCode::pcAck, 2});
@@ -377,7 +383,7 @@ TEST_F(DeviceTest, DownloadThatLostOrRepeatedABlockFails) {
                                                   : std::make_shared<TGetFile>("DATA.DAT", stream);
     Run(get);
     EXPECT_EQ(FailureOf(*get), c.failure);
-    if (c.failure.empty()) EXPECT_EQ(stream->str(), std::string(recording.begin(), recording.end()));
+    if (c.failure.empty()) EXPECT_EQ(stream->str(), std::string(file.begin(), file.end()));
     TearDown();
   }
 }

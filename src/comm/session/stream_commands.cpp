@@ -91,7 +91,8 @@ void TStreamCommand::ReceiveStream() {
     request.SetData(AsciiBytes(tqFile_));
     TPDU reply = SendAndWait(request, replyTimeoutMs_);
     CheckResponseCode(reply, TPDUCode::pcAck);
-    std::optional<uint64_t> size;
+    std::optional<uint64_t>& size = announcedSize_;
+    size.reset();
     if (reply.Data().size() == 4) {
       size = Le32(reply.Data().data());
       UpdateProgress("P>", {0, static_cast<int64_t>(*size)});
@@ -153,6 +154,7 @@ Bytes TStreamCommand::ReceivedBytes() {
 }
 
 void TGetRecording::CheckReceived() {
+  if (AnnouncedSize()) return;
   const std::string fault = BlockChainFault(ReceivedBytes());
   if (!fault.empty()) throw ECommandException(Fmt("The data read from %s is damaged: %s", tqFile_, fault));
 }

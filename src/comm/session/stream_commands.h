@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "comm/session/base_command.h"
@@ -54,6 +55,8 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
   // Called when a download has ended as the protocol wants it; raises when the
   // received data cannot be the file (the transfer then fails).
   virtual void CheckReceived() {}
+  // The file size the device announced for the last download, if it did.
+  std::optional<uint64_t> AnnouncedSize() const { return announcedSize_; }
   // The received data, read back from the stream.
   Bytes ReceivedBytes();
 
@@ -65,6 +68,7 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
  private:
   std::string shownName_;
   uint32_t replyTimeoutMs_ = kDefaultTimeoutMs;
+  std::optional<uint64_t> announcedSize_;
   std::mutex resultMutex_;
   TStreamPtr resultStream_;
 };
@@ -76,8 +80,11 @@ class TGetFile : public TStreamCommand {
   std::string ClassName() const override { return "Get File"; }
 };
 
-// The download of a recording: a file that does not form a whole chain of
-// blocks was damaged on its way and fails the command instead of being kept.
+// The download of a recording.  When the device announces no size, a lost or
+// repeated block shows only in the file's chain of blocks: a file that is not
+// a whole chain was damaged on its way and fails the command instead of being
+// kept.  (With a size, the size decides, and a file the logger itself cut
+// short stays readable as before.)
 class TGetRecording : public TGetFile {
  public:
   using TGetFile::TGetFile;
