@@ -149,9 +149,10 @@ TEST_F(ReadData, ARecordingThatLostABlockOnTheWayIsNotSaved) {
   EXPECT_EQ(ReadDataFromDevice(Env(), Host(), kCaption, nullptr), TBatchOutcome::Failed);
   const auto texts = dialogs->Texts();
   ASSERT_EQ(texts.size(), 2u);
+  const auto size = static_cast<int64_t>(recording_.dat.size());
   EXPECT_EQ(texts[1], Fmt("Read Data From Tavrilon Device failed: The device sent %d of the %d bytes it announced "
                           "for DATA.DAT",
-                          static_cast<int64_t>(recording_.dat.size() - 1024), static_cast<int64_t>(recording_.dat.size())));
+                          size - 1024, size));
   EXPECT_EQ(Snapshot(pc_), before);
   EXPECT_EQ(ports_->PortInUse(), "");
 }

@@ -344,7 +344,7 @@ TEST_F(DeviceTest, DownloadThatLostOrRepeatedABlockFails) {
   Bytes recording{'P', 'A', 'R', 8, 100, 0};
   recording.resize(106, 0x11);
   const Bytes dat = PatternBytes(4000);
-  recording.insert(recording.end(), {'D', 'A', 'T', 2, static_cast<uint8_t>(dat.size()), static_cast<uint8_t>(dat.size() >> 8)});
+  recording.insert(recording.end(), {'D', 'A', 'T', 2, 0xA0, 0x0F});  // 4000 bytes follow
   recording.insert(recording.end(), dat.begin(), dat.end());  // 4112 bytes: five blocks on the wire
   // A file the logger itself ended inside its last block.
   const Bytes cutByLogger(recording.begin(), recording.end() - 100);
