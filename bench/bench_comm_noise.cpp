@@ -72,6 +72,7 @@ void BM_NoisyDownload(benchmark::State& state, int protocol, double ber) {
   state.counters["mean_retries"] = static_cast<double>(r.retries) / n;
   state.counters["mean_s"] = r.seconds / n;
   state.counters["seed"] = static_cast<double>(s.seed);
+  state.counters["reconnects"] = r.reconnects;
   std::lock_guard<std::mutex> l(g_rowsMutex);
   g_rows.push_back({protocol, ber, s.seed, r});
 }
@@ -79,17 +80,17 @@ void BM_NoisyDownload(benchmark::State& state, int protocol, double ber) {
 void PrintTable() {
   std::lock_guard<std::mutex> l(g_rowsMutex);
   if (g_rows.empty()) return;
-  std::printf("\n%-4s %-7s %6s %9s %6s %7s %8s %8s %9s %7s  %s\n", "", "BER", "seed", "downloads", "exact",
-              "failed", "silently", "partial", "mean", "mean", "first failure");
-  std::printf("%-4s %-7s %6s %9s %6s %7s %8s %8s %9s %7s\n", "", "", "", "", "", "", "wrong", "left",
-              "retries", "s");
+  std::printf("\n%-4s %-7s %6s %9s %6s %7s %8s %8s %9s %7s %6s  %s\n", "", "BER", "seed", "downloads", "exact",
+              "failed", "silently", "partial", "mean", "mean", "re-", "first failure");
+  std::printf("%-4s %-7s %6s %9s %6s %7s %8s %8s %9s %7s %6s\n", "", "", "", "", "", "", "wrong", "left",
+              "retries", "s", "conn.");
   for (const Row& row : g_rows) {
     const double n = row.r.downloads > 0 ? row.r.downloads : 1;
     std::string why = row.r.firstFailure.substr(0, row.r.firstFailure.find_first_of("\r\n"));
-    std::printf("V%-3d %-7.0e %6llu %9d %6d %7d %8d %8d %9.1f %7.3f  %s\n", row.protocol, row.ber,
+    std::printf("V%-3d %-7.0e %6llu %9d %6d %7d %8d %8d %9.1f %7.3f %6d  %s\n", row.protocol, row.ber,
                 static_cast<unsigned long long>(row.seed), row.r.downloads, row.r.exact, row.r.failed,
                 row.r.silentlyWrong, row.r.partialLeft, static_cast<double>(row.r.retries) / n, row.r.seconds / n,
-                why.c_str());
+                row.r.reconnects, why.c_str());
   }
 }
 

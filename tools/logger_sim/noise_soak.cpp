@@ -2,10 +2,10 @@
 
 #include <stdlib.h>
 
-#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "comm/links/configuration.h"
 #include "comm/session/basic_api.h"
@@ -118,12 +118,28 @@ TSoakResult RunDownloadSoak(const TSoakSettings& settings, const Bytes& recordin
     return result;
   }
 
+  // The keep-alive between downloads can fail on a noisy line and close the
+  // link; the next download then starts with a new connection, made on a clean line.
+  auto context = rig.api->GetSession()->GetContext();
+  auto reconnect = [&] {
+    if (context->ContextState() == TSessionContextState::csConnected) return;
+    const bool was = noise->Enabled();
+    noise->SetEnabled(false);
+    try {
+      rig.api->Connect()->WaitForResult();
+      ++result.reconnects;
+    } catch (const std::exception&) {
+    }
+    noise->SetEnabled(was);
+  };
+
   const std::string target = rig.pcFolder + "/DATA.DAT";
   const std::string working = target + ".part";
   // One download; true when the command reported success.
   auto download = [&](std::string& failure) {
     std::error_code ec;
     fs::remove(target, ec);
+    reconnect();
     auto get = std::make_shared<TGetRecording>("DATA.DAT", working, "Read data");
     get->SetReplyTimeout(settings.replyTimeoutMs);
     get->QueueCommand(rig.api->GetSession());

@@ -30,6 +30,7 @@ struct TSoakResult {
   int failed = 0;
   int silentlyWrong = 0;
   int partialLeft = 0;      // failures that left a file under the recording's name
+  int reconnects = 0;       // the link had been closed (a failed keep-alive) and was made again
   long retries = 0;         // requests sent again unchanged, in all
   double seconds = 0;       // time of all downloads
   size_t damage = 0;        // changes the line made, both directions
