@@ -44,8 +44,12 @@ std::optional<TPDU> TProtocol::Decode(ByteSpan bytes, bool accumulate) {
 
 Bytes TProtocol::Encode(TPDU& unit) {
   if (onEncode_) onEncode_(*this, unit);
-  // A new request makes whatever is still waiting in the receive buffer stale.
+  // A new request makes whatever is still waiting in the receive buffer stale,
+  // and so an error marker that came with no unit after it: it answered an
+  // earlier request and must not fail this one before its reply can arrive.
+  // (A pending acknowledge marker stays: it tells the sender to wait.)
   buffer_.clear();
+  receivedError_ = false;
   Bytes out;
   out.reserve(unit.Data().size() + unit.Data().size() / 8 + 32);
   WriteFrame(unit, out);

@@ -134,6 +134,29 @@ TEST_F(ReadData, AFailedReadPutsThePcFolderBackAndSaysWhy) {
   }
 }
 
+// A logger that passes over a block of the recording (it took a damaged
+// acknowledge for another) sends well-formed frames throughout: the read
+// fails and the PC folder keeps its old recording.
+TEST_F(ReadData, ARecordingThatLostABlockOnTheWayIsNotSaved) {
+  ScopedDialogs dialogs;
+  Start();
+  FillPcFolder();
+  const auto before = Snapshot(pc_);
+  // The status takes three acknowledges, the recording's first two pass: the third is misread.
+  device_->InjectFault({sim::TFaultKind::DuplicateFrame, TPDUCode::pcAck, 5});
+  device_->InjectFault({sim::TFaultKind::SkipBlock, TPDUCode::pcAck});
+  dialogs->AnswerFile(Trip());
+  EXPECT_EQ(ReadDataFromDevice(Env(), Host(), kCaption, nullptr), TBatchOutcome::Failed);
+  const auto texts = dialogs->Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  const auto size = static_cast<int64_t>(recording_.dat.size());
+  EXPECT_EQ(texts[1], Fmt("Read Data From Tavrilon Device failed: The device sent %d of the %d bytes it announced "
+                          "for DATA.DAT",
+                          size - 1024, size));
+  EXPECT_EQ(Snapshot(pc_), before);
+  EXPECT_EQ(ports_->PortInUse(), "");
+}
+
 TEST_F(ReadData, AnEepromChecksumErrorAnsweredIgnoreStillReads) {
   ScopedDialogs dialogs;
   Start();

@@ -84,9 +84,11 @@ TEST_F(CommandTest, FaultsAreRecoveredOrReported) {
       EXPECT_EQ(cmd->GetResult(), "Time:20261212103000");
     }
     EXPECT_EQ(device_->CountRequests(TPDUCode::pcTime) - before, k.requests);
-    // Whatever the fault left behind does not disturb the next exchange.
+    // Whatever the fault left behind does not disturb the next exchange, also
+    // when that one's first reply is lost on the way.
     device_->ClearFaults();
-    auto next = Exchange(TPDUCode::pcTime, 200, 0);
+    device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcTime});
+    auto next = Exchange(TPDUCode::pcTime, 200, 1);
     EXPECT_EQ(FailureOf(*next), "");
   }
 }

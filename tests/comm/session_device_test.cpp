@@ -336,6 +336,58 @@ TEST_F(DeviceTest, DownloadWithoutEndIsCappedAtTheAnnouncedSize) {
   EXPECT_LT(device_->CountRequests(TPDUCode::pcAck), 10u);
 }
 
+// A logger that misreads one acknowledge of a download passes over a block or
+// sends one again, with correct frames and numbers.  The announced size shows
+// it; without a size the recording's block chain does.  Neither may end as a
+// saved file that differs from the logger's.
+TEST_F(DeviceTest, DownloadThatLostOrRepeatedABlockFails) {
+  Bytes recording{'P', 'A', 'R', 8, 100, 0};
+  recording.resize(106, 0x11);
+  const Bytes dat = PatternBytes(4000);
+  recording.insert(recording.end(), {'D', 'A', 'T', 2, 0xA0, 0x0F});  // 4000 bytes follow
+  recording.insert(recording.end(), dat.begin(), dat.end());  // 4112 bytes: five blocks on the wire
+  // A file the logger itself ended inside its last block.
+  const Bytes cutByLogger(recording.begin(), recording.end() - 100);
+  struct Case {
+    const char* name;
+    bool reportSize;
+    bool asRecording;
+    sim::TFaultKind fault;
+    std::string failure;
+    const Bytes* file = nullptr;  // the recording when none
+  } cases[] = {
+      {"block lost, size announced", true, false, sim::TFaultKind::SkipBlock,
+       "The device sent 3088 of the 4112 bytes it announced for DATA.DAT"},
+      {"block repeated, size announced", true, false, sim::TFaultKind::RepeatBlock,
+       "The device sent more than the 4112 bytes it announced for DATA.DAT"},
+      {"block lost, no size, recording", false, true, sim::TFaultKind::SkipBlock,
+       "The data read from DATA.DAT is damaged: Block DAT at offset 106 runs 1024 bytes past the end of the file"},
+      {"block repeated, no size, recording", false, true, sim::TFaultKind::RepeatBlock,
+       "The data read from DATA.DAT is damaged: No block header at offset 4112 of 5136 bytes"},
+      {"intact, no size, recording", false, true, sim::TFaultKind::DuplicateFrame, ""},
+      {"intact, size announced, recording", true, true, sim::TFaultKind::DuplicateFrame, ""},
+      {"cut by the logger, size announced, recording", true, true, sim::TFaultKind::DuplicateFrame, "",
+       &cutByLogger},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes& file = c.file ? *c.file : recording;
+    Start({.reportSize = c.reportSize});
+    WriteFile(folder_ + "/DATA.DAT", file);
+    Run(std::make_shared<TConnect>());
+    // The third data block is the one hit.
+    device_->InjectFault({sim::TFaultKind::DuplicateFrame, TPDUCode::pcAck, 2});
+    device_->InjectFault({c.fault, TPDUCode::pcAck});
+    auto stream = std::make_shared<std::stringstream>();
+    std::shared_ptr<TGetFile> get = c.asRecording ? std::make_shared<TGetRecording>("DATA.DAT", stream)
+                                                  : std::make_shared<TGetFile>("DATA.DAT", stream);
+    Run(get);
+    EXPECT_EQ(FailureOf(*get), c.failure);
+    if (c.failure.empty()) EXPECT_EQ(stream->str(), std::string(file.begin(), file.end()));
+    TearDown();
+  }
+}
+
 Bytes FirmwareFile(uint32_t length, size_t fileSize) {
   Bytes f = PatternBytes(fileSize, 99);
   if (fileSize >= 12) {

@@ -215,6 +215,12 @@ void TLoggerSim::Handle(const TPDU& request, Bytes& out) {
     frame = Frame(*reply, false);
   } else {
     if (fault && fault->kind == TFaultKind::EndlessData) endless_ = true;
+    if (fault && download_ && !download_->eofSent) {
+      if (fault->kind == TFaultKind::SkipBlock)
+        download_->pos = std::min(download_->pos + 1024, download_->data.size());
+      else if (fault->kind == TFaultKind::RepeatBlock)
+        download_->pos -= std::min<size_t>(download_->pos, 1024);
+    }
     reply = Answer(request);
     if (reply) frame = Frame(*reply, false);
   }

@@ -33,6 +33,10 @@ enum class TFaultKind {
   ErrorReply,      // an error reply with `errorCode` instead of the answer
   EndlessData,     // a download never ends: data blocks follow without end marker
   InitFlood,       // the reply is preceded by `count` pcInit units
+  // A download step misread by the device (a damaged acknowledge it took for
+  // another one): it passes over the next block, or sends the last one again.
+  SkipBlock,
+  RepeatBlock,
 };
 
 struct TFault {

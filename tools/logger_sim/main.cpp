@@ -1,5 +1,7 @@
 // Runs a simulated logger on a pseudo-terminal until it is stopped:
-//   logger_sim [--protocol 1|2|3] [--baud N] [--password P] [--version V3] FOLDER
+//   logger_sim [--protocol 1|2|3] [--baud N] [--password P] [--version V3]
+//              [--ber RATE] [--seed N] FOLDER
+// --ber flips bits at that rate in both directions (seeded by --seed).
 // The port name to open is printed on the first line.
 #include <csignal>
 #include <cstdio>
@@ -18,6 +20,8 @@ void OnSignal(int) { g_stop = 1; }
 int main(int argc, char** argv) {
   tavrilon::sim::TLoggerOptions options;
   int baud = 0;
+  double ber = 0;
+  unsigned long long seed = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -27,6 +31,10 @@ int main(int argc, char** argv) {
       baud = std::atoi(next().c_str());
     else if (a == "--password")
       options.password = next();
+    else if (a == "--ber")
+      ber = std::strtod(next().c_str(), nullptr);
+    else if (a == "--seed")
+      seed = std::strtoull(next().c_str(), nullptr, 10);
     else if (a == "--version")
       options.versionReply = next();
     else
@@ -37,6 +45,11 @@ int main(int argc, char** argv) {
   if (!logger.Ok()) {
     std::fprintf(stderr, "cannot open a pseudo-terminal\n");
     return 1;
+  }
+  if (ber > 0) {
+    tavrilon::sim::TNoiseSettings noise;
+    noise.bitErrorRate = ber;
+    logger.SetNoise(std::make_shared<tavrilon::sim::TLineNoise>(seed, noise, noise));
   }
   std::printf("%s\n", logger.PortName().c_str());
   std::fflush(stdout);

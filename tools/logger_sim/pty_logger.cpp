@@ -28,6 +28,16 @@ TPtyLogger::~TPtyLogger() {
   pty_.Stop();
 }
 
+void TPtyLogger::SetNoise(std::shared_ptr<TLineNoise> noise) {
+  std::lock_guard<std::mutex> l(noiseMutex_);
+  noise_ = std::move(noise);
+}
+
+std::shared_ptr<TLineNoise> TPtyLogger::Noise() const {
+  std::lock_guard<std::mutex> l(noiseMutex_);
+  return noise_;
+}
+
 void TPtyLogger::Run() {
   const auto byteTime = baud_ > 0 ? std::chrono::duration<double>(10.0 / baud_) : std::chrono::duration<double>(0);
   auto wire = [&](size_t n) { return std::chrono::duration_cast<Clock::duration>(byteTime * static_cast<double>(n)); };
@@ -45,13 +55,29 @@ void TPtyLogger::Run() {
     const auto now = Clock::now();
     // The request's bytes are on the line until the last one has arrived.
     rxFree = std::max(rxFree, now) + wire(static_cast<size_t>(n));
+    // A stall holds up what follows it on the line (bounded, so Stop is not kept waiting long).
+    auto stallFor = [this](std::chrono::milliseconds t) {
+      const auto until = Clock::now() + t;
+      while (!pty_.Stopping() && Clock::now() < until)
+        std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(20)));
+    };
+    const auto noise = Noise();
+    Bytes request(buf, buf + n);
+    std::chrono::milliseconds stall{0};
+    if (noise) request = noise->Pass(TNoiseDirection::ToDevice, request, &stall);
+    if (stall.count() > 0) stallFor(stall);
     Bytes answer;
     try {
-      answer = device_->Feed(ByteSpan(buf, static_cast<size_t>(n)));
+      answer = device_->Feed(request);
     } catch (const std::exception&) {
       continue;
     }
     if (answer.empty()) continue;
+    if (noise) {
+      answer = noise->Pass(TNoiseDirection::ToPC, answer, &stall);
+      if (stall.count() > 0) stallFor(stall);
+      if (answer.empty()) continue;
+    }
     if (baud_ <= 0) {
       pty_.WriteAll(answer.data(), answer.size());
       continue;

@@ -15,6 +15,7 @@
 
 #include "comm/links/serial_link.h"
 #include "comm/session/link_data_wait.h"
+#include "tools/logger_sim/line_noise.h"
 #include "tools/logger_sim/logger_sim.h"
 
 namespace tavrilon::sim {
@@ -30,12 +31,17 @@ class TPtyLogger {
   bool Ok() const { return pty_.Ok(); }
   const std::string& PortName() const { return pty_.PortName(); }
   TLoggerSim& Device() { return *device_; }
+  // Puts a noisy line between the PC and the logger (none: a clean line).
+  void SetNoise(std::shared_ptr<TLineNoise> noise);
 
  private:
   void Run();
 
   std::shared_ptr<TLoggerSim> device_;
   int baud_;
+  std::shared_ptr<TLineNoise> Noise() const;
+  mutable std::mutex noiseMutex_;
+  std::shared_ptr<TLineNoise> noise_;
   TPtyPair pty_;  // last: its thread stops before the members it uses go
 };
 

@@ -85,7 +85,7 @@ TBatchOutcome ReadInto(const TDeviceEnv& env, const TReadDataHost& host, const s
     auto build = [&](TTQ52Utils& api) {
       if (always) {
         api.Callback("Reading device data...", [dataFile, fileName](const ISessionCommandPtr& command) {
-          auto read = MakeCommand<TGetFile>("DATA.DAT", dataFile, "Read data");
+          auto read = MakeCommand<TGetRecording>("DATA.DAT", dataFile, "Read data");
           read->SetShownName(fileName);
           command->ExecuteSubCommand(read, true);
         });

@@ -45,7 +45,7 @@ void TDeviceStatusCheck::operator()(const ISessionCommandPtr& command) const {
   }
   if (status.run != TSTA_CheckRun::crDataAvailable) throw ECommandException("No data available");
   command->SetStatus("Reading device data...");
-  auto read = MakeCommand<TGetFile>(tqFile, pcFile, "Read data");
+  auto read = MakeCommand<TGetRecording>(tqFile, pcFile, "Read data");
   read->SetShownName(shownFile);
   command->ExecuteSubCommand(read, true);
 }

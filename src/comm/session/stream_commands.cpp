@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/block_chain.h"
 #include "foundation/bytes.h"
 
 namespace tavrilon {
@@ -88,9 +89,10 @@ void TStreamCommand::ReceiveStream() {
     UpdateProgress(">M", {1, "Receiving file...;" + ShownName()});
     TPDU request(RequestCode(TPDUCode::pcGetFile));
     request.SetData(AsciiBytes(tqFile_));
-    TPDU reply = SendAndWait(request);
+    TPDU reply = SendAndWait(request, replyTimeoutMs_);
     CheckResponseCode(reply, TPDUCode::pcAck);
-    std::optional<uint64_t> size;
+    std::optional<uint64_t>& size = announcedSize_;
+    size.reset();
     if (reply.Data().size() == 4) {
       size = Le32(reply.Data().data());
       UpdateProgress("P>", {0, static_cast<int64_t>(*size)});
@@ -105,13 +107,19 @@ void TStreamCommand::ReceiveStream() {
         request.ClearSeq();
       // Each reply is new: a frame the device sent twice is not stored twice.
       TPDU previous = std::move(reply);
-      reply = SendAndWait(request, kDefaultTimeoutMs, kDefaultRetries, &previous);
+      reply = SendAndWait(request, replyTimeoutMs_, kDefaultRetries, &previous);
       CheckResponseCode(reply, {TPDUCode::pcData, TPDUCode::pcEof});
-      if (reply.Code() == TPDUCode::pcEof) break;
+      // The announced size is the file's: data past it, or an end before it,
+      // means a block was lost, repeated or damaged on the way.
+      if (reply.Code() == TPDUCode::pcEof) {
+        if (size && received != *size)
+          throw ECommandException(Fmt("The device sent %d of the %d bytes it announced for %s",
+                                      static_cast<int64_t>(received), static_cast<int64_t>(*size), tqFile_));
+        break;
+      }
       const Bytes& data = reply.Data();
       received += data.size();
-      // A device that keeps sending past the size it announced is not followed for ever.
-      if (size && received > *size + kBlockSize)
+      if (size && received > *size)
         throw ECommandException(
             Fmt("The device sent more than the %d bytes it announced for %s", static_cast<int64_t>(*size), tqFile_));
       stream_->write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
@@ -122,12 +130,33 @@ void TStreamCommand::ReceiveStream() {
       request.SetSeq(reply.Seq());
     else
       request.ClearSeq();
-    SendAndWait(request, kDefaultTimeoutMs, kDefaultRetries, &reply);
+    SendAndWait(request, replyTimeoutMs_, kDefaultRetries, &reply);
+    CheckReceived();
   } catch (...) {
     ReleaseStream();
     throw;
   }
   FinishWithStream();
+}
+
+Bytes TStreamCommand::ReceivedBytes() {
+  stream_->flush();
+  if (!pcFile_.empty() && std::dynamic_pointer_cast<std::fstream>(stream_)) {
+    std::ifstream in(pcFile_, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  const auto at = stream_->tellg();
+  stream_->seekg(0, std::ios::beg);
+  Bytes out((std::istreambuf_iterator<char>(*stream_)), std::istreambuf_iterator<char>());
+  stream_->clear();
+  stream_->seekg(at < 0 ? std::streampos(0) : at);
+  return out;
+}
+
+void TGetRecording::CheckReceived() {
+  if (AnnouncedSize()) return;
+  const std::string fault = BlockChainFault(ReceivedBytes());
+  if (!fault.empty()) throw ECommandException(Fmt("The data read from %s is damaged: %s", tqFile_, fault));
 }
 
 void TStreamCommand::SendStream() {
@@ -141,7 +170,7 @@ void TStreamCommand::SendStream() {
     UpdateProgress(">M", {blocks, "Sending file...;" + ShownName()});
     TPDU request(RequestCode(TPDUCode::pcSendFile));
     request.SetData(AsciiBytes(tqFile_));
-    TPDU reply = SendAndWait(request);
+    TPDU reply = SendAndWait(request, replyTimeoutMs_);
     request.SetCode(TPDUCode::pcData);
     int counter = 0;
     Bytes block(kBlockSize);
@@ -156,7 +185,7 @@ void TStreamCommand::SendStream() {
       if (got == 0) request.SetCode(TPDUCode::pcEof);
       // An acknowledge the device sent twice does not answer the next block.
       TPDU previous = std::move(reply);
-      reply = SendAndWait(request, kDefaultTimeoutMs, kDefaultRetries, &previous);
+      reply = SendAndWait(request, replyTimeoutMs_, kDefaultRetries, &previous);
       ++counter;
       UpdateProgress("P", {counter});
     } while (got > 0);

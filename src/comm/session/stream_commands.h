@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "comm/session/base_command.h"
@@ -38,6 +39,10 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
   // when empty): a transfer into a working file beside its target shows the target.
   void SetShownName(const std::string& name);
   std::string ShownName() const;
+  // How long each exchange of the transfer waits for its reply (15000 ms
+  // unless set); a line known to be fast may use less.
+  void SetReplyTimeout(uint32_t ms) { replyTimeoutMs_ = ms; }
+  uint32_t ReplyTimeout() const { return replyTimeoutMs_; }
 
  protected:
   virtual TPDUCode RequestCode(TPDUCode code) const { return code; }
@@ -47,6 +52,13 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
   // Stores the stream as the result (nothing when it was let go of).
   void FinishWithStream();
   void ReleaseStream();
+  // Called when a download has ended as the protocol wants it; raises when the
+  // received data cannot be the file (the transfer then fails).
+  virtual void CheckReceived() {}
+  // The file size the device announced for the last download, if it did.
+  std::optional<uint64_t> AnnouncedSize() const { return announcedSize_; }
+  // The received data, read back from the stream.
+  Bytes ReceivedBytes();
 
   std::string tqFile_;
   std::string pcFile_;
@@ -55,6 +67,8 @@ class TStreamCommand : public TBaseCommand<TStreamPtr> {
 
  private:
   std::string shownName_;
+  uint32_t replyTimeoutMs_ = kDefaultTimeoutMs;
+  std::optional<uint64_t> announcedSize_;
   std::mutex resultMutex_;
   TStreamPtr resultStream_;
 };
@@ -64,6 +78,19 @@ class TGetFile : public TStreamCommand {
   using TStreamCommand::TStreamCommand;
   void Execute() override;
   std::string ClassName() const override { return "Get File"; }
+};
+
+// The download of a recording.  When the device announces no size, a lost or
+// repeated block shows only in the file's chain of blocks: a file that is not
+// a whole chain was damaged on its way and fails the command instead of being
+// kept.  (With a size, the size decides, and a file the logger itself cut
+// short stays readable as before.)
+class TGetRecording : public TGetFile {
+ public:
+  using TGetFile::TGetFile;
+
+ protected:
+  void CheckReceived() override;
 };
 
 class TSendFile : public TStreamCommand {
