@@ -265,6 +265,23 @@ TEST_F(GraphDrawing, RemarkBoxConnectorAndRing) {
   EXPECT_EQ(g.FindRemark(box.X + 2, box.Y + 2), c);
 }
 
+TEST(VerticalScaleTicks, NoTickBelowTheAxis) {
+  const struct {
+    double max, min, step;
+    int last;
+  } cases[] = {
+      {30, -20, 5, 10},        // a whole number of steps: the last on Min
+      {40, -21.3, 2.9, 21},    // 21.14 steps: -20.9 is the last, not -23.8
+      {101.5, -10, 11.5, 9},   // 9.7 steps: no tick at -12
+      {1, 0, 0.1, 10},         // 9.9999... by rounding: still ends on 0
+      {10, 0, 20, 0},          // a step above the range: Max only
+      {10, 10, 1, -1},         // no range
+      {10, 0, 0, -1},          // no step
+      {1e6, 0, 1, -1},         // far too many
+  };
+  for (const auto& c : cases) EXPECT_EQ(LastVerticalTick(c.max, c.min, c.step), c.last) << c.max << " " << c.min << " " << c.step;
+}
+
 TEST_F(GraphDrawing, RemarkLines) {
   const struct {
     const char* text;
