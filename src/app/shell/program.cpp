@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <cstdlib>
+#include <limits>
 
 #include "app/mydevices/device_details_frm_ex.h"
 #include "app/mydevices/my_devices_frm.h"
@@ -141,17 +143,26 @@ void TProgram::RestorePropertiesPosition() {
 
 void TProgram::ApplyCommandLine(const std::vector<std::string>& args) {
   DebugMode = false;
-  for (const auto& step : ParseCommandLine(args)) {
-    if (step.kind == TCommandLineStep::Kind::EnableDebug) {
-      DebugMode = true;
-      mainFrm_->SetTitle(2, "(debug)");
-    } else {
-      mainFrm_->OpenTQFile(step.fileName);
-    }
-  }
-  propFrm_->SetDebugMode(DebugMode);
-  detailsFrm_->SetDebugMode(DebugMode);
-  myDevicesFrm_->SetDebugMode(DebugMode);
+  const std::vector<TCommandLineStep> steps = ParseCommandLine(args);
+  // The windows with debug-only parts take the mode of the whole command line
+  // at once (files load in the mode of their turn).
+  const bool debug = !steps.empty() && steps.back().debugMode;
+  // Files open one after another: a load and its messages end before the
+  // next starts, so the messages of several bad files come one at a time.
+  QPointer<TMainFrm> frm(mainFrm_.get());
+  RunCommandLine(
+      steps,
+      [frm](const std::string& fileName, std::function<void()> done) {
+        if (!frm) return done();
+        frm->OpenTQFile(fileName, std::move(done));
+      },
+      [frm] {
+        DebugMode = true;
+        if (frm) frm->SetTitle(2, "(debug)");
+      });
+  propFrm_->SetDebugMode(debug);
+  detailsFrm_->SetDebugMode(debug);
+  myDevicesFrm_->SetDebugMode(debug);
 }
 
 int TProgram::Run() {
