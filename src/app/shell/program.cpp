@@ -133,8 +133,11 @@ void TProgram::RestorePropertiesPosition() {
   try {
     auto reg = SettingsRegistry();
     if (!reg) return;
-    const TRect def{propFrm_->x(), propFrm_->y(), 0, 0};
-    const TRect r = reg->GetWindowSettings("Properties", def);
+    // Without a stored place the dialog is left unplaced, so that it opens
+    // centred on the main window rather than at the screen's corner.
+    constexpr int kNone = std::numeric_limits<int32_t>::min();
+    const TRect r = reg->GetWindowSettings("Properties", TRect{kNone, kNone, 0, 0});
+    if (r.Left == kNone && r.Top == kNone) return;
     propFrm_->move(r.Left, r.Top);
   } catch (const std::exception&) {
     // the dialog keeps its designed position
