@@ -12,6 +12,7 @@
 
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
+#include "app/shell/pictures.h"
 #include "app/shell/program.h"
 #include "app/shell/start_frm.h"
 #include "app/shell/program_state.h"
@@ -69,6 +70,9 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   EXPECT_TRUE(program.MainFrm()->Action("ActionPrinterSetup")->isEnabled()) << "the options' printer setup";
   EXPECT_TRUE(program.MainFrm()->OnFindDeviceDetails) << "My Devices' look-up";
   EXPECT_TRUE(program.StartFrm()->isHidden());
+  // The program's own icon, not the toolkit's, on every window that has none.
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage(), ProgramIcon().pixmap(32).toImage());
   const std::string profile = CurrentProfile->Name();
 
   program.MainFrm()->show();

@@ -12,6 +12,7 @@
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
+#include "app/shell/pictures.h"
 #include "app/shell/program_state.h"
 #include "app/shell/settings_ini.h"
 #include "app/shell/splash_frm.h"
@@ -45,6 +46,8 @@ void TProgram::Start(const std::vector<std::string>& args) {
   TVEThread::SetThreadName("Main Thread");
   CommNotInitiated = true;
   QCoreApplication::setApplicationVersion(QString::fromStdString(VersionField(TVersionResources::vrFileVersion)));
+  // Every window without an icon of its own (data windows, dialogs) shows it.
+  QApplication::setWindowIcon(ProgramIcon());
 
   // The streamed classes of the parameter model and the device register.
   if (!IsPersistentClassRegistered("TTRDeviceDetails")) {
