@@ -100,16 +100,31 @@ void ShootScreen(const char* name) {
   if (QScreen* s = QGuiApplication::primaryScreen()) SaveScreenshot(s->grabWindow(0).toImage(), name);
 }
 
-// A step run every 50 ms while the test waits (also inside modal loops).
+// A step run every 50 ms while the test waits (also inside modal loops).  A
+// test waits beneath the modal loops of the windows it drives, so the driver
+// bounds it: after `limit` it rejects every dialog still shown, which unwinds
+// those loops, and says so.
 class Driver {
  public:
-  explicit Driver(std::function<void()> step) : step_(std::move(step)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { step_(); });
+  explicit Driver(std::function<void()> step, std::chrono::seconds limit = 20s)
+      : step_(std::move(step)), end_(std::chrono::steady_clock::now() + limit) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
     timer_.start(50);
   }
+  bool GaveUp() const { return gaveUp_; }
 
  private:
+  void Tick() {
+    if (std::chrono::steady_clock::now() < end_) return step_();
+    if (!gaveUp_) ADD_FAILURE() << "the windows did not answer in time; the dialogs still shown are rejected";
+    gaveUp_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) QTimer::singleShot(0, d, &QDialog::reject);
+  }
+
   std::function<void()> step_;
+  std::chrono::steady_clock::time_point end_;
+  bool gaveUp_ = false;
   QTimer timer_;
 };
 
@@ -136,6 +151,16 @@ class ProgramOnX : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempDir("x"); }
   void TearDown() override {
+    // Questions of the close (a remark not saved after a failure): "No".
+    Driver answer([] {
+      for (QMessageBox* b : ShownBoxes()) {
+        QAbstractButton* no = nullptr;
+        for (QAbstractButton* button : b->buttons())
+          if (b->buttonRole(button) == QMessageBox::NoRole) no = button;
+        if (no) QTimer::singleShot(0, no, &QAbstractButton::click);
+        else QTimer::singleShot(0, b, &QDialog::reject);
+      }
+    });
     if (program_) program_->Stop();
     program_.reset();
     CurrentProfile.reset();
@@ -218,13 +243,8 @@ TEST_F(ProgramOnX, RemarkPlacedByAClickInTheGraph) {
     }
   });
   QTimer::singleShot(0, w->Action("ActionAddComment"), &QAction::trigger);
-  const bool placed = WaitUntil([&] { return w->Db()->Comments() != nullptr; }, 20s);
-  if (!placed) {
-    // A picker that ignored the click: end it so that the test can end.
-    if (auto* picker = Shown<TPointPickerFrm>()) picker->reject();
-    if (auto* add = Shown<TAddRemFrm>()) add->reject();
-  }
-  ASSERT_TRUE(placed) << "typed " << typed << ", clicked " << clicked;
+  const bool placed = WaitUntil([&] { return w->Db()->Comments() != nullptr || driver.GaveUp(); }, 30s);
+  ASSERT_TRUE(placed && !driver.GaveUp()) << "typed " << typed << ", clicked " << clicked;
   const TCommentEntry* c = w->Db()->Comments();
   EXPECT_EQ(c->Text(), "Pallet dropped");
   const TTRDataGraph& g = w->Graph();
@@ -301,8 +321,7 @@ TEST_F(ProgramOnX, ScaleDialogOkWithoutEditsKeepsTheAxes) {
     XdoAsync(ClickAt(dlg->OkButton()->mapToGlobal(dlg->OkButton()->rect().center())));
   });
   QTimer::singleShot(0, w->Action("ActionSetScale"), &QAction::trigger);
-  const bool closed = WaitUntil([&] { return pressed && !Shown<TSetScaleFrm>(); }, 20s);
-  if (auto* dlg = Shown<TSetScaleFrm>()) dlg->reject();
+  const bool closed = WaitUntil([&] { return (pressed && !Shown<TSetScaleFrm>()) || driver.GaveUp(); }, 30s);
   for (QMessageBox* b : ShownBoxes()) {
     ADD_FAILURE() << "message: " << b->text().toStdString();
     b->done(0);
@@ -338,7 +357,7 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
     QTimer::singleShot(0, dlg, &QDialog::reject);  // after this step: its messages come to the next
   });
   QTimer::singleShot(0, program_->MainFrm()->Action("ActionProperties"), &QAction::trigger);
-  ASSERT_TRUE(WaitUntil([&] { return !frame.isNull() && !dlg->isVisible(); }, 20s));
+  ASSERT_TRUE(WaitUntil([&] { return (!frame.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 30s));
   const QPoint off = frame.center() - program_->MainFrm()->frameGeometry().center();
   EXPECT_TRUE(dlg->screen()->geometry().contains(frame.topLeft())) << "title bar off the screen";
   EXPECT_LE(off.manhattanLength(), 60) << off.x() << "," << off.y();
