@@ -282,6 +282,25 @@ TEST(VerticalScaleTicks, NoTickBelowTheAxis) {
   for (const auto& c : cases) EXPECT_EQ(LastVerticalTick(c.max, c.min, c.step), c.last) << c.max << " " << c.min << " " << c.step;
 }
 
+// The humidity labels stand at the left edge of the picture: their first
+// glyph must not touch it (a window's edge cuts it there).
+TEST_F(GraphDrawing, LeftScaleLabelsKeepClearOfTheEdge) {
+  TTRDataDB db;
+  for (int i = 0; i <= 24; ++i) test::AddRow(db, kT0 + i / 24.0).AddMoistEntry().SetMoist(500);
+  TTRDataGraph g;
+  g.SetDb(&db);
+  g.SetScales(Only({TScaleItem::fsRh, TScaleItem::fsTime}));
+  g.SetScaleRh(TScale{101.5, -10, 11.5});
+  const QImage im = Draw(g);
+  int labelPixels = 0, edgePixels = 0;
+  for (int y = g.ScaleTop() - 10; y < im.height() - g.ScaleHeight(); ++y) {
+    for (int x = 0; x < 2; ++x) edgePixels += At(im, x, y) != kWhite;
+    for (int x = 2; x < 12; ++x) labelPixels += At(im, x, y) == kBlue;
+  }
+  EXPECT_GT(labelPixels, 0) << "no labels drawn";
+  EXPECT_EQ(edgePixels, 0) << "labels touch the left edge";
+}
+
 TEST_F(GraphDrawing, RemarkLines) {
   const struct {
     const char* text;

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -193,10 +194,13 @@ class ProgramOnX : public ::testing::Test {
         [&] {
           const auto subs = program_->MainFrm()->MdiArea().subWindowList();
           w = subs.isEmpty() ? nullptr : qobject_cast<TTqDataFrm*>(subs.front()->widget());
-          return w && w->Db() && !w->DataFile().empty() && w->GraphView()->isVisible();
+          if (!w || !w->Db() || w->DataFile().empty() || !w->GraphView()->isVisible()) return false;
+          const auto* progress = w->findChild<QProgressBar*>();
+          return !progress || !progress->isVisible();
         },
         30s);
     if (w) WaitUntil([&] { return w->GraphView()->window()->windowHandle()->isExposed(); }, 5s);
+    WaitUntil([] { return false; }, 300ms);  // painted
     return w;
   }
 

@@ -141,7 +141,9 @@ void DrawVerticalScale(Page& pg, TScale& s, int L, const QColor& colour, const Q
   for (int k = 0; k <= ticks; ++k) {
     const int y = pg.scaleTop + static_cast<int>(std::nearbyint(k * px * s.Step));
     p.drawLine(tickX, y, axisX, y);
-    TextOut(p, L, y - c / 2, label(s.Max - k * s.Step));
+    // On screen two pixels in from the column's edge: the first column's
+    // labels would otherwise touch the window's edge, which cuts them.
+    TextOut(p, L + (pg.printing ? 0 : 2), y - c / 2, label(s.Max - k * s.Step));
   }
 }
 
