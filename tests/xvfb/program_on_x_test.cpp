@@ -36,10 +36,12 @@
 #include "screenshot.h"
 #include "shell_test_support.h"
 #include "views/dialogs/add_rem_frm.h"
+#include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/point_picker_frm.h"
 #include "views/dialogs/set_scale_frm.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
+#include "views/score/tr_score_frm.h"
 
 namespace tavrilon::test {
 namespace {
@@ -342,12 +344,43 @@ TEST_F(ProgramOnX, ScaleDialogOkWithoutEditsKeepsTheAxes) {
   ShootScreen("x_after_set_scale");
 }
 
+// The values window stays above the program's windows but not above its
+// dialogs: the filter dialog's Cancel under it still takes a click.
+TEST_F(ProgramOnX, ValuesWindowLeavesTheFilterDialogsButtonsFree) {
+  const auto rec = recording::MakeRecording(100000, 7, recording::Shape::kJourney);
+  Start({Write("SHORT.DAT", rec.dat)});
+  TTqDataFrm* w = LoadedWindow();
+  ASSERT_TRUE(w);
+  QWidget* values = w->ScoreFrm();
+  values->show();
+  bool placed = false, clicked = false;
+  int shown = 0;
+  Driver driver([&] {
+    auto* dlg = Shown<TdlgFilterSettings>();
+    if (!dlg || !dlg->windowHandle()->isExposed() || clicked) return;
+    const QPoint cancel = dlg->CancelButton()->mapToGlobal(dlg->CancelButton()->rect().center());
+    if (!placed) {
+      // Right over the Cancel button, as it may stand on a user's screen.
+      placed = true;
+      values->move(cancel - QPoint(values->width() / 2, 40));
+      return;
+    }
+    if (++shown < 6) return;  // moved and restacked
+    clicked = true;
+    ShootScreen("x_values_over_filter_dialog");
+    XdoAsync(ClickAt(cancel));
+  });
+  QTimer::singleShot(0, w->Action("ActionEditFilter"), &QAction::trigger);
+  const bool ended = WaitUntil([&] { return (clicked && !Shown<TdlgFilterSettings>()) || driver.GaveUp(); }, 30s);
+  EXPECT_TRUE(ended && !driver.GaveUp()) << "the click did not reach Cancel";
+}
+
 // The options dialog opens over the main window, not at the screen's corner.
 TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   Start({});
   TPropFrm* dlg = program_->PropFrm();
   int ticks = 0;
-  QRect frame;
+  QRect frame, last;
   std::vector<std::string> texts;
   Driver driver([&] {
     for (QMessageBox* b : ShownBoxes()) {
@@ -355,8 +388,13 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
       b->done(0);
     }
     if (!dlg->isVisible() || !dlg->windowHandle()->isExposed() || !frame.isNull()) return;
-    if (++ticks < 6) return;  // the window manager's frame in place
-    frame = dlg->frameGeometry();
+    // The window manager's frame in place: the same geometry for 5 steps.
+    if (dlg->frameGeometry() != last) {
+      last = dlg->frameGeometry();
+      ticks = 0;
+    }
+    if (++ticks < 5) return;
+    frame = last;
     ShootScreen("x_options_dialog");
     QTimer::singleShot(0, dlg, &QDialog::reject);  // after this step: its messages come to the next
   });
@@ -364,7 +402,7 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   ASSERT_TRUE(WaitUntil([&] { return (!frame.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 30s));
   const QPoint off = frame.center() - program_->MainFrm()->frameGeometry().center();
   EXPECT_TRUE(dlg->screen()->geometry().contains(frame.topLeft())) << "title bar off the screen";
-  EXPECT_LE(off.manhattanLength(), 60) << off.x() << "," << off.y();
+  EXPECT_LE(off.manhattanLength(), 60) << off.x() << "," << off.y() << " from the main window's centre";
   // Cancel's own notice, as the dialog always gives it; nothing else.
   EXPECT_EQ(texts, std::vector<std::string>{"Changed values will not be saved"});
 }
