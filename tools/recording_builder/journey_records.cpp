@@ -102,6 +102,13 @@ size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, s
     const double f = l.minutes > 0 ? static_cast<double>(minute) / l.minutes : 0.0;
     const double hour = clock.SecondOfDay() / 3600.0;
     std::vector<Bytes> el;
+    // The definitions before the first record leave sensor index 1 selected:
+    // its temperature probe reads once, so that the internal sensor's values
+    // that follow are the internal sensor's.
+    if (first) {
+      el.push_back(dat::SensorId(1));
+      el.push_back(dat::Temp(185));
+    }
 
     // Temperature: a lag toward the place's climate and the hour of the day.
     const Climate c = ClimateOf(l.place);

@@ -190,7 +190,8 @@ Recording MakeRecording(size_t size, uint32_t seed = 1, Shape shape = Shape::kNo
 
 // Appends records of the journey shape from `clock` on until the records and
 // `bytes` (what the file already holds) reach `size`; returns the new total.
-// Sensor index 0 must be defined (an external temperature and humidity probe).
+// Sensor indexes 0 (a temperature and humidity probe) and 1 (a temperature
+// probe) must be defined.
 size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, size_t size, uint32_t seed);
 
 // A recording of about `size` bytes in block versions the older loader reads
