@@ -73,7 +73,9 @@ TTRScoreFrm::TTRScoreFrm(TAccFilterList* filters, QWidget* parent)
   setObjectName("Score");
   setWindowTitle(tr("Score Values"));
   BuildUi();
-  resize(350, 570);
+  // 350 wide and as high as the tallest page needs (a fixed 570 left an
+  // empty band below the values; longer texts make the window grow).
+  resize(350, sizeHint().height());
   shockwave_ = new TShockwaveFrm(this);
   shockwave_->setWindowFlags(Qt::Tool);
   StartProcess = [](const QString& program, const QStringList& args) {
