@@ -1,5 +1,6 @@
 // Shared by the benchmark programs: a dialog service that answers at once, an
-// offscreen application for the ones that draw, and writing a file.
+// offscreen application for the ones that draw, the shape of the generated
+// recordings, and writing a file.
 #pragma once
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 #include "foundation/bytes.h"
 #include "foundation/user_interaction.h"
+#include "recording_builder/recording_builder.h"
 
 namespace tavrilon::bench {
 
@@ -32,6 +34,13 @@ inline void EnsureApp() {
     return new QApplication(argc, argv);
   }();
   (void)app;
+}
+
+// The measurements of the generated recordings: TAVRILON_BENCH_SHAPE=journey
+// for a shipment's trip, white noise (the worst case for drawing) otherwise.
+inline recording::Shape RecordingShape() {
+  const char* shape = std::getenv("TAVRILON_BENCH_SHAPE");
+  return shape && std::string(shape) == "journey" ? recording::Shape::kJourney : recording::Shape::kNoise;
 }
 
 inline void WriteFile(const std::string& name, const Bytes& b) {

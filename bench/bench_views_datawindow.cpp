@@ -4,7 +4,8 @@
 // load of the same files; the largest gap of a 10 ms window-thread timer while
 // the window loads; a Right-key step of the values window.  Goals: load to
 // paint at most the store's load plus 200 ms; timer gap under 50 ms; a step
-// under 5 ms.
+// under 5 ms.  The recording is white noise unless TAVRILON_BENCH_SHAPE=journey
+// asks for a shipment's trip (about 1.6 million rows).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -37,7 +38,7 @@ const std::string& Recording(bool utc) {
   if (!f.empty()) return f;
   char tmpl[] = "/tmp/bench-datawindow-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
-  auto rec = recording::MakeRecording(16u << 20, 1);
+  auto rec = recording::MakeRecording(16u << 20, 1, bench::RecordingShape());
   if (utc) {
     // The same length of text, marked "[U]".
     const std::string from = "Bench recording", to = "[U]ch recording";

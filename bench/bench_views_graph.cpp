@@ -5,6 +5,8 @@
 // page near the end against the same page of a 10,000-row recording; a cursor
 // move in the window.  Goals: first paint under 100 ms and at most 2 times the
 // baseline; the one-hour page at most 2 times that of the small recording.
+// The recordings are white noise unless TAVRILON_BENCH_SHAPE=journey asks for
+// a shipment's trip.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -33,7 +35,7 @@ namespace {
 std::unique_ptr<TTRDataDB> LoadRecording(size_t size) {
   char tmpl[] = "/tmp/bench-graph-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
-  const auto rec = recording::MakeRecording(size, 1);
+  const auto rec = recording::MakeRecording(size, 1, bench::RecordingShape());
   const auto write = bench::WriteFile;
   write(dir + "/BENCH.DAT", rec.dat);
   write(dir + "/BENCH.STA", rec.sta);

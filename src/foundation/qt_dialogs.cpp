@@ -1,10 +1,16 @@
 // The base dialog service: Qt's standard dialogs, shown on the calling thread.
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "foundation/user_interaction.h"
@@ -76,6 +82,32 @@ QString QtFilter(const std::string& filter) {
   return out.join(";;");
 }
 
+// Qt's own file dialog cuts its size and date columns ("16....MiB"): wider,
+// and each column as wide as its texts once the folder has been read.
+void FitFileDialogColumns(QFileDialog& dlg) {
+  dlg.resize(std::max(dlg.width(), 860), std::max(dlg.height(), 480));
+  auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dlg.findChild<QFileSystemModel*>();
+  if (!view || !model) return;
+  auto fit = [view] {
+    for (int c = 1; c < view->header()->count(); ++c) view->resizeColumnToContents(c);
+  };
+  // Sizes and dates arrive after the names: fit again (once per event loop
+  // pass) whenever the model's rows change.
+  auto later = [view, fit, pending = std::make_shared<bool>(false)] {
+    if (*pending) return;
+    *pending = true;
+    QTimer::singleShot(0, view, [fit, pending] {
+      *pending = false;
+      fit();
+    });
+  };
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, view, later);
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, view, later);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, view, later);
+  fit();
+}
+
 }  // namespace
 
 int TVECustomUserInteraction::DoMessageDlg(const TMessageDlgArgs& a) {
@@ -138,6 +170,7 @@ bool TVECustomUserInteraction::DoPromptForFileName(std::string& fileName, const 
   dlg.setFileMode(saveDialog ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!defaultExt.empty()) dlg.setDefaultSuffix(Q(defaultExt));
   if (!fileName.empty()) dlg.selectFile(Q(fileName));
+  FitFileDialogColumns(dlg);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   fileName = dlg.selectedFiles().first().toStdString();
   if (int chosen = filters.indexOf(dlg.selectedNameFilter()); chosen >= 0) filterIndex = chosen + 1;

@@ -95,5 +95,37 @@ TEST_F(DataMainWindow, AFailedLoadIsReportedAndItsWindowCloses) {
   }));
 }
 
+// Each bad file gives its own messages, naming the reason where the system
+// gives one; a missing file is not reported as a file without data.
+TEST_F(DataMainWindow, EachOpenFailureSaysWhy) {
+  struct Case {
+    const char* name;
+    bool create;
+    std::vector<std::string> texts;  // "%f" stands for the file's name
+  } cases[] = {
+      {"MISSING.DAT", false, {"Failed to open file %f\r\nCannot open file \"%f\". No such file or directory"}},
+      {"EMPTY.DAT", true, {"File contains no data!", "Failed to open file %f\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir_ + "/" + c.name;
+    if (c.create) test::WriteFile(file, {});
+    test::ScopedDialogs dialogs;
+    bool ended = false;
+    frm_->OpenTQFile(file, [&] { ended = true; });
+    ASSERT_TRUE(test::WaitUntil([&] { return ended; }));
+    std::vector<std::string> want;
+    for (std::string t : c.texts) {
+      for (size_t at; (at = t.find("%f")) != std::string::npos;) t.replace(at, 2, file);
+      want.push_back(t);
+    }
+    EXPECT_EQ(dialogs->Texts(), want);
+    EXPECT_TRUE(test::WaitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return frm_->MdiArea().subWindowList().isEmpty();
+    }));
+  }
+}
+
 }  // namespace
 }  // namespace tavrilon

@@ -149,6 +149,15 @@ TEST_F(MyDevicesFrm, CreateDeleteAndDetails) {
   EXPECT_EQ(frm->Register().RowCount(), 1);
   EXPECT_EQ(StoredNames(*store_), std::vector<std::string>{"#0"});
   EXPECT_TRUE(frm->findChild<QPushButton*>("btnDetails")->isEnabled());
+  // The created device is the current row: "&Details" at once opens it.
+  EXPECT_EQ(frm->Register().CurrentRow(), 0);
+  QString shownName = "(not opened)";
+  QTimer::singleShot(0, &details_, [&] {
+    shownName = details_.findChild<QLineEdit*>("DeviceNameEdt")->text();
+    details_.findChild<QPushButton*>("CancelBtn")->click();
+  });
+  click("btnDetails");
+  EXPECT_EQ(shownName, "User Created");
 
   // "&Details" on the current row: the name typed in the dialog is stored.
   frm->Register().AddDeviceDetails(Device(41, "Forty-one", {"ACC"}), true);

@@ -3,7 +3,9 @@
 // schedule.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/comm_state.h"
@@ -150,6 +152,56 @@ TEST(ShellCommandLine, ExactDebugSwitchAndFilesInTheModeOfTheirTurn) {
       {"switch twice", {"-DEBUG", "-DEBUG"}, {{K::EnableDebug, "", true}, {K::EnableDebug, "", true}}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.args), c.steps) << c.name;
+}
+
+// The files of the command line open one after another: the next open (and a
+// debug switch after it) waits until the running one says it has ended, at
+// once or later; an end reported twice starts nothing twice.
+TEST(ShellCommandLine, FilesOpenOneAfterAnother) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool endAtOnce;  // the open ends inside the call (a synchronous load)
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"three bad files", {"missing.DAT", "empty.DAT", "bigtrunc.DAT"}, false,
+       {"open missing.DAT", "end missing.DAT", "open empty.DAT", "end empty.DAT", "open bigtrunc.DAT",
+        "end bigtrunc.DAT", "finished"}},
+      {"debug switch waits for the file before it", {"a.DAT", "-DEBUG", "b.DAT"}, false,
+       {"open a.DAT", "end a.DAT", "debug", "open b.DAT", "end b.DAT", "finished"}},
+      {"synchronous ends", {"-DEBUG", "a.DAT", "b.DAT"}, true,
+       {"debug", "open a.DAT", "end a.DAT", "open b.DAT", "end b.DAT", "finished"}},
+      {"nothing to open", {}, false, {"finished"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> events;
+    std::vector<std::pair<std::string, std::function<void()>>> pending;
+    RunCommandLine(
+        ParseCommandLine(c.args),
+        [&](const std::string& f, std::function<void()> done) {
+          events.push_back("open " + f);
+          if (c.endAtOnce) {
+            events.push_back("end " + f);
+            done();
+            done();
+          } else {
+            pending.emplace_back(f, std::move(done));
+          }
+        },
+        [&] { events.push_back("debug"); }, [&] { events.push_back("finished"); });
+    // The event loop: each open ends later, one at a time.
+    while (!pending.empty()) {
+      ASSERT_EQ(pending.size(), 1u) << "two opens at once";
+      auto [f, done] = std::move(pending.front());
+      pending.erase(pending.begin());
+      events.push_back("end " + f);
+      done();
+      done();
+    }
+    EXPECT_EQ(events, c.events);
+  }
 }
 
 TEST(ShellCommState, IndicatorColoursAndOneDebugLinePerChange) {

@@ -3,6 +3,7 @@
 // store goes and leaves no thread behind.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
+#include "app/shell/pictures.h"
 #include "app/shell/program.h"
 #include "app/shell/start_frm.h"
 #include "app/shell/program_state.h"
@@ -71,6 +73,9 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   EXPECT_TRUE(program.MainFrm()->Action("ActionProjRpt")->isEnabled());
   EXPECT_TRUE(program.MainFrm()->OnFindDeviceDetails) << "My Devices' look-up";
   EXPECT_TRUE(program.StartFrm()->isHidden());
+  // The program's own icon, not the toolkit's, on every window that has none.
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage(), ProgramIcon().pixmap(32).toImage());
   const std::string profile = CurrentProfile->Name();
 
   program.MainFrm()->show();
@@ -129,6 +134,32 @@ TEST(ShellProgram, AConfigurationFolderThatCannotBeMadeStillGivesAMainWindow) {
   EXPECT_EQ(program.MainFrm()->RecentFiles().GetName(0), "/x/a.DAT") << "the list works without its file";
   EXPECT_TRUE(CurrentProfile);
   program.Stop();
+}
+
+// Never placed, the options dialog opens centred on the main window, and a run
+// that never showed it stores no place for it.
+TEST(ShellProgram, OptionsDialogOpensOverTheMainWindowUntilItHasAPlace) {
+  test::ScopedDialogs dialogs;
+  auto reg = SettingsRegistry();
+  reg->DeleteValue("Properties", "Wnds");
+  {
+    TProgram program(TestOptions());
+    program.Start({});
+    program.Stop();
+  }
+  EXPECT_FALSE(test::StoredWindowRect(*reg, "Properties")) << "a run without the dialog stores no place";
+  TProgram program(TestOptions());
+  program.Start({});
+  // Unplaced, the dialog is centred on its parent when shown (the Xvfb test
+  // sees where it lands on a real screen).
+  EXPECT_FALSE(program.PropFrm()->testAttribute(Qt::WA_Moved)) << "put at a place nobody stored";
+  EXPECT_EQ(program.PropFrm()->parentWidget(), program.MainFrm());
+  program.MainFrm()->show();
+  program.PropFrm()->show();
+  QApplication::processEvents();
+  program.PropFrm()->hide();
+  program.Stop();
+  EXPECT_TRUE(test::StoredWindowRect(*reg, "Properties")) << "a shown dialog keeps its place";
 }
 
 TEST(ShellProgram, CommandLineSwitchesDebugModeAndOpensFilesInTheirTurn) {

@@ -83,13 +83,25 @@ TEST(LinkTest, SerialLinkKnowsTheCommunicatorCable) {
 }
 
 TEST(LinkTest, OpeningAMissingPortIsALinkError) {
-  TSerial serial;
-  serial.SetSerialPort("/dev/tavrilon-no-such-port");
-  try {
-    serial.Open();
-    FAIL() << "opened a missing port";
-  } catch (const ELinkException& e) {
-    EXPECT_STREQ(e.what(), "Serial port error: Failed to open serial port");
+  const struct {
+    const char* port;
+    const char* message;
+  } cases[] = {
+      {"/dev/tavrilon-no-such-port", "Serial port error: Failed to open serial port"},
+      // No port chosen for the profile yet: where to choose one.
+      {"",
+       "No serial port is selected for this profile. Connect the logger's cable and choose its port in the list "
+       "\"Select Interface To Use\" on the main window's toolbar."},
+  };
+  for (const auto& c : cases) {
+    TSerial serial;
+    serial.SetSerialPort(c.port);
+    try {
+      serial.Open();
+      ADD_FAILURE() << "opened " << c.port;
+    } catch (const ELinkException& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.port;
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 
 #include "comm/links/registries.h"
 #include "comm/progress/progress_handler_form.h"
+#include "screenshot.h"
 #include "scripted_user_interaction.h"
 #include "session_test_support.h"
 
@@ -106,6 +107,20 @@ class ProgressWindow : public ::testing::Test {
   TProgressHandlerForm* form_ = nullptr;
   std::unique_ptr<QTimer> probe_;
 };
+
+// Without its details the window is as high as its status, buttons and abort
+// line, not the 480 pixels of a window before its first layout.
+TEST_F(ProgressWindow, WithoutDetailsItIsAsHighAsItsContent) {
+  if (!form_->Pages().isHidden()) form_->ToggleDetails();
+  EXPECT_EQ(form_->width(), 600);
+  EXPECT_LT(form_->height(), 260);
+  EXPECT_GE(form_->height(), form_->minimumSizeHint().height());
+  form_->ToggleDetails();
+  EXPECT_EQ(form_->height(), 600);
+  form_->ToggleDetails();
+  EXPECT_LT(form_->height(), 260);
+  SaveScreenshot(*form_, "progress_window_no_details");
+}
 
 TEST_F(ProgressWindow, ASuccessfulBatchClosesTheWindowThenRunsItsCompletionHandler) {
   ScopedDialogs dialogs;

@@ -1,5 +1,6 @@
 // Shared main of the test executables: a private HOME and XDG folders for the run,
-// an offscreen QApplication, then GoogleTest.
+// an offscreen QApplication (TAVRILON_TEST_QPA names another platform), then
+// GoogleTest.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
   setenv("XDG_DOCUMENTS_DIR", (base + "/Documents").c_str(), 1);
   setenv("TMP", (base + "/tmp").c_str(), 1);
   setenv("TMPDIR", (base + "/tmp").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Offscreen, unless a test program that needs a real X server asks for one.
+  const char* platform = std::getenv("TAVRILON_TEST_QPA");
+  setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
 
   int rc;
   {

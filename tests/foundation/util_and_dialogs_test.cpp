@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -186,6 +189,42 @@ TEST(QtDialogs, FileFiltersNameTheirPatternsOnce) {
   EXPECT_EQ(selectedFirst, "TavriLon data file (*.DAT)");
   EXPECT_EQ(fileName, dir + "/trip.DAT");
   EXPECT_EQ(filterIndex, 2);
+}
+
+// The size and date columns of the file dialog show their texts whole.
+TEST(Dialogs, FileDialogColumnsShowTheirTexts) {
+  const std::string dir = test::MakeTempDir("cols");
+  {
+    std::ofstream big(dir + "/BIG.DAT", std::ios::binary);
+    big.seekp((16 << 20) - 1);
+    big.put('\0');
+  }
+  std::vector<std::pair<QString, int>> cut;  // text, width of its column
+  bool seen = false;
+  WhenShown<QFileDialog>([&](QFileDialog* dlg) {
+    auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dlg->findChild<QFileSystemModel*>();
+    if (view && model) {
+      const QModelIndex name = model->index(QString::fromStdString(dir + "/BIG.DAT"));
+      seen = test::WaitUntil([&] {
+        return name.isValid() && !model->data(name.siblingAtColumn(1)).toString().isEmpty() &&
+               view->columnWidth(1) > 0;
+      });
+      test::WaitUntil([] { return false; }, std::chrono::milliseconds(200));  // the columns fitted
+      for (int c : {1, 3}) {
+        const QString text = model->data(name.siblingAtColumn(c)).toString();
+        const int need = view->fontMetrics().horizontalAdvance(text) + 4;
+        if (view->columnWidth(c) < need) cut.emplace_back(text, view->columnWidth(c));
+      }
+    }
+    static_cast<QDialog*>(dlg)->reject();
+  });
+  TVECustomUserInteraction dialogs;
+  std::string fileName;
+  int filterIndex = 1;
+  dialogs.PromptForFileName(fileName, "TavriLon data file (*.DAT)|*.DAT", filterIndex, "DAT", "Open", dir, false);
+  EXPECT_TRUE(seen);
+  for (const auto& [text, width] : cut) ADD_FAILURE() << text.toStdString() << " in a column " << width << " wide";
 }
 
 TEST(QtDialogs, InputQueryShowsAndReturnsTheValue) {

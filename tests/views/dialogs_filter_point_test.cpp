@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "datamodel/recording/acc_filter.h"
 #include "dialogs_test_support.h"
@@ -83,6 +85,49 @@ TEST(PointPicker, HoldsTheMouseAndTakesTheFirstPress) {
   EXPECT_EQ(dlg.PointPicked(), dlg.mapToGlobal(local));
   EXPECT_EQ(dlg.MouseButton(), Qt::RightButton);
   EXPECT_EQ(dlg.ShiftState(), Qt::ShiftModifier);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_FALSE(dlg.isVisible());
+}
+
+// Run as the data window runs it, the picker must not keep a press in another
+// window of the program (the graph) from becoming the pick; that window's keys
+// and its own press do nothing meanwhile.
+TEST(PointPicker, TakesAPressInAnotherWindowOfTheProgram) {
+  QWidget graph;
+  graph.resize(400, 300);
+  graph.move(50, 50);
+  graph.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+  int graphPresses = 0;
+  struct PressCounter : QObject {
+    int* n;
+    explicit PressCounter(int* c) : n(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++*n;
+      return false;
+    }
+  } counter(&graphPresses);
+  graph.installEventFilter(&counter);
+
+  TPointPickerFrm dlg(false, &graph);
+  const QPoint inGraph(120, 80);
+  bool pressed = false;
+  QTimer::singleShot(0, &graph, [&] {
+    // Through the window system's queue, where a modal window blocks the graph.
+    QTest::keyClick(graph.windowHandle(), Qt::Key_A);
+    QTest::mousePress(graph.windowHandle(), Qt::LeftButton, Qt::ControlModifier, inGraph);
+    QTest::mouseRelease(graph.windowHandle(), Qt::LeftButton, Qt::ControlModifier, inGraph);
+    pressed = true;
+  });
+  // Bounded: a picker that never takes the press is closed after 3 s.
+  QTimer::singleShot(3000, &dlg, [&] { dlg.reject(); });
+  const int r = dlg.exec();
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(r, QDialog::Accepted);
+  EXPECT_EQ(dlg.PointPicked(), graph.mapToGlobal(inGraph));
+  EXPECT_EQ(dlg.MouseButton(), Qt::LeftButton);
+  EXPECT_EQ(dlg.ShiftState(), Qt::ControlModifier);
+  EXPECT_EQ(graphPresses, 0) << "the pick is not also a press in the graph";
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
   EXPECT_FALSE(dlg.isVisible());
 }

@@ -50,7 +50,8 @@ TEST_F(ScaleDialog, ShowsTheValues) {
   EXPECT_EQ(dlg_.Edit(G::gAcc, F::fMin)->text(), "-10.0");
   EXPECT_EQ(dlg_.Edit(G::gRh, F::fStep)->text(), "10.0");
   EXPECT_EQ(dlg_.Edit(G::gTime, F::fStep)->text(), "6.0");
-  EXPECT_EQ(dlg_.Edit(G::gPressure, F::fMax)->text(), "2000") << "mbar: the truncated whole number";
+  EXPECT_EQ(dlg_.Edit(G::gPressure, F::fMax)->text(), "2000.9") << "mbar: whole numbers unless it has decimals";
+  EXPECT_EQ(dlg_.Edit(G::gPressure, F::fMin)->text(), "0");
   // Only the time step shows of the time scale.
   EXPECT_TRUE(dlg_.Edit(G::gTime, F::fStep)->isVisible());
   EXPECT_FALSE(dlg_.Edit(G::gTime, F::fMax)->isVisible());
@@ -63,8 +64,8 @@ TEST_F(ScaleDialog, ShowsTheValues) {
   ScopedLocale german("de_DE.UTF-8");
   TSetScaleFrm psi;
   psi.InputScales(other.acc, other.temp, other.rh, other.time, other.pressure, other.lineStep);
-  EXPECT_EQ(psi.Edit(G::gPressure, F::fMax)->text(), "29,0");
-  EXPECT_EQ(psi.Edit(G::gPressure, F::fStep)->text(), "1,8");
+  EXPECT_EQ(psi.Edit(G::gPressure, F::fMax)->text(), "29,04");
+  EXPECT_EQ(psi.Edit(G::gPressure, F::fStep)->text(), "1,76");
   EXPECT_EQ(psi.Edit(G::gTemp, F::fMin)->text(), "-20,0");
 }
 
@@ -74,8 +75,8 @@ TEST_F(ScaleDialog, EditsLetThroughWhatTheirScaleTakes) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {G::gRh, "-5x0.5", "50.5"},     // humidity: digits and the decimal separator
-      {G::gTemp, "-5x0.5", "-50.5"},  // temperature and acceleration: the minus too
+      {G::gRh, "-5x0.5", "-50.5"},    // humidity, temperature, acceleration: digits,
+      {G::gTemp, "-5x0.5", "-50.5"},  // the decimal separator and the minus
       {G::gAcc, "-5x0", "-50"},
       {G::gPressure, "1e3", "1e3"},   // pressure edits do not filter
   };
@@ -103,12 +104,77 @@ TEST_F(ScaleDialog, SoundValuesAreWrittenBack) {
   EXPECT_EQ(s_.acc.Max, 2.5);
   EXPECT_EQ(s_.temp.Step, 2);
   EXPECT_EQ(s_.pressure.Min, 900);
-  EXPECT_EQ(s_.pressure.Max, 2000) << "the shown whole number";
+  EXPECT_EQ(s_.pressure.Max, 2000.9) << "left as shown";
   EXPECT_EQ(s_.time.Step, 4);
   // The time range is kept exactly (its texts show whole seconds only).
   EXPECT_EQ(s_.time.Max, 45001.75);
   EXPECT_EQ(s_.time.Min, 45000.5);
   EXPECT_EQ(s_.lineStep, 0);
+}
+
+// Axes as auto-scaling leaves them (a humidity axis reaching below 0 and past
+// 100, steps of odd size): each shown as it is, sign and decimals, and OK
+// without an edit refuses nothing and leaves every axis exactly as it was.
+TEST(ScaleDialogUntouched, ShowsEachAxisAsItIsAndOkKeepsIt) {
+  struct Case {
+    const char* name;
+    TTRSettings::TPressureUnit unit;
+    TScale rh, temp, acc, pressure;
+    const char* texts[4][3];  // rh, temp, acc, pressure: Max, Min, Step
+  } cases[] = {
+      {"auto-scaled noise", TTRSettings::TPressureUnit::pumBar, {101.5, -10, 11.5}, {41.5, -21.3, 2.9},
+       {32, -32, 6.4}, {1040, 760, 2.9},
+       {{"101.5", "-10.0", "11.5"}, {"41.5", "-21.3", "2.9"}, {"32.0", "-32.0", "6.4"}, {"1040", "760", "2.9"}}},
+      {"small humidity minimum", TTRSettings::TPressureUnit::pumBar, {100.25, -1, 0.125}, {1.0 / 3, -0.05, 1e-3},
+       {2.5, 0, 0.25}, {1013.25, 999.9, 0.5},
+       {{"100.25", "-1.0", "0.125"}, {"0.333333", "-0.05", "0.001"}, {"2.5", "0.0", "0.25"},
+        {"1013.25", "999.9", "0.5"}}},
+      {"psi", TTRSettings::TPressureUnit::puPSI, {100, 0, 10}, {30, -20, 5}, {10, -10, 2}, {15.08, 11.0, 0.29},
+       {{"100.0", "0.0", "10.0"}, {"30.0", "-20.0", "5.0"}, {"10.0", "-10.0", "2.0"}, {"15.08", "11.0", "0.29"}}},
+  };
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    ScopedLocale scoped(locale);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " in " + locale);
+      TTRSettings::PressureUnit = c.unit;
+      ScopedDialogs dialogs;
+      Scales s;
+      s.rh = c.rh;
+      s.temp = c.temp;
+      s.acc = c.acc;
+      s.pressure = c.pressure;
+      const Scales before = s;
+      TSetScaleFrm dlg;
+      dlg.InputScales(s.acc, s.temp, s.rh, s.time, s.pressure, s.lineStep);
+      dlg.show();
+      const G groups[4] = {G::gRh, G::gTemp, G::gAcc, G::gPressure};
+      for (int g = 0; g < 4; ++g)
+        for (int f = 0; f < 3; ++f) {
+          QString want = QString::fromUtf8(c.texts[g][f]);
+          if (std::string(locale) != "C") want.replace('.', ',');
+          EXPECT_EQ(dlg.Edit(groups[g], static_cast<F>(f))->text(), want) << g << "/" << f;
+        }
+      if (std::string(c.name) == "auto-scaled noise" && std::string(locale) == "C")
+        SaveScreenshot(dlg, "set_scale_negative_humidity");
+      // Through every edit and out again, as a user tabbing along would.
+      for (int g = 0; g < 4; ++g)
+        for (int f = 0; f < 3; ++f) {
+          dlg.Edit(groups[g], static_cast<F>(f))->setFocus();
+          QApplication::processEvents();
+        }
+      dlg.OkButton()->click();
+      QApplication::processEvents();
+      EXPECT_TRUE(dialogs->Dialogs().empty()) << dialogs->Dialogs().front().text;
+      EXPECT_EQ(dlg.result(), QDialog::Accepted);
+      for (auto [got, was] : {std::pair{s.rh, before.rh}, {s.temp, before.temp}, {s.acc, before.acc},
+                              {s.pressure, before.pressure}, {s.time, before.time}}) {
+        EXPECT_EQ(got.Max, was.Max);
+        EXPECT_EQ(got.Min, was.Min);
+        EXPECT_EQ(got.Step, was.Step);
+      }
+    }
+  }
+  TTRSettings::PressureUnit = TTRSettings::TPressureUnit::pumBar;
 }
 
 // Each refused value: a message, the dialog stays open, no record changes

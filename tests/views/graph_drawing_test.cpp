@@ -265,6 +265,42 @@ TEST_F(GraphDrawing, RemarkBoxConnectorAndRing) {
   EXPECT_EQ(g.FindRemark(box.X + 2, box.Y + 2), c);
 }
 
+TEST(VerticalScaleTicks, NoTickBelowTheAxis) {
+  const struct {
+    double max, min, step;
+    int last;
+  } cases[] = {
+      {30, -20, 5, 10},        // a whole number of steps: the last on Min
+      {40, -21.3, 2.9, 21},    // 21.14 steps: -20.9 is the last, not -23.8
+      {101.5, -10, 11.5, 9},   // 9.7 steps: no tick at -12
+      {1, 0, 0.1, 10},         // 9.9999... by rounding: still ends on 0
+      {10, 0, 20, 0},          // a step above the range: Max only
+      {10, 10, 1, -1},         // no range
+      {10, 0, 0, -1},          // no step
+      {1e6, 0, 1, -1},         // far too many
+  };
+  for (const auto& c : cases) EXPECT_EQ(LastVerticalTick(c.max, c.min, c.step), c.last) << c.max << " " << c.min << " " << c.step;
+}
+
+// The humidity labels stand at the left edge of the picture: their first
+// glyph must not touch it (a window's edge cuts it there).
+TEST_F(GraphDrawing, LeftScaleLabelsKeepClearOfTheEdge) {
+  TTRDataDB db;
+  for (int i = 0; i <= 24; ++i) test::AddRow(db, kT0 + i / 24.0).AddMoistEntry().SetMoist(500);
+  TTRDataGraph g;
+  g.SetDb(&db);
+  g.SetScales(Only({TScaleItem::fsRh, TScaleItem::fsTime}));
+  g.SetScaleRh(TScale{101.5, -10, 11.5});
+  const QImage im = Draw(g);
+  int labelPixels = 0, edgePixels = 0;
+  for (int y = g.ScaleTop() - 10; y < im.height() - g.ScaleHeight(); ++y) {
+    for (int x = 0; x < 2; ++x) edgePixels += At(im, x, y) != kWhite;
+    for (int x = 2; x < 12; ++x) labelPixels += At(im, x, y) == kBlue;
+  }
+  EXPECT_GT(labelPixels, 0) << "no labels drawn";
+  EXPECT_EQ(edgePixels, 0) << "labels touch the left edge";
+}
+
 TEST_F(GraphDrawing, RemarkLines) {
   const struct {
     const char* text;

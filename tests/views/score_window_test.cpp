@@ -77,6 +77,8 @@ TEST_F(ScoreWindow, FilteredStepsLandOnTheNextPassingEvent) {
   EXPECT_DOUBLE_EQ(cursor.back(), kT0 + 2 * kMinute) << "the graph cursor follows";
   EXPECT_EQ(Text("AccX"), "5 G");
   test::SaveScreenshot(*frm_, "score_values_page");
+  // As high as its tallest page needs: no empty band below the values.
+  EXPECT_LE(frm_->height(), frm_->sizeHint().height() + 4);
   // Without the filter every row is a step.
   filters_.SetActiveFilterIndex(-1);
   frm_->StepForward();

@@ -334,8 +334,56 @@ Bytes DatRecordBuilder::Blocks() const {
   return out;
 }
 
-Recording MakeRecording(size_t size, uint32_t seed) {
+uint32_t MinuteClock::Step() {
+  t_ += 60;
+  if (t_ >= 86400) {
+    t_ -= 86400;
+    if (++day_ > 28) {  // days 1-28 exist in every month
+      day_ = 1;
+      if (++month_ > 12) {
+        month_ = 1;
+        ++year_;
+      }
+    }
+  }
+  return Stamp();
+}
+
+uint32_t MinuteClock::Stamp() const { return DosTime(year_, month_, day_, t_ / 3600, t_ / 60 % 60, 0); }
+
+namespace {
+
+// One minute of white noise: any temperature and humidity, a shock in a quarter
+// of the rows, one fixed position now and then.  The worst case for drawing.
+size_t NoiseRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> pct(0, 99), temp(-200, 400), hum(0, 1000), acc(-3000, 3000);
+  while (bytes < size) {
+    const uint32_t stamp = clock.Step();
+    std::vector<Bytes> el = {dat::SensorId(0), dat::Temp(temp(rng)), dat::SensorId(0), dat::Humid(hum(rng))};
+    int p = pct(rng);
+    if (p % 2) {
+      el.push_back(dat::SensorId(1));
+      el.push_back(dat::Temp(temp(rng)));
+    }
+    if (p < 20) el.push_back(dat::Status(0x5));
+    if (p < 10) el.push_back(dat::Pressure(static_cast<uint16_t>(1000 + p)));
+    if (p < 8) el.push_back(dat::Angle2(static_cast<int8_t>(p), static_cast<int8_t>(-p)));
+    if (p < 25)
+      el.push_back(dat::Acc(static_cast<int16_t>(acc(rng)), static_cast<int16_t>(acc(rng)),
+                            static_cast<int16_t>(acc(rng)), 12, 8, 5));
+    if (p == 0) el.push_back(dat::Extra("T2024-03-01 08:00:00  080000 5740.1234N 01158.5678E $S12.5;"));
+    size_t before = 0;
+    for (const auto& e : el) before += e.size();
+    dat.Record(stamp, el);
+    bytes += 4 + before;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+Recording MakeRecording(size_t size, uint32_t seed, Shape shape) {
   Recording r;
   Parameters par;
   par.maxGCode = 16;
@@ -360,41 +408,11 @@ Recording MakeRecording(size_t size, uint32_t seed) {
   // Each definition follows the id of the sensor index it describes.
   dat.Record(DosTime(2024, 3, 1, 8, 0, 0),
              {dat::SensorId(0), dat::SensorDef(1001, 0x03), dat::SensorId(1), dat::SensorDef(1002, 0x01)});
-  int year = 2024, month = 3, day = 1;
-  int t = 8 * 3600;
-  size_t bytes = head.size();
-  std::uniform_int_distribution<int> pct(0, 99), temp(-200, 400), hum(0, 1000), acc(-3000, 3000);
-  while (bytes < size) {
-    t += 60;
-    if (t >= 86400) {
-      t -= 86400;
-      if (++day > 28) {  // days 1-28 exist in every month
-        day = 1;
-        if (++month > 12) {
-          month = 1;
-          ++year;
-        }
-      }
-    }
-    uint32_t stamp = DosTime(year, month, day, t / 3600, t / 60 % 60, 0);
-    std::vector<Bytes> el = {dat::SensorId(0), dat::Temp(temp(rng)), dat::SensorId(0), dat::Humid(hum(rng))};
-    int p = pct(rng);
-    if (p % 2) {
-      el.push_back(dat::SensorId(1));
-      el.push_back(dat::Temp(temp(rng)));
-    }
-    if (p < 20) el.push_back(dat::Status(0x5));
-    if (p < 10) el.push_back(dat::Pressure(static_cast<uint16_t>(1000 + p)));
-    if (p < 8) el.push_back(dat::Angle2(static_cast<int8_t>(p), static_cast<int8_t>(-p)));
-    if (p < 25)
-      el.push_back(dat::Acc(static_cast<int16_t>(acc(rng)), static_cast<int16_t>(acc(rng)),
-                            static_cast<int16_t>(acc(rng)), 12, 8, 5));
-    if (p == 0) el.push_back(dat::Extra("T2024-03-01 08:00:00  080000 5740.1234N 01158.5678E $S12.5;"));
-    size_t before = 0;
-    for (const auto& e : el) before += e.size();
-    dat.Record(stamp, el);
-    bytes += 4 + before;
-  }
+  MinuteClock clock(2024, 3, 1, 8 * 3600);
+  if (shape == Shape::kJourney)
+    JourneyRecords(dat, clock, head.size(), size, seed);
+  else
+    NoiseRecords(dat, clock, head.size(), size, seed);
   r.dat = head;
   Bytes blocks = dat.Blocks();
   r.dat.insert(r.dat.end(), blocks.begin(), blocks.end());

@@ -159,12 +159,40 @@ class DatRecordBuilder {
   std::vector<Bytes> payloads_;
 };
 
-// A realistic recording of about `size` bytes: PAR v8, INI v10, GGV v1 and DAT v2
-// blocks; the siblings are a status file (STA v2) and a remark file (REM v2).
+// Steps a DOS time stamp one minute at a time over days 1-28 of each month.
+class MinuteClock {
+ public:
+  MinuteClock(int year, int month, int day, int secondOfDay)
+      : year_(year), month_(month), day_(day), t_(secondOfDay) {}
+  uint32_t Step();  // one minute on; the new stamp
+  uint32_t Stamp() const;
+  int SecondOfDay() const { return t_; }
+  int Year() const { return year_; }
+  int Month() const { return month_; }
+  int Day() const { return day_; }
+
+ private:
+  int year_, month_, day_, t_;
+};
+
+// What the measurements look like.  Noise: every minute any temperature and
+// humidity, shocks in a quarter of the rows, one fixed position (the worst case
+// for drawing).  Journey: what a logger on a shipment records, a trip between two
+// warehouses by truck and plane and back, over and over (see JourneyRecords).
+enum class Shape { kNoise, kJourney };
+
+// A recording of about `size` bytes: PAR v8, INI v10, GGV v1 and DAT v2 blocks;
+// the siblings are a status file (STA v2) and a remark file (REM v2).
 struct Recording {
   Bytes dat, sta, rem;
 };
-Recording MakeRecording(size_t size, uint32_t seed = 1);
+Recording MakeRecording(size_t size, uint32_t seed = 1, Shape shape = Shape::kNoise);
+
+// Appends records of the journey shape from `clock` on until the records and
+// `bytes` (what the file already holds) reach `size`; returns the new total.
+// Sensor indexes 0 (a temperature and humidity probe) and 1 (a temperature
+// probe) must be defined.
+size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, size_t size, uint32_t seed);
 
 // A recording of about `size` bytes in block versions the older loader reads
 // too (PAR v6, INI v6, DAT v2, records every minute), with the same mix of

@@ -189,6 +189,14 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
   if (!loader_) loader_ = std::make_unique<TRecordingLoader>();
   stack_->setCurrentIndex(0);
   progress_->setValue(0);
+  // A file that cannot be opened (missing, unreadable) says why, as the load
+  // would for a sibling, instead of looking like an empty recording.
+  if (std::string why = RecordingOpenFailure(fileName); !why.empty()) {
+    lastError_ = std::move(why);
+    emit LoadFinished(false);
+    if (done) done(false);
+    return;
+  }
   auto prep = std::make_shared<TLoadPrep>();
   prep->showLocalTime = showLocalTime_;
   TRecordingLoader::TRequest request{fileName, host_.debugMode, kExtensions, false,

@@ -248,6 +248,11 @@ void TMyDevicesFrm::DeleteExecute() {
   SyncCurrentRow();
 }
 
-void TMyDevicesFrm::CreateExecute() { reg_->CreateUserDevice(); }
+void TMyDevicesFrm::CreateExecute() {
+  reg_->CreateUserDevice();
+  // The created device (or the one registered before under serial number 0)
+  // becomes the current row, as an appended record does.
+  reg_->FindDeviceDetails(0, false, true);
+}
 
 }  // namespace tavrilon

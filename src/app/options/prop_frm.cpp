@@ -126,8 +126,10 @@ TPropFrm::~TPropFrm() {
   // The base class hides a shown dialog after this body, which moves the focus:
   // the watcher must not see the controls that are gone by then.
   disconnect(focusWatch_);
+  // Only a place the dialog had (shown or moved): an unplaced dialog's (0, 0)
+  // would put it at the screen's corner next time.
   try {
-    StoreWindowSettings("Properties", TRect{x(), y(), 0, 0});
+    if (placed_ || testAttribute(Qt::WA_Moved)) StoreWindowSettings("Properties", TRect{x(), y(), 0, 0});
   } catch (const std::exception&) {
   }
   comm_.Clear();
@@ -557,6 +559,7 @@ void TPropFrm::OnShow() {
 }
 
 void TPropFrm::showEvent(QShowEvent* event) {
+  placed_ = true;
   if (!event->spontaneous()) OnShow();
   QDialog::showEvent(event);
 }

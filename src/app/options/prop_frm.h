@@ -231,6 +231,7 @@ class TPropFrm : public QDialog {
 
   TPropFrmServices services_;
   bool debugMode_ = false;
+  bool placed_ = false;  // shown once: its place is worth keeping
   std::unique_ptr<Ui> ui_;
   std::unique_ptr<TTRDataDB> db_;
   QByteArray templateStream_;

@@ -596,7 +596,14 @@ void TMainFrm::OpenFileByExt(QObject* sender, const std::string& fileName) {
   UserInteraction()->MessageDlg(CannotOpenText(fileName), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
 }
 
-bool TMainFrm::OpenTQFile(const std::string& fileName) {
+bool TMainFrm::OpenTQFile(const std::string& fileName, std::function<void()> ended) {
+  // Once only: after the load's own end, or when the window goes first.
+  auto endOnce = [ended = std::make_shared<std::function<void()>>(std::move(ended))] {
+    if (!*ended) return;
+    auto f = std::move(*ended);
+    *ended = nullptr;
+    f();
+  };
   const auto failed = [fileName](const std::string& why) {
     UserInteraction()->MessageDlg(Fmt(TrS("Failed to open file %s\r\n%s"), fileName, why), TMsgDlgType::mtError,
                                   {TMsgDlgBtn::mbOK}, 0);
@@ -604,6 +611,7 @@ bool TMainFrm::OpenTQFile(const std::string& fileName) {
   const auto& factory = DataWindowFactory();
   if (!factory) {
     failed(TrS("Data windows are not available."));
+    endOnce();
     return false;
   }
   QMdiSubWindow* sub = nullptr;
@@ -611,7 +619,10 @@ bool TMainFrm::OpenTQFile(const std::string& fileName) {
     TDataWindow* window = factory(nullptr);
     sub = mdi_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &QObject::destroyed, this, [this, window, sub] { DataWindowDestroyed(window, sub); });
+    connect(window, &QObject::destroyed, this, [this, window, sub, endOnce] {
+      DataWindowDestroyed(window, sub);
+      endOnce();
+    });
     bool local = true;
     if (auto reg = SettingsRegistry()) reg->GetSettings("UTCShowLocal", local, TProfile::kMiscKey);
     window->SetShowLocalTime(local);
@@ -621,22 +632,24 @@ bool TMainFrm::OpenTQFile(const std::string& fileName) {
     QPointer<QMdiSubWindow> guard(sub);
     QPointer<TDataWindow> windowGuard(window);
     sub->showMaximized();
-    window->LoadFileAsync(fileName, [this, guard, windowGuard, result, failed](bool ok) {
+    window->LoadFileAsync(fileName, [this, guard, windowGuard, result, failed, endOnce](bool ok) {
       *result = ok;
-      if (!guard || !windowGuard) return;
+      if (!guard || !windowGuard) return endOnce();
       if (ok) {
         // The toolbar and menus of the loaded recording.
         if (mdi_->activeSubWindow() == guard) SubWindowActivated(guard);
       } else {
         DebugOutputFmt("Data file load failed");
         failed(windowGuard->LastError());
-        guard->close();
+        if (guard) guard->close();
       }
+      endOnce();
     });
     return result->value_or(true);
   } catch (const std::exception& e) {
     failed(e.what());
     delete sub;
+    endOnce();
     return false;
   }
 }

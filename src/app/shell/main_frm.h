@@ -60,7 +60,9 @@ class TMainFrm : public QMainWindow {
 
   // ---- operations of the data windows and the program block
   // Opens a recording in a new data window; false when it did not open.
-  bool OpenTQFile(const std::string& fileName);
+  // `ended` runs once the load and its messages have ended (or the window
+  // went away), whatever the outcome.
+  bool OpenTQFile(const std::string& fileName, std::function<void()> ended = {});
   void SaveDirs(bool open);
   void SetGraphMenu(const QList<QAction*>& source);
   void SetReportsMenu(const QList<QAction*>& source);

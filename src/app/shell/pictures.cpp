@@ -127,6 +127,20 @@ void DrawChart(QPainter& p, QRectF r) {
 
 }  // namespace
 
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int side : {16, 24, 32, 48, 64}) {
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawChart(p, QRectF(1, 1, side - 2, side - 2));
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
+
 QPixmap SplashPicture(int index, QSize size) {
   QPixmap pm(size);
   QPainter p(&pm);

@@ -15,6 +15,9 @@ QPixmap SplashPicture(int index, QSize size);
 QPixmap LoadingPicture(QSize size);
 // The picture of a start-page tile (TStartTile order).
 QPixmap StartTilePicture(int tile, QSize size);
+// The program's icon (its windows' title bars and the task bar), in the
+// usual icon sizes.
+QIcon ProgramIcon();
 // A 20 x 20 action image.
 QIcon ActionIcon(TActionImage image);
 

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <cstdlib>
+#include <limits>
 
 #include "app/mydevices/device_details_frm_ex.h"
 #include "app/mydevices/my_devices_frm.h"
@@ -10,6 +12,7 @@
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
+#include "app/shell/pictures.h"
 #include "app/shell/program_state.h"
 #include "app/shell/settings_ini.h"
 #include "app/shell/splash_frm.h"
@@ -43,6 +46,8 @@ void TProgram::Start(const std::vector<std::string>& args) {
   TVEThread::SetThreadName("Main Thread");
   CommNotInitiated = true;
   QCoreApplication::setApplicationVersion(QString::fromStdString(VersionField(TVersionResources::vrFileVersion)));
+  // Every window without an icon of its own (data windows, dialogs) shows it.
+  QApplication::setWindowIcon(ProgramIcon());
 
   // The streamed classes of the parameter model and the device register.
   if (!IsPersistentClassRegistered("TTRDeviceDetails")) {
@@ -134,8 +139,11 @@ void TProgram::RestorePropertiesPosition() {
   try {
     auto reg = SettingsRegistry();
     if (!reg) return;
-    const TRect def{propFrm_->x(), propFrm_->y(), 0, 0};
-    const TRect r = reg->GetWindowSettings("Properties", def);
+    // Without a stored place the dialog is left unplaced, so that it opens
+    // centred on the main window rather than at the screen's corner.
+    constexpr int kNone = std::numeric_limits<int32_t>::min();
+    const TRect r = reg->GetWindowSettings("Properties", TRect{kNone, kNone, 0, 0});
+    if (r.Left == kNone && r.Top == kNone) return;
     propFrm_->move(r.Left, r.Top);
   } catch (const std::exception&) {
     // the dialog keeps its designed position
@@ -144,17 +152,26 @@ void TProgram::RestorePropertiesPosition() {
 
 void TProgram::ApplyCommandLine(const std::vector<std::string>& args) {
   DebugMode = false;
-  for (const auto& step : ParseCommandLine(args)) {
-    if (step.kind == TCommandLineStep::Kind::EnableDebug) {
-      DebugMode = true;
-      mainFrm_->SetTitle(2, "(debug)");
-    } else {
-      mainFrm_->OpenTQFile(step.fileName);
-    }
-  }
-  propFrm_->SetDebugMode(DebugMode);
-  detailsFrm_->SetDebugMode(DebugMode);
-  myDevicesFrm_->SetDebugMode(DebugMode);
+  const std::vector<TCommandLineStep> steps = ParseCommandLine(args);
+  // The windows with debug-only parts take the mode of the whole command line
+  // at once (files load in the mode of their turn).
+  const bool debug = !steps.empty() && steps.back().debugMode;
+  // Files open one after another: a load and its messages end before the
+  // next starts, so the messages of several bad files come one at a time.
+  QPointer<TMainFrm> frm(mainFrm_.get());
+  RunCommandLine(
+      steps,
+      [frm](const std::string& fileName, std::function<void()> done) {
+        if (!frm) return done();
+        frm->OpenTQFile(fileName, std::move(done));
+      },
+      [frm] {
+        DebugMode = true;
+        if (frm) frm->SetTitle(2, "(debug)");
+      });
+  propFrm_->SetDebugMode(debug);
+  detailsFrm_->SetDebugMode(debug);
+  myDevicesFrm_->SetDebugMode(debug);
 }
 
 int TProgram::Run() {

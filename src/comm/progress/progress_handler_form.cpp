@@ -300,9 +300,11 @@ void TProgressHandlerForm::UpdateSize() {
     setFixedSize(kClientWidth, kDetailsHeight);
   } else {
     btnDetails_->setText("Details >>");
-    layout()->activate();
-    const int height = lblAbort_->geometry().bottom() + layout()->contentsMargins().bottom() + 1;
-    setFixedSize(kClientWidth, std::max(height, sizeHint().height()));
+    // As high as the status, the buttons and the abort line need at this
+    // width (not the height the window had before its first layout).
+    QLayout* l = layout();
+    const int height = l->hasHeightForWidth() ? l->totalHeightForWidth(kClientWidth) : l->totalSizeHint().height();
+    setFixedSize(kClientWidth, height);
   }
 }
 

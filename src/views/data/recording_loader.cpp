@@ -3,13 +3,25 @@
 #include <atomic>
 #include <exception>
 
+#include "datamodel/data_stream.h"
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/debug_output.h"
 #include "foundation/exceptions.h"
+#include "foundation/find_files.h"
 #include "foundation/main_thread.h"
 #include "foundation/thread.h"
 
 namespace tavrilon {
+
+std::string RecordingOpenFailure(const std::string& fileName) {
+  const std::string found = FindFileNoCase(fileName);
+  try {
+    TFileStream probe(found.empty() ? fileName : found);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
 
 // What the worker and the main thread share; it outlives the loader while a
 // queued call still refers to it.

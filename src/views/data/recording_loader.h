@@ -20,6 +20,12 @@ namespace tavrilon {
 
 class TTRDataDB;
 
+// Why the recording's own file cannot be opened for reading (found without
+// regard to case): the message a load gives for a file it cannot open, with
+// the system's reason ("Cannot open file "x.DAT". No such file or
+// directory"); empty when it opens.
+std::string RecordingOpenFailure(const std::string& fileName);
+
 class TRecordingLoader {
  public:
   // What to load: the arguments of the store's constructor.

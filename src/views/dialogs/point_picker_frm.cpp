@@ -5,7 +5,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "foundation/format.h"
 #include "foundation/user_interaction.h"
@@ -42,8 +46,73 @@ TPointPickerFrm::TPointPickerFrm(bool debugMode, QWidget* parent)
 void TPointPickerFrm::Hold(bool on) {
   if (on == holding_) return;
   holding_ = on;
-  if (on) grabMouse();
-  else releaseMouse();
+  if (on) {
+    grabMouse();
+    holdTries_ = 0;
+    AskWindowSystemHold();
+  } else {
+    releaseMouse();
+  }
+}
+
+// The X server refuses a pointer grab for a window that is not yet mapped, and
+// while another client holds the pointer: ask once the window is on the
+// screen, and again every 20 ms (at most 10 refusals).
+void TPointPickerFrm::AskWindowSystemHold() {
+  if (!holding_ || !isVisible()) return;
+  QWindow* w = windowHandle();
+  if (w && w->isExposed()) {
+    if (w->setMouseGrabEnabled(true) || ++holdTries_ >= 10) return;
+  }
+  QTimer::singleShot(20, this, [this] { AskWindowSystemHold(); });
+}
+
+int TPointPickerFrm::exec() {
+  // Not modal: a modal window would keep the press in the graph from the program.
+  setWindowModality(Qt::NonModal);
+  setResult(0);
+  QEventLoop loop;
+  const QMetaObject::Connection ended = connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  QPointer<TPointPickerFrm> self(this);
+  qApp->installEventFilter(this);
+  running_ = true;
+  show();
+  raise();
+  activateWindow();
+  if (isVisible()) loop.exec(QEventLoop::DialogExec);
+  if (!self) return QDialog::Rejected;
+  running_ = false;
+  qApp->removeEventFilter(this);
+  disconnect(ended);
+  return result();
+}
+
+bool TPointPickerFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (!running_ || !watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  if (w->window() == this) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      Pick(static_cast<QMouseEvent*>(event));
+      return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+      return true;  // nothing else acts until the pick
+    case QEvent::Close:
+      if (w->isWindow()) {
+        event->ignore();
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
 }
 
 void TPointPickerFrm::showEvent(QShowEvent* event) {

@@ -2,6 +2,12 @@
 // remark.  While shown it holds the mouse, so that a press anywhere ends it
 // with mrOk and the pressed screen point, button and modifier keys.  In debug
 // mode it shows the mouse position over itself in place of its instruction.
+//
+// The window system grants the hold only once the window is on the screen, so
+// it is asked for again until granted.  exec() runs the picker without blocking
+// the program's other windows: a press in any of them is the pick too (when the
+// hold was refused, or on a platform without it), and their other input is
+// swallowed until the pick, as a modal dialog would.
 #pragma once
 
 #include <QDialog>
@@ -25,6 +31,8 @@ class TPointPickerFrm : public QDialog {
   QLabel* PosLbl() const { return posLbl_; }
   bool HoldsMouse() const { return holding_; }
 
+  int exec() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -32,13 +40,17 @@ class TPointPickerFrm : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Hold(bool on);
+  void AskWindowSystemHold();
   void Pick(QMouseEvent* event);
 
   bool debugMode_ = false;
   bool holding_ = false;
+  bool running_ = false;
+  int holdTries_ = 0;
   QLabel* instruction_ = nullptr;
   QLabel* posLbl_ = nullptr;
   QPoint pointPicked_;

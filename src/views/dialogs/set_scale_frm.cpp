@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "foundation/format.h"
@@ -23,12 +25,27 @@ namespace {
 
 const char* const kRhMessage = "Rh value must be less than or equal to 100";
 
-// A number with one decimal in the user's format, without group separators.
-QString OneDecimal(double v) { return QString::fromStdString(LocalizeDecimalPoint(Fmt("%.1f", v))); }
+// The value in the user's format without group separators: with `decimals`
+// decimals when that shows it exactly, otherwise with as many as it needs (at
+// most six), so that an axis is never shown other than it is.
+QString ScaleText(double v, int decimals) {
+  std::string text;
+  for (int d = decimals; d <= 6; ++d) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d).ptr;
+    text.assign(buf, end);
+    double back = 0;
+    std::from_chars(buf, end, back);
+    if (std::fabs(back - v) <= 1e-9 * std::max(1.0, std::fabs(v))) break;
+  }
+  // "-0.0" reads as 0.
+  if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
+  return QString::fromStdString(LocalizeDecimalPoint(text));
+}
 
+// mbar and kPa as whole numbers, psi with one decimal.
 QString PressureText(double v) {
-  if (TTRSettings::PressureUnit == TTRSettings::TPressureUnit::puPSI) return OneDecimal(v);
-  return QString::fromStdString(Fmt("%d", static_cast<int64_t>(std::trunc(v))));
+  return ScaleText(v, TTRSettings::PressureUnit == TTRSettings::TPressureUnit::puPSI ? 1 : 0);
 }
 
 bool ParseNumber(const TVEEdit* e, double& v) {
@@ -63,10 +80,9 @@ TSetScaleFrm::TSetScaleFrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(row);
 
   for (int f = 0; f < kFields; ++f) {
-    // Humidity: digits only (and the decimal separator of the edit's extras).
-    edits_[gRh][f]->SetGreenChars(QStringLiteral("0123456789"));
-    edits_[gRh][f]->SetFiltered(true);
-    for (TGroup g : {gTemp, gAcc}) edits_[g][f]->SetFiltered(true);
+    // Humidity, temperature and acceleration: digits and "-" (the humidity
+    // axis of an auto-scaled recording may start below 0).
+    for (TGroup g : {gRh, gTemp, gAcc}) edits_[g][f]->SetFiltered(true);
     // Pressure edits take anything; a wrong text is refused on OK.
     edits_[gPressure][f]->SetFiltered(false);
   }
@@ -89,18 +105,19 @@ void TSetScaleFrm::InputScales(TScale& acc, TScale& temp, TScale& rh, TScale& ti
   lineStep_ = &lineStep;
   try {
     for (TGroup g : {gAcc, gTemp, gRh}) {
-      edits_[g][fMax]->setText(OneDecimal(records_[g]->Max));
-      edits_[g][fMin]->setText(OneDecimal(records_[g]->Min));
-      edits_[g][fStep]->setText(OneDecimal(records_[g]->Step));
+      edits_[g][fMax]->setText(ScaleText(records_[g]->Max, 1));
+      edits_[g][fMin]->setText(ScaleText(records_[g]->Min, 1));
+      edits_[g][fStep]->setText(ScaleText(records_[g]->Step, 1));
     }
     edits_[gPressure][fMax]->setText(PressureText(pressure.Max));
     edits_[gPressure][fMin]->setText(PressureText(pressure.Min));
     edits_[gPressure][fStep]->setText(PressureText(pressure.Step));
     edits_[gTime][fMax]->setText(QString::fromStdString(DateTimeToStr(timeS.Max)));
     edits_[gTime][fMin]->setText(QString::fromStdString(DateTimeToStr(timeS.Min)));
+    edits_[gTime][fStep]->setText(ScaleText(timeS.Step, 1));
     // As the edits hold them (their filter may have dropped characters).
-    timeTexts_ = {edits_[gTime][fMax]->text(), edits_[gTime][fMin]->text()};
-    edits_[gTime][fStep]->setText(OneDecimal(timeS.Step));
+    for (int g = 0; g < kGroups; ++g)
+      for (int f = 0; f < kFields; ++f) shown_[g][f] = edits_[g][f]->text();
   } catch (const std::exception& e) {
     UserInteraction()->MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
   }
@@ -123,15 +140,16 @@ bool TSetScaleFrm::ReadBack(std::array<TScale, kGroups>& out) {
   // In the order the user reads them: acceleration, temperature, humidity,
   // time, pressure.
   for (TGroup g : {gAcc, gTemp, gRh, gTime, gPressure}) {
+    std::array<bool, kFields> edited{};
     for (TField f : {fMax, fMin, fStep}) {
       TVEEdit* e = edits_[g][f];
+      edited[f] = e->text() != shown_[g][f];
+      // A value the user left as shown keeps its exact value: OK without
+      // edits changes no axis and refuses nothing.
+      if (!edited[f]) continue;
       if (g == gTime && f != fStep) {
-        // The hidden range keeps its exact value unless its text was changed.
-        if (e->text() != timeTexts_[f]) {
-          Refuse(Fmt("'%s' is not a valid date and time", e->text().toStdString()), e);
-          return false;
-        }
-        continue;
+        Refuse(Fmt("'%s' is not a valid date and time", e->text().toStdString()), e);
+        return false;
       }
       double v = 0;
       if (!ParseNumber(e, v)) {
@@ -145,11 +163,11 @@ bool TSetScaleFrm::ReadBack(std::array<TScale, kGroups>& out) {
       (f == fMax ? out[g].Max : f == fMin ? out[g].Min : out[g].Step) = v;
     }
     // The drawing divides by the range and the step.
-    if (g != gTime && !(out[g].Max > out[g].Min)) {
+    if (g != gTime && (edited[fMax] || edited[fMin]) && !(out[g].Max > out[g].Min)) {
       Refuse(Fmt("%s: Max must be greater than Min", captions[g].toStdString()), edits_[g][fMax]);
       return false;
     }
-    if (!(out[g].Step > 0)) {
+    if (edited[fStep] && !(out[g].Step > 0)) {
       Refuse(Fmt("%s: Step must be greater than 0", captions[g].toStdString()), edits_[g][fStep]);
       return false;
     }
@@ -171,7 +189,7 @@ bool TSetScaleFrm::eventFilter(QObject* watched, QEvent* event) {
     for (TField f : {fMax, fMin}) {
       TVEEdit* e = edits_[gRh][f];
       double v = 0;
-      if (watched == e && isVisible() && ParseNumber(e, v) && v > 100) {
+      if (watched == e && isVisible() && e->text() != shown_[gRh][f] && ParseNumber(e, v) && v > 100) {
         // Back into the edit once the focus change has ended.
         QTimer::singleShot(0, this, [this, e] { Refuse(kRhMessage, e); });
       }

@@ -3,7 +3,9 @@
 // every value back and writes the records only when all of them are valid:
 // a number that does not parse, a humidity above 100, a Max not above its Min
 // or a Step not above 0 shows a message and the dialog stays open with the
-// records untouched.
+// records untouched.  A value left as shown keeps its exact value unchecked,
+// so OK without edits changes nothing (an auto-scaled humidity axis may reach
+// past 0 and 100).
 #pragma once
 
 #include <QDialog>
@@ -54,8 +56,8 @@ class TSetScaleFrm : public QDialog {
   QPushButton* cancel_ = nullptr;
   std::array<TScale*, kGroups> records_{};
   TDateTime* lineStep_ = nullptr;
-  // The texts of the hidden time limits as filled, to tell them unchanged.
-  std::array<QString, 2> timeTexts_;
+  // The texts as filled, to tell a value the user left alone.
+  std::array<std::array<QString, kFields>, kGroups> shown_;
   bool refusing_ = false;
 };
 

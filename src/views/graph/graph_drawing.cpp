@@ -110,6 +110,19 @@ int LastWithBits(const TEntryChain<TBitsRec>& bits, int i, TDEStatusBits mask) {
 
 // ---------------------------------------------------------------- scales
 
+}  // namespace
+
+int LastVerticalTick(double max, double min, double step) {
+  if (!(max > min) || !(step > 0)) return -1;
+  // A range that is a whole number of steps give or take rounding keeps its
+  // last tick on Min; a part step at the bottom gets none.
+  const double ticks = std::floor((max - min) / step + 1e-6);
+  if (ticks > 1000) return -1;  // a step far too small for the axis: no labels
+  return static_cast<int>(ticks);
+}
+
+namespace {
+
 void DrawVerticalScale(Page& pg, TScale& s, int L, const QColor& colour, const QString& unit,
                        const std::function<QString(double)>& label) {
   QPainter& p = pg.p;
@@ -124,12 +137,13 @@ void DrawVerticalScale(Page& pg, TScale& s, int L, const QColor& colour, const Q
   p.drawLine(axisX, pg.scaleTop, axisX, bottom);
   if (!(s.Max > s.Min) || !(s.Step > 0)) return;
   const double px = (bottom - pg.scaleTop) / (s.Max - s.Min);
-  const double ticks = std::nearbyint((s.Max - s.Min) / s.Step);
-  if (ticks > 1000) return;  // a step far too small for the axis: no labels
-  for (int k = 0; k <= static_cast<int>(ticks); ++k) {
+  const int ticks = LastVerticalTick(s.Max, s.Min, s.Step);
+  for (int k = 0; k <= ticks; ++k) {
     const int y = pg.scaleTop + static_cast<int>(std::nearbyint(k * px * s.Step));
     p.drawLine(tickX, y, axisX, y);
-    TextOut(p, L, y - c / 2, label(s.Max - k * s.Step));
+    // On screen two pixels in from the column's edge: the first column's
+    // labels would otherwise touch the window's edge, which cuts them.
+    TextOut(p, L + (pg.printing ? 0 : 2), y - c / 2, label(s.Max - k * s.Step));
   }
 }
 

@@ -46,6 +46,11 @@ void PrintTo(TTRDataGraph& graph, QPainter& painter, int width, int height, int 
 // lines side by side), which Qt draws with its fast line rasteriser.
 void DrawCurveSegments(QPainter& painter, const std::vector<QLine>& segments);
 
+// The last tick of a vertical axis (ticks 0 .. that, from Max down by Step):
+// never one below Min, where its label would stand in the header box; -1 when
+// the axis takes no ticks (an empty range, no step, more than 1000 ticks).
+int LastVerticalTick(double max, double min, double step);
+
 // The two lines of a remark's box: at most 20 characters each around the stored
 // line break (characters 21 and 22 of a text the remark dialog wrote; an
 // earlier break is honoured too).

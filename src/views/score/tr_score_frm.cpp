@@ -65,14 +65,19 @@ void TScoreTimeLabel::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ------------------------------------------------------------------ window
 
+// A tool window of its owner: above the program's windows, but not above
+// every window of the desktop, where it covered the buttons of the program's
+// own dialogs (the filter dialog's Cancel).
 TTRScoreFrm::TTRScoreFrm(TAccFilterList* filters, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), filters_(filters) {
+    : QWidget(parent, Qt::Tool), filters_(filters) {
   setObjectName("Score");
   setWindowTitle(tr("Score Values"));
   BuildUi();
-  resize(350, 570);
+  // 350 wide and as high as the tallest page needs (a fixed 570 left an
+  // empty band below the values; longer texts make the window grow).
+  resize(350, sizeHint().height());
   shockwave_ = new TShockwaveFrm(this);
-  shockwave_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  shockwave_->setWindowFlags(Qt::Tool);
   StartProcess = [](const QString& program, const QStringList& args) {
     return QProcess::startDetached(program, args);
   };

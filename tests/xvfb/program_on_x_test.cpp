@@ -1,0 +1,411 @@
+// The program's windows on a real X server with a window manager (openbox),
+// driven through xdotool as a user drives them: a remark placed by a click in
+// the graph, the messages of several bad files one at a time, the scale dialog
+// left alone.  Mouse grabs, modal windows and window placement behave here as
+// on a desktop, unlike offscreen.  Pictures of the screen go to
+// TAVRILON_SHOT_DIR when it is set.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data/tq_data_frm.h"
+#include "app/options/prop_frm.h"
+#include "app/shell/program.h"
+#include "comm/utils/profile.h"
+#include "datamodel/recording/comment_entry.h"
+#include "datamodel/recording/tr_data_db.h"
+#include "recording_builder/recording_builder.h"
+#include "screenshot.h"
+#include "shell_test_support.h"
+#include "views/dialogs/add_rem_frm.h"
+#include "views/dialogs/dlg_filter_settings.h"
+#include "views/dialogs/point_picker_frm.h"
+#include "views/dialogs/set_scale_frm.h"
+#include "views/graph/tr_data_graph.h"
+#include "views/graph/tr_data_graph_view.h"
+#include "views/score/tr_score_frm.h"
+
+namespace tavrilon::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs a tool and waits for it (events served meanwhile, at most 10 s).
+bool RunTool(const QString& program, const QStringList& args, QString* out = nullptr) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForStarted(5000)) return false;
+  const bool ended = WaitUntil([&] { return p.state() == QProcess::NotRunning; }, 10s);
+  if (!ended) {
+    p.kill();
+    p.waitForFinished(2000);
+    return false;
+  }
+  if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Starts xdotool without waiting for it: the program's own event loop (often a
+// modal one) has to run while the tool's input arrives.
+void XdoAsync(const QStringList& args) {
+  auto* p = new QProcess(qApp);
+  QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+  p->start(QStringLiteral("xdotool"), args);
+}
+
+// openbox on xvfb-run's server for the whole run; managing once it has set its
+// check window on the root window.
+class WindowManager : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    wm_ = std::make_unique<QProcess>();
+    wm_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(wm_->waitForStarted(5000)) << "openbox did not start";
+    const bool managing = WaitUntil(
+        [] {
+          QString out;
+          return RunTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}, &out) &&
+                 out.contains(QStringLiteral("window id"));
+        },
+        10s);
+    ASSERT_TRUE(managing) << "openbox does not manage the screen";
+  }
+  void TearDown() override {
+    wm_->terminate();
+    if (!wm_->waitForFinished(3000)) wm_->kill();
+  }
+
+ private:
+  std::unique_ptr<QProcess> wm_;
+};
+const auto* const kWindowManager = ::testing::AddGlobalTestEnvironment(new WindowManager);
+
+// The whole screen as the X server shows it.
+void ShootScreen(const char* name) {
+  if (QScreen* s = QGuiApplication::primaryScreen()) SaveScreenshot(s->grabWindow(0).toImage(), name);
+}
+
+// A step run every 50 ms while the test waits (also inside modal loops).  A
+// test waits beneath the modal loops of the windows it drives, so the driver
+// bounds it: after `limit` it rejects every dialog still shown, which unwinds
+// those loops, and says so.
+class Driver {
+ public:
+  explicit Driver(std::function<void()> step, std::chrono::seconds limit = 20s)
+      : step_(std::move(step)), end_(std::chrono::steady_clock::now() + limit) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start(50);
+  }
+  bool GaveUp() const { return gaveUp_; }
+
+ private:
+  void Tick() {
+    if (std::chrono::steady_clock::now() < end_) return step_();
+    if (!gaveUp_) ADD_FAILURE() << "the windows did not answer in time; the dialogs still shown are rejected";
+    gaveUp_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) QTimer::singleShot(0, d, &QDialog::reject);
+  }
+
+  std::function<void()> step_;
+  std::chrono::steady_clock::time_point end_;
+  bool gaveUp_ = false;
+  QTimer timer_;
+};
+
+template <typename T>
+T* Shown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+  return nullptr;
+}
+
+std::vector<QMessageBox*> ShownBoxes() {
+  std::vector<QMessageBox*> boxes;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) boxes.push_back(b);
+  return boxes;
+}
+
+// The point of a widget on the screen, for xdotool.
+QStringList ClickAt(const QPoint& global) {
+  return {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"};
+}
+
+class ProgramOnX : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = MakeTempDir("x"); }
+  void TearDown() override {
+    // Questions of the close (a remark not saved after a failure): "No".
+    Driver answer([] {
+      for (QMessageBox* b : ShownBoxes()) {
+        QAbstractButton* no = nullptr;
+        for (QAbstractButton* button : b->buttons())
+          if (b->buttonRole(button) == QMessageBox::NoRole) no = button;
+        if (no) QTimer::singleShot(0, no, &QAbstractButton::click);
+        else QTimer::singleShot(0, b, &QDialog::reject);
+      }
+    });
+    if (program_) program_->Stop();
+    program_.reset();
+    CurrentProfile.reset();
+  }
+
+  void Start(const std::vector<std::string>& args) {
+    TProgramOptions o;
+    o.showSplash = false;
+    o.watchDevices = false;
+    o.comm = NoPorts();
+    o.mainFrm.configFolder = MakeTempDir("cfg") + "/TavrilonCfg";
+    o.releaseServices = [] {};  // the settings store serves every test of the run
+    program_ = std::make_unique<TProgram>(std::move(o));
+    program_->Start(args);
+    program_->MainFrm()->setGeometry(40, 40, 1400, 880);
+    program_->MainFrm()->show();
+  }
+
+  std::string Write(const std::string& name, const recording::Bytes& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  // The first data window once its recording is shown.
+  TTqDataFrm* LoadedWindow() {
+    TTqDataFrm* w = nullptr;
+    WaitUntil(
+        [&] {
+          const auto subs = program_->MainFrm()->MdiArea().subWindowList();
+          w = subs.isEmpty() ? nullptr : qobject_cast<TTqDataFrm*>(subs.front()->widget());
+          if (!w || !w->Db() || w->DataFile().empty() || !w->GraphView()->isVisible()) return false;
+          const auto* progress = w->findChild<QProgressBar*>();
+          return !progress || !progress->isVisible();
+        },
+        30s);
+    if (w) WaitUntil([&] { return w->GraphView()->window()->windowHandle()->isExposed(); }, 5s);
+    WaitUntil([] { return false; }, 300ms);  // painted
+    return w;
+  }
+
+  std::string dir_;
+  std::unique_ptr<TProgram> program_;
+};
+
+// "Add Comment": text typed, OK, then a click in the graph places the remark
+// where the click was; saved, it is in the .REM file.
+TEST_F(ProgramOnX, RemarkPlacedByAClickInTheGraph) {
+  const auto rec = recording::MakeRecording(200000, 5, recording::Shape::kJourney);
+  const std::string dat = Write("TRIP.DAT", rec.dat);
+  Write("TRIP.STA", rec.sta);
+  Start({dat});
+  TTqDataFrm* w = LoadedWindow();
+  ASSERT_TRUE(w) << "the recording did not open";
+  ShootScreen("x_data_window_journey");
+
+  TTRDataGraphView* view = w->GraphView();
+  const QPoint target(view->width() / 2, view->height() / 2);
+  const QPoint global = view->mapToGlobal(target);
+  bool typed = false, confirmed = false, clicked = false, pickerShot = false;
+  Driver driver([&] {
+    if (!typed) {
+      if (auto* add = Shown<TAddRemFrm>(); add && add->windowHandle()->isExposed()) {
+        typed = true;
+        XdoAsync({"type", "--delay", "15", "Pallet dropped"});
+      }
+    } else if (!confirmed) {
+      if (auto* add = Shown<TAddRemFrm>(); add && add->Text() == "Pallet dropped") {
+        confirmed = true;
+        XdoAsync({"key", "Return"});
+      }
+    } else if (!clicked) {
+      if (auto* picker = Shown<TPointPickerFrm>(); picker && picker->windowHandle()->isExposed()) {
+        if (!pickerShot) {
+          pickerShot = true;
+          ShootScreen("x_point_picker");
+          return;
+        }
+        clicked = true;
+        XdoAsync(ClickAt(global));
+      }
+    }
+  });
+  QTimer::singleShot(0, w->Action("ActionAddComment"), &QAction::trigger);
+  const bool placed = WaitUntil([&] { return w->Db()->Comments() != nullptr || driver.GaveUp(); }, 30s);
+  ASSERT_TRUE(placed && !driver.GaveUp()) << "typed " << typed << ", clicked " << clicked;
+  const TCommentEntry* c = w->Db()->Comments();
+  EXPECT_EQ(c->Text(), "Pallet dropped");
+  const TTRDataGraph& g = w->Graph();
+  EXPECT_NEAR(c->X(), g.XToTimeScale(target.x()), 2.0 / g.ScaleTime().PixStep) << "the time under the click";
+  EXPECT_NEAR(c->Y(), g.YToAccScale(target.y()), 2.0 / std::abs(g.ScaleAcc().PixStep)) << "the value under the click";
+  WaitUntil([] { return false; }, 300ms);  // the remark drawn
+  ShootScreen("x_remark_placed");
+
+  ASSERT_TRUE(w->Save());
+  std::ifstream rem(dir_ + "/TRIP.REM", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(rem)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("Pallet dropped"), std::string::npos) << "the remark is not in the saved .REM";
+}
+
+// Three bad files on the command line: their messages come one at a time,
+// each answered before the next load starts, in the order of the files.
+TEST_F(ProgramOnX, BadFilesOfTheCommandLineReportOneAtATime) {
+  const std::string missing = dir_ + "/MISSING.DAT";
+  const std::string empty = Write("EMPTY.DAT", {});
+  recording::Bytes cut = recording::MakeRecording(400000, 2).dat;
+  cut.resize(cut.size() * 2 / 3 + 3);  // ends inside a block
+  cut[cut.size() - 1] ^= 0x5A;
+  const std::string trunc = Write("BIGTRUNC.DAT", cut);
+
+  size_t most = 0;
+  std::vector<std::string> texts;
+  Driver driver([&] {
+    const auto boxes = ShownBoxes();
+    most = std::max(most, boxes.size());
+    if (boxes.size() != 1) return;
+    QMessageBox* box = boxes.front();
+    if (box->property("answered").toBool() || !box->windowHandle()->isExposed()) return;
+    box->setProperty("answered", true);
+    texts.push_back(box->text().toStdString());
+    if (texts.size() == 1) ShootScreen("x_first_message");
+    QAbstractButton* ok = box->buttons().value(0);
+    if (ok) XdoAsync(ClickAt(ok->mapToGlobal(ok->rect().center())));
+  });
+  Start({missing, empty, trunc});
+  // All three windows gone or shown, and no message left.
+  const bool ended = WaitUntil(
+      [&] {
+        return ShownBoxes().empty() && texts.size() >= 3 && program_->MainFrm()->MdiArea().subWindowList().size() <= 1;
+      },
+      60s);
+  WaitUntil([] { return false; }, 500ms);  // a late box would show now
+  for (QMessageBox* b : ShownBoxes()) b->done(0);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(most, 1u) << "message boxes stacked";
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "Failed to open file " + missing + "\r\nCannot open file \"" + missing +
+                          "\". No such file or directory");
+  EXPECT_EQ(texts[1], "File contains no data!");
+  EXPECT_EQ(texts[2], "Failed to open file " + empty + "\r\n");
+}
+
+// "Set Scale" and OK without an edit: every axis stays as it was (the noise
+// recording's auto-scaled humidity axis reaches below 0).
+TEST_F(ProgramOnX, ScaleDialogOkWithoutEditsKeepsTheAxes) {
+  const auto rec = recording::MakeRecording(200000, 3);
+  const std::string dat = Write("NOISE.DAT", rec.dat);
+  Start({dat});
+  TTqDataFrm* w = LoadedWindow();
+  ASSERT_TRUE(w);
+  const TTRDataGraph& g = w->Graph();
+  const TScale before[] = {g.ScaleAcc(), g.ScaleTemp(), g.ScaleRh(), g.ScalePressure(), g.ScaleTime()};
+
+  bool pressed = false;
+  Driver driver([&] {
+    auto* dlg = Shown<TSetScaleFrm>();
+    if (pressed || !dlg || !dlg->windowHandle()->isExposed()) return;
+    pressed = true;
+    ShootScreen("x_set_scale");
+    XdoAsync(ClickAt(dlg->OkButton()->mapToGlobal(dlg->OkButton()->rect().center())));
+  });
+  QTimer::singleShot(0, w->Action("ActionSetScale"), &QAction::trigger);
+  const bool closed = WaitUntil([&] { return (pressed && !Shown<TSetScaleFrm>()) || driver.GaveUp(); }, 30s);
+  for (QMessageBox* b : ShownBoxes()) {
+    ADD_FAILURE() << "message: " << b->text().toStdString();
+    b->done(0);
+  }
+  ASSERT_TRUE(closed);
+  const TScale after[] = {g.ScaleAcc(), g.ScaleTemp(), g.ScaleRh(), g.ScalePressure(), g.ScaleTime()};
+  const char* names[] = {"acc", "temp", "rh", "pressure", "time"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(after[i].Max, before[i].Max) << names[i];
+    EXPECT_EQ(after[i].Min, before[i].Min) << names[i];
+    EXPECT_EQ(after[i].Step, before[i].Step) << names[i];
+  }
+  WaitUntil([] { return false; }, 300ms);
+  ShootScreen("x_after_set_scale");
+}
+
+// The values window stays above the program's windows but not above its
+// dialogs: the filter dialog's Cancel under it still takes a click.
+TEST_F(ProgramOnX, ValuesWindowLeavesTheFilterDialogsButtonsFree) {
+  const auto rec = recording::MakeRecording(100000, 7, recording::Shape::kJourney);
+  Start({Write("SHORT.DAT", rec.dat)});
+  TTqDataFrm* w = LoadedWindow();
+  ASSERT_TRUE(w);
+  QWidget* values = w->ScoreFrm();
+  values->show();
+  bool placed = false, clicked = false;
+  int shown = 0;
+  Driver driver([&] {
+    auto* dlg = Shown<TdlgFilterSettings>();
+    if (!dlg || !dlg->windowHandle()->isExposed() || clicked) return;
+    const QPoint cancel = dlg->CancelButton()->mapToGlobal(dlg->CancelButton()->rect().center());
+    if (!placed) {
+      // Right over the Cancel button, as it may stand on a user's screen.
+      placed = true;
+      values->move(cancel - QPoint(values->width() / 2, 40));
+      return;
+    }
+    if (++shown < 6) return;  // moved and restacked
+    clicked = true;
+    ShootScreen("x_values_over_filter_dialog");
+    XdoAsync(ClickAt(cancel));
+  });
+  QTimer::singleShot(0, w->Action("ActionEditFilter"), &QAction::trigger);
+  const bool ended = WaitUntil([&] { return (clicked && !Shown<TdlgFilterSettings>()) || driver.GaveUp(); }, 30s);
+  EXPECT_TRUE(ended && !driver.GaveUp()) << "the click did not reach Cancel";
+}
+
+// The options dialog opens over the main window, not at the screen's corner.
+TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
+  Start({});
+  TPropFrm* dlg = program_->PropFrm();
+  int ticks = 0;
+  QRect frame, last;
+  std::vector<std::string> texts;
+  Driver driver([&] {
+    for (QMessageBox* b : ShownBoxes()) {
+      texts.push_back(b->text().toStdString());
+      b->done(0);
+    }
+    if (!dlg->isVisible() || !dlg->windowHandle()->isExposed() || !frame.isNull()) return;
+    // The window manager's frame in place: the same geometry for 5 steps.
+    if (dlg->frameGeometry() != last) {
+      last = dlg->frameGeometry();
+      ticks = 0;
+    }
+    if (++ticks < 5) return;
+    frame = last;
+    ShootScreen("x_options_dialog");
+    QTimer::singleShot(0, dlg, &QDialog::reject);  // after this step: its messages come to the next
+  });
+  QTimer::singleShot(0, program_->MainFrm()->Action("ActionProperties"), &QAction::trigger);
+  ASSERT_TRUE(WaitUntil([&] { return (!frame.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 30s));
+  const QPoint off = frame.center() - program_->MainFrm()->frameGeometry().center();
+  EXPECT_TRUE(dlg->screen()->geometry().contains(frame.topLeft())) << "title bar off the screen";
+  EXPECT_LE(off.manhattanLength(), 60) << off.x() << "," << off.y() << " from the main window's centre";
+  // Cancel's own notice, as the dialog always gives it; nothing else.
+  EXPECT_EQ(texts, std::vector<std::string>{"Changed values will not be saved"});
+}
+
+}  // namespace
+}  // namespace tavrilon::test
