@@ -42,7 +42,7 @@ TTrmConDlg::TTrmConDlg(QWidget* owner)
   pbar_->setTextVisible(false);
   Label1_->setObjectName("Label1");
   Label1_->setAlignment(Qt::AlignCenter);
-  Label1_->setWordWrap(false);
+  Label1_->setWordWrap(true);
   Label2_->setObjectName("Label2");
   Label2_->setAlignment(Qt::AlignCenter);
   btnProceed_->setObjectName("btnProceed");
@@ -74,8 +74,8 @@ TTrmConDlg::TTrmConDlg(QWidget* owner)
 
 void TTrmConDlg::RetranslateUi() {
   setWindowTitle(Tr("Communication progress"));
-  Label1_->setText(Tr("For all other communication alternatives, press the \"Check limit\" button on the\n"
-                      "Device, a LED starts to blink."));
+  Label1_->setText(Tr("For all other communication alternatives, press the \"Check limit\"\n"
+                      "button on the Device, a LED starts to blink."));
   Label2_->setText(Tr("Press proceed to continue."));
   btnProceed_->setText(Tr("Proceed"));
   btnAbort_->setText(Tr("Abort"));
