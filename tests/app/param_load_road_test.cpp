@@ -165,3 +165,48 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
 
 }  // namespace
 }  // namespace tavrilon::test
+
+namespace tavrilon::test {
+namespace {
+
+// The link type and the tilt feature decide the terminal query and the
+// acceleration minimums: serial without tilt both (512 gives 0.2 G), Zigbee
+// and Bluetooth only the minimums (0.3 G), a tilt logger neither.
+TEST_F(ParamLoadRoad, LinkAndTiltDecideQueryAndMinimums) {
+  struct Case {
+    const char* name;
+    std::string link;
+    bool tilt;
+    bool queried;
+    double regLimit;
+  } cases[] = {
+      {"serial", "Serial Port", false, true, 0.2},
+      {"Zigbee", "Zigbee", false, false, 0.3},
+      {"Bluetooth", "Bluetooth", false, false, 0.3},
+      {"tilt logger", "Serial Port", true, false, 0.01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpLogger(8, {});
+    auto set = LoggerSet(loggerFolder_);
+    set->Features()->SetHasFeature(kFeatTILT, c.tilt);
+    set->SetAccRegLimitX(0.01);
+    TParamLoadEnv env = LoadEnv();
+    env.linkType = c.link;
+    const auto r = LoadParametersIntoDevice(*set, {}, env);
+    // A tilt logger's set does not fit this logger; the others load.
+    EXPECT_EQ(r.outcome == TBatchOutcome::Succeeded, !c.tilt);
+    const auto steps = Steps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "connect");
+    EXPECT_EQ(!device_->TerminalReceived().empty(), c.queried);
+    EXPECT_DOUBLE_EQ(set->AccRegLimitX(), c.regLimit);
+    EXPECT_TRUE(ports_->PortInUse().empty());
+    TearDown();
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon::test
