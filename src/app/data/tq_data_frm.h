@@ -76,7 +76,8 @@ class TTqDataFrm : public TDataWindow {
   void HideScoreWindow() override;
 
   // ---- state
-  const std::string& DataFile() const { return dataFile_; }
+  std::string DataFile() const override { return dataFile_; }
+  TTRDataDB* Recording() const override { return db_.get(); }
   TTRDataDB* Db() const { return db_.get(); }
   TTRDataGraph& Graph() const { return *graph_; }
   TTRDataGraphView* GraphView() const { return view_; }
@@ -110,6 +111,8 @@ class TTqDataFrm : public TDataWindow {
 
   // Runs the window's dialogs modally (tests answer them here).
   std::function<int(QDialog&)> ExecDialog;
+  // Captions, hints and menu titles in the current language.
+  void RetranslateUi();
 
  signals:
   // A load has ended (after steps 3..12 on the window thread).
@@ -117,6 +120,7 @@ class TTqDataFrm : public TDataWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
