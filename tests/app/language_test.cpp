@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTranslator>
 
 #include "app/about/about_box.h"
@@ -25,6 +26,9 @@
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/modify_frm.h"
 #include "views/dialogs/set_scale_frm.h"
+#include "comm/bluetooth/bluetooth_chooser_form.h"
+#include "comm/progress/progress_handler_form.h"
+#include "views/score/tr_score_frm.h"
 #include "views/score_map_frm.h"
 #include "app/language/language_module.h"
 #include "app/shell/main_frm.h"
@@ -253,6 +257,12 @@ TEST_F(Language, OpenWindowsFollowASwitch) {
   TAboutBox about;
   TLoadedModulesFrm modules;
   TfrmLangSelect select;
+  TTRScoreFrm score(nullptr);
+  TProgressHandlerForm progress;
+  QWidget btOwner;
+  TfrmCfgBlueTooth bluetooth(&btOwner);
+  QDialog* btDialog = btOwner.findChild<QDialog*>();
+  ASSERT_NE(btDialog, nullptr);
   const struct {
     const char* what;
     std::function<QString()> text;
@@ -270,6 +280,10 @@ TEST_F(Language, OpenWindowsFollowASwitch) {
       {"about", [&] { return about.windowTitle(); }, "About TavriLon"},
       {"modules", [&] { return modules.windowTitle(); }, "Loaded Modules"},
       {"language dialog", [&] { return select.Button(1031)->text(); }, "German"},
+      {"values window", [&] { return score.windowTitle(); }, "Score Values"},
+      {"values window tab", [&] { return score.findChild<QTabWidget*>("Pages")->tabText(1); }, "Values"},
+      {"progress window", [&] { return progress.windowTitle(); }, "Communication Progress"},
+      {"bluetooth chooser", [&] { return btDialog->windowTitle(); }, "Handle Bluetooth devices"},
   };
   for (const auto& w : windows) EXPECT_EQ(w.text(), w.english) << w.what;
   MarkingTranslator german;
