@@ -9,7 +9,6 @@
 #include "options_test_support.h"
 #include "screenshot.h"
 #include "test_support.h"
-#include "views/graph/angle_view.h"
 #include "views/graph/graph_drawing.h"
 
 namespace tavrilon {
@@ -50,7 +49,16 @@ TEST_F(Legend, EachSampleShowsItsGraphColour) {
   // The same table draws the graph: aqua is $FFFF00 ($BBGGRR), i.e. cyan.
   EXPECT_EQ(BgrColour(C::kAccX), QColor(0, 255, 255));
   EXPECT_EQ(BgrColour(C::kHumidity), QColor(0, 0, 255));
-  EXPECT_EQ(legend.AngleView()->Radius(), 16);
+  // The angle sample: a circle of radius 16 with the axes drawn inside.
+  const QImage angle = legend.AngleView()->grab().toImage();
+  EXPECT_EQ(angle.size(), QSize(33, 33));
+  int coloured = 0;
+  for (int y = 0; y < angle.height(); ++y)
+    for (int x = 0; x < angle.width(); ++x) {
+      const QColor c = angle.pixelColor(x, y);
+      if (c.saturation() > 100) ++coloured;
+    }
+  EXPECT_GT(coloured, 20) << "the axes are drawn, not only the outline";
   test::SaveScreenshot(legend, "legend");
 }
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/settings_registry.h"
-#include "views/graph/angle_view.h"
+#include "views/graph/angle_view_drawer.h"
 #include "views/graph/graph_drawing.h"
 #include "views/window_position.h"
 
@@ -109,6 +109,29 @@ class TLegendSample : public QWidget {
   const TSampleDef& def_;
 };
 
+// The sample of the angle view: a circle of radius 16 drawn as the graph
+// draws its angles.
+class TLegendAngleSample : public QWidget {
+ public:
+  static constexpr int kRadius = 16;
+  explicit TLegendAngleSample(QWidget* parent) : QWidget(parent) {
+    setFixedSize(2 * kRadius + 1, 2 * kRadius + 1);
+    drawer_.SetHorisont(-90, 90);
+    drawer_.SetDraw_x(true);
+    drawer_.SetDraw_y(true);
+    drawer_.SetDraw_z(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawer_.PaintAngles(p, 0, 0, kRadius, 0, 0, 0);
+  }
+
+ private:
+  TTRAngleViewDrawer drawer_;
+};
+
 TLegendFrm::TLegendFrm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("LegendFrm");
   auto* layout = new QVBoxLayout(this);
@@ -130,14 +153,9 @@ TLegendFrm::TLegendFrm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
     grid->addWidget(label, 0, c, Qt::AlignLeft | Qt::AlignBottom);
     grid->addWidget(sample, 1, c, Qt::AlignLeft | Qt::AlignVCenter);
   }
-  // The angle view: a sample angle with all three axes, against the horizon
-  // angles -90 and 90.
-  angleView_ = new TTRAngleView(this);
-  angleView_->SetRadius(16);
-  angleView_->AngleViewDrawer().SetHorisont(-90, 90);
-  angleView_->AngleViewDrawer().SetDraw_x(true);
-  angleView_->AngleViewDrawer().SetDraw_y(true);
-  angleView_->AngleViewDrawer().SetDraw_z(true);
+  // The angle sample: an angle value of 0 on all three axes, against the
+  // horizon angles -90 and 90, with the z chord.
+  angleView_ = new TLegendAngleSample(this);
   grids[2]->addWidget(angleView_, 0, column[2], 2, 1, Qt::AlignCenter);
   for (QGridLayout* grid : grids) grid->setColumnStretch(grid->columnCount(), 1);
 
@@ -170,6 +188,8 @@ TLegendFrm::~TLegendFrm() {
     // a store that cannot be written loses the place only
   }
 }
+
+QWidget* TLegendFrm::AngleView() const { return angleView_; }
 
 QWidget* TLegendFrm::Sample(TSample s) const { return samples_[static_cast<size_t>(s)]; }
 

@@ -13,7 +13,7 @@ class QTimer;
 namespace tavrilon {
 
 class TLegendSample;
-class TTRAngleView;
+class TLegendAngleSample;
 
 class TLegendFrm : public QWidget {
   Q_OBJECT
@@ -33,7 +33,7 @@ class TLegendFrm : public QWidget {
   ~TLegendFrm() override;
 
   QWidget* Sample(TSample s) const;
-  TTRAngleView* AngleView() const { return angleView_; }
+  QWidget* AngleView() const;
   QTimer* Timer() const { return timer_; }
   void RetranslateUi();
 
@@ -48,7 +48,7 @@ class TLegendFrm : public QWidget {
   std::vector<TLegendSample*> samples_;
   std::vector<QLabel*> labels_;
   std::vector<QGroupBox*> groups_;
-  TTRAngleView* angleView_ = nullptr;
+  TLegendAngleSample* angleView_ = nullptr;
   QTimer* timer_ = nullptr;
 };
 
