@@ -22,6 +22,8 @@
 #include "app/language/lang_select_frm.h"
 #include "app/legend/legend_frm.h"
 #include "app/status/status_frm.h"
+#include "app/status/status_texts.h"
+#include "datamodel/data_set.h"
 #include "views/dialogs/add_rem_frm.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/modify_frm.h"
@@ -109,6 +111,13 @@ TEST_F(Language, WhichModuleLoadsAndWhatIsRecorded) {
     EXPECT_EQ(LoadedLanguageFiles(), (std::vector<std::string>{f.program + ".DE", f.dir + "/VELMOR_Common.DE"}));
     EXPECT_EQ(QCoreApplication::translate("TMainFrm", "&File"), "&Datei");
     EXPECT_EQ(QCoreApplication::translate("Dialogs", "&Yes"), "&Ja");
+    // The status window's state texts come in the module's language.
+    TDataSet status;
+    status.Add(TDataItemType::STA_CheckRun, TValue::Int64(2));
+    status.Add(TDataItemType::STA_ReadFlag, TValue::Int64(1));
+    const TStatusTexts texts = StatusTextsOfData(status);
+    EXPECT_EQ(texts.memoryState, "Speicher initialisiert und leer");
+    EXPECT_EQ(texts.data, "Daten gelesen");
     // Locale 0 goes back to the built-in texts.
     EXPECT_EQ(LoadLanguageModule(0, f.Env()), "");
     EXPECT_EQ(f.written, (std::vector<std::string>{"DE", "EN"}));

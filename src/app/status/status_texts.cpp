@@ -1,5 +1,7 @@
 #include "app/status/status_texts.h"
 
+#include <QCoreApplication>
+
 #include "datamodel/data_item_type.h"
 #include "datamodel/data_set.h"
 #include "datamodel/params/device_params.h"
@@ -10,6 +12,11 @@
 namespace tavrilon {
 
 namespace {
+
+// The state texts of the foundation in the current language.
+std::string Tr(const std::string& text) {
+  return QCoreApplication::translate("TStatusFrm", text.c_str()).toStdString();
+}
 
 std::string Volts(double v) { return LocalizeDecimalPoint(Fmt("%.2f V", v)); }
 
@@ -42,11 +49,11 @@ TStatusTexts StatusTextsOfData(const TDataSet& d) {
   if (*t.backupVisible) t.backup = Volts(f);
   if (d.FindDataItemValueAs(TDataItemType::STA_MemorySize, i)) t.memorySize = Size(i);
   int64_t checkRun = -1;
-  if (d.FindDataItemValueAs(TDataItemType::STA_CheckRun, checkRun)) t.memoryState = CheckRunText(static_cast<int>(checkRun));
-  if (d.FindDataItemValueAs(TDataItemType::STA_CheckEEPROM, i)) t.eeprom = CheckEEPROMText(static_cast<int>(i));
+  if (d.FindDataItemValueAs(TDataItemType::STA_CheckRun, checkRun)) t.memoryState = Tr(CheckRunText(static_cast<int>(checkRun)));
+  if (d.FindDataItemValueAs(TDataItemType::STA_CheckEEPROM, i)) t.eeprom = Tr(CheckEEPROMText(static_cast<int>(i)));
   std::string data;
   if (checkRun == 1 && d.FindDataItemValueAs(TDataItemType::STA_UsedSize, i)) data = Size(i) + " ";
-  if (d.FindDataItemValueAs(TDataItemType::STA_ReadFlag, i)) data += ReadFlagText(static_cast<int>(i));
+  if (d.FindDataItemValueAs(TDataItemType::STA_ReadFlag, i)) data += Tr(ReadFlagText(static_cast<int>(i)));
   if (!data.empty()) t.data = data;
   return t;
 }
@@ -64,9 +71,9 @@ TStatusTexts StatusTextsOfParams(const TTRDeviceParams& p) {
     t.battery = Volts(s.batteri_status / 1000.0);
     t.backup = Volts(s.backup_status / 1000.0);
     t.memorySize = Size(s.mem_size);
-    if (s.check_run < 3) t.memoryState = CheckRunText(s.check_run);
-    if (s.read_flag < 2) t.data = ReadFlagText(s.read_flag);
-    if (s.check_eeprom < 2) t.eeprom = CheckEEPROMText(s.check_eeprom);
+    if (s.check_run < 3) t.memoryState = Tr(CheckRunText(s.check_run));
+    if (s.read_flag < 2) t.data = Tr(ReadFlagText(s.read_flag));
+    if (s.check_eeprom < 2) t.eeprom = Tr(CheckEEPROMText(s.check_eeprom));
   }
   return t;
 }

@@ -336,6 +336,34 @@
 <context>
     <name>TStatusFrm</name>
     <message>
+        <source>Memory not initialized</source>
+        <translation>Speicher nicht initialisiert</translation>
+    </message>
+    <message>
+        <source>Memory initialized, not empty</source>
+        <translation>Speicher initialisiert, nicht leer</translation>
+    </message>
+    <message>
+        <source>Memory initialized and empty</source>
+        <translation>Speicher initialisiert und leer</translation>
+    </message>
+    <message>
+        <source>Data read</source>
+        <translation>Daten gelesen</translation>
+    </message>
+    <message>
+        <source>Data not read</source>
+        <translation>Daten nicht gelesen</translation>
+    </message>
+    <message>
+        <source>Valid</source>
+        <translation>Gültig</translation>
+    </message>
+    <message>
+        <source>Checksum failure</source>
+        <translation>Prüfsummenfehler</translation>
+    </message>
+    <message>
         <source>Status: </source>
         <translation>Status: </translation>
     </message>
