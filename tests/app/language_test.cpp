@@ -118,6 +118,9 @@ TEST_F(Language, WhichModuleLoadsAndWhatIsRecorded) {
     const TStatusTexts texts = StatusTextsOfData(status);
     EXPECT_EQ(texts.memoryState, "Speicher initialisiert und leer");
     EXPECT_EQ(texts.data, "Daten gelesen");
+    // A data window made now has its menus in German.
+    TTqDataFrm data(TDataFrmHost{});
+    EXPECT_EQ(data.Action("ActionAddComment")->text(), "Kommentar &hinzufügen");
     // Locale 0 goes back to the built-in texts.
     EXPECT_EQ(LoadLanguageModule(0, f.Env()), "");
     EXPECT_EQ(f.written, (std::vector<std::string>{"DE", "EN"}));

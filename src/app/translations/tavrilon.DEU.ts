@@ -512,6 +512,102 @@
 <context>
     <name>TTqDataFrm</name>
     <message>
+        <source>&amp;Graph</source>
+        <translation>&amp;Grafik</translation>
+    </message>
+    <message>
+        <source>&amp;Reports</source>
+        <translation>&amp;Berichte</translation>
+    </message>
+    <message>
+        <source>Z&amp;oom</source>
+        <translation>Z&amp;oom</translation>
+    </message>
+    <message>
+        <source>Acc &amp;X</source>
+        <translation>Beschl. &amp;X</translation>
+    </message>
+    <message>
+        <source>Acc &amp;Y</source>
+        <translation>Beschl. &amp;Y</translation>
+    </message>
+    <message>
+        <source>Acc &amp;Z</source>
+        <translation>Beschl. &amp;Z</translation>
+    </message>
+    <message>
+        <source>&amp;Rh</source>
+        <translation>&amp;Feuchte</translation>
+    </message>
+    <message>
+        <source>&amp;Temp</source>
+        <translation>&amp;Temperatur</translation>
+    </message>
+    <message>
+        <source>&amp;Pressure</source>
+        <translation>&amp;Druck</translation>
+    </message>
+    <message>
+        <source>T&amp;ilt</source>
+        <translation>&amp;Neigung</translation>
+    </message>
+    <message>
+        <source>&amp;GPS</source>
+        <translation>&amp;GPS</translation>
+    </message>
+    <message>
+        <source>&amp;Angle</source>
+        <translation>&amp;Winkel</translation>
+    </message>
+    <message>
+        <source>&amp;External Switch</source>
+        <translation>&amp;Externer Schalter</translation>
+    </message>
+    <message>
+        <source>A&amp;dd Comment</source>
+        <translation>Kommentar &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Export to &amp;browser</source>
+        <translation>In den &amp;Browser exportieren</translation>
+    </message>
+    <message>
+        <source>&amp;Set Scale</source>
+        <translation>&amp;Skala einstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom in</source>
+        <translation>&amp;Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;All</source>
+        <translation>&amp;Alles zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Link to Excel</source>
+        <translation>Mit Excel &amp;verknüpfen</translation>
+    </message>
+    <message>
+        <source>&amp;Print Graph</source>
+        <translation>Grafik &amp;drucken</translation>
+    </message>
+    <message>
+        <source>P&amp;roject report</source>
+        <translation>P&amp;rojektbericht</translation>
+    </message>
+    <message>
+        <source>&amp;Acc Histogram</source>
+        <translation>Beschleunigungs-&amp;Histogramm</translation>
+    </message>
+    <message>
+        <source>&amp;Top 10 acc values</source>
+        <translation>&amp;Top-10-Beschleunigungswerte</translation>
+    </message>
+    <message>
+        <source>Select Sensor</source>
+        <translation>Sensor wählen</translation>
+    </message>
+    <message>
         <source>Loading data...</source>
         <translation>Daten werden geladen...</translation>
     </message>
