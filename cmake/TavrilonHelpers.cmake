@@ -77,3 +77,36 @@ function(tavrilon_fuzz name)
     set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
+
+# tavrilon_translations(<target> DESTINATION <dir> FILES <name>.ts ...): a
+# target that compiles each "<name>.ts" into "<dir>/<name>" (a Qt translation
+# file named as the program's language modules are) with Qt's lrelease.
+function(tavrilon_translations target)
+  cmake_parse_arguments(ARG "" "DESTINATION" "FILES" ${ARGN})
+  if(NOT TAVRILON_LRELEASE)
+    set(qt_bins "")
+    if(TARGET Qt6::qmake)
+      get_target_property(qmake Qt6::qmake IMPORTED_LOCATION)
+      if(qmake)
+        get_filename_component(qt_bins "${qmake}" DIRECTORY)
+      endif()
+    endif()
+    find_program(TAVRILON_LRELEASE NAMES lrelease lrelease-qt6 HINTS ${qt_bins} /usr/lib/qt6/bin)
+  endif()
+  if(NOT TAVRILON_LRELEASE)
+    message(WARNING "lrelease not found (package qt6-l10n-tools): no language modules are built")
+    return()
+  endif()
+  set(outputs "")
+  foreach(ts IN LISTS ARG_FILES)
+    get_filename_component(source "${ts}" ABSOLUTE)
+    get_filename_component(name "${ts}" NAME_WLE)
+    set(out "${ARG_DESTINATION}/${name}")
+    add_custom_command(OUTPUT "${out}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${ARG_DESTINATION}"
+      COMMAND "${TAVRILON_LRELEASE}" -silent "${source}" -qm "${out}"
+      DEPENDS "${source}" VERBATIM)
+    list(APPEND outputs "${out}")
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()

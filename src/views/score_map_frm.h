@@ -50,6 +50,10 @@ class TfrmScoreMap : public QWidget, public IScoreMap {
   // A download of the map runs (from its start until it ends or the watchdog
   // gives up on it).
   bool Busy() const { return busy_; }
+  void RetranslateUi();
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   void DownloadStarted();

@@ -352,6 +352,85 @@ TEST_F(DataWindow, SetScaleTakesTheScalesBackOnOkOnly) {
   EXPECT_EQ(w.Graph().ScaleRh().Min, 20);
 }
 
+// The options' OK re-applies the display options only: what the user set in
+// the window with "EditFilter" and "&Set Scale" (auto scale off) stays.
+TEST_F(DataWindow, OptionsOkKeepsTheWindowsFiltersAndScalesAndTakesTheDisplayOptions) {
+  host_.options.autoAcc = host_.options.autoTemp = host_.options.autoRh = host_.options.autoPressure = false;
+  host_.options.haveFilters = true;  // option defaults that a full re-load would put back
+  TTqDataFrm& w = Open(test::WriteDayRecording(dir_, "DAY.DAT"));
+  TAccFilter edited;
+  edited.SetValues(900, 300, 7, 900, 300, 7, 900, 300, 7);
+  w.ExecDialog = [&](QDialog& d) {
+    dynamic_cast<TdlgFilterSettings&>(d).Frame(1)->SetFilterValues(edited);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  w.Action("ActionEditFilter")->trigger();
+  w.ExecDialog = [&](QDialog& d) {
+    auto& s = dynamic_cast<TSetScaleFrm&>(d);
+    s.Edit(TSetScaleFrm::gRh, TSetScaleFrm::fMax)->setText("90");
+    s.Edit(TSetScaleFrm::gRh, TSetScaleFrm::fMin)->setText("30");
+    s.Edit(TSetScaleFrm::gRh, TSetScaleFrm::fStep)->setText("15");
+    s.accept();
+    return s.result();
+  };
+  w.Action("ActionSetScale")->trigger();
+  ASSERT_EQ(w.Graph().ScaleRh().Max, 90);
+  const TScale acc = w.Graph().ScaleAcc();
+  const TScale time = w.Graph().ScaleTime();
+
+  host_.options.accWidth = "9";
+  host_.options.showPageBreaks = true;
+  host_.options.showGPSErrors = true;
+  host_.options.zeroCentered = false;
+  host_.options.autoPressure = true;
+  host_.options.accMax = "3";  // scale values of the options are for new windows
+  w.ApplyProperties();
+
+  TAccFilterList filters(4);
+  w.Graph().GetAccFilters(filters);
+  EXPECT_EQ(filters.GetFilter(1), edited);
+  EXPECT_EQ(w.Graph().ScaleRh().Max, 90);
+  EXPECT_EQ(w.Graph().ScaleRh().Min, 30);
+  EXPECT_EQ(w.Graph().ScaleRh().Step, 15);
+  EXPECT_EQ(w.Graph().ScaleAcc(), acc);
+  EXPECT_EQ(w.Graph().ScaleTime(), time);
+  EXPECT_EQ(w.Graph().AccWidth(), 9);
+  EXPECT_TRUE(w.Graph().ShowPageBreaks());
+  EXPECT_TRUE(w.Graph().ShowGPSErrors());
+  EXPECT_FALSE(w.Graph().AccZeroCentered());
+  TAutoScale autoScale;
+  autoScale.Include(TAutoScaleItem::scPressure);
+  EXPECT_EQ(w.Graph().AutoScale(), autoScale);
+}
+
+// The form's font (Arial Narrow 9 px) until a picked one; the captions of the
+// menus the main window takes over.
+TEST_F(DataWindow, TheGraphFontAndTheMenuCaptions) {
+  {
+    TTqDataFrm fresh(host_.Host());
+    EXPECT_EQ(fresh.Graph().FontName(), "Liberation Sans Narrow");
+    EXPECT_DOUBLE_EQ(fresh.Graph().FontSize(), 6.75);
+    const auto captions = [](const QList<QAction*>& actions) {
+      QStringList list;
+      for (QAction* a : actions)
+        if (!a->isSeparator()) list << a->text();
+      return list;
+    };
+    EXPECT_EQ(captions(fresh.GraphMenu()),
+              (QStringList{"Acc &X", "Acc &Y", "Acc &Z", "&Rh", "&Temp", "&Pressure", "T&ilt", "&GPS", "&Angle",
+                           "&External Switch", "A&dd Comment", "Export to &browser", "&Set Scale", "Z&oom",
+                           "&Link to Excel"}));
+    EXPECT_EQ(captions(fresh.ReportsMenu()),
+              (QStringList{"&Print Graph", "P&roject report", "&Acc Histogram", "&Top 10 acc values"}));
+  }
+  host_.options.fontPicked = true;
+  host_.options.fontName = "Liberation Serif";
+  host_.options.fontSize = 10;
+  TTqDataFrm& w = Open(test::WriteDayRecording(dir_, "DAY.DAT"));
+  EXPECT_EQ(w.Graph().FontName(), "Liberation Serif");
+  EXPECT_DOUBLE_EQ(w.Graph().FontSize(), 10);
+}
+
 // ------------------------------------------------------------------ gestures
 
 TEST_F(DataWindow, RulersAreAddedDraggedAndDeletedInTheScaleArea) {

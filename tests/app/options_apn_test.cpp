@@ -64,6 +64,22 @@ TEST(ApnList, AddAndRemove) {
   EXPECT_EQ(ApnGridRows(ini).size(), 1u);
   EXPECT_EQ(AddApn(ini, "", "x.apn"), TApnEdit::Empty);
   EXPECT_EQ(AddApn(ini, "Other", ""), TApnEdit::Empty);
+  // A name with "=" or a line break in either text would corrupt the section:
+  // refused, the file unchanged.
+  const std::string before = Read(path);
+  const struct {
+    const char* name;
+    const char* apn;
+  } refused[] = {{"a=b", "x.apn"}, {"=", "x.apn"}, {"two\nlines", "x.apn"}, {"cr\r", "x.apn"},
+                 {"Other", "x.apn\n[LANGUAGE]"}, {"Other", "x\r\nID=1031"}};
+  for (const auto& r : refused) {
+    EXPECT_EQ(AddApn(ini, r.name, r.apn), TApnEdit::Invalid) << r.name << " / " << r.apn;
+  }
+  EXPECT_EQ(Read(path), before);
+  EXPECT_EQ(ReadApnList(ini), (std::vector<TApnEntry>{{"Tele2 IoT", "t.apn"}}));
+  EXPECT_EQ(AddApn(ini, "Key", "a=b"), TApnEdit::Done);  // the APN is the text after the first "="
+  EXPECT_EQ(ReadApnList(ini).back(), (TApnEntry{"Key", "a=b"}));
+  RemoveApn(ini, "Key");
   EXPECT_EQ(AddApn(ini, "Other", "o.apn"), TApnEdit::Done);
   EXPECT_EQ(AddApn(ini, "Tele2 IoT", "new.apn"), TApnEdit::Done);  // an existing name is overwritten
   EXPECT_EQ(ReadApnList(ini), (std::vector<TApnEntry>{{"Tele2 IoT", "new.apn"}, {"Other", "o.apn"}}));

@@ -214,6 +214,49 @@ TEST_F(OptionsDialog, OkWithScaleValuesThatFailTheirChecksKeepsTheDialogOpen) {
                                                          "Range check failed for Acc"}));
 }
 
+// A pressure range upside down or a step of 0 would reach the graph (a tick
+// loop that never ends): refused on OK and on leaving the scale group, with
+// the texts left as typed and nothing stored.
+TEST_F(OptionsDialog, PressureRangeAndZeroStepsAreRefusedOnOkAndOnLeavingTheGroup) {
+  auto dlg = Make();
+  const struct {
+    const char* what;
+    TVEEdit* edit;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"pressure maximum equal to its minimum", dlg->PressureMax, "0", "Range check failed for Pressure"},
+      {"pressure minimum above its maximum", dlg->PressureMin, "2500", "Range check failed for Pressure"},
+      {"acc step 0", dlg->AccStep, "0", "Step must be greater than 0 for Acc"},
+      {"temp step 0", dlg->TempStep, "0", "Step must be greater than 0 for Temp"},
+      {"rh step 0", dlg->RhStep, "0", "Step must be greater than 0 for Rh"},
+      {"pressure step 0", dlg->PressureStep, "0", "Step must be greater than 0 for Pressure"},
+  };
+  dlg->show();
+  QApplication::setActiveWindow(dlg.get());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = c.edit->text();
+    const size_t shown = dialogs_->Texts().size();
+    c.edit->setText(c.text);
+    dlg->accept();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(c.edit->text(), c.text);
+    EXPECT_FALSE(Has("Init_Max_Pressure", kGraphKey));
+    // Leaving the group for a control outside it.
+    c.edit->setFocus();
+    dlg->AccWidthEdt->setFocus();
+    const auto texts = dialogs_->Texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown), texts.end()),
+              (std::vector<std::string>{c.error, c.error}));
+    c.edit->setText(before);
+  }
+  const size_t shown = dialogs_->Texts().size();
+  dlg->accept();
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(dialogs_->Texts().size(), shown);
+}
+
 TEST_F(OptionsDialog, CancelReportsAndRestoresTheStoredValues) {
   Store().SetSettings("Init_PressureUnit", 0, kGraphKey);
   auto dlg = Make();
@@ -543,6 +586,12 @@ TEST_F(OptionsDialog, TheApnGridAddsAndRemovesByTheTypedName) {
   Button(*dlg, "Add")->click();
   EXPECT_EQ(dialogs_->Texts(), (std::vector<std::string>{"Confirm removal of selected APN",
                                                          "At least one APN is needed", "APN Name or APN empty"}));
+  name->setText("a=b");
+  apn->setText("n.apn");
+  Button(*dlg, "Add")->click();
+  EXPECT_EQ(dialogs_->Texts().back(), kApnInvalidText);
+  EXPECT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(name->text(), "a=b");  // kept for mending
   name->setText("New");
   apn->setText("n.apn");
   Button(*dlg, "Add")->click();

@@ -295,12 +295,31 @@ TEST(OptionRules, ChecksOfTheDialogsEdits) {
     TScaleTexts texts;
     const char* error;
   } ranges[] = {
-      {"defaults pass", {"100", "-100", "80,0", "-80,0", "100", "0"}, ""},
-      {"acc maximum equal to its minimum", {"5", "5", "80", "-80", "100", "0"}, "Range check failed for Acc"},
-      {"temperature upside down, rh too: the first fails", {"5", "1", "-1,5", "2", "0", "100"},
-       "Range check failed for Temp"},
-      {"rh", {"5", "1", "2", "1", "50", "50,5"}, "Range check failed for Rh"},
-      {"a text that is no number", {"5", "1", "2.5", "1", "50", "0"}, "'2.5' is not a valid floating point value"},
+      // Columns: acc max, min; temp max, min; rh max, min; pressure max, min;
+      // then the steps of acc, temp, rh and pressure.
+      {"defaults pass", {"100", "-100", "80,0", "-80,0", "100", "0", "2000", "0", "20", "16", "10", "200"}, ""},
+      {"acc maximum equal to its minimum", {"5", "5", "80", "-80", "100", "0", "2000", "0", "1", "1", "1", "1"},
+       "Range check failed for Acc"},
+      {"temperature upside down, rh too: the first fails",
+       {"5", "1", "-1,5", "2", "0", "100", "2000", "0", "1", "1", "1", "1"}, "Range check failed for Temp"},
+      {"rh", {"5", "1", "2", "1", "50", "50,5", "2000", "0", "1", "1", "1", "1"}, "Range check failed for Rh"},
+      {"pressure maximum equal to its minimum", {"5", "1", "2", "1", "50", "0", "14,5", "14,5", "1", "1", "1", "1"},
+       "Range check failed for Pressure"},
+      {"pressure maximum below its minimum", {"5", "1", "2", "1", "50", "0", "0", "2000", "1", "1", "1", "1"},
+       "Range check failed for Pressure"},
+      {"acc step 0", {"5", "1", "2", "1", "50", "0", "2000", "0", "0", "1", "1", "1"},
+       "Step must be greater than 0 for Acc"},
+      {"temp step 0", {"5", "1", "2", "1", "50", "0", "2000", "0", "1", "0", "1", "1"},
+       "Step must be greater than 0 for Temp"},
+      {"rh step negative", {"5", "1", "2", "1", "50", "0", "2000", "0", "1", "1", "-10", "1"},
+       "Step must be greater than 0 for Rh"},
+      {"pressure step 0,0", {"5", "1", "2", "1", "50", "0", "2000", "0", "1", "1", "1", "0,0"},
+       "Step must be greater than 0 for Pressure"},
+      {"a fractional pressure step passes", {"5", "1", "2", "1", "50", "0", "30", "0", "1", "1", "1", "0,5"}, ""},
+      {"a text that is no number", {"5", "1", "2.5", "1", "50", "0", "2000", "0", "1", "1", "1", "1"},
+       "'2.5' is not a valid floating point value"},
+      {"an empty step", {"5", "1", "2", "1", "50", "0", "2000", "0", "1", "1", "1", ""},
+       "'' is not a valid floating point value"},
   };
   for (const Range& r : ranges) EXPECT_EQ(ScaleRangeError(r.texts), r.error) << r.what;
 

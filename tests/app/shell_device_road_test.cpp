@@ -3,6 +3,12 @@
 // commands run against the simulated logger over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include "app/status/status_frm.h"
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -133,18 +139,33 @@ TEST_F(ShellDeviceRoad, ViewStatusMarksTheLoggerAsSeenInMyDevicesWithoutSelectin
   ASSERT_TRUE(reg.AddDeviceDetails(GsmLogger(123456), false));
   reg.SetCurrentRow(reg.RowOfSerial(4711));
   const TDateTime before = reg.FindDeviceDetails(123456)->GetLastSeen();
-  dialogs->AnswerModal(mrOk);
+  // The status window shows modally: note what it shows and close it.
+  QString shownSerial, shownTitle;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* status = qobject_cast<TStatusFrm*>(w);
+      if (!status || !status->isVisible()) continue;
+      shownSerial = status->Label(TStatusFrm::siSerial)->text();
+      shownTitle = status->windowTitle();
+      status->accept();
+    }
+  });
+  closer.start();
 
   frm_->Action("ViewTLonStatus")->trigger();
+  closer.stop();
 
   EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "GET STATUS.DAT", "GET PAR.DAT", "disconnect"}));
   EXPECT_GT(reg.FindDeviceDetails(123456)->GetLastSeen(), before) << "the logger's serial number was touched";
   EXPECT_EQ(reg.Row(reg.RowOfSerial(123456)).lastSeen, reg.FindDeviceDetails(123456)->GetLastSeen());
   EXPECT_EQ(reg.FindDeviceDetails(4711)->GetLastSeen(), 45000.5);
   EXPECT_EQ(reg.CurrentRow(), reg.RowOfSerial(4711)) << "the current device stays";
-  // The status window is not there yet: the read says where the status went.
-  ASSERT_EQ(dialogs->Texts().size(), 1u) << Joined(dialogs->Texts());
-  EXPECT_EQ(dialogs->Texts()[0].rfind("The status of the device was read into ", 0), 0u) << dialogs->Texts()[0];
+  // The status window showed the logger's status file.
+  EXPECT_EQ(shownSerial, "123456");
+  EXPECT_TRUE(shownTitle.startsWith("Status: ")) << shownTitle.toStdString();
+  EXPECT_TRUE(shownTitle.endsWith(".STA")) << shownTitle.toStdString();
   EXPECT_EQ(dialogs->Unanswered(), 0);
   EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
 }

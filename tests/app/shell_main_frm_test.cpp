@@ -82,7 +82,7 @@ TEST_F(ShellMainFrm, MenusFollowTheActionTableAndLaterCommandsStandDisabled) {
                          "E&xit"}));
   EXPECT_EQ(frm_->Action("ActionOpenFile")->shortcut(), QKeySequence("Ctrl+O"));
   EXPECT_EQ(frm_->Action("ActionOpenFile")->statusTip(), "Open a saved registration");
-  for (const char* later : {"ActionLoadParamTavriLon", "ViewParam", "ViewStatus", "About", "Legend", "CallAction"})
+  for (const char* later : {"ActionLoadParamTavriLon", "ViewParam", "CallAction"})
     EXPECT_FALSE(frm_->Action(later)->isEnabled()) << later;
   EXPECT_FALSE(frm_->Action("ActionFileSave")->isEnabled()) << "no data window is active";
   EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
@@ -107,8 +107,9 @@ TEST_F(ShellMainFrm, OpenByExtensionWithoutSender) {
     const char* file;
     bool opens;
   };
-  // Parameter and status viewers come with their windows: unknown for now.
-  const Case cases[] = {{"/x/trip.DAT", true}, {"/x/setup.par", false}, {"/x/s.sta", false}, {"/x/n.txt", false}};
+  // The parameter viewer comes with its window: unknown for now.  Status
+  // files go to the status window (ShellStatus tests).
+  const Case cases[] = {{"/x/trip.DAT", true}, {"/x/setup.par", false}, {"/x/n.txt", false}};
   for (const auto& c : cases) {
     ScopedDialogs dialogs;
     const size_t before = log.loaded.size();

@@ -12,6 +12,7 @@
 
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
+#include "app/legend/legend_frm.h"
 #include "app/shell/pictures.h"
 #include "app/shell/program.h"
 #include "app/shell/start_frm.h"
@@ -53,11 +54,13 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   auto reg = SettingsRegistry();
   reg->DeleteValue("Properties", "Wnds");
   reg->DeleteValue("Main", "Wnds");
+  reg->DeleteValue("Legend", "Wnds");
   bool released = false;
-  std::optional<TRect> propertiesAtRelease;
+  std::optional<TRect> propertiesAtRelease, legendAtRelease;
   TProgram program(TestOptions([&] {
     released = true;
     propertiesAtRelease = test::StoredWindowRect(*reg, "Properties");
+    legendAtRelease = test::StoredWindowRect(*reg, "Legend");
   }));
   program.Start({});
   ASSERT_TRUE(program.MainFrm());
@@ -81,6 +84,12 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   program.MainFrm()->show();
   program.MainFrm()->move(33, 44);
   program.PropFrm()->move(120, 80);
+  // "&Legend" shows the legend made at start.
+  ASSERT_TRUE(program.LegendFrm());
+  EXPECT_TRUE(program.MainFrm()->Action("Legend")->isEnabled());
+  program.MainFrm()->Action("Legend")->trigger();
+  EXPECT_TRUE(program.LegendFrm()->isVisible());
+  program.LegendFrm()->move(210, 90);
   program.ActionsModule()->OpenDlg.initialDir = "/open/dir";
   program.ActionsModule()->SaveDlg.initialDir = "/save/dir";
 
@@ -96,6 +105,9 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   ASSERT_TRUE(propertiesAtRelease) << "the options dialog stored its place before the store was released";
   EXPECT_EQ(propertiesAtRelease->Left, 120);
   EXPECT_EQ(propertiesAtRelease->Top, 80);
+  ASSERT_TRUE(legendAtRelease) << "the legend stored its place before the store was released";
+  EXPECT_EQ(legendAtRelease->Left, 210);
+  EXPECT_EQ(legendAtRelease->Top, 90);
   const auto main = test::StoredWindowRect(*reg, "Main");
   ASSERT_TRUE(main);
   EXPECT_EQ(main->Left, 33);

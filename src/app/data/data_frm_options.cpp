@@ -85,8 +85,7 @@ void SetScale(TScale& s, const std::string& max, const std::string& min, const s
 
 }  // namespace
 
-int ApplyGraphOptions(TTRDataGraph& g, const TDataFrmOptions& o, int arf) {
-  if (o.fontPicked && !o.fontName.empty()) g.SetFont(o.fontName, o.fontSize);
+void ApplyDisplayOptions(TTRDataGraph& g, const TDataFrmOptions& o) {
   TAutoScale a;
   if (o.autoAcc) a.Include(TAutoScaleItem::scAcc);
   if (o.autoTemp) a.Include(TAutoScaleItem::scTemp);
@@ -103,8 +102,13 @@ int ApplyGraphOptions(TTRDataGraph& g, const TDataFrmOptions& o, int arf) {
     width = 5;
   }
   g.SetAccWidth(width);
-  if (o.haveFilters) g.SetAccFilters(o.filters);
   g.SetShowGPSErrors(o.showGPSErrors);
+}
+
+int ApplyGraphOptions(TTRDataGraph& g, const TDataFrmOptions& o, int arf) {
+  if (o.fontPicked && !o.fontName.empty()) g.SetFont(o.fontName, o.fontSize);
+  ApplyDisplayOptions(g, o);
+  if (o.haveFilters) g.SetAccFilters(o.filters);
   if (o.pressureUnit >= 0 && o.pressureUnit <= 2)
     TTRSettings::PressureUnit = static_cast<TTRSettings::TPressureUnit>(o.pressureUnit);
   if (o.tempUnit >= 0 && o.tempUnit <= 1)

@@ -48,6 +48,11 @@ TGraphPrintOptions GraphPrintOptionsFrom(TPropFrm& prop);
 // activate (0..3) or -1.
 int ApplyGraphOptions(TTRDataGraph& graph, const TDataFrmOptions& o, int arf);
 
+// The part of those options that the options dialog's OK re-applies to an
+// open window: auto-scaled axes, zero line, bar width and GSM/GPS errors.
+// Filters, scales and units the user may have changed in the window stay.
+void ApplyDisplayOptions(TTRDataGraph& graph, const TDataFrmOptions& o);
+
 // The ids of the "Select Sensor" list: every temperature id, then every
 // humidity id not among them, the internal sensor (0) first when any id is
 // above 0; ascending.

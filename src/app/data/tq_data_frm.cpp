@@ -94,7 +94,6 @@ struct TTqDataFrm::TLoadPrep {
 };
 
 TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent), host_(std::move(host)) {
-  setWindowTitle(tr("Loading data..."));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -109,6 +108,9 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
                      TScaleItem::fsAngle, TScaleItem::fsExtSw, TScaleItem::fsPressure});
   graph_->SetSerial(0);
   graph_->SetAccZeroCentered(true);
+  // The form's graph font, Arial Narrow 9 pixels: its metric twin at 6.75
+  // points.  A font picked in the options replaces it when a recording loads.
+  graph_->SetFont("Liberation Sans Narrow", 6.75);
 
   score_ = new TTRScoreFrm(&graph_->AccFilters(), this);
   score_->SetVerticalLine = [this](TDateTime t) { graph_->SetVerticalLine(t); };
@@ -149,6 +151,7 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
 
   CreateActions();
   BuildMenusAndToolbar();
+  RetranslateUi();
   if (host_.showStartButtons) host_.showStartButtons(false);
 }
 
@@ -307,11 +310,14 @@ void TTqDataFrm::RunLoadSteps(std::vector<std::function<void()>> steps, size_t n
 
 void TTqDataFrm::ApplyProperties() {
   if (!db_ || !host_.options) return;
+  // Only the display options: the window's filters (edited with "EditFilter")
+  // and its scales (set with "&Set Scale") are the user's and stay.
   options_ = host_.options();
-  score_->SetUseNearValues(options_.showNear && graph_->ActiveAccFilterIndex() < 0);
-  ApplyGraphOptions(*graph_, options_, db_->GetARF());
   graph_->SetShowPageBreaks(options_.showPageBreaks);
-  graph_->SetOptimalScales();
+  ApplyDisplayOptions(*graph_, options_);
+  score_->SetUseNearValues(options_.showNear && graph_->ActiveAccFilterIndex() < 0);
+  score_->SetEValid(graph_->ShowGPSErrors());
+  graph_->UpdateGraphUnits();
   graph_->SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
   UpdateChannelImages();
 }

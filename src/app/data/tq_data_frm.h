@@ -90,7 +90,8 @@ class TTqDataFrm : public TDataWindow {
   bool Printing() const { return printing_; }
 
   // ---- state
-  const std::string& DataFile() const { return dataFile_; }
+  std::string DataFile() const override { return dataFile_; }
+  TTRDataDB* Recording() const override { return db_.get(); }
   TTRDataDB* Db() const { return db_.get(); }
   TTRDataGraph& Graph() const { return *graph_; }
   TTRDataGraphView* GraphView() const { return view_; }
@@ -129,6 +130,8 @@ class TTqDataFrm : public TDataWindow {
   // Shows the top-10 report's preview (tests look at it here).
   std::function<void(TReportPreview&)> ExecPreview;
   TfrmHistSetup* HistSetup() const { return histSetup_; }
+  // Captions, hints and menu titles in the current language.
+  void RetranslateUi();
 
  signals:
   // A load has ended (after steps 3..12 on the window thread).
@@ -136,6 +139,7 @@ class TTqDataFrm : public TDataWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

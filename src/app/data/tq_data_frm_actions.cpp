@@ -1,6 +1,7 @@
 // The data window's actions, menus and toolbar, and the handlers of the
 // channel, sensor, time-scale, zoom, filter and scale commands.
 #include <QActionGroup>
+#include <QEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
@@ -54,7 +55,7 @@ constexpr TDef kActions[] = {
     {"ActionGPS", "&GPS", "Enable/Disable, graph GPS", "Shift+F11", 10, 10, TKind::kChannel},
     {"ActionAngle", "&Angle", "Enable/Disable, graph Angle", "Shift+F12", 40, 11, TKind::kChannel},
     {"ActionExtSw", "&External Switch", "Enable/Disable, graph External Switch", "", 41, 26, TKind::kChannel},
-    {"ActionPressure", "Pressure", "Enable/Disable, graph Pressure", "", 45, 27, TKind::kChannel},
+    {"ActionPressure", "&Pressure", "Enable/Disable, graph Pressure", "", 45, 27, TKind::kChannel},
     {"ActionScale60s", "Scale 60 sec", nullptr, "F3", 11, 12, TKind::kTimeScale},
     {"ActionScale10m", "Scale 10 min", nullptr, "F4", 12, 13, TKind::kTimeScale},
     {"ActionScale1h", "Scale 1 hour", nullptr, "F5", 13, 14, TKind::kTimeScale},
@@ -75,7 +76,7 @@ constexpr TDef kActions[] = {
     {"ActionZoomOptPressure", "&Pressure scale", "", "", 0, -1, TKind::kZoomOption},
     {"ActionZoomOptFreeTime", "&Free time scale", "", "", 0, -1, TKind::kZoomOption},
     {"ActionZoomOptTime", "T&ime scale", "", "", 0, -1, TKind::kZoomOption},
-    {"ActionAddComment", "&Add Comment", "Add comment to graph", "Ctrl+C", 0, 24, TKind::kOther},
+    {"ActionAddComment", "A&dd Comment", "Add comment to graph", "Ctrl+C", 0, 24, TKind::kOther},
     {"ActionSetScale", "&Set Scale", "Change Scale parameters for the graph", "", 0, -1, TKind::kOther},
     {"ActionEditFilter", "EditFilter", "Edit filter settings", "", 0, 33, TKind::kOther},
     {"ActionFilterA", "FilterA", "Enable/Disable, Filter A", "", 0, 35, TKind::kOther},
@@ -83,11 +84,11 @@ constexpr TDef kActions[] = {
     {"ActionFilterC", "FilterC", "Enable/Disable, Filter C", "", 0, 37, TKind::kOther},
     {"ActionFilterD", "FilterD", "Enable/Disable, Filter D", "", 0, 38, TKind::kOther},
     {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kLater},
-    {"ActionExportToBrowser", "Export to browser", "View data and GPS route in a browser", "Ctrl+K", 0, 34,
+    {"ActionExportToBrowser", "Export to &browser", "View data and GPS route in a browser", "Ctrl+K", 0, 34,
      TKind::kLater},
     {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kLater},
-    {"ActionHighestAcc", "Top 10 acc values", "", "", 0, -1, TKind::kOther},
-    {"ActionAccHistogram", "Acc Histogram", "", "", 0, -1, TKind::kOther},
+    {"ActionHighestAcc", "&Top 10 acc values", "", "", 0, -1, TKind::kOther},
+    {"ActionAccHistogram", "&Acc Histogram", "", "", 0, -1, TKind::kOther},
     {"ActionPrintGraph", "&Print Graph", "", "", 0, -1, TKind::kOther},
     {"ActionProjRpt", "P&roject report", "", "", 0, -1, TKind::kOther},
 };
@@ -133,11 +134,8 @@ void TTqDataFrm::CreateActions() {
   timeScaleGroup_->setExclusive(true);
   auto* zoomTimeGroup = new QActionGroup(this);
   for (const TDef& d : kActions) {
-    auto* a = new QAction(Tr(d.caption), this);
+    auto* a = new QAction(this);
     a->setObjectName(d.name);
-    const QString hint = d.hint ? Tr(d.hint) : Tr(d.caption);
-    a->setToolTip(hint.isEmpty() ? a->text().remove('&') : hint);
-    a->setStatusTip(hint);
     if (*d.shortcut && !MainWindowServesKey(d.name)) {
       a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
       a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -197,6 +195,27 @@ void TTqDataFrm::CreateActions() {
   const char* filters[] = {"ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD"};
   for (int i = 0; i < 4; ++i) connect(Action(filters[i]), &QAction::triggered, this, [this, i] { FilterExecute(i); });
   UpdateZoomOptions();
+}
+
+void TTqDataFrm::RetranslateUi() {
+  if (dataFile_.empty()) setWindowTitle(Tr("Loading data..."));
+  for (const TDef& d : kActions) {
+    QAction* a = Action(d.name);
+    a->setText(Tr(d.caption));
+    const QString hint = d.hint ? Tr(d.hint) : Tr(d.caption);
+    a->setToolTip(hint.isEmpty() ? a->text().remove('&') : hint);
+    a->setStatusTip(hint);
+  }
+  if (graphMenu_) graphMenu_->setTitle(Tr("&Graph"));
+  if (zoomMenu_) zoomMenu_->setTitle(Tr("Z&oom"));
+  if (reportsMenu_) reportsMenu_->setTitle(Tr("&Reports"));
+  if (sensorList_) sensorList_->setToolTip(Tr("Select Sensor"));
+  if (sensorListAction_) sensorListAction_->setText(Tr("Select Sensor"));
+}
+
+void TTqDataFrm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  TDataWindow::changeEvent(event);
 }
 
 void TTqDataFrm::BuildMenusAndToolbar() {

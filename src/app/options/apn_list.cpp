@@ -41,6 +41,9 @@ void CompleteApnSection(TVECustomIniFile& ini) {
 
 TApnEdit AddApn(TVECustomIniFile& ini, const std::string& name, const std::string& apn) {
   if (name.empty() || apn.empty()) return TApnEdit::Empty;
+  if (name.find_first_of("=\r\n") != std::string::npos || apn.find_first_of("\r\n") != std::string::npos) {
+    return TApnEdit::Invalid;
+  }
   ini.WriteString(kApnSection, name, apn);
   ini.UpdateFile();
   return TApnEdit::Done;

@@ -35,9 +35,12 @@ std::vector<TApnEntry> ApnGridRows(TVECustomIniFile& ini);
 // earlier installations ("Kestrova", "Telenor") are removed.
 void CompleteApnSection(TVECustomIniFile& ini);
 
-enum class TApnEdit { Done, Empty, LastOne };
+enum class TApnEdit { Done, Empty, LastOne, Invalid };
+// What "Add" shows for Invalid.
+inline constexpr const char* kApnInvalidText = "An APN name must not hold \"=\" or a line break, an APN no line break";
 // "Add": writes name=APN (an existing name gets the new APN); Empty when
-// either text is empty.
+// either text is empty; Invalid, writing nothing, when the name holds "=" or
+// either text a line break, which would split or shift the section's lines.
 TApnEdit AddApn(TVECustomIniFile& ini, const std::string& name, const std::string& apn);
 // The checks before "Remove": Empty when either text is empty, LastOne when
 // the grid shows one row only; Done when the entry may be removed.

@@ -222,15 +222,21 @@ std::string ScaleRangeError(const TScaleTexts& t) {
     const char* word;
     const std::string& max;
     const std::string& min;
-  } pairs[3] = {{"Acc", t.accMax, t.accMin}, {"Temp", t.tempMax, t.tempMin}, {"Rh", t.rhMax, t.rhMin}};
-  for (const auto& p : pairs) {
-    double max = 0, min = 0;
-    for (const std::string* text : {&p.max, &p.min}) {
-      if (!TryStrToFloatUser(*text, text == &p.max ? max : min)) {
-        return Fmt("'%s' is not a valid floating point value", *text);
+    const std::string& step;
+  } columns[4] = {{"Acc", t.accMax, t.accMin, t.accStep},
+                  {"Temp", t.tempMax, t.tempMin, t.tempStep},
+                  {"Rh", t.rhMax, t.rhMin, t.rhStep},
+                  {"Pressure", t.pressureMax, t.pressureMin, t.pressureStep}};
+  for (const auto& c : columns) {
+    double values[3] = {};
+    const std::string* texts[3] = {&c.max, &c.min, &c.step};
+    for (int i = 0; i < 3; ++i) {
+      if (!TryStrToFloatUser(*texts[i], values[i])) {
+        return Fmt("'%s' is not a valid floating point value", *texts[i]);
       }
     }
-    if (max <= min) return Fmt("Range check failed for %s", std::string(p.word));
+    if (values[0] <= values[1]) return Fmt("Range check failed for %s", std::string(c.word));
+    if (!(values[2] > 0)) return Fmt("Step must be greater than 0 for %s", std::string(c.word));
   }
   return {};
 }

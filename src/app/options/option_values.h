@@ -154,12 +154,16 @@ double MinAccRegLimit(const TOptionValues& v, uint32_t maxG);
 // size and the style words ("Graph Font: Liberation Sans, 9, Bold, Italic").
 std::string GraphFontHint(const TFontValue& font);
 
-// The check on leaving "Initial scale values": the maximum and minimum texts
-// (user's number format) of Acc, Temp and Rh in this order; the message of the
-// first pair that fails ("Range check failed for Temp", or the conversion
-// error of a text that is no number); "" when all pass.
+// The check on leaving "Initial scale values" and on OK: the texts (user's
+// number format) of Acc, Temp, Rh and Pressure in this order; for each column
+// its maximum must lie above its minimum ("Range check failed for Temp") and
+// its step above 0 ("Step must be greater than 0 for Temp"), since a step of 0
+// never ends the graph's tick loop.  The message of the first failure (or the
+// conversion error of a text that is no number); "" when all pass.
 struct TScaleTexts {
   std::string accMax, accMin, tempMax, tempMin, rhMax, rhMin;
+  std::string pressureMax, pressureMin;
+  std::string accStep, tempStep, rhStep, pressureStep;
 };
 std::string ScaleRangeError(const TScaleTexts& texts);
 // The check on leaving an Rh edit: "" for an integer up to 100.

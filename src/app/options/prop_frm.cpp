@@ -568,8 +568,7 @@ void TPropFrm::done(int result) {
   if (result == QDialog::Accepted) {
     // Scale values that fail their checks keep the dialog open, as leaving
     // their edits would.
-    std::string error = ScaleRangeError({Std(AccMax->text()), Std(AccMin->text()), Std(TempMax->text()),
-                                         Std(TempMin->text()), Std(RhMax->text()), Std(RhMin->text())});
+    std::string error = ScaleRangeError(ScaleTexts());
     for (TVEEdit* rh : {RhMax, RhMin}) {
       if (error.empty()) error = RhValueError(Std(rh->text()));
     }
@@ -625,9 +624,25 @@ void TPropFrm::ExclFirstAccChanged() {
   ui_->msLabel->setEnabled(ExclFirstAccBox->isChecked());
 }
 
+TScaleTexts TPropFrm::ScaleTexts() const {
+  TScaleTexts t;
+  t.accMax = Std(AccMax->text());
+  t.accMin = Std(AccMin->text());
+  t.tempMax = Std(TempMax->text());
+  t.tempMin = Std(TempMin->text());
+  t.rhMax = Std(RhMax->text());
+  t.rhMin = Std(RhMin->text());
+  t.pressureMax = Std(PressureMax->text());
+  t.pressureMin = Std(PressureMin->text());
+  t.accStep = Std(AccStep->text());
+  t.tempStep = Std(TempStep->text());
+  t.rhStep = Std(RhStep->text());
+  t.pressureStep = Std(PressureStep->text());
+  return t;
+}
+
 void TPropFrm::CheckScaleRanges() {
-  const std::string error = ScaleRangeError({Std(AccMax->text()), Std(AccMin->text()), Std(TempMax->text()),
-                                             Std(TempMin->text()), Std(RhMax->text()), Std(RhMin->text())});
+  const std::string error = ScaleRangeError(ScaleTexts());
   if (!error.empty()) ShowError(error);
 }
 
@@ -719,9 +734,15 @@ void TPropFrm::ApnAdd() {
   Ui& u = *ui_;
   try {
     TVEIniFile ini(SettingsIniPath());
-    if (AddApn(ini, Std(u.apnName->text()), Std(u.apnValue->text())) == TApnEdit::Empty) {
-      ShowInfo("APN Name or APN empty");
-      return;
+    switch (AddApn(ini, Std(u.apnName->text()), Std(u.apnValue->text()))) {
+      case TApnEdit::Empty:
+        ShowInfo("APN Name or APN empty");
+        return;
+      case TApnEdit::Invalid:
+        ShowError(kApnInvalidText);
+        return;
+      default:
+        break;
     }
   } catch (const std::exception& e) {
     ShowError(e.what());

@@ -215,6 +215,7 @@ class TPropFrm : public QDialog {
   void UnitClicked(bool temperature, int index);
   void TimeErrorBoxesChanged();
   void ExclFirstAccChanged();
+  TScaleTexts ScaleTexts() const;
   void CheckScaleRanges();
   void CheckRhEdit(TVEEdit* edit);
   void MarginStep(TVEEdit* edit, int delta);

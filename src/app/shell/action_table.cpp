@@ -12,6 +12,7 @@ constexpr int kNoImage = -1;
 constexpr int kOpen = static_cast<int>(TActionImage::aiOpen);
 constexpr int kRead = static_cast<int>(TActionImage::aiReadData);
 constexpr int kLoad = static_cast<int>(TActionImage::aiLoadParameters);
+constexpr int kFlag = static_cast<int>(TActionImage::aiFlag);
 using S = TActionState;
 
 #define T(x) QT_TRANSLATE_NOOP("TMainFrm", x)
@@ -30,19 +31,19 @@ const TActionDef kActions[] = {
      S::asEnabled},
     {"ActionPrint", "Reports", T("&Print Graph"), "Ctrl+P", T("Print this document"), kNoImage, S::asLater},
     {"ActionProjRpt", "Reports", T("Project report"), "", T("Print Project report"), kNoImage, S::asLater},
-    {"ViewStatus", "Edit/View", T("View &Status"), "Ctrl+Alt+S", T("Open status file"), kNoImage, S::asLater},
+    {"ViewStatus", "Edit/View", T("View &Status"), "Ctrl+Alt+S", T("Open status file"), kNoImage, S::asEnabled},
     {"ViewParam", "Edit/View", T("&View Parameters"), "Ctrl+V", T("View parameters"), kNoImage, S::asLater},
     {"NewParam", "Edit/View", T("&New Parameters"), "Ctrl+N", T("Initialize a new parameters file"), kNoImage,
      S::asLater},
     {"EditParam", "Edit/View", T("&Edit Parameters"), "Ctrl+E", T("Edit parameters"), kNoImage, S::asLater},
     {"MyDevicesAction", "Edit/View", T("My Tavrilon &Devices"), "Ctrl+D", "", kNoImage, S::asEnabled},
-    {"About", "Help", T("&About..."), "", T("The About box"), kNoImage, S::asLater},
-    {"Legend", "Help", T("&Legend"), "", T("Show Graph Legend"), kNoImage, S::asLater},
+    {"About", "Help", T("&About..."), "", T("The About box"), kNoImage, S::asEnabled},
+    {"Legend", "Help", T("&Legend"), "", T("Show Graph Legend"), kNoImage, S::asEnabled},
     {"ShowCommProgress", "Window", T("&Show Comm Progress"), "",
      T("Show communication progress (Application <-> Server)"), kNoImage, S::asEnabled},
     {"ActionShowCommInterfaces", "Window", T("Show Communication &Interfaces"), "F8", "", kNoImage, S::asHidden,
      true},
-    {"ActionLanguage", "Language", T("E&nglish"), "", T("Select active language"), kNoImage, S::asLater},
+    {"ActionLanguage", "Language", T("E&nglish"), "", T("Select active language"), kFlag, S::asEnabled},
     {"WindowArrange", "Window", T("&Arrange"), "", "", kNoImage, S::asEnabled},
     {"WindowCascade", "Window", T("&Cascade"), "", "", kNoImage, S::asEnabled},
     {"WindowClose", "Window", T("C&lose"), "", "", kNoImage, S::asEnabled},

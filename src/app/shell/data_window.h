@@ -13,6 +13,8 @@ class QAction;
 
 namespace tavrilon {
 
+class TTRDataDB;
+
 class TDataWindow : public QWidget {
  public:
   using QWidget::QWidget;
@@ -48,6 +50,9 @@ class TDataWindow : public QWidget {
   // Graph pages, and the one shown (from 0).
   virtual int PageCount() const { return 1; }
   virtual int CurrentPage() const { return 0; }
+  // The recording it shows (null until one has loaded) and its file name.
+  virtual TTRDataDB* Recording() const { return nullptr; }
+  virtual std::string DataFile() const { return {}; }
 };
 
 using TDataWindowFactory = std::function<TDataWindow*(QWidget* parent)>;

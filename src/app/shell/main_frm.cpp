@@ -22,6 +22,7 @@
 #include <QStatusTipEvent>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -121,6 +122,7 @@ class TPathLabel : public QLabel {
 
 TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmOptions options)
     : actions_(actions), comm_(comm), configFolder_(options.configFolder) {
+  ExecDialog = [](QDialog& d) { return d.exec(); };
   setObjectName("MainFrm");
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(700, 700);
@@ -165,6 +167,12 @@ TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmO
   setWindowTitle(QString::fromStdString(title_.Text()));
 
   CreateSteps();
+  // 3: the language chosen at the last choice.
+  try {
+    ApplyLanguage(options.language ? *options.language : ProgramLanguageEnv());
+  } catch (const std::exception& e) {
+    ReportUnexpected(e);
+  }
   RetranslateUi();
   UpdateActions();
 }
@@ -288,6 +296,7 @@ void TMainFrm::CreateActions() {
   on("ActionShowCommInterfaces", &TMainFrm::ActionShowCommInterfacesExecute);
   on("ShowCommProgress", &TMainFrm::ShowCommProgressExecute);
   on("InitComm", &TMainFrm::InitCommExecute);
+  connect(Action("ViewStatus"), &QAction::triggered, this, [this] { ViewStatusExecute(Action("ViewStatus")); });
   connect(Action("ActionExit"), &QAction::triggered, this, &QWidget::close);
   connect(Action("ActionPrint"), &QAction::triggered, this, [this] { PrintExecute(false); });
   connect(Action("ActionProjRpt"), &QAction::triggered, this, [this] { PrintExecute(true); });
@@ -297,6 +306,13 @@ void TMainFrm::CreateActions() {
   connect(Action("MyDevicesAction"), &QAction::triggered, this, [this] {
     if (OnMyDevices) OnMyDevices();
   });
+  connect(Action("Legend"), &QAction::triggered, this, [this] {
+    if (OnLegend) OnLegend();
+  });
+  connect(Action("About"), &QAction::triggered, this, [this] {
+    if (OnAbout) OnAbout();
+  });
+  on("ActionLanguage", &TMainFrm::ActionLanguageExecute);
   connect(Action("WindowArrange"), &QAction::triggered, this, [this] { mdi_->tileSubWindows(); });
   connect(Action("WindowCascade"), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
   connect(Action("WindowClose"), &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
@@ -346,7 +362,14 @@ void TMainFrm::CreateMenus() {
     fill(m, def.items);
     m->menuAction()->setVisible(def.visible);
   }
-  menuBar()->addAction(Action("ActionLanguage"));
+  // The language item: its flag and name beside each other (a menu-bar item
+  // with a picture would show the picture only).
+  auto* language = new QToolButton(menuBar());
+  language->setObjectName("LanguageButton");
+  language->setDefaultAction(Action("ActionLanguage"));
+  language->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  language->setAutoRaise(true);
+  menuBar()->setCornerWidget(language, Qt::TopRightCorner);
   connect(menus_["SpecialMenu"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
   connect(menus_["FileMenu"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 
@@ -428,6 +451,7 @@ void TMainFrm::RetranslateUi() {
   static_cast<QComboBox*>(selector_)->setPlaceholderText(Tr("No Communication Interfaces found"));
   selector_->setToolTip(Tr("Select Interface To Use"));
   startPage_->RetranslateUi();
+  if (shownLanguage_ >= 0) Action("ActionLanguage")->setText(Tr(LanguageOf(shownLanguage_).name));
   UpdateActions();
 }
 
@@ -578,7 +602,6 @@ void TMainFrm::ActionOpenFileExecute() {
 }
 
 void TMainFrm::OpenFileByExt(QObject* sender, const std::string& fileName) {
-  (void)sender;
   fTRFileName_ = fileName;
   switch (OpenKindOf(fileName)) {
     case TOpenKind::okData:
@@ -587,9 +610,11 @@ void TMainFrm::OpenFileByExt(QObject* sender, const std::string& fileName) {
         return;
       }
       break;
-    // The parameter and status viewers come with their windows.
-    case TOpenKind::okParameters:
     case TOpenKind::okStatus:
+      ViewStatusExecute(sender);
+      return;
+    // The parameter viewer comes with its window.
+    case TOpenKind::okParameters:
     case TOpenKind::okUnknown:
       break;
   }

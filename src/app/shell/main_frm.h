@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,12 +17,14 @@
 #include "app/device/device_batch.h"
 #include "app/device/hidden_commands.h"
 #include "app/device/read_data.h"
+#include "app/language/language_module.h"
 #include "app/shell/comm_state.h"
 #include "app/shell/main_title.h"
 
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -48,6 +51,9 @@ class TTRRecentFiles;
 struct TMainFrmOptions {
   // The per-user configuration folder; GetConfigFolder() when empty.
   std::string configFolder;
+  // Where the language modules are found and the override is kept; the
+  // running program's when empty.
+  std::optional<TLanguageEnv> language = std::nullopt;
 };
 
 class TMainFrm : public QMainWindow {
@@ -103,6 +109,11 @@ class TMainFrm : public QMainWindow {
   std::function<int(QPrintDialog&)> ExecPrintDialog;
   // Shows the register of known devices.
   std::function<void()> OnMyDevices;
+  // Shows the graph's legend and the About box.
+  std::function<void()> OnLegend;
+  std::function<void()> OnAbout;
+  // Runs the window's own dialogs modally (tests answer them here).
+  std::function<int(QDialog&)> ExecDialog;
   // The window has closed (the program's loop may end).
   std::function<void()> OnClosed;
   // The options' battery thresholds (main, backup; volts) for View Status.
@@ -139,6 +150,20 @@ class TMainFrm : public QMainWindow {
   void ActionFileSaveExecute();
   // Print (the graph report) and Project report of the active data window.
   void PrintExecute(bool project);
+  // "View &Status" (main_frm_status.cpp): `sender` null uses the file chosen
+  // by Open, the action itself the active data window or a chosen file, any
+  // other sender the first recent file.
+  void ViewStatusExecute(QObject* sender);
+  // The language action (main_frm_language.cpp): the choice dialog; the id
+  // is stored for the next start; Yes closes the window as "E&xit" does.
+  void ActionLanguageExecute();
+  // [LANGUAGE] "ID" of the settings ini as stored now.
+  int StoredLanguageId() const;
+  // The language module of fLangId at creation: loaded modules re-translate
+  // every window; the language action shows the language's flag and name.
+  void ApplyLanguage(const TLanguageEnv& env);
+  // The id whose flag and name the language action shows (-1: its design caption).
+  int ShownLanguage() const { return shownLanguage_; }
   // The "Load Parameters" tile: a saved file (Edit parameters) or a new one.
   void ChooseParameterStart();
   void ActionShowCommInterfacesExecute();
@@ -227,6 +252,7 @@ class TMainFrm : public QMainWindow {
   TLowLevelFormat lowLevelFormat_;
   std::string fTRFileName_;
   int fLangId_ = 1033;
+  int shownLanguage_ = -1;
   bool closing_ = false;
   bool destroying_ = false;
   // The frame of a data window that is being destroyed: it is still listed by

@@ -259,4 +259,56 @@ QIcon ActionIcon(TActionImage image) {
   return QIcon(pm);
 }
 
+QPixmap LanguageFlag(int languageId, QSize size) {
+  QPixmap pm(size);
+  QPainter p(&pm);
+  const double w = size.width(), h = size.height();
+  const auto stripes = [&](std::initializer_list<QColor> colours, bool vertical) {
+    const double n = static_cast<double>(colours.size());
+    int i = 0;
+    for (const QColor& c : colours) {
+      const QRectF r = vertical ? QRectF(w * i / n, 0, w / n + 1, h) : QRectF(0, h * i / n, w, h / n + 1);
+      p.fillRect(r, c);
+      ++i;
+    }
+  };
+  switch (languageId) {
+    case 1031:
+      stripes({Qt::black, QColor(0xdd, 0x00, 0x00), QColor(0xff, 0xce, 0x00)}, false);
+      break;
+    case 1053:
+      p.fillRect(pm.rect(), QColor(0x00, 0x6a, 0xa7));
+      p.fillRect(QRectF(w * 5 / 16, 0, w / 8, h), QColor(0xfe, 0xcc, 0x00));
+      p.fillRect(QRectF(0, h * 2 / 5, w, h / 5), QColor(0xfe, 0xcc, 0x00));
+      break;
+    case 1034:
+      p.fillRect(pm.rect(), QColor(0xaa, 0x15, 0x1b));
+      p.fillRect(QRectF(0, h / 4, w, h / 2), QColor(0xf1, 0xbf, 0x00));
+      break;
+    case 1040:
+      stripes({QColor(0x00, 0x92, 0x46), Qt::white, QColor(0xce, 0x2b, 0x37)}, true);
+      break;
+    default: {
+      p.fillRect(pm.rect(), QColor(0x01, 0x21, 0x69));
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(Qt::white, h / 5));
+      p.drawLine(QPointF(0, 0), QPointF(w, h));
+      p.drawLine(QPointF(0, h), QPointF(w, 0));
+      p.setPen(QPen(QColor(0xc8, 0x10, 0x2e), h / 12));
+      p.drawLine(QPointF(0, 0), QPointF(w, h));
+      p.drawLine(QPointF(0, h), QPointF(w, 0));
+      p.fillRect(QRectF(w * 0.4, 0, w * 0.2, h), Qt::white);
+      p.fillRect(QRectF(0, h * 0.35, w, h * 0.3), Qt::white);
+      p.fillRect(QRectF(w * 0.45, 0, w * 0.1, h), QColor(0xc8, 0x10, 0x2e));
+      p.fillRect(QRectF(0, h * 0.42, w, h * 0.16), QColor(0xc8, 0x10, 0x2e));
+      break;
+    }
+  }
+  p.setPen(QColor(0x60, 0x60, 0x60));
+  p.setBrush(Qt::NoBrush);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
+  return pm;
+}
+
 }  // namespace tavrilon

@@ -20,5 +20,8 @@ QPixmap StartTilePicture(int tile, QSize size);
 QIcon ProgramIcon();
 // A 20 x 20 action image.
 QIcon ActionIcon(TActionImage image);
+// The flag of a language id (1033 English, 1031 German, 1053 Swedish, 1034
+// Spanish, 1040 Italian; English for any other id).
+QPixmap LanguageFlag(int languageId, QSize size = QSize(20, 14));
 
 }  // namespace tavrilon

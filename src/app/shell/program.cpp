@@ -9,6 +9,10 @@
 #include "app/mydevices/device_details_frm_ex.h"
 #include "app/mydevices/my_devices_frm.h"
 #include "app/data/tq_data_frm.h"
+#include "app/about/about_box.h"
+#include "app/language/language_module.h"
+#include "app/legend/legend_frm.h"
+#include "app/status/status_frm.h"
 #include "app/options/prop_frm.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
@@ -87,6 +91,14 @@ void TProgram::Start(const std::vector<std::string>& args) {
 }
 
 void TProgram::CreateLongLivedWindows() {
+  // The legend first; it belongs to no window and stays until the end.
+  legendFrm_ = std::make_unique<TLegendFrm>();
+  mainFrm_->OnLegend = [this] {
+    legendFrm_->show();
+    legendFrm_->raise();
+  };
+  mainFrm_->OnAbout = [] { TAboutBox::Execute(); };
+  mainFrm_->OnShowStatus = [](TTRDataDB& db, const std::string& fileName) { TStatusFrm::ShowStatus(db, fileName); };
   TPropFrmServices services;
   services.currentProfile = [] { return CurrentProfile.get(); };
   services.hasDataWindows = [this] { return mainFrm_ && !mainFrm_->DataWindows().empty(); };
@@ -190,7 +202,10 @@ void TProgram::Stop() {
   if (mainFrm_) {
     mainFrm_->OnMyDevices = nullptr;
     mainFrm_->OnFindDeviceDetails = nullptr;
+    mainFrm_->OnLegend = nullptr;
+    mainFrm_->OnAbout = nullptr;
   }
+  legendFrm_.reset();
   myDevicesFrm_.reset();
   detailsFrm_.reset();
   if (ownDataWindows_) SetDataWindowFactory(nullptr);
@@ -198,6 +213,7 @@ void TProgram::Stop() {
   mainFrm_.reset();
   comm_.reset();
   actions_.reset();
+  UnloadLanguageModules();
   CurrentProfile.reset();
   if (registeredParamClasses_) UnregisterParameterClasses();
   registeredParamClasses_ = false;

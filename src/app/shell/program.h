@@ -20,6 +20,7 @@ class TfrmStart;
 class TMyDevicesFrm;
 class TPropFrm;
 class TdlgFilterSettings;
+class TLegendFrm;
 
 struct TProgramOptions {
   bool showSplash = true;
@@ -54,6 +55,7 @@ class TProgram {
   TfrmStart* StartFrm() const { return startFrm_.get(); }
   TDeviceDetailsFrmEx* DeviceDetailsFrm() const { return detailsFrm_.get(); }
   TMyDevicesFrm* MyDevicesFrm() const { return myDevicesFrm_.get(); }
+  TLegendFrm* LegendFrm() const { return legendFrm_.get(); }
 
  private:
   void CreateLongLivedWindows();
@@ -68,6 +70,7 @@ class TProgram {
   std::unique_ptr<TCommSettingsModule> comm_;
   std::unique_ptr<TMainFrm> mainFrm_;
   std::unique_ptr<TfrmStart> startFrm_;
+  std::unique_ptr<TLegendFrm> legendFrm_;
   std::unique_ptr<TPropFrm> propFrm_;
   std::unique_ptr<TDeviceDetailsFrmEx> detailsFrm_;
   std::unique_ptr<TMyDevicesFrm> myDevicesFrm_;

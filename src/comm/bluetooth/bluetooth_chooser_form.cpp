@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/main_thread.h"
+#include "foundation/window_texts.h"
 
 namespace tavrilon {
 
@@ -36,8 +37,9 @@ namespace {
 
 const char* kPressAndHold = "Press and hold 'Check' on device (>6 sec) until only Angle is lit. ";
 
-QLabel* Text(const char* text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
+QLabel* Text(TWindowTexts& texts, const char* text, QWidget* parent) {
+  auto* l = new QLabel(parent);
+  texts.Text(l, text);
   l->setWordWrap(true);
   return l;
 }
@@ -47,21 +49,26 @@ QLabel* Text(const char* text, QWidget* parent) {
 TfrmCfgBlueTooth::TfrmCfgBlueTooth(QWidget* owner) : view_(std::make_unique<TBluetoothChooserWidgets>()) {
   auto& v = *view_;
   v.dialog = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  v.dialog->setWindowTitle("Handle Bluetooth devices");
+  // Owned by the dialog; sets the texts again on a language change.
+  auto& texts = *new TWindowTexts(*v.dialog, "TfrmCfgBlueTooth");
+  texts.Title(v.dialog, "Handle Bluetooth devices");
   v.pc = new QStackedWidget(v.dialog);
 
   auto* scan = new QWidget;
   v.lbUnpaired = new QListWidget(scan);
   v.lbDevices = new QListWidget(scan);
-  v.btnSelect = new QPushButton("Select device", scan);
-  v.btnRemove = new QPushButton("Remove device", scan);
-  v.btnScan = new QPushButton("Scan for new devices", scan);
+  v.btnSelect = new QPushButton(scan);
+  texts.Text(v.btnSelect, "Select device");
+  v.btnRemove = new QPushButton(scan);
+  texts.Text(v.btnRemove, "Remove device");
+  v.btnScan = new QPushButton(scan);
+  texts.Text(v.btnScan, "Scan for new devices");
   v.progress = new QProgressBar(scan);
   v.progress->setRange(0, 100);
   auto* scanLayout = new QVBoxLayout(scan);
-  scanLayout->addWidget(Text("Devices not paired yet:", scan));
+  scanLayout->addWidget(Text(texts, "Devices not paired yet:", scan));
   scanLayout->addWidget(v.lbUnpaired);
-  scanLayout->addWidget(Text("Paired devices:", scan));
+  scanLayout->addWidget(Text(texts, "Paired devices:", scan));
   scanLayout->addWidget(v.lbDevices);
   auto* scanButtons = new QHBoxLayout;
   scanButtons->addWidget(v.btnSelect);
@@ -69,19 +76,20 @@ TfrmCfgBlueTooth::TfrmCfgBlueTooth(QWidget* owner) : view_(std::make_unique<TBlu
   scanButtons->addWidget(v.btnScan);
   scanLayout->addLayout(scanButtons);
   scanLayout->addWidget(v.progress);
-  scanLayout->addWidget(Text(kPressAndHold, scan));
+  scanLayout->addWidget(Text(texts, kPressAndHold, scan));
   scanLayout->addWidget(
-      Text("Wait until Angle is blinking before clicking the 'Select device' or 'Scan for new devices' buttons", scan));
+      Text(texts, "Wait until Angle is blinking before clicking the 'Select device' or 'Scan for new devices' buttons", scan));
 
   auto* connect = new QWidget;
   v.editPassWord = new QLineEdit(connect);
   v.editPassWord->setMaxLength(static_cast<int>(TBluetoothChooser::kPasswordLength));
   v.editPassWord->setEchoMode(QLineEdit::Password);
-  v.btnConnect = new QPushButton("Connect Device", connect);
+  v.btnConnect = new QPushButton(connect);
+  texts.Text(v.btnConnect, "Connect Device");
   auto* connectLayout = new QVBoxLayout(connect);
-  connectLayout->addWidget(Text("Wait until Angle is blinking before clicking the 'Connect Device' button.", connect));
-  connectLayout->addWidget(Text(kPressAndHold, connect));
-  connectLayout->addWidget(Text("Password, if any:", connect));
+  connectLayout->addWidget(Text(texts, "Wait until Angle is blinking before clicking the 'Connect Device' button.", connect));
+  connectLayout->addWidget(Text(texts, kPressAndHold, connect));
+  connectLayout->addWidget(Text(texts, "Password, if any:", connect));
   connectLayout->addWidget(v.editPassWord);
   connectLayout->addWidget(v.btnConnect);
   connectLayout->addStretch(1);
@@ -94,14 +102,15 @@ TfrmCfgBlueTooth::TfrmCfgBlueTooth(QWidget* owner) : view_(std::make_unique<TBlu
                            "A dialog simular to the picture below should come up.",
                            "Windows might show a message that a driver could not be installed.",
                            "Press Enter to complete the pairing.", "That is not a problem and should be ignored."}) {
-    paringLayout->addWidget(Text(line, paring));
+    paringLayout->addWidget(Text(texts, line, paring));
   }
   paringLayout->addStretch(1);
 
   v.pc->addWidget(scan);
   v.pc->addWidget(connect);
   v.pc->addWidget(paring);
-  v.btnClose = new QPushButton("Close", v.dialog);
+  v.btnClose = new QPushButton(v.dialog);
+  texts.Text(v.btnClose, "Close");
   v.timer1 = new QTimer(v.dialog);
   v.timer1->setInterval(1000);
   auto* layout = new QVBoxLayout(v.dialog);

@@ -30,6 +30,7 @@
 #include "foundation/main_thread.h"
 #include "foundation/thread.h"
 #include "foundation/user_interaction.h"
+#include "foundation/window_texts.h"
 
 namespace tavrilon {
 
@@ -76,7 +77,8 @@ TProgressHandlerForm* GetProgressHandlerForm() {
 
 TProgressHandlerForm::TProgressHandlerForm(QWidget* parent)
     : QDialog(parent), alive_(std::make_shared<TProgressHandlerForm*>(this)) {
-  setWindowTitle("Communication Progress");
+  texts_ = new TWindowTexts(*this, "TProgressHandlerForm");
+  texts_->Title(this, "Communication Progress");
   setObjectName("ProgressHandlerForm");
   settings_ = new TProgressHandlerSettings(this);
   config_ = new TVEConfigRegistryIniFile(this);
@@ -118,9 +120,10 @@ void TProgressHandlerForm::BuildControls() {
   top->addWidget(status_);
 
   auto* buttons = new QHBoxLayout();
-  btnDetails_ = new QPushButton("Details >>", this);
-  btnRunInBackground_ = new QPushButton("&Close", this);
-  btnAbort_ = new QPushButton("Abort", this);
+  btnDetails_ = new QPushButton(this);
+  btnRunInBackground_ = new QPushButton(this);
+  btnAbort_ = new QPushButton(this);
+  texts_->Text(btnAbort_, "Abort");
   buttons->addWidget(btnDetails_);
   buttons->addStretch();
   buttons->addWidget(btnRunInBackground_);
@@ -136,43 +139,58 @@ void TProgressHandlerForm::BuildControls() {
   tvCommands_->setRootIsDecorated(false);
   tvCommands_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tvCommands_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  pages_->addTab(tvCommands_, "&Sessions");
+  pages_->addTab(tvCommands_, QString());
+  texts_->Tab(pages_, tvCommands_, "&Sessions");
   history_ = new QTextEdit(pages_);
   history_->setReadOnly(true);
   history_->setLineWrapMode(QTextEdit::NoWrap);
   history_->setFont(QFont("Lucida Console"));
   history_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   history_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  pages_->addTab(history_, "&History");
+  pages_->addTab(history_, QString());
+  texts_->Tab(pages_, history_, "&History");
   auto* settingsPage = new QWidget(pages_);
   auto* gl = new QVBoxLayout(settingsPage);
   auto* row = new QHBoxLayout();
-  row->addWidget(new QLabel("History scrollback", settingsPage));
+  auto* scrollback = new QLabel(settingsPage);
+  texts_->Text(scrollback, "History scrollback");
+  row->addWidget(scrollback);
   seHistory_ = new QSpinBox(settingsPage);
   seHistory_->setRange(25, 50000);
   seHistory_->setSingleStep(100);
   row->addWidget(seHistory_);
   gl->addLayout(row);
-  cbRemoveCmds_ = new QCheckBox("Remove finished session commands", settingsPage);
+  cbRemoveCmds_ = new QCheckBox(settingsPage);
+  texts_->Text(cbRemoveCmds_, "Remove finished session commands");
   gl->addWidget(cbRemoveCmds_);
   pDebugFlags_ = new QWidget(settingsPage);
   auto* dl = new QVBoxLayout(pDebugFlags_);
-  cbEnableDebug_ = new QCheckBox("Enable debug logging", pDebugFlags_);
+  cbEnableDebug_ = new QCheckBox(pDebugFlags_);
+  texts_->Text(cbEnableDebug_, "Enable debug logging");
   dl->addWidget(cbEnableDebug_);
-  cbLogRxPDU_ = new QCheckBox("Log Rx PDU", pDebugFlags_);
-  cbLogTxPDU_ = new QCheckBox("Log Tx PDU", pDebugFlags_);
-  cbLogRxData_ = new QCheckBox("Log Rx Data", pDebugFlags_);
-  cbLogTxData_ = new QCheckBox("Log Tx Data", pDebugFlags_);
+  cbLogRxPDU_ = new QCheckBox(pDebugFlags_);
+  texts_->Text(cbLogRxPDU_, "Log Rx PDU");
+  cbLogTxPDU_ = new QCheckBox(pDebugFlags_);
+  texts_->Text(cbLogTxPDU_, "Log Tx PDU");
+  cbLogRxData_ = new QCheckBox(pDebugFlags_);
+  texts_->Text(cbLogRxData_, "Log Rx Data");
+  cbLogTxData_ = new QCheckBox(pDebugFlags_);
+  texts_->Text(cbLogTxData_, "Log Tx Data");
   for (QCheckBox* b : {cbLogRxPDU_, cbLogTxPDU_, cbLogRxData_, cbLogTxData_}) {
     b->setContentsMargins(20, 0, 0, 0);
     dl->addWidget(b);
   }
   gl->addWidget(pDebugFlags_);
   gl->addStretch();
-  pages_->addTab(settingsPage, "Settings");
+  pages_->addTab(settingsPage, QString());
+  texts_->Tab(pages_, settingsPage, "Settings");
   pages_->hide();
   top->addWidget(pages_, 1);
 
+  texts_->Also([this] {
+    btnDetails_->setText(texts_->Tr(pages_->isHidden() ? "Details >>" : "Details <<"));
+    ActionRunInBackgroundUpdate();
+  });
   connect(btnDetails_, &QPushButton::clicked, this, [this] { ToggleDetails(); });
   connect(btnAbort_, &QPushButton::clicked, this, [this] { ActionAbortExecute(); });
   connect(btnRunInBackground_, &QPushButton::clicked, this, [this] { ActionRunInBackgroundExecute(); });
@@ -296,10 +314,10 @@ void TProgressHandlerForm::ToggleDetails() {
 
 void TProgressHandlerForm::UpdateSize() {
   if (!pages_->isHidden()) {
-    btnDetails_->setText("Details <<");
+    btnDetails_->setText(texts_->Tr("Details <<"));
     setFixedSize(kClientWidth, kDetailsHeight);
   } else {
-    btnDetails_->setText("Details >>");
+    btnDetails_->setText(texts_->Tr("Details >>"));
     // As high as the status, the buttons and the abort line need at this
     // width (not the height the window had before its first layout).
     QLayout* l = layout();
@@ -851,7 +869,7 @@ void TProgressHandlerForm::ActionAbortExecute() {
 
 void TProgressHandlerForm::ActionRunInBackgroundUpdate() {
   std::lock_guard<std::recursive_mutex> l(lock_);
-  btnRunInBackground_->setText(batchResults_.empty() ? "&Close" : "Run in ba&ckground");
+  btnRunInBackground_->setText(texts_->Tr(batchResults_.empty() ? "&Close" : "Run in ba&ckground"));
 }
 
 void TProgressHandlerForm::ActionRunInBackgroundExecute() {

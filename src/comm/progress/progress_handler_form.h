@@ -39,6 +39,8 @@ class TVEConfigRegistryIniFile;
 class TVEConfigStore;
 class TVEThread;
 
+class TWindowTexts;
+
 class TProgressHandlerForm : public QDialog {
  public:
   using TDoneHandler = std::function<void(const APIBatchResultPtr& request)>;
@@ -163,6 +165,8 @@ class TProgressHandlerForm : public QDialog {
   QPushButton* btnAbort_ = nullptr;
   QLabel* lblAbort_ = nullptr;
   QTabWidget* pages_ = nullptr;
+  // The window's texts, set again on a language change.
+  TWindowTexts* texts_ = nullptr;
   QTreeWidget* tvCommands_ = nullptr;
   QTextEdit* history_ = nullptr;
   QSpinBox* seHistory_ = nullptr;

@@ -18,6 +18,7 @@
 
 #include "comm/zigbee/zigbee_node_list.h"
 #include "foundation/main_thread.h"
+#include "foundation/window_texts.h"
 
 namespace tavrilon {
 
@@ -99,12 +100,17 @@ void TZigbeeConnectForm::CreateDialog() {
   view_ = std::make_unique<TZigbeeConnectWidgets>();
   auto& v = *view_;
   v.dialog = new QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
-  v.dialog->setWindowTitle("Zigbee Connect");
+  // Owned by the dialog; sets the texts again on a language change.
+  auto& texts = *new TWindowTexts(*v.dialog, "TZigbeeConnectForm");
+  texts.Title(v.dialog, "Zigbee Connect");
   v.dialog->setModal(true);
 
   v.lvDevices = new QTreeWidget(v.dialog);
   v.lvDevices->setColumnCount(4);
-  v.lvDevices->setHeaderLabels({"Device Name", "Serial Number", "Signal Strength", "dBm"});
+  texts.Also([&texts, list = v.lvDevices] {
+    list->setHeaderLabels({texts.Tr("Device Name"), texts.Tr("Serial Number"), texts.Tr("Signal Strength"),
+                           texts.Tr("dBm")});
+  });
   v.lvDevices->setRootIsDecorated(false);
   v.lvDevices->setSelectionMode(QAbstractItemView::SingleSelection);
   v.lvDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -116,10 +122,13 @@ void TZigbeeConnectForm::CreateDialog() {
   v.luAutoSelectFilter = new QComboBox(v.dialog);
   v.rbAutoSelect = new QRadioButton(v.dialog);
   v.rbAutoSelect->setChecked(true);
-  v.cbAutoSelect = new QCheckBox("&Auto select", v.dialog);
-  v.cbAutoSelect->setToolTip("Select first available device from My Devices");
-  v.btnSelect = new QPushButton("&Select", v.dialog);
-  v.btnCancel = new QPushButton("&Cancel", v.dialog);
+  v.cbAutoSelect = new QCheckBox(v.dialog);
+  texts.Text(v.cbAutoSelect, "&Auto select");
+  texts.ToolTip(v.cbAutoSelect, "Select first available device from My Devices");
+  v.btnSelect = new QPushButton(v.dialog);
+  texts.Text(v.btnSelect, "&Select");
+  v.btnCancel = new QPushButton(v.dialog);
+  texts.Text(v.btnCancel, "&Cancel");
   v.deviceListTimer = new QTimer(v.dialog);
   v.deviceListTimer->setInterval(1000);
 

@@ -4,6 +4,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QPushButton>
 
 #include "foundation/user_interaction.h"
 
@@ -25,7 +26,7 @@ void TDropTargetButton::dropEvent(QDropEvent* event) {
 }
 
 TAddRemFrm::TAddRemFrm(QWidget* parent)
-    : TRemarkDialog(tr("Add comment"), tr("Comment text"), "AComment", parent) {
+    : TRemarkDialog(QString(), QString(), "AComment", parent) {
   dragBtn_ = new TDropTargetButton(this);
   dragBtn_->setObjectName(QStringLiteral("DragBtnToTarget"));
   dragBtn_->hide();
@@ -34,8 +35,15 @@ TAddRemFrm::TAddRemFrm(QWidget* parent)
     aPoint_ = at;
     done(mrYes);
   });
-  ok_ = AddButton(tr("&OK"), mrOk, true);
-  cancel_ = AddButton(tr("&Cancel"), mrCancel);
+  ok_ = AddButton(QString(), mrOk, true);
+  cancel_ = AddButton(QString(), mrCancel);
+  RetranslateUi();
+}
+
+void TAddRemFrm::RetranslateUi() {
+  SetCaptions(tr("Add comment"), tr("Comment text"));
+  ok_->setText(tr("&OK"));
+  cancel_->setText(tr("&Cancel"));
 }
 
 }  // namespace tavrilon

@@ -33,6 +33,7 @@ class TAddRemFrm : public TRemarkDialog {
   static constexpr int kDragTag = 123456;
 
   explicit TAddRemFrm(QWidget* parent = nullptr);
+  void RetranslateUi() override;
 
   // Where a drop ended the dialog (mrYes), in the drop target's coordinates.
   QPoint APoint() const { return aPoint_; }

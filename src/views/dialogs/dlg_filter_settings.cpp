@@ -1,5 +1,7 @@
 #include "views/dialogs/dlg_filter_settings.h"
 
+#include <QEvent>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,15 +23,13 @@ const char* const kNames[4] = {"A", "B", "C", "D"};
 }  // namespace
 
 TdlgFilterSettings::TdlgFilterSettings(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(tr("Filter settings"));
   auto* layout = new QVBoxLayout(this);
-  text_ = new QLabel(tr("Only absolute values equal or between min and max values are shown when filter is active "),
-                     this);
+  text_ = new QLabel(this);
   text_->setWordWrap(true);
   layout->addWidget(text_);
   auto* grid = new QGridLayout();
   for (int i = 0; i < 4; ++i) {
-    auto* f = new TTRAccFilterFrame(tr("Filter %1").arg(QLatin1String(kNames[i])), this);
+    auto* f = new TTRAccFilterFrame(QString(), this);
     f->setObjectName(QStringLiteral("Filter%1").arg(QLatin1String(kNames[i])));
     frames_[static_cast<size_t>(i)] = f;
     grid->addWidget(f, i / 2, i % 2);
@@ -40,6 +40,20 @@ TdlgFilterSettings::TdlgFilterSettings(QWidget* parent) : QDialog(parent) {
   }
   layout->addLayout(grid);
   AddAcceptRejectRow(*this, *layout, tr("Save"), tr("Cancel"), &save_, &cancel_);
+  RetranslateUi();
+}
+
+void TdlgFilterSettings::RetranslateUi() {
+  setWindowTitle(tr("Filter settings"));
+  text_->setText(tr("Only absolute values equal or between min and max values are shown when filter is active "));
+  for (size_t i = 0; i < frames_.size(); ++i) frames_[i]->setTitle(tr("Filter %1").arg(QLatin1String(kNames[i])));
+  save_->setText(tr("Save"));
+  cancel_->setText(tr("Cancel"));
+}
+
+void TdlgFilterSettings::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void TdlgFilterSettings::showEvent(QShowEvent* event) {

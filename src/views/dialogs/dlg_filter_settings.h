@@ -30,9 +30,11 @@ class TdlgFilterSettings : public QDialog {
   TTRAccFilterFrame* Frame(int i) const { return frames_[static_cast<size_t>(i)]; }
   QPushButton* SaveButton() const { return save_; }
   QPushButton* CancelButton() const { return cancel_; }
+  void RetranslateUi();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   std::array<TTRAccFilterFrame*, 4> frames_{};

@@ -14,6 +14,7 @@ class TModifyFrm : public TRemarkDialog {
   static constexpr int kRemove = 500;
 
   explicit TModifyFrm(QWidget* parent = nullptr);
+  void RetranslateUi() override;
 
   QPushButton* UpdateButton() const { return update_; }
   QPushButton* RemoveButton() const { return remove_; }

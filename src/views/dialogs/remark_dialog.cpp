@@ -1,5 +1,6 @@
 #include "views/dialogs/remark_dialog.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -57,5 +58,15 @@ void TRemarkDialog::done(int result) {
 }
 
 void TRemarkDialog::reject() { done(mrCancel); }
+
+void TRemarkDialog::SetCaptions(const QString& caption, const QString& groupCaption) {
+  setWindowTitle(caption);
+  group_->setTitle(groupCaption);
+}
+
+void TRemarkDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(event);
+}
 
 }  // namespace tavrilon

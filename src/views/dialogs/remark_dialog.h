@@ -28,13 +28,17 @@ class TRemarkDialog : public QDialog {
 
   void done(int result) override;
   void reject() override;
+  // Sets the captions in the current language (also on a language change).
+  virtual void RetranslateUi() {}
 
  protected:
   TRemarkDialog(const QString& caption, const QString& groupCaption, std::string positionName, QWidget* parent);
   // Adds a button that ends the dialog with `result`.
   QPushButton* AddButton(const QString& caption, int result, bool isDefault = false);
   QHBoxLayout* ButtonRow() const { return buttons_; }
+  void SetCaptions(const QString& caption, const QString& groupCaption);
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   TRemarkMemo* memo_ = nullptr;

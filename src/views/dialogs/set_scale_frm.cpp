@@ -55,21 +55,17 @@ bool ParseNumber(const TVEEdit* e, double& v) {
 }  // namespace
 
 TSetScaleFrm::TSetScaleFrm(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(tr("Edit Scale Config"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout();
-  const QString captions[kGroups] = {tr("Rh Scale"), tr("Temp Scale"), tr("Acc Scale"), tr("Time Scale"),
-                                     tr("Pressure Scale")};
-  const QString fieldCaptions[kFields] = {tr("Max"), tr("Min"), tr("Step")};
   for (int g = 0; g < kGroups; ++g) {
-    groups_[g] = new QGroupBox(captions[g], this);
+    groups_[g] = new QGroupBox(this);
     auto* form = new QFormLayout(groups_[g]);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (int f = 0; f < kFields; ++f) {
       auto* e = new TVEEdit(groups_[g]);
       e->setFixedWidth(g == gTime && f != fStep ? 150 : 70);
       edits_[g][f] = e;
-      form->addRow(fieldCaptions[f], e);
+      form->addRow(new QLabel(groups_[g]), e);
       if (g == gTime && f != fStep) {
         // The time range is shown but not edited here.
         form->setRowVisible(e, false);
@@ -97,6 +93,27 @@ TSetScaleFrm::TSetScaleFrm(QWidget* parent) : QDialog(parent) {
 
   AddAcceptRejectRow(*this, *layout, tr("&OK"), tr("&Cancel"), &ok_, &cancel_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  RetranslateUi();
+}
+
+void TSetScaleFrm::RetranslateUi() {
+  setWindowTitle(tr("Edit Scale Config"));
+  const QString captions[kGroups] = {tr("Rh Scale"), tr("Temp Scale"), tr("Acc Scale"), tr("Time Scale"),
+                                     tr("Pressure Scale")};
+  const QString fieldCaptions[kFields] = {tr("Max"), tr("Min"), tr("Step")};
+  for (int g = 0; g < kGroups; ++g) {
+    groups_[g]->setTitle(captions[g]);
+    auto* form = static_cast<QFormLayout*>(groups_[g]->layout());
+    for (int f = 0; f < kFields; ++f)
+      if (auto* label = qobject_cast<QLabel*>(form->labelForField(edits_[g][f]))) label->setText(fieldCaptions[f]);
+  }
+  ok_->setText(tr("&OK"));
+  cancel_->setText(tr("&Cancel"));
+}
+
+void TSetScaleFrm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void TSetScaleFrm::InputScales(TScale& acc, TScale& temp, TScale& rh, TScale& timeS, TScale& pressure,

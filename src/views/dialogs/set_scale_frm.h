@@ -41,9 +41,11 @@ class TSetScaleFrm : public QDialog {
   QPushButton* CancelButton() const { return cancel_; }
 
   void accept() override;
+  void RetranslateUi();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // The values read back into `out`; false after a message when one is wrong.

@@ -20,11 +20,12 @@ namespace {
 
 using DS_ = TValidTypes;
 
-QColor Bgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor Bgr(uint32_t c) { return BgrColour(c); }
 
-const QColor kAqua = Bgr(0xFFFF00), kFuchsia = Bgr(0xFF00FF), kLime = Bgr(0x00FF00);
-const QColor kRed = Bgr(0x0000FF), kBlue = Bgr(0xFF0000), kPurple = Bgr(0x800080);
-const QColor kSilver = Bgr(0xC0C0C0), kYellow = Bgr(0x00FFFF), kGreen = Bgr(0x008000);
+using C = TGraphColours;
+const QColor kAqua = Bgr(C::kAqua), kFuchsia = Bgr(C::kFuchsia), kLime = Bgr(C::kLime);
+const QColor kRed = Bgr(C::kRed), kBlue = Bgr(C::kBlue), kPurple = Bgr(C::kPurple);
+const QColor kSilver = Bgr(C::kSilver), kYellow = Bgr(C::kYellow), kGreen = Bgr(C::kGreen);
 const QColor kBlack = Qt::black, kWhite = Qt::white;
 
 QFont PointFont(const char* family, double points, bool bold = false) {

@@ -3,6 +3,8 @@
 // same at 96 dpi on screen and at 300 dpi on paper.
 #pragma once
 
+#include <QColor>
+#include <cstdint>
 #include <QLine>
 #include <QPoint>
 #include <QRect>
@@ -16,6 +18,22 @@ class QPainter;
 namespace tavrilon {
 
 class TTRDataGraph;
+
+// The graph's colours as $BBGGRR values, with the roles they play; the legend
+// explains the graph with this same table.
+struct TGraphColours {
+  static constexpr uint32_t kAqua = 0xFFFF00, kFuchsia = 0xFF00FF, kLime = 0x00FF00;
+  static constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kPurple = 0x800080;
+  static constexpr uint32_t kSilver = 0xC0C0C0, kYellow = 0x00FFFF, kGreen = 0x008000;
+  // Curves and scales.
+  static constexpr uint32_t kAccX = kAqua, kAccY = kFuchsia, kAccZ = kLime;
+  static constexpr uint32_t kHumidity = kBlue, kTemperature = kRed, kPressure = kPurple;
+  // The GPS band and the tilt bar.
+  static constexpr uint32_t kGpsData = kGreen, kGpsError = kRed;
+  static constexpr uint32_t kTiltNormal = kSilver, kTiltReset = kBlue, kTiltVibration = kYellow, kTiltUpsideDown = kRed;
+};
+// A $BBGGRR value as a colour.
+inline QColor BgrColour(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // The pending parts (IsInvalid) of the current page into the rectangle
 // left..width x top..height (width and height are the right and bottom

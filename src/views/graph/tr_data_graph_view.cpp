@@ -1,5 +1,7 @@
 #include "views/graph/tr_data_graph_view.h"
 
+#include <QEvent>
+
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -164,6 +166,16 @@ void TTRDataGraphView::paintEvent(QPaintEvent*) {
   // The scroll bar follows a plot edge that the header moved, after this paint.
   if (placedGraphStart_ != graph_.GraphStart())
     QTimer::singleShot(0, this, [this] { PlaceScrollBar(); });
+}
+
+void TTRDataGraphView::RetranslateUi() {
+  graph_.SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+  update();
+}
+
+void TTRDataGraphView::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LanguageChange) RetranslateUi();
+  QWidget::changeEvent(e);
 }
 
 }  // namespace tavrilon

@@ -44,10 +44,13 @@ class TTRDataGraphView : public QWidget {
   void FinishFirstPaint();
   // The cached picture of the page (without the overlay).
   const QImage& Cache() const { return cache_; }
+  // The page's texts (units, dates) drawn again in the current language.
+  void RetranslateUi();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void PlaceScrollBar();

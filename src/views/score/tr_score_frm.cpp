@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "datamodel/data_set.h"
+#include "foundation/window_texts.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/gps_text.h"
@@ -71,7 +72,9 @@ void TScoreTimeLabel::mouseDoubleClickEvent(QMouseEvent* event) {
 TTRScoreFrm::TTRScoreFrm(TAccFilterList* filters, QWidget* parent)
     : QWidget(parent, Qt::Tool), filters_(filters) {
   setObjectName("Score");
-  setWindowTitle(tr("Score Values"));
+  // The window's texts, set again on a language change.
+  texts_ = new TWindowTexts(*this, "tavrilon::TTRScoreFrm");
+  texts_->Title(this, "Score Values");
   BuildUi();
   // 350 wide and as high as the tallest page needs (a fixed 570 left an
   // empty band below the values; longer texts make the window grow).
@@ -85,6 +88,10 @@ TTRScoreFrm::TTRScoreFrm(TAccFilterList* filters, QWidget* parent)
 }
 
 TTRScoreFrm::~TTRScoreFrm() { SaveWindowPosition(*this, "Score"); }
+
+void TTRScoreFrm::UpdateTiltTitle() {
+  gbTiltReset_->setTitle(texts_->Tr(db_ && db_->SenseExtSw() ? "External switch/Check limit" : "Tilt/Check limit"));
+}
 
 QLabel* TTRScoreFrm::NewLabel(QWidget* parent, const char* name) {
   auto* l = new QLabel(parent);
@@ -102,6 +109,12 @@ TScoreTimeLabel* TTRScoreFrm::NewTimeLabel(QWidget* parent, const char* name) {
 QLabel* TTRScoreFrm::Label(const char* name) const { return findChild<QLabel*>(name); }
 TScoreTimeLabel* TTRScoreFrm::TimeLabel(const char* name) const { return findChild<TScoreTimeLabel*>(name); }
 
+QLabel* TTRScoreFrm::TextLabel(QWidget* parent, const char* source) {
+  auto* l = new QLabel(parent);
+  texts_->Text(l, source);
+  return l;
+}
+
 void TTRScoreFrm::BuildUi() {
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(4, 4, 4, 4);
@@ -112,15 +125,17 @@ void TTRScoreFrm::BuildUi() {
   top->addWidget(pages_);
 
   shockwavePage_ = new QWidget;
-  pages_->addTab(shockwavePage_, tr("Shockwave"));
+  pages_->addTab(shockwavePage_, QString());
+  texts_->Tab(pages_, shockwavePage_, "Shockwave");
 
   // ---- Values
   valuesPage_ = new QWidget;
   auto* v = new QGridLayout(valuesPage_);
   v->setContentsMargins(4, 4, 4, 4);
   v->setVerticalSpacing(2);
-  const auto group = [&](const QString& title, int row, int col, int span = 1) {
-    auto* g = new QGroupBox(title, valuesPage_);
+  const auto group = [&](const char* title, int row, int col, int span = 1) {
+    auto* g = new QGroupBox(valuesPage_);
+    texts_->Title(g, title);
     auto* l = new QGridLayout(g);
     l->setContentsMargins(4, 2, 4, 2);
     l->setVerticalSpacing(0);
@@ -128,41 +143,42 @@ void TTRScoreFrm::BuildUi() {
     return std::pair{g, l};
   };
   {
-    auto [g, l] = group(tr("Time at cursor position"), 0, 0, 2);
+    auto [g, l] = group("Time at cursor position", 0, 0, 2);
     l->addWidget(NewTimeLabel(g, "TimeLbl"), 0, 0);
     l->addWidget(NewLabel(g, "TimeZoneLbl"), 0, 1, Qt::AlignRight);
   }
   {
-    auto [g, l] = group(tr("Temperature"), 1, 0);
+    auto [g, l] = group("Temperature", 1, 0);
     gbTemp_ = g;
     l->addWidget(NewTimeLabel(g, "TimeLbl1"), 0, 0);
     l->addWidget(NewLabel(g, "TempLbl"), 1, 0);
   }
   {
-    auto [g, l] = group(tr("Humidity"), 1, 1);
+    auto [g, l] = group("Humidity", 1, 1);
     gbHumid_ = g;
     l->addWidget(NewTimeLabel(g, "TimeLbl2"), 0, 0);
     l->addWidget(NewLabel(g, "RhLbl"), 1, 0);
   }
   {
-    auto [g, l] = group(tr("Tilt/Check limit"), 2, 0);
+    auto [g, l] = group("Tilt/Check limit", 2, 0);
     gbTiltReset_ = g;
+    texts_->Also([this] { UpdateTiltTitle(); });
     l->addWidget(NewTimeLabel(g, "TimeLbl3"), 0, 0);
     l->addWidget(NewLabel(g, "TiltLbl"), 1, 0);
     QLabel* reset = NewLabel(g, "ResetLbl");
-    reset->setText(tr("Check limit"));
+    texts_->Text(reset, "Check limit");
     reset->setStyleSheet("color: red");
     reset->hide();
     l->addWidget(reset, 2, 0);
   }
   {
-    auto [g, l] = group(tr("Pressure"), 2, 1);
+    auto [g, l] = group("Pressure", 2, 1);
     gbPressure_ = g;
     l->addWidget(NewTimeLabel(g, "TimeLbl5"), 0, 0);
     l->addWidget(NewLabel(g, "PressureLbl"), 1, 0);
   }
   {
-    auto [g, l] = group(tr("Acceleration"), 3, 0, 2);
+    auto [g, l] = group("Acceleration", 3, 0, 2);
     l->addWidget(NewTimeLabel(g, "TimeLbl0"), 0, 0, 1, 2);
     l->addWidget(NewLabel(g, "DurationLbl"), 0, 2);
     const char* acc[] = {"AccX", "AccY", "AccZ"};
@@ -174,7 +190,7 @@ void TTRScoreFrm::BuildUi() {
     }
   }
   {
-    auto [g, l] = group(tr("Angle"), 4, 0, 2);
+    auto [g, l] = group("Angle", 4, 0, 2);
     l->addWidget(NewTimeLabel(g, "TimeLbl4"), 0, 0, 1, 2);
     l->addWidget(NewLabel(g, "AngX"), 1, 0);
     l->addWidget(NewLabel(g, "AngY"), 1, 1);
@@ -195,12 +211,14 @@ void TTRScoreFrm::BuildUi() {
     gl->addWidget(NewLabel(gps, "SpeedLbl"), 0, 1);
     gl->addWidget(NewLabel(gps, "lblPosition"), 1, 0, 1, 2);
     gl->addWidget(NewLabel(gps, "GPSTimeDiff"), 2, 0);
-    btnShowMap_ = new QPushButton(tr("Position on map"), gps);
+    btnShowMap_ = new QPushButton(gps);
+    texts_->Text(btnShowMap_, "Position on map");
     btnShowMap_->setObjectName("btnShowMap");
     btnShowMap_->setEnabled(false);
     connect(btnShowMap_, &QPushButton::clicked, this, &TTRScoreFrm::ShowPosition);
     gl->addWidget(btnShowMap_, 2, 1);
-    extra->addTab(gps, tr("GPS Position"));
+    extra->addTab(gps, QString());
+  texts_->Tab(extra, gps, "GPS Position");
     auto* errors = new QWidget;
     errors->setObjectName("tsErrors");
     auto* el = new QVBoxLayout(errors);
@@ -209,7 +227,8 @@ void TTRScoreFrm::BuildUi() {
     QLabel* gg = NewLabel(errors, "lblGGErrors");
     gg->setWordWrap(true);
     el->addWidget(gg);
-    extra->addTab(errors, tr("GPS/GSM Error"));
+    extra->addTab(errors, QString());
+  texts_->Tab(extra, errors, "GPS/GSM Error");
     auto* info = new QWidget;
     auto* il = new QVBoxLayout(info);
     il->setContentsMargins(4, 2, 4, 2);
@@ -217,13 +236,15 @@ void TTRScoreFrm::BuildUi() {
     QLabel* other = NewLabel(info, "lblOtherInfo");
     other->setWordWrap(true);
     il->addWidget(other);
-    extra->addTab(info, tr("Info"));
+    extra->addTab(info, QString());
+  texts_->Tab(extra, info, "Info");
     v->addWidget(extra, 5, 0, 1, 2);
   }
   biasLbl_ = NewLabel(valuesPage_, "BIASLbl");
   v->addWidget(biasLbl_, 6, 0, 1, 2);
   v->setRowStretch(7, 1);
-  pages_->addTab(valuesPage_, tr("Values"));
+  pages_->addTab(valuesPage_, QString());
+  texts_->Tab(pages_, valuesPage_, "Values");
 
   // ---- Max Values
   auto* maxPage = new QWidget;
@@ -231,25 +252,27 @@ void TTRScoreFrm::BuildUi() {
   m->setContentsMargins(4, 4, 4, 4);
   m->setVerticalSpacing(2);
   int row = 0;
-  const auto minMax = [&](const QString& title, const char* min, const char* tMin, const char* max, const char* tMax) {
-    auto* g = new QGroupBox(title, maxPage);
+  const auto minMax = [&](const char* title, const char* min, const char* tMin, const char* max, const char* tMax) {
+    auto* g = new QGroupBox(maxPage);
+    texts_->Title(g, title);
     auto* l = new QGridLayout(g);
     l->setContentsMargins(4, 2, 4, 2);
     l->setVerticalSpacing(0);
-    l->addWidget(new QLabel(tr("Min:"), g), 0, 0);
+    l->addWidget(TextLabel(g, "Min:"), 0, 0);
     l->addWidget(NewLabel(g, min), 0, 1);
     l->addWidget(NewTimeLabel(g, tMin), 0, 2);
-    l->addWidget(new QLabel(tr("Max:"), g), 1, 0);
+    l->addWidget(TextLabel(g, "Max:"), 1, 0);
     l->addWidget(NewLabel(g, max), 1, 1);
     l->addWidget(NewTimeLabel(g, tMax), 1, 2);
     l->setColumnStretch(2, 1);
     m->addWidget(g, row++, 0);
   };
-  minMax(tr("Temperature"), "TempMin", "TimeLblTempMin", "TempMax", "TimeLblTempMax");
-  minMax(tr("Humidity"), "RhMin", "TimeLblRhMin", "RhMax", "TimeLblRhMax");
-  minMax(tr("Pressure"), "PressureMin", "TimeLblPressureMin", "PressureMax", "TimeLblPressureMax");
+  minMax("Temperature", "TempMin", "TimeLblTempMin", "TempMax", "TimeLblTempMax");
+  minMax("Humidity", "RhMin", "TimeLblRhMin", "RhMax", "TimeLblRhMax");
+  minMax("Pressure", "PressureMin", "TimeLblPressureMin", "PressureMax", "TimeLblPressureMax");
   {
-    auto* g = new QGroupBox(tr("Acceleration"), maxPage);
+    auto* g = new QGroupBox(maxPage);
+    texts_->Title(g, "Acceleration");
     auto* l = new QGridLayout(g);
     l->setContentsMargins(4, 2, 4, 2);
     l->setVerticalSpacing(0);
@@ -266,7 +289,8 @@ void TTRScoreFrm::BuildUi() {
     m->addWidget(g, row++, 0);
   }
   {
-    auto* g = new QGroupBox(tr("Angle"), maxPage);
+    auto* g = new QGroupBox(maxPage);
+    texts_->Title(g, "Angle");
     auto* l = new QGridLayout(g);
     l->setContentsMargins(4, 2, 4, 2);
     l->setVerticalSpacing(0);
@@ -274,7 +298,7 @@ void TTRScoreFrm::BuildUi() {
     const char* val[] = {"AngXNeg", "AngYNeg", "AngXPos", "AngYPos"};
     const char* tl[] = {"TimeLblAngXNeg", "TimeLblAngYNeg", "TimeLblAngXPos", "TimeLblAngYPos"};
     for (int i = 0; i < 4; ++i) {
-      l->addWidget(new QLabel(tr(cap[i]), g), i, 0);
+      l->addWidget(TextLabel(g, cap[i]), i, 0);
       l->addWidget(NewLabel(g, val[i]), i, 1);
       l->addWidget(NewTimeLabel(g, tl[i]), i, 2);
     }
@@ -282,7 +306,8 @@ void TTRScoreFrm::BuildUi() {
     m->addWidget(g, row++, 0);
   }
   {
-    auto* g = new QGroupBox(tr("Last Position"), maxPage);
+    auto* g = new QGroupBox(maxPage);
+    texts_->Title(g, "Last Position");
     auto* l = new QVBoxLayout(g);
     l->setContentsMargins(4, 2, 4, 2);
     l->setSpacing(0);
@@ -290,13 +315,14 @@ void TTRScoreFrm::BuildUi() {
     m->addWidget(g, row++, 0);
   }
   m->setRowStretch(row, 1);
-  pages_->addTab(maxPage, tr("Max Values"));
+  pages_->addTab(maxPage, QString());
+  texts_->Tab(pages_, maxPage, "Max Values");
 
   // ---- Extra info
   auto* extraPage = new QWidget;
   auto* x = new QVBoxLayout(extraPage);
   auto* tl = new QHBoxLayout;
-  tl->addWidget(new QLabel(tr("Time"), extraPage));
+  tl->addWidget(TextLabel(extraPage, "Time"));
   tl->addWidget(NewTimeLabel(extraPage, "ETimeLbl"), 1);
   x->addLayout(tl);
   extrasMemo_ = new QPlainTextEdit(extraPage);
@@ -304,7 +330,8 @@ void TTRScoreFrm::BuildUi() {
   extrasMemo_->setReadOnly(true);
   extrasMemo_->installEventFilter(this);
   x->addWidget(extrasMemo_);
-  pages_->addTab(extraPage, tr("Extra info"));
+  pages_->addTab(extraPage, QString());
+  texts_->Tab(pages_, extraPage, "Extra info");
 
   pages_->setCurrentIndex(kValuesTab);
   connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
@@ -323,7 +350,7 @@ void TTRScoreFrm::SetDb(TTRDataDB* db) {
   angleView_->AngleViewDrawer().SetDraw_z(db_->DAT_BlockVersion() < 2);
   angleView_->AngleViewDrawer().SetHorisont(static_cast<int16_t>(db_->HorizonX()),
                                             static_cast<int16_t>(db_->HorizonY()));
-  gbTiltReset_->setTitle(db_->SenseExtSw() ? tr("External switch/Check limit") : tr("Tilt/Check limit"));
+  UpdateTiltTitle();
   const bool wave = db_->Data() && db_->Data()->FindDataItem(DBG_ACD);
   pages_->setTabVisible(kShockwaveTab, wave);
   ScheduleMaxPage();
@@ -542,8 +569,8 @@ void TTRScoreFrm::ClearValuesPage() {
   Label("ResetLbl")->hide();
   extrasMemo_->clear();
   angleView_->SetAngleEntry(TAngleEntry());
-  gbTemp_->setTitle(tr("Temperature"));
-  gbHumid_->setTitle(tr("Humidity"));
+  gbTemp_->setTitle(texts_->Tr("Temperature"));
+  gbHumid_->setTitle(texts_->Tr("Humidity"));
   currGPSPos_.clear();
   btnShowMap_->setEnabled(false);
 }

@@ -27,6 +27,7 @@ namespace tavrilon {
 
 class IScoreMap;
 class TShockwaveFrm;
+class TWindowTexts;
 class TTRAngleView;
 
 // A label that remembers the time it shows and its sub-position; a double
@@ -133,6 +134,10 @@ class TTRScoreFrm : public QWidget {
  private:
   void BuildUi();
   QLabel* NewLabel(QWidget* parent, const char* name);
+  // A label with a fixed text, kept for a language change.
+  QLabel* TextLabel(QWidget* parent, const char* source);
+  // "Tilt/Check limit", or with the external switch "External switch/Check limit".
+  void UpdateTiltTitle();
   TScoreTimeLabel* NewTimeLabel(QWidget* parent, const char* name);
   void ClearValuesPage();
   void ClearMaxPage();
@@ -189,6 +194,7 @@ class TTRScoreFrm : public QWidget {
   QGroupBox* gbTemp_ = nullptr;
   QGroupBox* gbHumid_ = nullptr;
   QGroupBox* gbTiltReset_ = nullptr;
+  TWindowTexts* texts_ = nullptr;
   QGroupBox* gbPressure_ = nullptr;
   TTRAngleView* angleView_ = nullptr;
   QPushButton* btnShowMap_ = nullptr;

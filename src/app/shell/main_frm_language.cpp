@@ -1,0 +1,54 @@
+// The language action and applying the stored language at creation.
+#include <QAction>
+#include <QCoreApplication>
+#include <QIcon>
+
+#include "app/language/lang_select_frm.h"
+#include "app/language/language_module.h"
+#include "app/shell/main_frm.h"
+#include "app/shell/pictures.h"
+#include "app/shell/settings_ini.h"
+#include "foundation/config/ini_file.h"
+#include "foundation/user_interaction.h"
+#include "params/device_features.h"
+
+namespace tavrilon {
+
+void TMainFrm::ApplyLanguage(const TLanguageEnv& env) {
+  if (LoadLanguageModule(fLangId_, env).empty()) return;
+  // Installing the module has re-translated every existing window; what is
+  // built from texts once is built again.
+  InitDeviceFeatureNames();
+  shownLanguage_ = LanguageOf(fLangId_).id;
+  Action("ActionLanguage")->setIcon(QIcon(LanguageFlag(shownLanguage_)));
+  Action("ActionLanguage")->setText(QCoreApplication::translate("TMainFrm", LanguageOf(shownLanguage_).name));
+}
+
+int TMainFrm::StoredLanguageId() const {
+  TVEIniFile ini(configFolder_ + "/" + kSettingsIniName);
+  return ReadLanguageId(ini);
+}
+
+void TMainFrm::ActionLanguageExecute() {
+  // The stored choice, not the running language: after choosing German with
+  // No the dialog shows German, and English can be chosen back.
+  const int stored = StoredLanguageId();
+  int result = 0;
+  int chosen = stored;
+  {
+    TfrmLangSelect dlg(this);
+    dlg.SetLanguage(stored);
+    result = ExecDialog(dlg);
+    chosen = dlg.Language();
+  }
+  if (chosen != LanguageOf(stored).id) {
+    TVEIniFile ini(configFolder_ + "/" + kSettingsIniName);
+    ini.WriteInteger("LANGUAGE", "ID", chosen);
+    ini.UpdateFile();
+  }
+  // The program ends through the window's own close, so that data windows
+  // may ask about their remarks and the close steps run.
+  if (result == mrYes) close();
+}
+
+}  // namespace tavrilon

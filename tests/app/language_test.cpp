@@ -1,0 +1,312 @@
+// Language modules: which file a language id loads and what it records, the
+// language dialog of the main window, and windows that follow a switch.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTranslator>
+
+#include "app/about/about_box.h"
+#include "app/about/loaded_modules_frm.h"
+#include "app/data/tq_data_frm.h"
+#include "app/language/lang_select_frm.h"
+#include "app/legend/legend_frm.h"
+#include "app/status/status_frm.h"
+#include "app/status/status_texts.h"
+#include "datamodel/data_set.h"
+#include "views/dialogs/add_rem_frm.h"
+#include "views/dialogs/dlg_filter_settings.h"
+#include "views/dialogs/modify_frm.h"
+#include "views/dialogs/set_scale_frm.h"
+#include "comm/bluetooth/bluetooth_chooser_form.h"
+#include "comm/progress/progress_handler_form.h"
+#include "views/score/tr_score_frm.h"
+#include "views/score_map_frm.h"
+#include "app/language/language_module.h"
+#include "app/shell/main_frm.h"
+#include "app/shell/program_state.h"
+#include "app/shell/start_page.h"
+#include "comm/utils/profile.h"
+#include "screenshot.h"
+#include "scripted_user_interaction.h"
+#include "shell_test_support.h"
+#include "test_support.h"
+
+namespace tavrilon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped German modules, built beside the test program.
+std::string Built(const char* name) {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QString("translations/") + name).toStdString();
+}
+
+// A program file in a temporary folder with the given modules beside it
+// (each copied from a shipped one), and an override kept in memory.
+struct Folder {
+  std::string dir = test::MakeTempDir("lang");
+  std::string program = dir + "/tavrilon";
+  std::vector<std::string> written;
+  std::string override_;
+  void Add(const std::string& name, const char* from) { fs::copy_file(Built(from), dir + "/" + name); }
+  TLanguageEnv Env() {
+    TLanguageEnv env;
+    env.programFile = program;
+    env.readOverride = [this] { return override_; };
+    env.writeOverride = [this](const std::string& v) {
+      written.push_back(v);
+      override_ = v;
+    };
+    return env;
+  }
+};
+
+class Language : public ::testing::Test {
+ protected:
+  void TearDown() override { UnloadLanguageModules(); }
+};
+
+TEST_F(Language, ModuleNamesAndAbbreviations) {
+  const struct {
+    const char* program;
+    const char* abbreviation;
+    const char* module;
+  } names[] = {
+      {"/opt/tavrilon/tavrilon", "DEU", "/opt/tavrilon/tavrilon.DEU"},
+      {"/opt/v1.2/tavrilon", "DE", "/opt/v1.2/tavrilon.DE"},  // a "." in a folder is not the extension
+      {"/opt/tavrilon.bin", "SVE", "/opt/tavrilon.SVE"},
+      {"/opt/a.b.c", "ITA", "/opt/a.b.ITA"},
+  };
+  for (const auto& n : names) EXPECT_EQ(LanguageModuleName(n.program, n.abbreviation), n.module);
+  // No length limit on the path.
+  const std::string deep = "/" + std::string(300, 'd') + "/tavrilon";
+  EXPECT_EQ(LanguageModuleName(deep, "DEU"), deep + ".DEU");
+  const struct {
+    int id;
+    const char* abbreviation;
+  } ids[] = {{1033, "ENU"}, {1031, "DEU"}, {1053, "SVE"}, {1034, "ESP"}, {1040, "ITA"}, {1036, ""}, {0, ""}};
+  for (const auto& i : ids) EXPECT_EQ(LanguageAbbreviation(i.id), i.abbreviation) << i.id;
+  EXPECT_STREQ(LanguageOf(1036).name, "English");
+}
+
+TEST_F(Language, WhichModuleLoadsAndWhatIsRecorded) {
+  {
+    SCOPED_TRACE("1031 with only the 2-letter module");
+    Folder f;
+    f.Add("tavrilon.DE", "tavrilon.DEU");
+    f.Add("VELMOR_Common.DE", "VELMOR_Common.DEU");  // TavrilonComponents.DE is missing: skipped
+    EXPECT_EQ(LoadLanguageModule(1031, f.Env()), f.program + ".DE");
+    EXPECT_EQ(f.written, std::vector<std::string>{"DE"});
+    EXPECT_EQ(LoadedLanguageFiles(), (std::vector<std::string>{f.program + ".DE", f.dir + "/VELMOR_Common.DE"}));
+    EXPECT_EQ(QCoreApplication::translate("TMainFrm", "&File"), "&Datei");
+    EXPECT_EQ(QCoreApplication::translate("Dialogs", "&Yes"), "&Ja");
+    // The status window's state texts come in the module's language.
+    TDataSet status;
+    status.Add(TDataItemType::STA_CheckRun, TValue::Int64(2));
+    status.Add(TDataItemType::STA_ReadFlag, TValue::Int64(1));
+    const TStatusTexts texts = StatusTextsOfData(status);
+    EXPECT_EQ(texts.memoryState, "Speicher initialisiert und leer");
+    EXPECT_EQ(texts.data, "Daten gelesen");
+    // A data window made now has its menus in German.
+    TTqDataFrm data(TDataFrmHost{});
+    EXPECT_EQ(data.Action("ActionAddComment")->text(), "Kommentar &hinzufügen");
+    // Locale 0 goes back to the built-in texts.
+    EXPECT_EQ(LoadLanguageModule(0, f.Env()), "");
+    EXPECT_EQ(f.written, (std::vector<std::string>{"DE", "EN"}));
+    EXPECT_TRUE(LoadedLanguageFiles().empty());
+    EXPECT_EQ(QCoreApplication::translate("TMainFrm", "&File"), "&File");
+  }
+  {
+    SCOPED_TRACE("1033 without an English module");
+    Folder f;
+    f.override_ = "DE";
+    f.Add("tavrilon.DEU", "tavrilon.DEU");
+    EXPECT_EQ(LoadLanguageModule(1033, f.Env()), "");
+    EXPECT_TRUE(f.written.empty()) << "the earlier override stays";
+    EXPECT_TRUE(LoadedLanguageFiles().empty());
+  }
+  {
+    SCOPED_TRACE("exactly the named file: no other name is tried");
+    Folder f;
+    f.Add("tavrilon.DEU.qm", "tavrilon.DEU");
+    f.Add("tavrilon_de", "tavrilon.DEU");
+    EXPECT_EQ(LoadLanguageModule(1031, f.Env()), "");
+    EXPECT_TRUE(f.written.empty());
+  }
+  {
+    SCOPED_TRACE("a damaged module is none");
+    Folder f;
+    std::ofstream(f.program + ".DEU") << "not a translation";
+    EXPECT_EQ(LoadLanguageModule(1031, f.Env()), "");
+  }
+}
+
+class LanguageWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    comm_ = std::make_unique<TCommSettingsModule>(test::NoPorts());
+    cfg_ = folder_.dir + "/cfg";
+    fs::create_directories(cfg_);
+  }
+  void TearDown() override {
+    frm_.reset();
+    comm_.reset();
+    CurrentProfile.reset();
+    UnloadLanguageModules();
+  }
+  void Make(int storedId) {
+    if (storedId) std::ofstream(cfg_ + "/tavrilon.ini") << "[LANGUAGE]\nID=" << storedId << "\n";
+    TMainFrmOptions options{cfg_};
+    options.language = folder_.Env();
+    frm_ = std::make_unique<TMainFrm>(actions_, comm_.get(), options);
+  }
+  std::string Ini() {
+    std::ifstream in(cfg_ + "/tavrilon.ini");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  Folder folder_;
+  std::string cfg_;
+  TActionsModule actions_;
+  std::unique_ptr<TCommSettingsModule> comm_;
+  std::unique_ptr<TMainFrm> frm_;
+};
+
+TEST_F(LanguageWindow, TheStoredLanguageIsLoadedAtCreation) {
+  folder_.Add("tavrilon.DEU", "tavrilon.DEU");
+  folder_.Add("VELMOR_Common.DEU", "VELMOR_Common.DEU");
+  Make(1031);
+  EXPECT_EQ(frm_->Menu("FileMenu")->title(), "&Datei");
+  EXPECT_EQ(frm_->Action("ActionOpenFile")->text(), "Ö&ffnen");
+  EXPECT_EQ(frm_->Action("ActionLanguage")->text(), "Deutsch");
+  EXPECT_EQ(frm_->ShownLanguage(), 1031);
+  EXPECT_EQ(folder_.written, std::vector<std::string>{"DEU"});
+  frm_->resize(1000, 700);
+  frm_->show();
+  test::SaveScreenshot(*frm_, "main_window_german");
+}
+
+TEST_F(LanguageWindow, WithoutAModuleTheDesignCaptionStays) {
+  Make(1033);
+  EXPECT_EQ(frm_->Action("ActionLanguage")->text(), "E&nglish");
+  EXPECT_EQ(frm_->ShownLanguage(), -1);
+  EXPECT_TRUE(folder_.written.empty());
+}
+
+TEST_F(LanguageWindow, TheDialogStoresTheChoiceAndYesClosesTheWindow) {
+  test::ScopedDialogs dialogs;
+  Make(0);
+  int asked = 0;
+  // Clicks the language's button of the shown dialog; `then` may click more.
+  const auto choose = [&](int id, int answer, std::function<void(TfrmLangSelect&)> then = {}) {
+    frm_->ExecDialog = [&, id, answer, then](QDialog& d) {
+      auto& dlg = dynamic_cast<TfrmLangSelect&>(d);
+      d.show();
+      ++asked;
+      if (answer) dialogs->AnswerModal(answer);
+      if (id) dlg.Button(id)->click();
+      if (then) then(dlg);
+      if (d.isVisible()) dlg.CloseButton()->click();
+      return d.result();
+    };
+    frm_->Action("ActionLanguage")->trigger();
+  };
+  frm_->show();
+  // German, No: stored, the program runs on in English.
+  choose(1031, mrNo);
+  EXPECT_EQ(frm_->StoredLanguageId(), 1031);
+  EXPECT_EQ(frm_->LangId(), 1033);
+  EXPECT_TRUE(frm_->isVisible());
+  EXPECT_EQ(frm_->Menu("FileMenu")->title(), "&File");
+  EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{
+                                  "The program needs to be restarted to load the new language. Close program now?"});
+  // The dialog shows the stored choice, and English can be chosen back.
+  choose(0, 0, [](TfrmLangSelect& d) { EXPECT_TRUE(d.Button(1031)->isChecked()); });
+  choose(1033, mrNo);
+  EXPECT_EQ(frm_->StoredLanguageId(), 1033);
+  // Close without a click writes nothing; a click on the checked one asks nothing.
+  const std::string before = Ini();
+  choose(0, 0);
+  choose(1033, 0);
+  EXPECT_EQ(Ini(), before);
+  EXPECT_EQ(dialogs->Texts().size(), 2u);
+  // Yes closes the main window the ordinary way.
+  choose(1040, mrYes);
+  EXPECT_EQ(frm_->StoredLanguageId(), 1040);
+  EXPECT_FALSE(frm_->isVisible());
+  EXPECT_TRUE(frm_->Closed());
+}
+
+// A language that marks every text it translates.
+class MarkingTranslator : public QTranslator {
+ public:
+  QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override {
+    return QStringLiteral("DE:") + QString::fromUtf8(source);
+  }
+  bool isEmpty() const override { return false; }
+};
+
+TEST_F(Language, OpenWindowsFollowASwitch) {
+  TTqDataFrm data(TDataFrmHost{});
+  TSetScaleFrm scale;
+  TAddRemFrm add;
+  TModifyFrm modify;
+  TdlgFilterSettings filter;
+  TfrmScoreMap map;
+  TStatusFrm status(false);
+  TLegendFrm legend;
+  TAboutBox about;
+  TLoadedModulesFrm modules;
+  TfrmLangSelect select;
+  TTRScoreFrm score(nullptr);
+  TProgressHandlerForm progress;
+  QWidget btOwner;
+  TfrmCfgBlueTooth bluetooth(&btOwner);
+  QDialog* btDialog = btOwner.findChild<QDialog*>();
+  ASSERT_NE(btDialog, nullptr);
+  const struct {
+    const char* what;
+    std::function<QString()> text;
+    QString english;
+  } windows[] = {
+      {"data window", [&] { return data.Action("ActionAddComment")->text(); }, "A&dd Comment"},
+      {"data window caption", [&] { return data.windowTitle(); }, "Loading data..."},
+      {"scale dialog", [&] { return scale.Group(TSetScaleFrm::gRh)->title(); }, "Rh Scale"},
+      {"add remark", [&] { return add.windowTitle(); }, "Add comment"},
+      {"modify remark", [&] { return modify.RemoveButton()->text(); }, "&Remove"},
+      {"filter dialog", [&] { return filter.SaveButton()->text(); }, "Save"},
+      {"map", [&] { return map.windowTitle(); }, "Tavrilon - Map"},
+      {"status caption", [&] { return status.windowTitle(); }, "Status: "},
+      {"legend", [&] { return legend.windowTitle(); }, "Legend"},
+      {"about", [&] { return about.windowTitle(); }, "About TavriLon"},
+      {"modules", [&] { return modules.windowTitle(); }, "Loaded Modules"},
+      {"language dialog", [&] { return select.Button(1031)->text(); }, "German"},
+      {"values window", [&] { return score.windowTitle(); }, "Score Values"},
+      {"values window tab", [&] { return score.findChild<QTabWidget*>("Pages")->tabText(1); }, "Values"},
+      {"progress window", [&] { return progress.windowTitle(); }, "Communication Progress"},
+      {"bluetooth chooser", [&] { return btDialog->windowTitle(); }, "Handle Bluetooth devices"},
+  };
+  for (const auto& w : windows) EXPECT_EQ(w.text(), w.english) << w.what;
+  MarkingTranslator german;
+  QCoreApplication::installTranslator(&german);
+  // The change reaches the windows as posted events.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+  for (const auto& w : windows) EXPECT_EQ(w.text(), "DE:" + w.english) << w.what;
+  QCoreApplication::removeTranslator(&german);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+  for (const auto& w : windows) EXPECT_EQ(w.text(), w.english) << w.what;
+}
+
+}  // namespace
+}  // namespace tavrilon
