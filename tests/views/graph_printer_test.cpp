@@ -75,6 +75,62 @@ TEST(GraphPrinter, GraphReportPagesInBothLocales) {
   }
 }
 
+// The parameters page prints every group the recording switches on: GSM with
+// its numbers, APN and schedule on the newer start settings, tilt on the older
+// (whose schedule comes before the tilt group). Each value stands on its
+// label's line.
+TEST(GraphPrinter, ParametersPageGsmAndTiltRows) {
+  struct Row {
+    QString label, value;
+  };
+  struct Case {
+    int iniVersion;
+    std::vector<Row> rows;
+    std::vector<QString> order;
+  } cases[] = {
+      {10,
+       {{"GSM:", ""},
+        {"Alarm number:", "+46700000000"},
+        {"GPRS APN:", "internet"},
+        {"Own GSM number:", ""},
+        {"Alarm sensors:", "Acc"},
+        {"Alarms parameters:", "2024-05-01 00:00:00 - 2024-05-01 01:00:00"},
+        {"GSM On: Yes", ""},
+        {"Alarms: Acc", ""},
+        {"2024-05-01 01:00:00 - 2024-05-09 00:00:00", ""}},
+       {"GPS:", "GSM:", "Pressure:", "External Switch:"}},
+      {1,
+       {{"Alarm number:", "+46700000000"}, {"Alarms parameters:", ""}, {"Tilt:", ""}, {"Mode:", "Upside Down"}},
+       {"Humidity:", "GSM:", "Tilt:"}},
+  };
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    for (const Case& c : cases) {
+      PdfRun run;
+      test::ReportRecording rec(run.dir, c.iniVersion);
+      TGraphPrinter p;
+      p.Graph = &rec.graph;
+      p.PrintGraph(*run.printer, rpt::kParams);
+      const int pages = test::PdfPages(run.pdf);
+      QString all;
+      for (int i = 1; i <= pages; ++i) all += test::PdfPageText(run.pdf, i);
+      for (const Row& r : c.rows) {
+        const QString line = QRegularExpression::escape(r.label) +
+                             (r.value.isEmpty() ? QString() : " +" + QRegularExpression::escape(r.value));
+        EXPECT_TRUE(all.contains(QRegularExpression(line))) << locale << " INI " << c.iniVersion << ": "
+                                                            << line.toStdString() << "\n" << all.toStdString();
+      }
+      qsizetype at = -1;
+      for (const QString& heading : c.order) {
+        const qsizetype next = all.indexOf(heading, at + 1);
+        EXPECT_GT(next, at) << locale << " INI " << c.iniVersion << ": " << heading.toStdString();
+        at = next;
+      }
+      test::KeepPdfPages(run.pdf, QString("params-ini%1-%2").arg(c.iniVersion).arg(locale[0]));
+    }
+  }
+}
+
 TEST(GraphPrinter, ProjectReportPagesOneByOne) {
   for (const char* locale : test::kTestLocales) {
     test::ScopedLocale scoped(locale);

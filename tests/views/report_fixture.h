@@ -1,11 +1,15 @@
 // A recording for the printed reports, built from the block layouts: one day
 // of every sensor (temperature, humidity, pressure, angles, acceleration
-// events, status bits), a two-line user information, then a graph over it.
+// events, status bits), a two-line user information, GSM alarms on a
+// schedule, then a graph over it. Tilt is a sensor of the older start
+// settings only (version 1): that recording has acceleration, temperature,
+// humidity and tilt.
 #pragma once
 
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datamodel/recording/tr_data_db.h"
 #include "recording_builder/recording_builder.h"
@@ -13,7 +17,7 @@
 
 namespace tavrilon::test {
 
-inline std::string WriteReportRecording(const std::string& dir) {
+inline std::string WriteReportRecording(const std::string& dir, int iniVersion = 10) {
   using namespace recording;
   Parameters par;
   par.serialNumber = 515151;
@@ -24,16 +28,20 @@ inline std::string WriteReportRecording(const std::string& dir) {
   StartSettings ini;
   ini.start = DosTime(2024, 5, 1, 0, 0, 0);
   ini.stop = DosTime(2024, 5, 9, 0, 0, 0);
-  ini.sensors = 0x01FF;
+  ini.sensors = iniVersion >= 2 ? 0x01FF : 0x3F;
   ini.flags = 0x0106;
+  ini.tiltLevel = 3;
   ini.gsmNumber = "+46700000000";
   ini.apn = "internet";
   ini.accLevelX = ini.accLevelY = ini.accLevelZ = 100;
   ini.pressureInterval = 60;
   ini.pressureHigh = 1100;
   ini.pressureLow = 900;
+  const std::vector<Condition> ggv = {{0x10101, 3600, 0, 0}, {0x20000, -1, static_cast<int16_t>(0x8005), 120}};
   Bytes file;
-  for (const Bytes& b : {Block("PAR", 8, ParametersPayload(par, 8)), Block("INI", 10, StartSettingsPayload(ini, 10))})
+  for (const Bytes& b : {Block("PAR", 8, ParametersPayload(par, 8)),
+                         Block("INI", iniVersion, StartSettingsPayload(ini, iniVersion)),
+                         Block("GGV", 1, SchedulePayload(ggv))})
     file.insert(file.end(), b.begin(), b.end());
   DatRecordBuilder dat(2);
   for (int m = 0; m < 1440; m += 5) {
@@ -60,8 +68,8 @@ inline std::string WriteReportRecording(const std::string& dir) {
 struct ReportRecording {
   std::unique_ptr<TTRDataDB> db;
   TTRDataGraph graph;
-  explicit ReportRecording(const std::string& dir)
-      : db(std::make_unique<TTRDataDB>(WriteReportRecording(dir), false, "", false)) {
+  explicit ReportRecording(const std::string& dir, int iniVersion = 10)
+      : db(std::make_unique<TTRDataDB>(WriteReportRecording(dir, iniVersion), false, "", false)) {
     graph.SetGScaleFact(db->GetARF());
     graph.SetDb(db.get());
     graph.SetSerial(db->SerialNumber());
