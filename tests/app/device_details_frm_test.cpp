@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "foundation/user_locale.h"
 #include "mydevices_test_support.h"
 #include "scripted_user_interaction.h"
+#include "screenshot.h"
 
 namespace tavrilon {
 namespace {
@@ -139,6 +141,39 @@ TEST_F(DeviceDetailsFrm, ProductsAndBatteries) {
   EXPECT_EQ(frm_.WorkingCopy()->GetDetail(kDetMB), "LSH14");
   EXPECT_EQ(frm_.WorkingCopy()->GetDetail(kDetSB), "");
   EXPECT_EQ(frm_.WorkingCopy()->GetDetail(kDetSBC), "0");
+}
+
+// Choosing a product with a second battery shows its box beside the first;
+// the dialog is laid out for that case from the start, so its width stays.
+TEST_F(DeviceDetailsFrm, ASecondBatteryDoesNotWidenTheDialog) {
+  struct Case {
+    const char* family;
+    int pixels;
+  } cases[] = {
+      {"Liberation Sans", 12},  // the main window's font
+      {"DejaVu Sans", 13},
+      {"Liberation Sans", 17},  // longer box titles, as in a translation
+  };
+  TRDeviceDetailsPtr d = test::GsmLogger();
+  d->SetDetail(kDetPN, "TQ52-2F-60");
+  for (const auto& c : cases) {
+    QFont f(c.family);
+    f.setPixelSize(c.pixels);
+    frm_.setFont(f);
+    frm_.SetDeviceDetails(d.get());
+    frm_.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Get<QGroupBox>("gbBatt2")->isHidden()) << c.family << c.pixels;
+    const int before = frm_.width();
+    EXPECT_GE(before, 437);
+    Choose("cbProd", Get<QComboBox>("cbProd")->findData("TQ52-2GSM-30"));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Get<QGroupBox>("gbBatt2")->isHidden()) << c.family << c.pixels;
+    EXPECT_EQ(frm_.width(), before) << c.family << c.pixels;
+    EXPECT_LE(frm_.minimumSizeHint().width(), frm_.width()) << c.family << c.pixels;
+    test::SaveScreenshot(frm_, QString("device_details_two_batteries_%1").arg(c.pixels));
+    frm_.hide();
+  }
 }
 
 TEST_F(DeviceDetailsFrm, GsmControlsFollowFeaturesAndATypedRow) {

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 #include "app/mydevices/device_products.h"
@@ -34,6 +35,15 @@
 namespace tavrilon {
 
 namespace {
+
+constexpr int kDesignWidth = 437;
+
+// A battery list as wide as its box, not as its longest caption: the boxes
+// share the row, and a long caption must not widen the dialog.
+void LimitToBox(QComboBox& box) {
+  box.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box.setMinimumContentsLength(8);
+}
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
@@ -161,10 +171,12 @@ void TDeviceDetailsFrmEx::BuildForm() {
   auto* batteries = new QHBoxLayout();
   auto* gbBatt = Group("gbBatt", gbHardware);
   cbBatt_ = Named(new QComboBox(gbBatt), "cbBatt");
+  LimitToBox(*cbBatt_);
   (new QVBoxLayout(gbBatt))->addWidget(cbBatt_);
   batteries->addWidget(gbBatt, 1);
   gbBatt2_ = Group("gbBatt2", gbHardware);
   cbBatt2_ = Named(new QComboBox(gbBatt2_), "cbBatt2");
+  LimitToBox(*cbBatt2_);
   (new QVBoxLayout(gbBatt2_))->addWidget(cbBatt2_);
   batteries->addWidget(gbBatt2_, 1);
   hw->addLayout(batteries);
@@ -218,7 +230,7 @@ void TDeviceDetailsFrmEx::BuildForm() {
   buttons->addWidget(ok);
   root->addLayout(buttons);
   RetranslateUi();
-  resize(437, 627);
+  resize(WidthWithBothBatteries(), 627);
 
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok, &QPushButton::clicked, this, [this] {
@@ -271,6 +283,27 @@ void TDeviceDetailsFrmEx::RetranslateUi() {
 void TDeviceDetailsFrmEx::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) RetranslateUi();
   QDialog::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange)
+    resize(std::max(width(), WidthWithBothBatteries()), height());
+}
+
+int TDeviceDetailsFrmEx::WidthWithBothBatteries() const {
+  // Laid out with the second battery's box shown, the widest case, so that
+  // choosing a product with two batteries does not widen the dialog.
+  // The sizes the layouts keep are dropped first: a hidden box's do not
+  // follow a new font or language by themselves.
+  const auto refresh = [this] {
+    for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+    layout()->invalidate();
+  };
+  const bool hidden = gbBatt2_->isHidden();
+  gbBatt2_->setVisible(true);
+  refresh();
+  const int widest = layout()->totalMinimumSize().width();
+  gbBatt2_->setVisible(!hidden);
+  refresh();
+  return std::max(kDesignWidth, widest);
 }
 
 int TDeviceDetailsFrmEx::EditDeviceDetails(ITRDeviceDetails& details) {

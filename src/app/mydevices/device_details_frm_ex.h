@@ -67,6 +67,9 @@ class TDeviceDetailsFrmEx : public QDialog {
 
  private:
   void BuildForm();
+  // The dialog's width: its design width or what both battery boxes side by
+  // side need, whichever is more.
+  int WidthWithBothBatteries() const;
   void RetranslateUi();
   void ProductChange();
   void BatteryChange(bool secondary);
