@@ -8,6 +8,7 @@
 #include "comm/bluetooth/bluetooth_chooser.h"
 #include "comm/links/builtin_components.h"
 #include "comm/session/comm_settings.h"
+#include "comm/session/composite_command.h"
 #include "comm/utils/tq52_utils.h"
 #include "foundation/app_routines.h"
 #include "device_test_support.h"
@@ -172,6 +173,25 @@ TEST_F(DeviceCommands, DownloadFirmwareSendsTheWholeImage) {
   ASSERT_EQ(sent.size(), 1004u);
   EXPECT_TRUE(std::equal(image.begin(), image.begin() + 1000, sent.begin()));
   EXPECT_EQ(dialogs->Texts().back(), "Download Firmware completed successfully");
+}
+
+// The batch itself ends with Disconnect: the link is closed by the batch's
+// own last step, which the progress window lists, not only because the batch
+// found the link closed.
+TEST_F(DeviceCommands, ABatchIsFramedByConnectAndDisconnect) {
+  ScopedDialogs dialogs;
+  Start();
+  APIBatchResultPtr batch;
+  TBatchHandlers handlers;
+  handlers.done = [&](const APIBatchResultPtr& b) { batch = b; };
+  EXPECT_EQ(RunDeviceBatch(Env(), "Show &Clock", [](TTQ52Utils& api) { api.GetTime(); }, handlers),
+            TBatchOutcome::Succeeded);
+  auto composite = std::dynamic_pointer_cast<TCompositeCommand>(batch);
+  ASSERT_NE(composite, nullptr);
+  std::vector<std::string> commands;
+  for (const auto& c : composite->Commands()) commands.push_back(c->ToString());
+  EXPECT_EQ(commands, (std::vector<std::string>{"Connect", "Get Time", "Disconnect"}));
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "TIME", "disconnect"}));
 }
 
 TEST_F(DeviceCommands, ABatchThatCannotBeBuiltIsDroppedUnsentAndThePortFreed) {

@@ -63,6 +63,35 @@ TEST(RecordingLoad, BothPathsGiveTheSameRows) {
   }
 }
 
+// The new path holds an angle back until the next value; the file's last
+// angle is added when the values end, where the older loader has it too.
+TEST(RecordingLoad, AnAngleAsTheLastRecordIsKept) {
+  Parameters par;
+  StartSettings ini;
+  DatRecordBuilder dat(2);
+  dat.Record(FixtureTime(1, 8, 0, 0), {dat::Temp(215)});
+  dat.Record(FixtureTime(1, 8, 1, 0), {dat::Temp(220), dat::Angle2(5, -7)});
+  dat.Record(FixtureTime(1, 8, 2, 0), {dat::Angle2(-9, 11)});
+  const std::string file = WriteFile("a.DAT", Cat({Block("PAR", 6, ParametersPayload(par, 6)),
+                                                   Block("INI", 6, StartSettingsPayload(ini, 6)), dat.Blocks()}));
+  ScopedSettings settings;
+  TTRSettings::ExcludeFirstAcc = false;
+  TTRSettings::UseNewDataParser = true;
+  TTRDataDB fresh(file, false, "", false);
+  TTRSettings::UseNewDataParser = false;
+  TTRDataDB old(file, false, "", false);
+  ASSERT_EQ(fresh.Count(), 3);
+  EXPECT_EQ(RowsListing(fresh), RowsListing(old));
+  EXPECT_EQ(fresh.Rows().Angle().Count(), 2);
+  TAngleEntry last = fresh.GetEntry(2).GetAngleEntry();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(fresh.GetEntry(2).Time(), DosDateTimeToDateTime(FixtureTime(1, 8, 2, 0)));
+  EXPECT_EQ(last.x_angle(), old.GetEntry(2).GetAngleEntry().x_angle());
+  EXPECT_EQ(last.y_angle(), old.GetEntry(2).GetAngleEntry().y_angle());
+  EXPECT_EQ(last.x_angle(), -9);
+  EXPECT_EQ(last.y_angle(), 11);
+}
+
 TEST(RecordingLoad, EarlyAccelerationIsLeftOutByTheOlderLoader) {
   struct Case {
     bool exclude;

@@ -307,10 +307,11 @@ TEST(RecordingStoreSkipRules, RowsOutsideTheRulesAreLeftOut) {
     bool skipTime, skipOutside, newParser;
     int expectedRows;
   };
-  // Records: before the start, inside, after the stop, a day in the future.
+  // Records: before the start, at the start, inside, at the stop, after the
+  // stop, a day in the future.  Start and stop themselves are within.
   const Case cases[] = {
-      {false, false, true, 4}, {false, false, false, 4}, {true, false, true, 3},
-      {true, false, false, 3}, {true, true, true, 1},    {true, true, false, 1},
+      {false, false, true, 6}, {false, false, false, 6}, {true, false, true, 5},
+      {true, false, false, 5}, {true, true, true, 3},    {true, true, false, 3},
   };
   const std::string dir = MakeTempDir("skip");
   Parameters par;
@@ -319,10 +320,12 @@ TEST(RecordingStoreSkipRules, RowsOutsideTheRulesAreLeftOut) {
   ini.stop = FixtureTime(3, 8, 0, 0);
   DatRecordBuilder dat(2);
   dat.Record(FixtureTime(1, 8, 0, 0), {dat::Temp(1)});
-  dat.Record(FixtureTime(2, 9, 0, 0), {dat::Temp(2)});
-  dat.Record(FixtureTime(4, 9, 0, 0), {dat::Temp(3)});
+  dat.Record(ini.start, {dat::Temp(2)});
+  dat.Record(FixtureTime(2, 9, 0, 0), {dat::Temp(3)});
+  dat.Record(ini.stop, {dat::Temp(4)});
+  dat.Record(FixtureTime(4, 9, 0, 0), {dat::Temp(5)});
   const uint32_t future = DateTimeToDosDateTime(Now() + 2);
-  dat.Record(future, {dat::Temp(4)});
+  dat.Record(future, {dat::Temp(6)});
   Bytes file;
   for (const Bytes& b : {Block("PAR", 6, ParametersPayload(par, 6)), Block("INI", 6, StartSettingsPayload(ini, 6)),
                          dat.Blocks()})
@@ -341,9 +344,13 @@ TEST(RecordingStoreSkipRules, RowsOutsideTheRulesAreLeftOut) {
     TTRDataDB db(dir + "/s.DAT", false, "", false);
     EXPECT_EQ(db.Count(), c.expectedRows) << c.skipTime << c.skipOutside << c.newParser;
     if (!c.newParser) {
-      EXPECT_EQ(warnings, 4 - c.expectedRows);
+      EXPECT_EQ(warnings, 6 - c.expectedRows);
     }
     EXPECT_EQ(db.Rows().Temp().Count(), c.expectedRows) << "values of skipped records are gone";
+    if (c.skipOutside && db.Count() == c.expectedRows) {
+      EXPECT_EQ(db.GetEntry(0).Time(), DosDateTimeToDateTime(ini.start)) << "kept: the record at the start";
+      EXPECT_EQ(db.GetEntry(2).Time(), DosDateTimeToDateTime(ini.stop)) << "kept: the record at the stop";
+    }
   }
 }
 

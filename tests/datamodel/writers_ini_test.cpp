@@ -135,6 +135,40 @@ TEST(IniWriter, FieldEdgeCases) {
   }
 }
 
+// A text that fills its field has no terminator: the field's neighbour, written
+// first, keeps its first byte; a longer text is cut at the field's end.
+TEST(IniWriter, TextsEndInsideTheirField) {
+  const auto join = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::string number(64, 'n'), apn(48, 'a'), backup(64, 'b');
+  struct Case {
+    const char* name;
+    std::vector<std::pair<TDataItemType, TValue>> items;  // the neighbour first
+    size_t offset;
+    Bytes expected;  // the field and the neighbour's first bytes
+  } cases[] = {
+      {"GSM number of 64 characters before the APN",
+       {{INI_GPRS_APN, Text("apn")}, {INI_GSMNumber, Text(number)}}, 50, join(ToBytes(number), ToBytes("apn"))},
+      {"GSM number of 70 characters", {{INI_GPRS_APN, Text("apn")}, {INI_GSMNumber, Text(number + "999999")}}, 50,
+       join(ToBytes(number), ToBytes("apn"))},
+      {"APN of 48 characters before the backup number",
+       {{INI_GSMBackupNumber, Text("+4670")}, {INI_GPRS_APN, Text(apn)}}, 114, join(ToBytes(apn), ToBytes("+4670"))},
+      {"APN of 50 characters", {{INI_GSMBackupNumber, Text("+4670")}, {INI_GPRS_APN, Text(apn + "zz")}}, 114,
+       join(ToBytes(apn), ToBytes("+4670"))},
+      {"backup number of 64 characters before the X alarm level",
+       {{INI_AccAlarmLevelX, Real(1.5)}, {INI_GSMBackupNumber, Text(backup)}}, 162, join(ToBytes(backup), {150, 0})},
+      {"a shorter text ends with a zero", {{INI_GSMBackupNumber, Text("+4670")}, {INI_GPRS_APN, Text("web")}}, 114,
+       ToBytes(std::string("web\0", 4))},
+  };
+  for (const auto& c : cases) {
+    const Bytes payload = test::Payload(test::WriteBlocks(test::OneBlock("INI", 8, c.items)));
+    ASSERT_EQ(payload.size(), 253u) << c.name;
+    EXPECT_EQ(test::Slice(payload, c.offset, c.expected.size()), c.expected) << c.name;
+  }
+}
+
 TEST(IniWriter, ButtonStartReadsBackAsButton) {
   auto data = test::ParseBytes(test::WriteBlocks(
       test::OneBlock("INI", 8, {{INI_StartMode, Enum(TINI_RecordPeriodMode::smButton)}})));

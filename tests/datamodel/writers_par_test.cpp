@@ -104,10 +104,7 @@ TEST(ParWriter, FieldEdgeCases) {
   for (const auto& c : cases) {
     const Bytes payload = test::Payload(test::WriteBlocks(test::OneBlock("PAR", 7, c.items)));
     ASSERT_EQ(payload.size(), 132u) << c.name;
-    EXPECT_EQ(Bytes(payload.begin() + static_cast<long>(c.offset),
-                    payload.begin() + static_cast<long>(c.offset + c.expected.size())),
-              c.expected)
-        << c.name;
+    EXPECT_EQ(test::Slice(payload, c.offset, c.expected.size()), c.expected) << c.name;
   }
 }
 

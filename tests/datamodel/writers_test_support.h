@@ -47,6 +47,11 @@ inline Bytes WriteBlocks(const IDataInterface& data, int32_t arf = 100, const st
 // The payload of a single written block (header dropped).
 inline Bytes Payload(const Bytes& block) { return Bytes(block.begin() + 6, block.end()); }
 
+// `count` bytes of `bytes` from `offset`.
+inline Bytes Slice(const Bytes& bytes, size_t offset, size_t count) {
+  return Bytes(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + count));
+}
+
 inline TValue Bool(bool b) { return TValue::From(b); }
 inline TValue Int(int32_t i) { return TValue::From(i); }
 inline TValue Real(double d) { return TValue::Float(d); }

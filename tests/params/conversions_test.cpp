@@ -263,6 +263,18 @@ TEST(ConversionsTest, AccelerationLevelsAndTilt) {
       {"older logger at 16 G: read by its resolution", "3", 16, 200, 4.0},
       {"INI 5 logger at 16 G: counts at its resolution", "5", 16, 100, 2.0},
       {"INI 7 logger at 2.5 G", "7", 2.5, 200, 2.0},
+      // INI 4 to 7: 100 counts per G at 10 G, 50 at 16 G, 10 at 25 G.
+      {"INI 4 logger at 10 G", "4", 10, 200, 2.0},
+      {"INI 4 logger at 16 G", "4", 16, 100, 2.0},
+      {"INI 4 logger at 25 G", "4", 25, 20, 2.0},
+      {"INI 5 logger at 10 G", "5", 10, 200, 2.0},
+      {"INI 5 logger at 25 G", "5", 25, 20, 2.0},
+      {"INI 6 logger at 10 G", "6", 10, 200, 2.0},
+      {"INI 6 logger at 16 G", "6", 16, 100, 2.0},
+      {"INI 6 logger at 25 G", "6", 25, 20, 2.0},
+      {"INI 7 logger at 10 G", "7", 10, 200, 2.0},
+      {"INI 7 logger at 16 G", "7", 16, 100, 2.0},
+      {"INI 7 logger at 25 G", "7", 25, 20, 2.0},
   };
   for (const auto& c : cases) {
     TParametersEx9 p;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -77,6 +80,35 @@ TEST(UninstallCommand, ToolIsNeverTakenFromTheCurrentFolder) {
     }
   }
   EXPECT_TRUE(decoy.Runs().empty());
+}
+
+// The wait ends with the tool, however it ended, also when it was reaped
+// elsewhere before the wait began (then how it ended is not known).
+TEST(UninstallCommand, TheWaitEndsWhenTheToolHasEnded) {
+  struct Case {
+    const char* name;
+    const char* script;
+    bool reapedElsewhere;
+    TToolEnd::Kind kind;
+    int code;
+  } cases[] = {
+      {"exit code 3", "exit 3", false, TToolEnd::Kind::Exited, 3},
+      {"killed", "kill -9 $$", false, TToolEnd::Kind::Signalled, 9},
+      {"reaped by someone else", "exit 3", true, TToolEnd::Kind::Exited, 0},
+  };
+  for (const Case& c : cases) {
+    const pid_t pid = StartTool({"/bin/sh", {"sh", "-c", c.script}});
+    if (c.reapedElsewhere) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid) << c.name;
+    }
+    TToolWaiter waiter(pid);
+    // Bounded: a wait that does not see the end is given up.
+    QTimer::singleShot(10000, &waiter, &TToolWaiter::Abandon);
+    const TToolEnd end = waiter.Wait();
+    EXPECT_EQ(end.kind, c.kind) << c.name;
+    EXPECT_EQ(end.code, c.code) << c.name;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/date_time.h"
 #include "foundation/settings_registry.h"
 #include "dialogs_test_support.h"
 #include "graph_fixtures.h"
@@ -221,6 +222,35 @@ TEST_F(ScoreWindow, MaxPageLabelsLocateTheirOwnTime) {
   EXPECT_DOUBLE_EQ(located, kT0 + 3 * kMinute);
   frm_->Pages()->setCurrentIndex(2);
   test::SaveScreenshot(*frm_, "score_max_page");
+}
+
+// Each time text names its own day of the week: the long name for the cursor,
+// the short name on the extremes page.
+TEST_F(ScoreWindow, TimeTextsNameTheDayOfTheWeek) {
+  struct Case {
+    TDateTime t;
+    int16_t temp;
+    const char *longName, *shortName;
+  } cases[] = {
+      {EncodeDateTime(2024, 2, 29, 12, 0, 0, 0), 100, "(Thursday)", "(Thu)"},  // the lowest
+      {EncodeDateTime(2024, 3, 3, 23, 59, 0, 0), 300, "(Sunday)", "(Sun)"},    // the highest
+      {EncodeDateTime(2024, 3, 4, 0, 0, 0, 0), 200, "(Monday)", nullptr},
+  };
+  for (const Case& c : cases) AddRow(db_, c.t).AddTemperatureEntry().set_temp(c.temp);
+  Bind();
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    for (const Case& c : cases) {
+      frm_->SetCurrentTime(c.t);
+      const QString text = frm_->TimeLabel("TimeLbl")->text();
+      EXPECT_TRUE(text.endsWith(c.longName)) << locale << ": " << text.toStdString();
+    }
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return !frm_->MaxPagePending(); }));
+  EXPECT_TRUE(frm_->TimeLabel("TimeLblTempMin")->text().endsWith(cases[0].shortName))
+      << frm_->TimeLabel("TimeLblTempMin")->text().toStdString();
+  EXPECT_TRUE(frm_->TimeLabel("TimeLblTempMax")->text().endsWith(cases[1].shortName))
+      << frm_->TimeLabel("TimeLblTempMax")->text().toStdString();
 }
 
 TEST_F(ScoreWindow, NearValuesTakeEachKindFromItsClosestRow) {
