@@ -231,7 +231,8 @@ TEST_F(DeviceTest, ClockListingsPasswordCallsAndFormat) {
   EXPECT_EQ(device_->AckCalls(false), 1);
   EXPECT_TRUE(Run(std::make_shared<TFormatMemory>())->GetResult());
   EXPECT_EQ(device_->FormatCount(), 1);
-  EXPECT_FALSE(std::filesystem::exists(folder_ + "/DATA.DAT"));
+  // The recording is emptied, not deleted.
+  EXPECT_EQ(std::filesystem::file_size(folder_ + "/DATA.DAT"), 0u);
   Run(std::make_shared<TDisconnect>());
 }
 

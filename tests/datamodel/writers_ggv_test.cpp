@@ -64,6 +64,36 @@ TEST(GgvWriter, FieldsOfOneCondition) {
   EXPECT_EQ(written, expected);
 }
 
+// The window's interval and on-time are unit-coded words: 0xC002 held as
+// 49154 writes the same bits as -16382, and a value beyond 16 bits is refused
+// instead of being cut to another interval.
+TEST(GgvWriter, WindowFieldsTakeSixteenBits) {
+  struct Case {
+    const char* name;
+    int32_t intervall, onTime;
+    bool refused;
+  } cases[] = {
+      {"hour code held unsigned", 0xC002, 0x0078, false},
+      {"hour code held signed", static_cast<int16_t>(0xC002), 0x0078, false},
+      {"interval beyond 16 bits", 0x1C002, 0x0078, true},
+      {"on-time beyond 16 bits", 5, 70000, true},
+      {"interval below int16", -32769, 1, true},
+  };
+  for (const auto& c : cases) {
+    auto g = std::make_shared<TGGV_DataValue>();
+    g->SetGSMMode(TGGV_GSMMode::gmIntervall);
+    g->SetIntervall(c.intervall);
+    g->SetOnTime(c.onTime);
+    if (c.refused) {
+      EXPECT_THROW(test::WriteBlocks(ScheduleSet({g})), EInvalidCast) << c.name;
+      continue;
+    }
+    const Bytes payload = test::Payload(test::WriteBlocks(ScheduleSet({g})));
+    EXPECT_EQ(GetLE16(&payload.at(8)), 0xC002) << c.name;
+    EXPECT_EQ(GetLE16(&payload.at(10)), 0x0078) << c.name;
+  }
+}
+
 TEST(GgvWriter, BlockHoldsExactlyItsConditions) {
   auto c = std::make_shared<TGGV_DataValue>();
   EXPECT_EQ(test::Payload(test::WriteBlocks(ScheduleSet({c, c}))).size(), 24u);

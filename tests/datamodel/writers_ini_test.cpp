@@ -221,6 +221,61 @@ TEST(IniWriter, StartOnDownloadTakesTheCurrentTime) {
   EXPECT_EQ(Word32(payload, 0), DosTime(2025, 2, 3, 4, 5, 6));
 }
 
+// Each 16-bit field takes the range of the type the logger reads it as: a
+// signed field refuses 32768 (TempHigh 3276.8 would read back as -3276.8), an
+// unsigned one refuses -1 (AngleX -1 would read back as 65535).  The error
+// names the field.
+TEST(IniWriter, SixteenBitFieldsTakeTheRangeOfTheirOwnType) {
+  struct Case {
+    const char* name;
+    TDataItemType type;
+    TValue value;
+    size_t offset;         // where the field lies
+    int version;
+    uint16_t expected;     // the field's bytes when accepted
+    bool refused;
+  } cases[] = {
+      {"signed top", INI_TempHigh, Real(3276.7), 36, 8, 32767, false},
+      {"signed top + 1", INI_TempHigh, Real(3276.8), 36, 8, 0, true},
+      {"signed bottom", INI_TempLow, Real(-3276.8), 38, 8, 0x8000, false},
+      {"signed bottom - 1", INI_TempLow, Real(-3276.9), 38, 8, 0, true},
+      {"humidity above int16", INI_RhHigh, Int(32768), 40, 8, 0, true},
+      {"humidity at int16 bottom", INI_RhLow, Int(-32768), 42, 8, 0x8000, false},
+      {"horizon above int16", INI_AngleHorizonX, Int(40000), 44, 8, 0, true},
+      {"alarm level above int16 (ARF 100)", INI_AccAlarmLevelX, Real(327.68), 226, 8, 0, true},
+      {"alarm level negative", INI_AccAlarmLevelY, Real(-1.5), 228, 8, static_cast<uint16_t>(-150), false},
+      {"pressure above int16", INI_PressureHigh, Int(32768), 240, 8, 0, true},
+      {"pressure factor below int16", INI_PressureFact, Real(-3276.9), 246, 8, 0, true},
+      {"trigger level above int16", INI_DVATriggLevel, Real(327.68), 253, 10, 0, true},
+      {"unsigned top", INI_AngleX, Int(65535), 26, 8, 0xFFFF, false},
+      {"unsigned -1", INI_AngleX, Int(-1), 26, 8, 0, true},
+      {"unsigned above 16 bits", INI_AngleZ, Int(65536), 30, 8, 0, true},
+      {"registration limit top (ARF 100)", INI_AccRegLimitX, Real(655.35), 20, 8, 0xFFFF, false},
+      {"registration limit negative", INI_AccRegLimitY, Real(-0.01), 22, 8, 0, true},
+      {"alarm time -1", INI_AccAlarmTimeX, Int(-1), 232, 8, 0, true},
+      {"alarm time above int16", INI_AccAlarmTime, Int(40000), 34, 8, 40000, false},
+  };
+  for (const auto& c : cases) {
+    const auto data = test::OneBlock("INI", static_cast<uint8_t>(c.version), {{c.type, c.value}});
+    if (c.refused) {
+      try {
+        test::WriteBlocks(data, 100);
+        ADD_FAILURE() << c.name << ": accepted";
+      } catch (const EInvalidCast& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(TVEEnum<TDataItemType>::Readable(c.type, 0)), std::string::npos) << c.name << ": " << what;
+        EXPECT_NE(what.find("out of range"), std::string::npos) << c.name << ": " << what;
+      }
+    } else {
+      const Bytes payload = test::Payload(test::WriteBlocks(data, 100));
+      EXPECT_EQ(GetLE16(&payload.at(c.offset)), c.expected) << c.name;
+    }
+  }
+  // An interval is an unsigned field as well, written only with its sensor.
+  EXPECT_THROW(test::WriteBlocks(test::OneBlock("INI", 8, {{INI_TempEnabled, Bool(true)}, {INI_TempI, Int(-1)}})),
+               EInvalidCast);
+}
+
 TEST(IniWriter, ValuesOutsideTheirFieldAreRefused) {
   EXPECT_THROW(test::WriteBlocks(test::OneBlock("INI", 8, {{INI_TempHigh, Real(7000)}})), EInvalidCast);
   EXPECT_THROW(test::WriteBlocks(test::OneBlock("INI", 8, {{INI_ExtSwAlarmInterval, Int(256)}})), EInvalidCast);

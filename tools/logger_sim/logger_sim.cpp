@@ -10,6 +10,7 @@
 #include "comm/strategy_v1.h"
 #include "comm/strategy_v2.h"
 #include "comm/strategy_v3.h"
+#include "tools/logger_sim/memory_format.h"
 
 namespace tavrilon::sim {
 
@@ -81,6 +82,7 @@ class TStrategyReader : public TFrameReader, private S {
 }  // namespace
 
 TLoggerSim::TLoggerSim(TLoggerOptions options) : options_(std::move(options)) {
+  if (options_.terminal.enabled) StartTerminal();
   switch (options_.protocol) {
     case 1:
       reader_ = std::make_unique<TStrategyReader<TStrategyV1>>();
@@ -172,9 +174,14 @@ Bytes TLoggerSim::Feed(ByteSpan bytes) {
   bytesIn_ += bytes.size();
   Bytes out;
   if (bytes.empty()) return out;
+  if (terminal_ && !connected_) {
+    const Bytes framed = TakeTerminal(bytes, out);
+    rxBuffer_.insert(rxBuffer_.end(), framed.begin(), framed.end());
+  } else {
+    rxBuffer_.insert(rxBuffer_.end(), bytes.begin(), bytes.end());
+  }
   // Every whole request that has arrived is answered, in order, also when
   // several arrived together.
-  rxBuffer_.insert(rxBuffer_.end(), bytes.begin(), bytes.end());
   while (!rxBuffer_.empty()) {
     std::optional<TPDU> unit;
     size_t consumed = 0;
@@ -363,10 +370,7 @@ std::optional<TPDU> TLoggerSim::Answer(const TPDU& request) {
       return reply(TPDUCode::pcAck);
     case TPDUCode::pcFormat: {
       ++formatCount_;
-      std::error_code ec;
-      if (!options_.folder.empty())
-        for (const auto& e : fs::directory_iterator(options_.folder, ec))
-          if (e.is_regular_file()) fs::remove(e.path(), ec);
+      if (!options_.folder.empty()) FormatMemory(options_.folder);
       return reply(TPDUCode::pcAck);
     }
     case TPDUCode::pcGetFile: {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "comm/pdu.h"
 #include "comm/protocol.h"
 #include "foundation/bytes.h"
+#include "tools/logger_sim/terminal_mode.h"
 
 namespace tavrilon::sim {
 
@@ -54,6 +56,7 @@ struct TLoggerOptions {
   std::string clock = "20261212103000";
   std::string folder;              // files served and stored
   Bytes listing = Bytes{'A', 'B', 'C'};
+  TTerminalOptions terminal;       // the terminal mode before a framed connection
 };
 
 class TFrameReader;  // the device's reader of request frames
@@ -90,6 +93,15 @@ class TLoggerSim {
   uint64_t BytesSent() const;
   const TLoggerOptions& Options() const { return options_; }
 
+  // Terminal mode (terminal_mode.cpp): the probe reads the line settings at
+  // each wake frame; the terminal commands received, the wake frames and
+  // memory queries seen, and the line settings at each wake frame.
+  void SetLineProbe(std::function<std::optional<TLineSettings>()> probe);
+  Bytes TerminalReceived() const;
+  int WakeCount() const;
+  int MemoryQueries() const;
+  std::vector<TLineSettings> LinesAtWake() const;
+
   // The device-side frame of `unit` (public for tests of the wire format).
   static Bytes FrameV1(const TPDU& unit);
   static Bytes FrameV2(const TPDU& unit, bool compressedFlag, bool v3, bool corruptCheck = false);
@@ -100,6 +112,9 @@ class TLoggerSim {
   Bytes Frame(TPDU unit, bool corruptCheck);
   std::optional<TFault> TakeFault(TPDUCode code);
   std::string PathOf(const std::string& name) const;
+  // The bytes of `bytes` the frame reader gets; terminal answers go to `out`.
+  Bytes TakeTerminal(ByteSpan bytes, Bytes& out);
+  void StartTerminal();
 
   mutable std::mutex mutex_;
   TLoggerOptions options_;
@@ -118,6 +133,9 @@ class TLoggerSim {
   uint64_t bytesOut_ = 0;
   bool endless_ = false;
   bool awaitingPassword_ = false;
+  std::unique_ptr<TTerminalMode> terminal_;
+  std::function<std::optional<TLineSettings>()> lineProbe_;
+  std::vector<TLineSettings> linesAtWake_;
 
   struct TDownload {
     Bytes data;

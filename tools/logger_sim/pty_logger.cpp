@@ -21,11 +21,13 @@ namespace tavrilon::sim {
 using Clock = std::chrono::steady_clock;
 
 TPtyLogger::TPtyLogger(std::shared_ptr<TLoggerSim> device, int baud) : device_(std::move(device)), baud_(baud) {
+  device_->SetLineProbe([this] { return ReadLineSettings(pty_.Slave()); });
   pty_.Start([this] { Run(); });
 }
 
 TPtyLogger::~TPtyLogger() {
   pty_.Stop();
+  device_->SetLineProbe({});
 }
 
 void TPtyLogger::Run() {

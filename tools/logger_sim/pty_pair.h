@@ -22,6 +22,9 @@ class TPtyPair {
   // The slave's device path, opened by the program under test.
   const std::string& PortName() const { return portName_; }
   int Master() const { return master_; }  // non-blocking
+  // The slave end kept open by the pair: its settings are the ones the
+  // program set on the port (tcgetattr).
+  int Slave() const { return slave_; }
   int Wake() const { return wake_; }       // readable once Stop was called
   bool Stopping() const { return stop_.load(); }
   // Ends the simulator loop from inside (the line failed).

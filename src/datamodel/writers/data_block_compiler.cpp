@@ -89,7 +89,15 @@ void TDataBlockCompiler::CompileStream(Bytes& stream, const TDataSetBlockIterato
         Fmt("Data block version not supported: %sv%d.", header_.BlockType(), version));
   impl->SetupCompile(*this);
   auto e = data.GetEnumerator();
-  while (e->MoveNext()) impl->CompileDataItem(*this, e->Current());
+  while (e->MoveNext()) {
+    const TDataItem item = e->Current();
+    try {
+      impl->CompileDataItem(*this, item);
+    } catch (const EInvalidCast& error) {
+      // Name the field whose value does not fit.
+      throw EInvalidCast(Fmt("%s: %s", item.ItemTypeAsString(), std::string(error.what())));
+    }
+  }
   impl->CompileDone(*this);
   FData = nullptr;
 

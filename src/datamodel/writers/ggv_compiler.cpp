@@ -26,8 +26,10 @@ void GgvItem(TDataBlockCompiler& c, const TDataItem& item) {
     flags |= 1u << 16;
   } else if (g->GSMMode() == TGGV_GSMMode::gmIntervall) {
     flags |= 1u << 17;
-    winIntervall = static_cast<int16_t>(g->Intervall());
-    winTime = static_cast<int16_t>(g->OnTime());
+    // Interval codes whose top bits give the unit: held signed or unsigned,
+    // the same 16 bits; a value beyond 16 bits is refused, not cut.
+    winIntervall = static_cast<int16_t>(compile::IntegerOf(TValue::From(g->Intervall()), INT16_MIN, UINT16_MAX));
+    winTime = static_cast<int16_t>(compile::IntegerOf(TValue::From(g->OnTime()), INT16_MIN, UINT16_MAX));
   }
   if (g->GSMOff() == TGGV_GSMOff::goAtTimestamp) {
     time = static_cast<int32_t>(TDataBlockCompiler::DateTimeToDosDateTime(g->Stop()));

@@ -10,9 +10,11 @@ namespace {
 
 using namespace compile;
 
-// A 16-bit field takes a value that fits 16 bits as signed or unsigned.
-constexpr int64_t k16Min = std::numeric_limits<int16_t>::min();
-constexpr int64_t k16Max = std::numeric_limits<uint16_t>::max();
+// A 16-bit field takes the values of its own type, as the logger reads it:
+// a signed field -32768..32767, an unsigned one 0..65535.
+constexpr int64_t kI16Min = std::numeric_limits<int16_t>::min();
+constexpr int64_t kI16Max = std::numeric_limits<int16_t>::max();
+constexpr int64_t kU16Max = std::numeric_limits<uint16_t>::max();
 
 constexpr size_t kFlags = 8;
 constexpr size_t kSensors = 10;
@@ -30,11 +32,15 @@ void Sensor(TDataBlockCompiler& c, const TValue& v, uint16_t bit) {
   if (v.AsBoolean()) OrWord(c.FBytes, kSensors, bit);
 }
 void Interval(TDataBlockCompiler& c, const TValue& v, size_t off, uint16_t sensorBit) {
-  if (Word(c.FBytes, kSensors) & sensorBit) PutI16(c.FBytes, off, IntegerOf(v, 0, 0xFFFF));
+  if (Word(c.FBytes, kSensors) & sensorBit) PutI16(c.FBytes, off, IntegerOf(v, 0, kU16Max));
 }
-void Int16(TDataBlockCompiler& c, const TValue& v, size_t off) { PutI16(c.FBytes, off, IntegerOf(v, k16Min, k16Max)); }
+void Int16(TDataBlockCompiler& c, const TValue& v, size_t off) { PutI16(c.FBytes, off, IntegerOf(v, kI16Min, kI16Max)); }
+void Word16(TDataBlockCompiler& c, const TValue& v, size_t off) { PutI16(c.FBytes, off, IntegerOf(v, 0, kU16Max)); }
 void Scaled16(TDataBlockCompiler& c, const TValue& v, size_t off, double factor) {
-  PutI16(c.FBytes, off, ScaledOf(v, factor, k16Min, k16Max));
+  PutI16(c.FBytes, off, ScaledOf(v, factor, kI16Min, kI16Max));
+}
+void ScaledWord16(TDataBlockCompiler& c, const TValue& v, size_t off, double factor) {
+  PutI16(c.FBytes, off, ScaledOf(v, factor, 0, kU16Max));
 }
 void Byte(TDataBlockCompiler& c, const TValue& v, size_t off) {
   c.FBytes[off] = static_cast<uint8_t>(IntegerOf(v, 0, 0xFF));
@@ -120,14 +126,14 @@ void IniV8Item(TDataBlockCompiler& c, const TDataItem& item) {
     case INI_GPSI: Interval(c, v, 16, 0x0040); break;
     case INI_AngleI: Interval(c, v, 18, 0x0020); break;
     case INI_PressureI: Interval(c, v, 238, 0x0100); break;
-    case INI_AccRegLimitX: Scaled16(c, v, 20, arf); break;
-    case INI_AccRegLimitY: Scaled16(c, v, 22, arf); break;
-    case INI_AccRegLimitZ: Scaled16(c, v, 24, arf); break;
-    case INI_AngleX: Int16(c, v, 26); break;
-    case INI_AngleY: Int16(c, v, 28); break;
-    case INI_AngleZ: Int16(c, v, 30); break;
+    case INI_AccRegLimitX: ScaledWord16(c, v, 20, arf); break;
+    case INI_AccRegLimitY: ScaledWord16(c, v, 22, arf); break;
+    case INI_AccRegLimitZ: ScaledWord16(c, v, 24, arf); break;
+    case INI_AngleX: Word16(c, v, 26); break;
+    case INI_AngleY: Word16(c, v, 28); break;
+    case INI_AngleZ: Word16(c, v, 30); break;
     case INI_AccAlarmLevel: Scaled16(c, v, 32, arf); break;
-    case INI_AccAlarmTime: Int16(c, v, 34); break;
+    case INI_AccAlarmTime: Word16(c, v, 34); break;
     case INI_TempHigh: Scaled16(c, v, 36, 10); break;
     case INI_TempLow: Scaled16(c, v, 38, 10); break;
     case INI_RhHigh: Int16(c, v, 40); break;
@@ -137,9 +143,9 @@ void IniV8Item(TDataBlockCompiler& c, const TDataItem& item) {
     case INI_AccAlarmLevelX: Scaled16(c, v, 226, arf); break;
     case INI_AccAlarmLevelY: Scaled16(c, v, 228, arf); break;
     case INI_AccAlarmLevelZ: Scaled16(c, v, 230, arf); break;
-    case INI_AccAlarmTimeX: Int16(c, v, 232); break;
-    case INI_AccAlarmTimeY: Int16(c, v, 234); break;
-    case INI_AccAlarmTimeZ: Int16(c, v, 236); break;
+    case INI_AccAlarmTimeX: Word16(c, v, 232); break;
+    case INI_AccAlarmTimeY: Word16(c, v, 234); break;
+    case INI_AccAlarmTimeZ: Word16(c, v, 236); break;
     case INI_PressureHigh: Int16(c, v, 240); break;
     case INI_PressureLow: Int16(c, v, 242); break;
     case INI_PressureTemp: Scaled16(c, v, 244, 10); break;

@@ -1,0 +1,123 @@
+#include "app/params/param_load_checks.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "foundation/exceptions.h"
+#include "foundation/format.h"
+#include "foundation/user_interaction.h"
+#include "params/device_details.h"
+#include "params/ggv_item.h"
+#include "params/parameters_ex.h"
+
+namespace tavrilon {
+
+namespace {
+
+std::string Tr(const char* text) { return QCoreApplication::translate("TParamFrmEx", text).toStdString(); }
+
+std::string TrArg(const char* text, const std::string& arg) {
+  return QCoreApplication::translate("TParamFrmEx", text).arg(QString::fromStdString(arg)).toStdString();
+}
+
+int ErrorAbort(const std::string& text) {
+  return UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
+}
+
+int WarnAbortIgnore(const std::string& text) {
+  return UserInteraction()->MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0);
+}
+
+// The logger's clock keeps DOS date-times: 1980-01-01 to 2107-12-31.
+bool InLoggerRange(TDateTime t) {
+  return t >= EncodeDateTime(1980, 1, 1, 0, 0, 0, 0) && t < EncodeDateTime(2108, 1, 1, 0, 0, 0, 0);
+}
+
+}  // namespace
+
+std::string DefaultAlarmServer() { return Fmt("%s:%d", std::string(kAlarmServerHost), kAlarmServerPort); }
+
+bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TDateTime now) {
+  using params::smTimestamp;
+  const bool timedStart = params.StartMode() == smTimestamp;
+  const TDateTime start = timedStart ? params.Start() : now;
+  const TDateTime stop = params.StopMode() == smTimestamp ? params.Stop() : start + params.Stop();
+  if (start >= stop || now >= stop) {
+    ErrorAbort(Tr("Not logical start and end time"));
+    return false;
+  }
+  // A time the logger cannot hold would reach it as 0: start by button, or no stop.
+  if (timedStart && !InLoggerRange(start)) {
+    ErrorAbort(TrArg("The start time %1 is outside the years the Device can record (1980 to 2107).",
+                     IsoDateTimeText(start)));
+    return false;
+  }
+  if (!InLoggerRange(stop)) {
+    ErrorAbort(TrArg("The stop time %1 is outside the years the Device can record (1980 to 2107).",
+                     IsoDateTimeText(stop)));
+    return false;
+  }
+  if (boxes.gps && params.GPSI() == 0) {
+    ErrorAbort(Tr("Invalid GPS interval"));
+    return false;
+  }
+  if (params.GSMEnabled() && !params.GSMAlarms().Empty()) {
+    std::string lines;
+    if (params.GSMNumber().empty()) lines += Tr(" - Missing Alarm number.") + "\r\n";
+    const auto& details = params.DeviceDetails();
+    if (!details || details->GetDetail(kDetAPN).empty()) lines += Tr(" - Missing APN") + "\r\n";
+    if (lines.empty()) return true;
+    const std::string text =
+        Tr("GSM Alarm configuration errors:") + "\r\n\r\n" + lines + "\r\n" + Tr("Alarms will NOT be sent!") + "\r\n";
+    if (WarnAbortIgnore(text) != mrIgnore) return false;
+    return WarnAbortIgnore(Tr("Alarms will NOT be sent. Are you sure you want to continue?")) == mrIgnore;
+  }
+  return true;
+}
+
+bool SaveBeforeLoad(TParametersEx& params, const TSaveBeforeLoad& how) {
+  if (how.readOnly || !params.IsModified()) return true;
+  const int answer = UserInteraction()->MessageDlg(Tr("Save changes before loading parameters into Tavrilon device?"),
+                                                   TMsgDlgType::mtConfirmation,
+                                                   {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbAbort}, 0);
+  if (answer == mrNo) return true;
+  if (answer != mrYes) return false;
+  try {
+    params.ValidateParams();
+    const auto file = how.chooseFile ? how.chooseFile() : std::nullopt;
+    if (!file) return false;
+    if (how.save) how.save(*file);
+    return true;
+  } catch (const std::exception& e) {
+    const int r = UserInteraction()->MessageDlg(TrArg("Failed to save parameters.\r\n%1", e.what()),
+                                                TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0);
+    return r == mrIgnore;
+  }
+}
+
+uint16_t OffsetInterval(uint16_t interval, int minutes, bool extended) {
+  if (minutes <= 0) return interval;
+  if (!extended) return static_cast<uint16_t>(std::min<int>(interval + minutes * 60, 0xFFFF));
+  switch (interval >> 14) {
+    case 2:  // minutes in the low 14 bits
+      return static_cast<uint16_t>(0x8000 | std::min<int>((interval & 0x3FFF) + minutes, 0x3FFF));
+    case 3:  // hours
+      return interval;
+    default:  // seconds in the low 15 bits
+      return static_cast<uint16_t>(std::min<int>((interval & 0x7FFF) + minutes * 60, 0x7FFF));
+  }
+}
+
+void OffsetLoadIntervals(TParametersEx& loadSet, const TLoadSwitches& boxes) {
+  if (!boxes.gps && !boxes.gsm) return;
+  const bool extended = loadSet.ExtendedTime();
+  auto offset = [&](int value, int minutes) {
+    return OffsetInterval(static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)), minutes, extended);
+  };
+  if (boxes.temp) loadSet.SetTempI(offset(loadSet.TempI(), 1));
+  if (boxes.rh) loadSet.SetRhI(offset(loadSet.RhI(), 2));
+  if (boxes.angle) loadSet.SetAngleI(offset(loadSet.AngleI(), 3));
+  if (boxes.gps) loadSet.SetGPSI(offset(loadSet.GPSI(), 5));
+}
+
+}  // namespace tavrilon

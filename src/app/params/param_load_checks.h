@@ -1,0 +1,57 @@
+// The checks and adjustments before parameters are loaded into a logger,
+// without the window: what the frame's "Enabled" boxes show comes in as
+// values, questions go through the dialog service, and the save dialog and
+// the file save through callbacks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "foundation/date_time.h"
+
+namespace tavrilon {
+
+class TParametersEx;
+
+// The frame's "Enabled" boxes the load reads.
+struct TLoadSwitches {
+  bool gsm = false;
+  bool gps = false;
+  bool temp = false;
+  bool rh = false;
+  bool angle = false;
+};
+
+// Whether loading may go on: consistent start and stop, both inside the
+// years the logger's clock counts (1980 to 2107), a GPS interval when GPS is
+// on, and a complete GSM alarm set-up (or the user's Ignore twice).
+bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TDateTime now);
+
+struct TSaveBeforeLoad {
+  bool readOnly = false;
+  // The window's save dialog: the chosen file, nullopt when cancelled.
+  std::function<std::optional<std::string>()> chooseFile;
+  // Saves the set (the window's SaveToFile).
+  std::function<void(const std::string& fileName)> save;
+};
+// Whether loading may go on after offering to save unsaved changes.
+bool SaveBeforeLoad(TParametersEx& params, const TSaveBeforeLoad& how);
+
+// An interval code lengthened by `minutes`: plain codes count seconds (at
+// most 65535); extended codes keep their unit bits: seconds (at most 32767)
+// gain minutes x 60, minutes (at most 16383) gain the minutes, hours stay.
+uint16_t OffsetInterval(uint16_t interval, int minutes, bool extended);
+
+// The interval lengthening of a load with GPS or GSM on: temperature 1
+// minute, humidity 2, angle 3, GPS 5, each only with its box ticked.  Applied
+// to the set the load writes, never to the window's own set.
+void OffsetLoadIntervals(TParametersEx& loadSet, const TLoadSwitches& boxes);
+
+// The default alarm-server endpoint the load writes as the GSM alarm number.
+inline constexpr const char* kAlarmServerHost = "alarm.tavrilon.net";
+inline constexpr int kAlarmServerPort = 8643;
+std::string DefaultAlarmServer();
+
+}  // namespace tavrilon

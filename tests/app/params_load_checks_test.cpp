@@ -1,0 +1,185 @@
+// The checks before a load, the offer to save, and the interval lengthening,
+// with scripted answers.
+#include <gtest/gtest.h>
+
+#include "app/params/param_load_checks.h"
+#include "foundation/exceptions.h"
+#include "mydevices_test_support.h"
+#include "params/device_details.h"
+#include "params/parameters_ex.h"
+#include "scripted_user_interaction.h"
+
+namespace tavrilon::test {
+namespace {
+
+// The checks compare with the time they are given, the validation with the clock.
+const TDateTime kNow = Now();
+
+std::unique_ptr<TParametersEx9> Set() {
+  static ScopedParamClasses classes;
+  auto p = std::make_unique<TParametersEx9>();
+  p->SetDeviceDetails(NewDeviceDetails());
+  p->SetStartMode(params::smTimestamp);
+  p->SetStart(kNow + 1);
+  p->SetStopMode(params::smTimestamp);
+  p->SetStop(kNow + 30);
+  return p;
+}
+
+TEST(ParamLoadChecks, CheckBeforeLoad) {
+  const std::string gsmErrors = "GSM Alarm configuration errors:\r\n\r\n";
+  const std::string notSent = "\r\nAlarms will NOT be sent!\r\n";
+  const std::string sure = "Alarms will NOT be sent. Are you sure you want to continue?";
+  auto gsm = [](TParametersEx& p, const std::string& number, const std::string& apn) {
+    p.SetGSMEnabled(true);
+    p.SetGSMAlarms(TFeatures{TFeature::dfTemp});
+    p.SetGSMNumber(number);
+    if (!apn.empty()) p.DeviceDetails()->SetDetail(kDetAPN, apn);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TParametersEx&)> set;
+    TLoadSwitches boxes;
+    std::vector<int> answers;
+    bool result;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"consistent times", [](TParametersEx&) {}, {}, {}, true, {}},
+      {"duration 0",
+       [](TParametersEx& p) {
+         p.SetStartMode(params::smButton);
+         p.SetStopMode(params::smStopAfterDuration);
+         p.SetStop(0);
+       },
+       {}, {mrAbort}, false, {"Not logical start and end time"}},
+      {"stop in the past", [](TParametersEx& p) { p.SetStop(kNow - 1); }, {}, {mrAbort}, false,
+       {"Not logical start and end time"}},
+      {"unset start with a timestamp start", [](TParametersEx& p) { p.SetStart(0); }, {}, {mrAbort}, false,
+       {"The start time 1899-12-30 00:00:00 is outside the years the Device can record (1980 to 2107)."}},
+      {"stop in 2108", [](TParametersEx& p) { p.SetStop(EncodeDateTime(2108, 1, 1, 0, 0, 0, 0)); }, {}, {mrAbort},
+       false, {"The stop time 2108-01-01 00:00:00 is outside the years the Device can record (1980 to 2107)."}},
+      {"duration past 2107", [](TParametersEx& p) {
+         p.SetStopMode(params::smStopAfterDuration);
+         p.SetStop(40000);
+       },
+       {}, {mrAbort}, false, {}},
+      {"GPS interval 0 with GPS ticked", [](TParametersEx& p) { p.SetGPSI(0); }, {.gps = true}, {mrAbort}, false,
+       {"Invalid GPS interval"}},
+      {"GPS interval 0, GPS not ticked", [](TParametersEx& p) { p.SetGPSI(0); }, {}, {}, true, {}},
+      {"GSM complete", [&](TParametersEx& p) { gsm(p, "host:1", "online"); }, {}, {}, true, {}},
+      {"GSM without number and APN: Abort", [&](TParametersEx& p) { gsm(p, "", ""); }, {}, {mrAbort}, false,
+       {gsmErrors + " - Missing Alarm number.\r\n - Missing APN\r\n" + notSent}},
+      {"GSM without APN: Ignore, Abort", [&](TParametersEx& p) { gsm(p, "host:1", ""); }, {}, {mrIgnore, mrAbort},
+       false, {gsmErrors + " - Missing APN\r\n" + notSent, sure}},
+      {"GSM without APN: Ignore, Ignore", [&](TParametersEx& p) { gsm(p, "host:1", ""); }, {}, {mrIgnore, mrIgnore},
+       true, {gsmErrors + " - Missing APN\r\n" + notSent, sure}},
+  };
+  for (const auto& c : cases) {
+    ScopedDialogs dialogs;
+    for (int a : c.answers) dialogs->AnswerModal(a);
+    auto p = Set();
+    c.set(*p);
+    EXPECT_EQ(CheckBeforeLoad(*p, c.boxes, kNow), c.result) << c.name;
+    if (!c.texts.empty()) EXPECT_EQ(dialogs->Texts(), c.texts) << c.name;
+    EXPECT_EQ(dialogs->Dialogs().size(), c.answers.size()) << c.name;
+    EXPECT_EQ(dialogs->Unanswered(), 0) << c.name;
+  }
+}
+
+TEST(ParamLoadChecks, SaveBeforeLoad) {
+  const std::string question = "Save changes before loading parameters into Tavrilon device?";
+  struct Case {
+    const char* name;
+    bool readOnly, modified;
+    std::vector<int> answers;
+    std::optional<std::string> file;
+    bool saveFails;
+    bool result;
+    std::vector<std::string> texts;
+    std::vector<std::string> saved;
+  } cases[] = {
+      {"unmodified", false, false, {}, "a.tpf", false, true, {}, {}},
+      {"read only", true, true, {}, "a.tpf", false, true, {}, {}},
+      {"No", false, true, {mrNo}, "a.tpf", false, true, {question}, {}},
+      {"Abort", false, true, {mrAbort}, "a.tpf", false, false, {question}, {}},
+      {"Yes, saved", false, true, {mrYes}, "a.tpf", false, true, {question}, {"a.tpf"}},
+      {"Yes, file dialog cancelled", false, true, {mrYes}, std::nullopt, false, false, {question}, {}},
+      {"Yes, save fails, Ignore", false, true, {mrYes, mrIgnore}, "a.tpf", true, true,
+       {question, "Failed to save parameters.\r\ndisk full"}, {}},
+      {"Yes, save fails, Abort", false, true, {mrYes, mrAbort}, "a.tpf", true, false,
+       {question, "Failed to save parameters.\r\ndisk full"}, {}},
+  };
+  for (const auto& c : cases) {
+    ScopedDialogs dialogs;
+    for (int a : c.answers) dialogs->AnswerModal(a);
+    // A new model is unmodified; the set's setters mark it modified.
+    auto p = c.modified ? Set() : std::make_unique<TParametersEx9>();
+    ASSERT_EQ(p->IsModified(), c.modified) << c.name;
+    std::vector<std::string> saved;
+    TSaveBeforeLoad how;
+    how.readOnly = c.readOnly;
+    how.chooseFile = [&] { return c.file; };
+    how.save = [&](const std::string& f) {
+      if (c.saveFails) throw Exception("disk full");
+      saved.push_back(f);
+    };
+    EXPECT_EQ(SaveBeforeLoad(*p, how), c.result) << c.name;
+    EXPECT_EQ(dialogs->Texts(), c.texts) << c.name;
+    EXPECT_EQ(saved, c.saved) << c.name;
+  }
+}
+
+TEST(ParamLoadChecks, OffsetInterval) {
+  struct Case {
+    const char* name;
+    uint16_t code;
+    int minutes;
+    bool extended;
+    uint16_t expected;
+  } cases[] = {
+      {"600 s plain + 1 minute", 600, 1, false, 660},
+      {"plain top", 65500, 1, false, 65535},
+      {"extended seconds + 1 minute", 600, 1, true, 660},
+      {"extended seconds with bit 14", 0x4000 | 10, 1, true, 0x4000 | 70},
+      {"extended seconds top", 32700, 5, true, 32767},
+      {"30 minutes + 2", 0x8000 | 30, 2, true, 0x8000 | 32},
+      {"minutes top", 0x8000 | 16380, 5, true, 0x8000 | 16383},
+      {"hours kept", 0xC000 | 5, 3, true, 0xC000 | 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OffsetInterval(c.code, c.minutes, c.extended), c.expected) << c.name;
+}
+
+// The load lengthens the intervals of the set it writes; the window's set keeps
+// its 600 s, so a second load writes 660 again, not 720.
+TEST(ParamLoadChecks, OffsetsApplyOnlyToTheLoadedCopy) {
+  auto window = Set();
+  window->SetTempI(600);
+  window->SetRhI(0x8000 | 30);
+  window->SetAngleI(0xC000 | 2);
+  window->SetGPSI(300);
+  for (int load = 0; load < 2; ++load) {
+    TParametersEx9 copy;
+    window->AssignTo(copy);
+    copy.SetExtendedTime(false);
+    OffsetLoadIntervals(copy, {.gsm = true, .temp = true});
+    EXPECT_EQ(copy.TempI(), 660) << load;
+    EXPECT_EQ(copy.GPSI(), 300) << "GPS box not ticked";
+    EXPECT_EQ(window->TempI(), 600);
+  }
+  TParametersEx9 copy;
+  window->AssignTo(copy);
+  copy.SetExtendedTime(true);
+  OffsetLoadIntervals(copy, {.gps = true, .temp = true, .rh = true, .angle = true});
+  EXPECT_EQ(copy.TempI(), 660);
+  EXPECT_EQ(copy.RhI(), 0x8000 | 32);
+  EXPECT_EQ(copy.AngleI(), 0xC000 | 2);
+  EXPECT_EQ(copy.GPSI(), 600);
+  // Neither GPS nor GSM ticked: nothing changes.
+  TParametersEx9 quiet;
+  window->AssignTo(quiet);
+  OffsetLoadIntervals(quiet, {.temp = true, .rh = true});
+  EXPECT_EQ(quiet.TempI(), 600);
+}
+
+}  // namespace
+}  // namespace tavrilon::test
