@@ -80,8 +80,11 @@ TEST_F(ShellMainFrm, MenusFollowTheActionTableAndLaterCommandsStandDisabled) {
                          "E&xit"}));
   EXPECT_EQ(frm_->Action("ActionOpenFile")->shortcut(), QKeySequence("Ctrl+O"));
   EXPECT_EQ(frm_->Action("ActionOpenFile")->statusTip(), "Open a saved registration");
-  for (const char* later : {"ActionLoadParamTavriLon", "ViewParam", "ViewStatus", "About", "Legend", "CallAction"})
+  for (const char* later : {"ViewStatus", "About", "Legend", "CallAction"})
     EXPECT_FALSE(frm_->Action(later)->isEnabled()) << later;
+  // The parameter commands wait for the parameter window to be plugged in.
+  for (const char* name : {"ActionLoadParamTavriLon", "ViewParam", "NewParam", "EditParam"})
+    EXPECT_FALSE(frm_->Action(name)->isEnabled()) << name;
   EXPECT_FALSE(frm_->Action("ActionFileSave")->isEnabled()) << "no data window is active";
   EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
   EXPECT_FALSE(frm_->Menu("ReportsMenu")->menuAction()->isVisible());
@@ -442,7 +445,7 @@ TEST_F(ShellMainFrm, LoadParametersTileAsksForSavedOrNewFile) {
   newParam->setEnabled(true);
   QObject::connect(editParam, &QAction::triggered, [&] { ++edit; });
   QObject::connect(newParam, &QAction::triggered, [&] { ++created; });
-  frm_->UpdateActions();
+  frm_->StartPage().SetTileEnabled(stLoadParameters, true);
   ASSERT_TRUE(frm_->StartPage().TileEnabled(stLoadParameters));
   for (bool saved : {true, false}) {
     QTimer::singleShot(0, [saved] {

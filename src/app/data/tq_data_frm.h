@@ -76,7 +76,8 @@ class TTqDataFrm : public TDataWindow {
   void HideScoreWindow() override;
 
   // ---- state
-  const std::string& DataFile() const { return dataFile_; }
+  std::string DataFile() const override { return dataFile_; }
+  TTRDataDB* Recording() const override { return db_.get(); }
   TTRDataDB* Db() const { return db_.get(); }
   TTRDataGraph& Graph() const { return *graph_; }
   TTRDataGraphView* GraphView() const { return view_; }

@@ -13,6 +13,8 @@ class QAction;
 
 namespace tavrilon {
 
+class TTRDataDB;
+
 class TDataWindow : public QWidget {
  public:
   using QWidget::QWidget;
@@ -40,6 +42,9 @@ class TDataWindow : public QWidget {
   virtual void ApplyProperties() {}
   // Hides the values window and the cursor line.
   virtual void HideScoreWindow() {}
+  // The loaded recording (none while nothing is loaded) and its file.
+  virtual TTRDataDB* Recording() const { return nullptr; }
+  virtual std::string DataFile() const { return {}; }
 };
 
 using TDataWindowFactory = std::function<TDataWindow*(QWidget* parent)>;

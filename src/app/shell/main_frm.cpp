@@ -284,6 +284,10 @@ void TMainFrm::CreateActions() {
   on("ActionShowCommInterfaces", &TMainFrm::ActionShowCommInterfacesExecute);
   on("ShowCommProgress", &TMainFrm::ShowCommProgressExecute);
   on("InitComm", &TMainFrm::InitCommExecute);
+  on("NewParam", &TMainFrm::NewParamExecute);
+  on("EditParam", &TMainFrm::EditParamExecute);
+  on("ActionLoadParamTavriLon", &TMainFrm::LoadParamExecute);
+  connect(Action("ViewParam"), &QAction::triggered, this, [this] { ViewParamExecute(Action("ViewParam")); });
   connect(Action("ActionExit"), &QAction::triggered, this, &QWidget::close);
   connect(Action("ActionPrinterSetup"), &QAction::triggered, this, [this] {
     if (OnPrinterSetup) OnPrinterSetup();
@@ -453,6 +457,9 @@ void TMainFrm::UpdateActions() {
   Action("ActionProperties")->setEnabled(static_cast<bool>(OnProperties));
   Action("ActionPrinterSetup")->setEnabled(static_cast<bool>(OnPrinterSetup));
   Action("MyDevicesAction")->setEnabled(static_cast<bool>(OnMyDevices));
+  // The parameter commands work through the parameter window.
+  for (const char* name : {"ActionLoadParamTavriLon", "ViewParam", "NewParam", "EditParam"})
+    Action(name)->setEnabled(paramHost_.window != nullptr);
   Action("ActionOpenFile")->setEnabled(true);
   startPage_->SetTileEnabled(stLoadParameters, Action("EditParam")->isEnabled() && Action("NewParam")->isEnabled());
   startPage_->SetTileEnabled(stReadData, Action("ActionReadTavriLon")->isEnabled());
@@ -568,7 +575,6 @@ void TMainFrm::ActionOpenFileExecute() {
 }
 
 void TMainFrm::OpenFileByExt(QObject* sender, const std::string& fileName) {
-  (void)sender;
   fTRFileName_ = fileName;
   switch (OpenKindOf(fileName)) {
     case TOpenKind::okData:
@@ -577,8 +583,13 @@ void TMainFrm::OpenFileByExt(QObject* sender, const std::string& fileName) {
         return;
       }
       break;
-    // The parameter and status viewers come with their windows.
     case TOpenKind::okParameters:
+      if (paramHost_.window) {
+        ViewParamExecute(sender);
+        return;
+      }
+      break;
+    // The status viewer comes with its window.
     case TOpenKind::okStatus:
     case TOpenKind::okUnknown:
       break;

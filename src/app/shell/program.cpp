@@ -8,6 +8,7 @@
 #include "app/mydevices/my_devices_frm.h"
 #include "app/data/tq_data_frm.h"
 #include "app/options/prop_frm.h"
+#include "app/params/param_frm_ex.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
 #include "app/shell/program_state.h"
@@ -101,6 +102,7 @@ void TProgram::CreateLongLivedWindows() {
   mainFrm_->OnFindDeviceDetails = [this](int32_t serialNumber) {
     if (myDevicesFrm_) myDevicesFrm_->Register().FindDeviceDetails(serialNumber, true, false);
   };
+  CreateParamFrm();
   filterDlg_ = new TdlgFilterSettings(mainFrm_.get());
   // Data windows, unless another factory (a test's) is in place.
   if (!DataWindowFactory()) {
@@ -125,6 +127,31 @@ void TProgram::CreateLongLivedWindows() {
     });
   }
   mainFrm_->UpdateActions();
+}
+
+void TProgram::CreateParamFrm() {
+  TParamFrmServices services;
+  services.selectDevice = [this](int32_t serial) -> TRDeviceDetailsPtr {
+    if (myDevicesFrm_->SelectModal(serial) != QDialog::Accepted) return {};
+    return myDevicesFrm_->CurrentDeviceDetails();
+  };
+  services.editDeviceDetails = [this](ITRDeviceDetails& d) { return detailsFrm_->EditDeviceDetails(d); };
+  services.updateDeviceDetails = [this](ITRDeviceDetails& d) {
+    return myDevicesFrm_->Register().UpdateDeviceDetails(d, true);
+  };
+  services.updateMyDevices = [this](ITRDeviceDetails& d) { return myDevicesFrm_->Register().UpdateMyDevices(d, true); };
+  services.storeDeviceDetails = [this](ITRDeviceDetails& d) { myDevicesFrm_->Register().StoreDeviceDetails(d); };
+  services.minAccRegLimit = [this](uint32_t maxG) { return propFrm_->GetMinAccRegLimit(maxG); };
+  paramFrm_ = std::make_unique<TParamFrmEx>(mainFrm_.get(), std::move(services));
+  propFrm_->OnEditTemplate = [this] {
+    paramFrm_->EditTemplate(propFrm_->ParamStream(), propFrm_->Db(), CurrentProfile ? CurrentProfile->Name() : "",
+                            [this](const QByteArray& bytes) { propFrm_->SetParamStream(bytes); });
+  };
+  TParamCommandsHost host;
+  host.window = paramFrm_.get();
+  host.templateStream = [this] { return propFrm_->ParamStream(); };
+  host.templateDb = [this] { return &propFrm_->Db(); };
+  mainFrm_->SetParamCommands(std::move(host));
 }
 
 void TProgram::RestorePropertiesPosition() {
@@ -170,7 +197,11 @@ void TProgram::Stop() {
   if (mainFrm_) {
     mainFrm_->OnMyDevices = nullptr;
     mainFrm_->OnFindDeviceDetails = nullptr;
+    mainFrm_->SetParamCommands({});
   }
+  if (propFrm_) propFrm_->OnEditTemplate = nullptr;
+  if (paramFrm_) paramFrm_->OnLoad = nullptr;
+  paramFrm_.reset();
   myDevicesFrm_.reset();
   detailsFrm_.reset();
   if (ownDataWindows_) SetDataWindowFactory(nullptr);

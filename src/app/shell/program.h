@@ -18,6 +18,7 @@ class TActionsModule;
 class TDeviceDetailsFrmEx;
 class TfrmStart;
 class TMyDevicesFrm;
+class TParamFrmEx;
 class TPropFrm;
 class TdlgFilterSettings;
 
@@ -54,9 +55,11 @@ class TProgram {
   TfrmStart* StartFrm() const { return startFrm_.get(); }
   TDeviceDetailsFrmEx* DeviceDetailsFrm() const { return detailsFrm_.get(); }
   TMyDevicesFrm* MyDevicesFrm() const { return myDevicesFrm_.get(); }
+  TParamFrmEx* ParamFrm() const { return paramFrm_.get(); }
 
  private:
   void CreateLongLivedWindows();
+  void CreateParamFrm();
   void RestorePropertiesPosition();
   void ApplyCommandLine(const std::vector<std::string>& args);
 
@@ -71,6 +74,7 @@ class TProgram {
   std::unique_ptr<TPropFrm> propFrm_;
   std::unique_ptr<TDeviceDetailsFrmEx> detailsFrm_;
   std::unique_ptr<TMyDevicesFrm> myDevicesFrm_;
+  std::unique_ptr<TParamFrmEx> paramFrm_;
   // The parameter classes were registered by this program (and are unregistered at its end).
   bool registeredParamClasses_ = false;
   // The filter dialog of the data windows, made once (owned by the main window).
