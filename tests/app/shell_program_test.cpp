@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/mydevices/my_devices_frm.h"
 #include "app/options/prop_frm.h"
+#include "app/params/param_frm_ex.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/program.h"
 #include "app/shell/start_frm.h"
@@ -18,6 +20,7 @@
 #include "foundation/settings_registry.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
+#include "views/dialogs/dlg_filter_settings.h"
 #include "views/recent_files.h"
 
 namespace tavrilon {
@@ -67,6 +70,18 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   EXPECT_TRUE(program.MainFrm()->Action("ActionProperties")->isEnabled());
   EXPECT_TRUE(program.MainFrm()->Action("ActionPrinterSetup")->isEnabled()) << "the options' printer setup";
   EXPECT_TRUE(program.MainFrm()->OnFindDeviceDetails) << "My Devices' look-up";
+  // The parameter window: made after My Devices and before the filter
+  // dialog, serving the parameter commands and the options' template button.
+  ASSERT_TRUE(program.ParamFrm());
+  const QObjectList made = program.MainFrm()->children();
+  const auto* filterDlg = program.MainFrm()->findChild<TdlgFilterSettings*>();
+  ASSERT_TRUE(filterDlg);
+  EXPECT_LT(made.indexOf(program.MyDevicesFrm()), made.indexOf(program.ParamFrm()));
+  EXPECT_LT(made.indexOf(program.ParamFrm()), made.indexOf(filterDlg));
+  for (const char* name : {"ActionLoadParamTavriLon", "ViewParam", "NewParam", "EditParam"})
+    EXPECT_TRUE(program.MainFrm()->Action(name)->isEnabled()) << name;
+  EXPECT_TRUE(program.PropFrm()->OnEditTemplate);
+  EXPECT_TRUE(program.MainFrm()->OnLoadParameters && program.MainFrm()->OnViewParameters);
   EXPECT_TRUE(program.StartFrm()->isHidden());
   const std::string profile = CurrentProfile->Name();
 
@@ -83,6 +98,7 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   EXPECT_NE(std::find(profiles.begin(), profiles.end(), profile), profiles.end());
   ASSERT_TRUE(reg->DeleteKey(profile, TProfile::kProfilesKey));
   program.Stop();
+  EXPECT_FALSE(program.ParamFrm());
 
   ASSERT_TRUE(released);
   ASSERT_TRUE(propertiesAtRelease) << "the options dialog stored its place before the store was released";

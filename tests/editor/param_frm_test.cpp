@@ -322,12 +322,18 @@ TEST_F(ParamFrm, ApnListShowsNamesAndKeepsValues) {
   std::string shownText;
   QVariant data;
   WhileShown(*w_, [&] {
-    shownText = w_->Frame().cbAPN->DisplayText(w_->Frame().cbAPN->currentIndex()).toStdString();
-    data = w_->Frame().cbAPN->currentData();
+    TVEComboBox* box = w_->Frame().cbAPN;
+    shownText = box->DisplayText(box->currentIndex()).toStdString();
+    data = box->currentData();
+    // The user picks the other entry: its value becomes the device's APN.
+    const int other = box->findData(QStringLiteral("m2m.tele2.com"));
+    box->setCurrentIndex(other);
+    emit box->activated(other);
   });
   w_->EditModal("", false);
   EXPECT_EQ(shownText, "Own");
   EXPECT_EQ(data.toString(), "m2m.example");
+  EXPECT_EQ(w_->Params().DeviceDetails()->GetDetail(kDetAPN), "m2m.tele2.com");
 }
 
 TEST_F(ParamFrm, TemplateEditUsesThePlaceholderAndStoresTheStream) {

@@ -190,6 +190,11 @@ void TParamFrmEx::BuildUi() {
   LoadParametersAction->setShortcutContext(Qt::WindowShortcut);
   addAction(LoadParametersAction);
 
+  // Choosing an access point stores its value as the device's APN.
+  connect(frame_->cbAPN, &QComboBox::activated, this, [this](int index) {
+    if (const auto& d = Params().DeviceDetails())
+      d->SetDetail(kDetAPN, frame_->cbAPN->itemData(index).toString().toStdString());
+  });
   connect(btnSelectDevice, &QPushButton::clicked, this, [this] { SelectDevice(); });
   connect(btnDeviceDetails, &QPushButton::clicked, this, [this] { DeviceDetailsClicked(); });
   connect(btnSave, &QPushButton::clicked, this, [this] { SaveClicked(); });
@@ -227,12 +232,11 @@ void TParamFrmEx::changeEvent(QEvent* event) {
 void TParamFrmEx::UpdateCaption() {
   setWindowTitle(QString::fromStdString(
       ParamFrmCaption(modalTitle_, paramsName_, readOnly_, Params().IsModified())));
-  if (QWidget* summary = frame_->PageControl->widget(tabSummary)) {
-    QFont f = frame_->PageControl->tabBar()->font();
-    f.setBold(Params().Messages().Count() > 0);
-    frame_->PageControl->tabBar()->setFont(f);
-    (void)summary;
-  }
+  // The Summary page (the first) in bold while the set has messages.
+  const QString summaryStyle =
+      Params().Messages().Count() > 0 ? QStringLiteral("QTabBar::tab:first { font-weight: bold; }") : QString();
+  if (frame_->PageControl->tabBar()->styleSheet() != summaryStyle)
+    frame_->PageControl->tabBar()->setStyleSheet(summaryStyle);
 }
 
 void TParamFrmEx::SetIsReadOnly(bool on) {
