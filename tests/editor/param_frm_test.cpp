@@ -27,6 +27,7 @@ using test::Logger;
 TRDeviceDetailsPtr BatteryLogger(const std::string& mbc, const std::string& sbc) {
   TRDeviceDetailsPtr d = Logger(test::kAllLoggerFeatures, 10);
   d->GetFeatures()->SetFeatureAsInteger("PARv", 7);
+  d->SetDetail(kDetPN, "TQ52-G");
   d->SetDetail(kDetMB, "Li-SOCl2 C");
   d->SetDetail(kDetSB, "Li-ion 2S");
   if (!mbc.empty()) d->SetDetail(kDetMBC, mbc);
