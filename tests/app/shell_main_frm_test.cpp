@@ -448,15 +448,7 @@ TEST_F(ShellMainFrm, LoadParametersTileAsksForSavedOrNewFile) {
   frm_->StartPage().SetTileEnabled(stLoadParameters, true);
   ASSERT_TRUE(frm_->StartPage().TileEnabled(stLoadParameters));
   for (bool saved : {true, false}) {
-    QTimer::singleShot(0, [saved] {
-      auto* dlg = QApplication::activeModalWidget();
-      ASSERT_TRUE(dlg);
-      QWidget* target = dlg->findChild<QWidget*>(saved ? "btnEditLbl" : "btnCreate");
-      ASSERT_TRUE(target);
-      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)),
-                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(target, &release);
-    });
+    test::ChooseParameterStartWhenShown(saved);
     frm_->StartPage().OnTile(stLoadParameters);
   }
   EXPECT_EQ(edit, 1);

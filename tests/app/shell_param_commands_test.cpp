@@ -212,15 +212,7 @@ TEST_F(ShellParamCommands, ActiveDataWindowShowsItsOwnSet) {
 TEST_F(ShellParamCommands, LoadParametersTileRunsEditOrNew) {
   for (bool saved : {true, false}) {
     if (saved) dialogs_->AnswerFile(tpf_);
-    QTimer::singleShot(0, [saved] {
-      auto* dlg = QApplication::activeModalWidget();
-      ASSERT_TRUE(dlg);
-      QWidget* target = dlg->findChild<QWidget*>(saved ? "btnEditLbl" : "btnCreate");
-      ASSERT_TRUE(target);
-      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)),
-                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(target, &release);
-    });
+    test::ChooseParameterStartWhenShown(saved);
     const std::string title = Shown([&] { frm_->StartPage().OnTile(stLoadParameters); });
     const std::string expected = saved ? "Edit: " + tpf_ : "Edit: from template";
     EXPECT_EQ(title.substr(0, expected.size()), expected);
