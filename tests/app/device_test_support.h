@@ -60,10 +60,22 @@ inline Bytes InitFile(uint32_t start, uint32_t stop) {
   return recording::Block("INI", 10, recording::StartSettingsPayload(ini, 10));
 }
 
-inline Bytes ParFile(int32_t serialNumber = 123456) {
+// A start-settings block of an older version (INI 7) or of the first compiled one (INI 8).
+inline Bytes InitFileOfVersion(int version, uint32_t start, uint32_t stop) {
+  recording::StartSettings ini;
+  ini.start = start;
+  ini.stop = stop;
+  ini.sensors = 0x000B;  // acceleration X and Y, temperature
+  ini.tempInterval = 300;
+  ini.accLevelX = ini.accLevelY = ini.accLevelZ = 50;
+  ini.gsmNumber = "+4670000";
+  return recording::Block("INI", static_cast<uint8_t>(version), recording::StartSettingsPayload(ini, version));
+}
+
+inline Bytes ParFile(int32_t serialNumber = 123456, int version = 8) {
   recording::Parameters par;
   par.serialNumber = serialNumber;
-  return recording::Block("PAR", 8, recording::ParametersPayload(par, 8));
+  return recording::Block("PAR", static_cast<uint8_t>(version), recording::ParametersPayload(par, version));
 }
 
 // A radio for the chooser: present or not, with nothing paired.
@@ -108,9 +120,10 @@ class DeviceFixture : public ::testing::Test {
   }
 
   // The logger, the port list and the profile "Bench" that reaches the logger.
-  void Start(int baud = 0) {
+  void Start(int baud = 0, sim::TTerminalOptions terminal = {}) {
     sim::TLoggerOptions loggerOptions;
     loggerOptions.folder = loggerFolder_;
+    loggerOptions.terminal = terminal;
     device_ = std::make_shared<sim::TLoggerSim>(loggerOptions);
     logger_ = std::make_unique<sim::TPtyLogger>(device_, baud);
     ASSERT_TRUE(logger_->Ok());

@@ -16,6 +16,7 @@
 #include "params/device_features.h"
 #include "params/parameters_ex.h"
 #include "test_support.h"
+#include "trm_scripted_line.h"
 #include "tools/logger_sim/pty_logger.h"
 
 namespace tavrilon::test {
@@ -25,19 +26,14 @@ using std::chrono::milliseconds;
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-class FakeClock : public ITrmClock {
- public:
-  TTrmClock::time_point Now() override { return now; }
-  milliseconds Elapsed() const { return std::chrono::duration_cast<milliseconds>(now - TTrmClock::time_point{}); }
-  TTrmClock::time_point now{};
-};
+using FakeClock = ScriptedTrmClock;
 
 // A logger on a scripted line: each write may schedule answers some time
-// after it; waiting moves the clock to the next answer or the deadline.
-class FakePort : public ITrmPort {
+// after it.
+class FakePort : public ScriptedTrmLine {
  public:
   using Responder = std::function<std::vector<std::pair<milliseconds, std::string>>(const Bytes& written, int index)>;
-  FakePort(FakeClock& clock, Responder responder) : clock_(clock), responder_(std::move(responder)) {}
+  FakePort(FakeClock& clock, Responder responder) : ScriptedTrmLine(clock), responder_(std::move(responder)) {}
 
   bool Open(const std::string& name) override {
     openedName = name;
@@ -53,22 +49,8 @@ class FakePort : public ITrmPort {
     writeTimes.push_back(clock_.Elapsed());
     if (responder_)
       for (auto& [delay, text] : responder_(written, static_cast<int>(writes.size()) - 1))
-        pending_.insert({clock_.now + delay, B(text)});
+        Arrive(clock_.now + delay, B(text));
     return true;
-  }
-  Bytes TakeReceived() override {
-    Bytes out;
-    while (!pending_.empty() && pending_.begin()->first <= clock_.now) {
-      out.insert(out.end(), pending_.begin()->second.begin(), pending_.begin()->second.end());
-      pending_.erase(pending_.begin());
-    }
-    return out;
-  }
-  void WaitForData(TTrmClock::time_point deadline) override {
-    if (!pending_.empty() && pending_.begin()->first <= deadline)
-      clock_.now = std::max(clock_.now, pending_.begin()->first);
-    else
-      clock_.now = std::max(clock_.now, deadline);
   }
 
   bool opens = true;
@@ -79,9 +61,7 @@ class FakePort : public ITrmPort {
   std::vector<milliseconds> writeTimes;
 
  private:
-  FakeClock& clock_;
   Responder responder_;
-  std::multimap<TTrmClock::time_point, Bytes> pending_;
 };
 
 const Bytes kQuery = B("k\r");

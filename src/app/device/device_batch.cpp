@@ -60,6 +60,7 @@ TBatchOutcome RunDeviceBatch(const TDeviceEnv& env, const std::string& caption, 
   // Asked before the batch is opened: a refused command leaves no open batch
   // that the next command's batch would be nested in.
   if (env.checkBluetoothLink && !env.checkBluetoothLink()) return TBatchOutcome::Refused;
+  if (env.beforeBatch && !env.beforeBatch()) return TBatchOutcome::Refused;
   if (!env.profile) throw EAssertionFailed("No current profile");
   TTQ52Utils& api = env.profile->GetTQ52();
   api.ActionBeginBatch(caption);

@@ -30,6 +30,10 @@ struct TDeviceEnv {
   // Asked before the batch is opened; a refusal ends the command quietly.
   // None: the command may always run.
   std::function<bool()> checkBluetoothLink;
+  // Asked after the Bluetooth check, with the port marked in use, before the
+  // batch is opened (the parameter load's terminal query and adjustments); a
+  // refusal ends the command quietly.  None: the command goes on.
+  std::function<bool()> beforeBatch;
   // The debug switch of the command line: status files are read with the
   // filters off.
   bool debugMode = false;
@@ -38,7 +42,7 @@ struct TDeviceEnv {
 };
 
 enum class TBatchOutcome {
-  Refused,    // the Bluetooth check said no: nothing was queued
+  Refused,    // the Bluetooth check or the pre-batch hook said no: nothing was queued
   Succeeded,  // the batch ran; its completion handler has run
   Failed,     // the batch failed or was aborted; its error handler has run
 };

@@ -9,54 +9,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "app/params/terminal_link.h"
+#include "../trm_scripted_line.h"
 
 using namespace tavrilon;
+using tavrilon::test::ScriptedTrmClock;
+using tavrilon::test::ScriptedTrmLine;
 
-namespace {
-
-class Clock : public ITrmClock {
- public:
-  TTrmClock::time_point Now() override { return now; }
-  TTrmClock::time_point now{};
-};
-
-class Port : public ITrmPort {
- public:
-  explicit Port(Clock& clock) : clock_(clock) {}
-  bool Open(const std::string&) override { return true; }
-  void Close() override {}
-  bool Write(ByteSpan) override { return true; }
-  Bytes TakeReceived() override {
-    Bytes out;
-    while (!pending.empty() && pending.begin()->first <= clock_.now) {
-      out.insert(out.end(), pending.begin()->second.begin(), pending.begin()->second.end());
-      pending.erase(pending.begin());
-    }
-    return out;
-  }
-  void WaitForData(TTrmClock::time_point deadline) override {
-    const auto before = clock_.now;
-    if (!pending.empty() && pending.begin()->first <= deadline)
-      clock_.now = std::max(clock_.now, pending.begin()->first);
-    else
-      clock_.now = std::max(clock_.now, deadline);
-    if (clock_.now < before) std::abort();
-  }
-  std::multimap<TTrmClock::time_point, Bytes> pending;
-
- private:
-  Clock& clock_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Clock clock;
-  Port port(clock);
+  ScriptedTrmClock clock;
+  ScriptedTrmLine port(clock);
   std::string all;
   size_t i = 0;
   auto at = TTrmClock::time_point{};
@@ -65,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = std::min<size_t>(data[i + 1], size - i - 2);
     Bytes piece(data + i + 2, data + i + 2 + n);
     all.append(piece.begin(), piece.end());
-    port.pending.insert({at, std::move(piece)});
+    port.Arrive(at, std::move(piece));
     i += 2 + n;
   }
   // The pure parts on the whole text.

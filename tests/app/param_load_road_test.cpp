@@ -1,0 +1,212 @@
+// Loading a parameter set into the simulated logger over a pseudo-terminal:
+// the terminal query first (19200 8N1, wake frame, "k"), then the batch; the
+// uploaded blocks read back as the set.  INI 8 loggers get compiled blocks,
+// INI 7 loggers their own blocks with the new values merged in.
+#include <gtest/gtest.h>
+
+#include "app/params/param_load.h"
+#include "device_test_support.h"
+#include "mydevices_test_support.h"
+#include "params/device_features.h"
+#include "params/parameters_ex.h"
+
+namespace tavrilon::test {
+namespace {
+
+class ParamLoadRoad : public DeviceFixture {
+ protected:
+  void SetUpLogger(int iniVersion, sim::TTerminalOptions terminal) {
+    WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
+    WriteBytes(loggerFolder_ + "/INIT.DAT", InitFileOfVersion(iniVersion, recording::DosTime(2026, 1, 1, 8, 0, 0),
+                                                              recording::DosTime(2026, 6, 1, 8, 0, 0)));
+    // Loggers before INI 8 have a parameter block of version 6 or older.
+    WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, iniVersion >= 8 ? 8 : 6));
+    originalIni_ = ReadBytes(loggerFolder_ + "/INIT.DAT");
+    terminal.enabled = true;
+    Start(0, terminal);
+  }
+
+  TParamLoadEnv LoadEnv() {
+    TParamLoadEnv env;
+    env.device = Env();
+    env.linkType = "Serial Port";
+    env.portName = logger_->PortName();
+    env.tempFolder = pc_;
+    env.now = [] { return EncodeDateTime(2026, 12, 1, 10, 20, 30, 0); };
+    return env;
+  }
+
+  std::vector<std::string> LoadSteps() {
+    return {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030", "GET PAR.DAT", "GET INIT.DAT",
+            "SEND PAR.DAT", "SEND INIT.DAT", "disconnect"};
+  }
+
+  ScopedParamClasses classes_;
+  Bytes originalIni_;
+};
+
+// The logger's blocks as a parameter set (features included), read from
+// copies of its PAR.DAT and INIT.DAT.
+std::unique_ptr<TParametersEx9> LoggerSet(const std::string& folder) {
+  const std::string copy = MakeTempDir("blocks");
+  std::filesystem::copy_file(folder + "/PAR.DAT", copy + "/LOGGER.PAR");
+  std::filesystem::copy_file(folder + "/INIT.DAT", copy + "/LOGGER.INI");
+  auto set = std::make_unique<TParametersEx9>();
+  set->LoadFromLoggerFile(copy + "/LOGGER.PAR");
+  return set;
+}
+
+TEST_F(ParamLoadRoad, LoadsIntoIni8And7Loggers) {
+  for (int iniVersion : {8, 7}) {
+    SCOPED_TRACE(iniVersion);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpLogger(iniVersion, {});
+    auto set = LoggerSet(loggerFolder_);
+    ASSERT_FALSE(set->Features()->GetHasFeature(kFeatTILT));
+    set->SetTemp(true);
+    set->SetTempI(600);
+    set->SetStartMode(params::smTimestamp);
+    set->SetStart(EncodeDateTime(2027, 1, 2, 3, 4, 6, 0));
+    set->SetStopMode(params::smTimestamp);
+    set->SetStop(EncodeDateTime(2027, 3, 2, 3, 4, 6, 0));
+    const auto r = LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv());
+    EXPECT_EQ(r.outcome, TBatchOutcome::Succeeded);
+    EXPECT_EQ(r.memoryLimit, 512);
+    EXPECT_EQ(Steps(), LoadSteps());
+    EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
+    Bytes terminal = sim::TTerminalMode::WakeFrame();
+    terminal.push_back('k');
+    terminal.push_back('\r');
+    EXPECT_EQ(device_->TerminalReceived(), terminal);
+    ASSERT_EQ(device_->LinesAtWake().size(), 1u);
+    EXPECT_EQ(device_->LinesAtWake()[0], (sim::TLineSettings{19200, 8, 'N', 1, false, false}));
+    EXPECT_TRUE(ports_->PortInUse().empty()) << "port released";
+    EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT").size(), ParFile(123456, iniVersion >= 8 ? 8 : 6).size());
+    auto uploaded = LoggerSet(loggerFolder_);
+    EXPECT_EQ(uploaded->DeviceDetails()->GetSerialNumber(), 123456);
+    EXPECT_EQ(uploaded->TempI(), 600);
+    EXPECT_DOUBLE_EQ(uploaded->Start(), set->Start());
+    if (iniVersion < 8) {
+      // Merged: the logger's block in its own version, changed only in
+      // fields the set holds (times, flags, sensors, intervals, alarm number)
+      // and the alarm levels the load raised to the 0.2 G minimum.
+      const Bytes merged = ReadBytes(loggerFolder_ + "/INIT.DAT");
+      ASSERT_EQ(merged.size(), originalIni_.size());
+      std::vector<size_t> changed;
+      for (size_t i = 0; i < merged.size(); ++i)
+        if (merged[i] != originalIni_[i]) changed.push_back(i);
+      for (size_t i : changed) {
+        const size_t payload = i - 6;
+        EXPECT_TRUE(payload < 26 || (payload >= 50 && payload < 114) || (payload >= 226 && payload < 232)) << "byte " << payload << " of the block changed";
+      }
+    }
+    TearDown();
+  }
+}
+
+TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
+  struct Case {
+    const char* name;
+    bool succeeds;
+    sim::TTerminalOptions terminal;
+    std::function<void(TParametersEx&)> change;
+    std::vector<int> answers;  // the question's
+    std::vector<std::string> texts;
+    bool uploaded;
+    std::vector<std::string> steps;
+  };
+  const std::vector<std::string> noUpload = {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030",
+                                             "GET PAR.DAT", "GET INIT.DAT", "disconnect"};
+  sim::TTerminalOptions silent;
+  silent.answerFromWake = 0;
+  sim::TTerminalOptions small;
+  small.memoryLimit = 64;
+  sim::TTerminalOptions late;
+  late.answerFromWake = 4;
+  const Case cases[] = {
+      {"silent logger, Abort", false, silent, {}, {mrAbort}, {"Load failed: Communication Error."}, false, {}},
+      {"limit 64", false, small, {}, {}, {"Load failed: Communication Error."}, false, {}},
+      {"a feature the logger lacks", false, {},
+       [](TParametersEx& p) { p.Features()->SetHasFeature(kFeatGSM, true); }, {},
+       {"Loading of parameters is aborted!!"}, false, noUpload},
+      // The block writers refuse 3276.8 degrees: the batch fails before any upload.
+      {"a block the writers refuse", false, {}, [](TParametersEx& p) { p.SetTempHigh(3276.8); }, {},
+       {"Error downloading parameters into Tavrilon Device. Aborting."}, false, noUpload},
+      {"answers the 4th wake after Proceed", true, late, {}, {mrOk}, {"Load completed successfully"}, true,
+       {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030", "GET PAR.DAT", "GET INIT.DAT", "SEND PAR.DAT",
+        "SEND INIT.DAT", "disconnect"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpLogger(8, c.terminal);
+    auto set = LoggerSet(loggerFolder_);
+    if (c.change) c.change(*set);
+    const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
+    TParamLoadEnv env = LoadEnv();
+    std::vector<int> answers = c.answers;
+    env.trmUi.askProceed = [&] {
+      const bool proceed = !answers.empty() && answers.front() == mrOk;
+      if (!answers.empty()) answers.erase(answers.begin());
+      return proceed;
+    };
+    const auto r = LoadParametersIntoDevice(*set, {}, env);
+    EXPECT_EQ(r.outcome == TBatchOutcome::Succeeded, c.succeeds);
+    const auto texts = dialogs->Texts();
+    for (const auto& t : c.texts) EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    EXPECT_EQ(Steps(), c.steps);
+    if (!c.uploaded) EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini) << "nothing uploaded";
+    EXPECT_TRUE(ports_->PortInUse().empty());
+    TearDown();
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon::test
+
+namespace tavrilon::test {
+namespace {
+
+// The link type and the tilt feature decide the terminal query and the
+// acceleration minimums: serial without tilt both (512 gives 0.2 G), Zigbee
+// and Bluetooth only the minimums (0.3 G), a tilt logger neither.
+TEST_F(ParamLoadRoad, LinkAndTiltDecideQueryAndMinimums) {
+  struct Case {
+    const char* name;
+    std::string link;
+    bool tilt;
+    bool queried;
+    double regLimit;
+  } cases[] = {
+      {"serial", "Serial Port", false, true, 0.2},
+      {"Zigbee", "Zigbee", false, false, 0.3},
+      {"Bluetooth", "Bluetooth", false, false, 0.3},
+      {"tilt logger", "Serial Port", true, false, 0.01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpLogger(8, {});
+    auto set = LoggerSet(loggerFolder_);
+    set->Features()->SetHasFeature(kFeatTILT, c.tilt);
+    set->SetAccRegLimitX(0.01);
+    TParamLoadEnv env = LoadEnv();
+    env.linkType = c.link;
+    const auto r = LoadParametersIntoDevice(*set, {}, env);
+    // A tilt logger's set does not fit this logger; the others load.
+    EXPECT_EQ(r.outcome == TBatchOutcome::Succeeded, !c.tilt);
+    const auto steps = Steps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "connect");
+    EXPECT_EQ(!device_->TerminalReceived().empty(), c.queried);
+    EXPECT_DOUBLE_EQ(set->AccRegLimitX(), c.regLimit);
+    EXPECT_TRUE(ports_->PortInUse().empty());
+    TearDown();
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon::test
