@@ -12,6 +12,7 @@
 #include "app/mydevices/my_devices_frm.h"
 #include "app/options/prop_frm.h"
 #include "app/params/param_frm_ex.h"
+#include "app/params/trm_con_dlg.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/program.h"
 #include "app/shell/start_frm.h"
@@ -78,6 +79,9 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   ASSERT_TRUE(filterDlg);
   EXPECT_LT(made.indexOf(program.MyDevicesFrm()), made.indexOf(program.ParamFrm()));
   EXPECT_LT(made.indexOf(program.ParamFrm()), made.indexOf(filterDlg));
+  ASSERT_TRUE(program.TrmConDlg());
+  EXPECT_LT(made.indexOf(filterDlg), made.indexOf(program.TrmConDlg()));
+  EXPECT_TRUE(program.ParamFrm()->OnLoad) << "\"&Load\" reaches the load into a logger";
   for (const char* name : {"ActionLoadParamTavriLon", "ViewParam", "NewParam", "EditParam"})
     EXPECT_TRUE(program.MainFrm()->Action(name)->isEnabled()) << name;
   EXPECT_TRUE(program.PropFrm()->OnEditTemplate);
@@ -99,6 +103,7 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   ASSERT_TRUE(reg->DeleteKey(profile, TProfile::kProfilesKey));
   program.Stop();
   EXPECT_FALSE(program.ParamFrm());
+  EXPECT_FALSE(program.TrmConDlg());
 
   ASSERT_TRUE(released);
   ASSERT_TRUE(propertiesAtRelease) << "the options dialog stored its place before the store was released";

@@ -414,15 +414,80 @@ TEST_F(ParamFrm, CloseQueryKeepsTheWindowOpenWhenTheSaveFails) {
 }
 
 TEST_F(ParamFrm, LoadWithoutLoaderSaysSo) {
+  dialogs_.reset();
   test::ScopedDialogs dialogs;
   dialogs->AnswerModal(mrOk);
   w_->LoadParametersAction->trigger();
-  EXPECT_EQ(dialogs->Texts(),
+  EXPECT_EQ(Messages(*dialogs),
             std::vector<std::string>{"No loader is available: parameters cannot be loaded into a device."});
-  int loads = 0;
-  w_->OnLoad = [&](TParamFrmEx&) { ++loads; };
-  w_->LoadParametersAction->trigger();
-  EXPECT_EQ(loads, 1);
+}
+
+TEST_F(ParamFrm, LoadPreparesTheSetAndStopsOnMissingApnOrAlarms) {
+  struct Case {
+    const char* what;
+    bool gsm;
+    bool apnChosen;
+    bool itemWithoutAlarms;
+    std::vector<std::string> messages;
+    bool loads;
+  } cases[] = {
+      {"no GSM: a scheduled item for this load only", false, false, false, {}, true},
+      {"GSM without an access point", true, false, false, {" - Missing APN"}, false},
+      {"GSM with an access point", true, true, false, {}, true},
+      {"a period without alarms (editable: the new alarm number asks to save)",
+       true,
+       true,
+       true,
+       {"Save changes before loading parameters into Tavrilon device?",
+        "Warning! Scheduled alarm period contains no alarms!"},
+       false},
+  };
+  for (const auto& c : cases) {
+    dialogs_.reset();
+    test::ScopedDialogs dialogs;
+    TParametersEx9& p = w_->Params();
+    p.SetDeviceDetails(Logger(test::kAllLoggerFeatures, 10));
+    p.SetStartMode(params::smButton);
+    p.SetStopMode(params::smStopAfterDuration);
+    p.SetStop(30);
+    p.SetTemp(true);
+    p.SetGSMEnabled(c.gsm);
+    p.SetGSMAlarms(c.gsm ? TFeatures{TFeature::dfTemp} : TFeatures{});
+    p.SetGSMNumber("old.example:1");
+    w_->Frame().PropagateParams();
+    w_->Frame().EmptyGGV();
+    if (c.itemWithoutAlarms) w_->Frame().GSMAddEmpty(false);
+    w_->Frame().cbGSMEnabled->setChecked(c.gsm);
+    w_->Frame().cbAPN->clear();
+    w_->Frame().cbAPN->addItem("Own=m2m.example", "m2m.example");
+    w_->Frame().cbAPN->setCurrentIndex(c.apnChosen ? 0 : -1);
+    // Read only: no offer to save; the GSM box then is disabled, which skips
+    // the check of periods without alarms.
+    w_->SetIsReadOnly(!c.itemWithoutAlarms);
+    if (c.itemWithoutAlarms) {
+      w_->Frame().cbGSMEnabled->setEnabled(true);
+      dialogs->AnswerModal(mrNo);
+    }
+    int loads = 0, itemsDuringLoad = -1;
+    std::string number;
+    TLoadSwitches boxes;
+    w_->OnLoad = [&](TParamFrmEx& w, const TLoadSwitches& b) {
+      ++loads;
+      itemsDuringLoad = w.Params().GGVs().Count();
+      number = w.Params().GSMNumber();
+      boxes = b;
+    };
+    w_->LoadParametersAction->trigger();
+    EXPECT_EQ(Messages(*dialogs), c.messages) << c.what;
+    EXPECT_EQ(loads, c.loads ? 1 : 0) << c.what;
+    EXPECT_EQ(p.GSMNumber(), DefaultAlarmServer()) << c.what;
+    if (!c.loads) continue;
+    EXPECT_EQ(number, DefaultAlarmServer());
+    EXPECT_EQ(itemsDuringLoad, 1) << c.what;
+    EXPECT_EQ(p.GGVs().Count(), 0) << c.what << ": the temporary item is gone";
+    EXPECT_EQ(boxes.gsm, c.gsm) << c.what;
+    if (c.apnChosen) EXPECT_EQ(p.DeviceDetails()->GetDetail(kDetAPN), "m2m.example");
+  }
 }
 
 TEST_F(ParamFrm, LanguageChangeRetranslates) {

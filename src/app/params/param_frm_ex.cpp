@@ -530,14 +530,59 @@ bool TParamFrmEx::SaveClicked() {
   }
 }
 
+TLoadSwitches TParamFrmEx::LoadSwitches() const {
+  // Ticked counts, also in read-only mode where the boxes are disabled.
+  const auto on = [](const QCheckBox* box) { return box->isChecked(); };
+  return {on(frame_->cbGSMEnabled), on(frame_->cbGPSEnabled), on(frame_->cbTempEnabled), on(frame_->cbRhEnabled),
+          on(frame_->cbAngleEnabled)};
+}
+
 void TParamFrmEx::LoadClicked() {
   frame_->CommitFocus();
-  if (OnLoad) {
-    OnLoad(*this);
+  if (!OnLoad) {
+    UserInteraction()->MessageDlg(TrS("No loader is available: parameters cannot be loaded into a device."),
+                                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
     return;
   }
-  UserInteraction()->MessageDlg(TrS("No loader is available: parameters cannot be loaded into a device."),
-                                TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
+  TParametersEx9& p = Params();
+  p.SetGSMNumber(DefaultAlarmServer());
+  if (frame_->cbGSMEnabled->isChecked()) {
+    const int apn = frame_->cbAPN->currentIndex();
+    if (apn < 0) {
+      UserInteraction()->MessageDlg(TrS(" - Missing APN"), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0);
+      return;
+    }
+    if (const auto& d = p.DeviceDetails()) d->SetDetail(kDetAPN, frame_->cbAPN->itemData(apn).toString().toStdString());
+  }
+  const TLoadSwitches boxes = LoadSwitches();
+  if (!CheckBeforeLoad(p, boxes, Now())) return;
+  TSaveBeforeLoad how;
+  how.readOnly = readOnly_;
+  how.chooseFile = [this]() -> std::optional<std::string> {
+    if (!SaveDlg.Execute()) return std::nullopt;
+    return SaveDlg.fileName;
+  };
+  how.save = [this](const std::string& fileName) { SaveToFile(fileName); };
+  if (!SaveBeforeLoad(p, how)) return;
+  // A set without scheduled items gets one for this load only.
+  const bool added = p.GGVs().Count() == 0;
+  if (added) frame_->GSMAdd(false);
+  const auto removeAdded = qScopeGuard([this, added] {
+    if (added) frame_->EmptyGGV();
+  });
+  if (!added && frame_->cbGSMEnabled->isEnabled() && frame_->cbGSMEnabled->isChecked()) {
+    bool anyAlarm = false;
+    for (int i = 0; i < p.GGVs().Count(); ++i) {
+      const TGGVItem* item = p.GGVs().Item(i);
+      if (!item->NoAlarms() || item->FlightMode()) anyAlarm = true;
+    }
+    if (!anyAlarm) {
+      UserInteraction()->MessageDlg(TrS("Warning! Scheduled alarm period contains no alarms!"),
+                                    TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0);
+      return;
+    }
+  }
+  OnLoad(*this, boxes);
 }
 
 bool TParamFrmEx::FormCloseQuery() {

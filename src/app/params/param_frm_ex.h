@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/params/param_frame_ex.h"
+#include "app/params/param_load_checks.h"
 #include "app/params/param_frm_logic.h"
 #include "app/shell/file_dialog_state.h"
 
@@ -98,8 +99,10 @@ class TParamFrmEx : public QDialog {
   bool EditsTemplate() const { return static_cast<bool>(storeTemplate_); }
   TDateTime DeviceTime = 0;
 
-  // "&Load": the load into a logger, plugged in by the program.
-  std::function<void(TParamFrmEx&)> OnLoad;
+  // The load into a logger once the window has checked and prepared the set
+  // (marks the port, queries the logger, runs the batch), plugged in by the
+  // program; `boxes` are the frame's "Enabled" boxes.
+  std::function<void(TParamFrmEx&, const TLoadSwitches& boxes)> OnLoad;
   // The save dialog ("Save Parameter File").
   TFileDialogState SaveDlg;
 
@@ -125,7 +128,10 @@ class TParamFrmEx : public QDialog {
   void DeviceDetailsClicked();
   // "&Save"; false when nothing was saved.
   bool SaveClicked();
+  // "&Load" (LoadParametersAction): alarm number, APN, checks, the offer to
+  // save and a scheduled item for this load only, then OnLoad.
   void LoadClicked();
+  TLoadSwitches LoadSwitches() const;
   // Whether the window may close (asks to save a modified set).
   bool FormCloseQuery();
   void RetranslateUi();

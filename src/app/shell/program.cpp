@@ -9,6 +9,8 @@
 #include "app/data/tq_data_frm.h"
 #include "app/options/prop_frm.h"
 #include "app/params/param_frm_ex.h"
+#include "app/params/param_load.h"
+#include "app/params/trm_con_dlg.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
 #include "app/shell/program_state.h"
@@ -104,6 +106,19 @@ void TProgram::CreateLongLivedWindows() {
   };
   CreateParamFrm();
   filterDlg_ = new TdlgFilterSettings(mainFrm_.get());
+  trmConDlg_ = std::make_unique<TTrmConDlg>(mainFrm_.get());
+  // "&Load" of the parameter window: the load into the selected logger.
+  paramFrm_->OnLoad = [this](TParamFrmEx& w, const TLoadSwitches& boxes) {
+    TParamLoadEnv env;
+    env.device = mainFrm_->DeviceEnv();
+    env.linkType = comm_->LinkType();
+    env.portName = comm_->SelectedPortName();
+    env.trmUi = trmConDlg_->Ui();
+    env.minAccRegLimit2 = StoredMinAccRegLimit2();
+    const TParamLoadResult r =
+        LoadParametersIntoDevice(w.Params(), boxes, env, w.LoadParametersAction->text().toStdString());
+    if (r.deviceTime != 0) w.DeviceTime = r.deviceTime;
+  };
   // Data windows, unless another factory (a test's) is in place.
   if (!DataWindowFactory()) {
     ownDataWindows_ = true;
@@ -201,6 +216,7 @@ void TProgram::Stop() {
   }
   if (propFrm_) propFrm_->OnEditTemplate = nullptr;
   if (paramFrm_) paramFrm_->OnLoad = nullptr;
+  trmConDlg_.reset();
   paramFrm_.reset();
   myDevicesFrm_.reset();
   detailsFrm_.reset();
