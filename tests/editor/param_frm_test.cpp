@@ -490,6 +490,45 @@ TEST_F(ParamFrm, LoadPreparesTheSetAndStopsOnMissingApnOrAlarms) {
   }
 }
 
+TEST(ParamFrmDetails, DetailsDialogStoresChangedBatteriesOnly) {
+  test::ScopedDialogs dialogs;
+  struct Case {
+    const char* what;
+    int result;
+    bool readOnly;
+    std::string newMainBattery;
+    int stored;
+  } cases[] = {
+      {"battery changed", QDialog::Accepted, false, "Li-ion 3S", 1},
+      {"nothing changed", QDialog::Accepted, false, "Li-SOCl2 C", 0},
+      {"cancelled", QDialog::Rejected, false, "Li-ion 3S", 0},
+      {"read only", QDialog::Accepted, true, "Li-ion 3S", 0},
+  };
+  for (const auto& c : cases) {
+    int stored = 0;
+    TParamFrmServices s;
+    s.editDeviceDetails = [&](ITRDeviceDetails& d) {
+      d.SetDetail(kDetMB, c.newMainBattery);
+      return c.result;
+    };
+    s.updateMyDevices = [](ITRDeviceDetails&) { return true; };
+    s.storeDeviceDetails = [&](ITRDeviceDetails&) { ++stored; };
+    TParamFrmEx w(nullptr, std::move(s));
+    w.Params().SetDeviceDetails(BatteryLogger("1000", ""));
+    w.Frame().ProdNo = "TQ52-G";
+    w.Frame().MainBatt = "Li-SOCl2 C";
+    w.Frame().SecBatt = "Li-ion 2S";
+    w.Params().ClearModified();
+    w.SetIsReadOnly(c.readOnly);
+    w.DeviceDetailsClicked();
+    EXPECT_EQ(stored, c.stored) << c.what;
+    const bool taken = c.result == QDialog::Accepted && !c.readOnly;
+    EXPECT_EQ(w.Params().IsModified(), taken) << c.what << ": My Devices reported a change";
+    if (taken) EXPECT_EQ(w.Frame().MainBatt, c.newMainBattery) << c.what;
+    EXPECT_TRUE(w.Frame().ShowTabMsg) << c.what;
+  }
+}
+
 TEST_F(ParamFrm, LanguageChangeRetranslates) {
   w_->btnSave->setText("x");
   QEvent change(QEvent::LanguageChange);
