@@ -486,7 +486,9 @@ TEST_F(ParamFrm, LoadPreparesTheSetAndStopsOnMissingApnOrAlarms) {
     EXPECT_EQ(itemsDuringLoad, 1) << c.what;
     EXPECT_EQ(p.GGVs().Count(), 0) << c.what << ": the temporary item is gone";
     EXPECT_EQ(boxes.gsm, c.gsm) << c.what;
-    if (c.apnChosen) EXPECT_EQ(p.DeviceDetails()->GetDetail(kDetAPN), "m2m.example");
+    if (c.apnChosen) {
+      EXPECT_EQ(p.DeviceDetails()->GetDetail(kDetAPN), "m2m.example");
+    }
   }
 }
 
@@ -524,7 +526,9 @@ TEST(ParamFrmDetails, DetailsDialogStoresChangedBatteriesOnly) {
     EXPECT_EQ(stored, c.stored) << c.what;
     const bool taken = c.result == QDialog::Accepted && !c.readOnly;
     EXPECT_EQ(w.Params().IsModified(), taken) << c.what << ": My Devices reported a change";
-    if (taken) EXPECT_EQ(w.Frame().MainBatt, c.newMainBattery) << c.what;
+    if (taken) {
+      EXPECT_EQ(w.Frame().MainBatt, c.newMainBattery) << c.what;
+    }
     EXPECT_TRUE(w.Frame().ShowTabMsg) << c.what;
   }
 }

@@ -101,19 +101,23 @@ TParamFileKind ParamFileKindOf(const std::string& fileName, const ITRDeviceFeatu
   return iniv >= 8 ? TParamFileKind::pfBlocks : TParamFileKind::pfMerged;
 }
 
+void SaveCompiledBlocks(TParametersEx& p, const std::string& parFile, const std::string& iniFile) {
+  const TRDeviceFeaturesPtr features = p.Features();
+  const int32_t arf = MaxGToArf(features ? features->GetFeatureAsFloat("MaxG") : 0);
+  const std::shared_ptr<TDataSet> data = p.Data();
+  SaveData(parFile, arf, data, "PAR");
+  SaveData(iniFile, arf, data, "INI,GGV");
+}
+
 void SaveParamsToFile(TParametersEx& p, const std::string& fileName) {
   const TRDeviceFeaturesPtr features = p.Features();
   switch (ParamFileKindOf(fileName, features.get())) {
     case TParamFileKind::pfStream:
       p.SaveToFile(fileName);
       return;
-    case TParamFileKind::pfBlocks: {
-      const int32_t arf = MaxGToArf(features->GetFeatureAsFloat("MaxG"));
-      const std::shared_ptr<TDataSet> data = p.Data();
-      SaveData(ChangeExt(fileName, ".PAR"), arf, data, "PAR");
-      SaveData(fileName, arf, data, "INI,GGV");
+    case TParamFileKind::pfBlocks:
+      SaveCompiledBlocks(p, ChangeExt(fileName, ".PAR"), fileName);
       break;
-    }
     case TParamFileKind::pfMerged: {
       std::unique_ptr<TTRDeviceParams> blocks = p.Parameters();
       blocks->Apply(features ? features->GetFeatureAsInteger("INIv") : 0,

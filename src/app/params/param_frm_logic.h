@@ -55,6 +55,11 @@ enum class TParamFileKind { pfStream, pfBlocks, pfMerged };
 // name gets the parameter stream.
 TParamFileKind ParamFileKindOf(const std::string& fileName, const ITRDeviceFeatures* features);
 
+// The set's blocks as the block writers make them for loggers with init
+// block version 8 or more: "PAR" into `parFile`, "INI" and "GGV" into
+// `iniFile`, at the resolution of the set's maximum G.
+void SaveCompiledBlocks(TParametersEx& params, const std::string& parFile, const std::string& iniFile);
+
 // Writes the set by its file kind; for ".INI" the parameter block goes to the
 // same base name with ".PAR".
 void SaveParamsToFile(TParametersEx& params, const std::string& fileName);
