@@ -255,6 +255,8 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   bool IsModified() const { return fIsModified; }
   // True marks the model modified (and signals it once); false does nothing.
   void SetIsModified(bool v);
+  // Clears the modified flag and signals the change (the set was saved).
+  void ClearModified();
 
   // ---- operations ----
   // Copies this model into `dest` (any version) through its setters.
@@ -339,8 +341,6 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   virtual std::function<void(QObject&)> ReadDeviceDetails(TVEReader& reader) const;
   virtual void WriteDeviceDetails(TVEWriter& writer) const;
   virtual bool HasDeviceDetails() const { return false; }
-  // Clears the modified flag and signals the change.
-  void ClearModified();
   // Makes `details` the model's without the setter's other work (a copy of a
   // device found in the register, so the register's own stays as it is).
   void ReplaceDetailsForConversion(TRDeviceDetailsPtr details);

@@ -82,8 +82,11 @@ TEST_F(ShellMainFrm, MenusFollowTheActionTableAndLaterCommandsStandDisabled) {
                          "E&xit"}));
   EXPECT_EQ(frm_->Action("ActionOpenFile")->shortcut(), QKeySequence("Ctrl+O"));
   EXPECT_EQ(frm_->Action("ActionOpenFile")->statusTip(), "Open a saved registration");
-  for (const char* later : {"ActionLoadParamTavriLon", "ViewParam", "CallAction"})
+  for (const char* later : {"CallAction"})
     EXPECT_FALSE(frm_->Action(later)->isEnabled()) << later;
+  // The parameter commands wait for the parameter window to be plugged in.
+  for (const char* name : {"ActionLoadParamTavriLon", "ViewParam", "NewParam", "EditParam"})
+    EXPECT_FALSE(frm_->Action(name)->isEnabled()) << name;
   EXPECT_FALSE(frm_->Action("ActionFileSave")->isEnabled()) << "no data window is active";
   EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
   EXPECT_FALSE(frm_->Menu("ReportsMenu")->menuAction()->isVisible());
@@ -505,18 +508,10 @@ TEST_F(ShellMainFrm, LoadParametersTileAsksForSavedOrNewFile) {
   newParam->setEnabled(true);
   QObject::connect(editParam, &QAction::triggered, [&] { ++edit; });
   QObject::connect(newParam, &QAction::triggered, [&] { ++created; });
-  frm_->UpdateActions();
+  frm_->StartPage().SetTileEnabled(stLoadParameters, true);
   ASSERT_TRUE(frm_->StartPage().TileEnabled(stLoadParameters));
   for (bool saved : {true, false}) {
-    QTimer::singleShot(0, [saved] {
-      auto* dlg = QApplication::activeModalWidget();
-      ASSERT_TRUE(dlg);
-      QWidget* target = dlg->findChild<QWidget*>(saved ? "btnEditLbl" : "btnCreate");
-      ASSERT_TRUE(target);
-      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)),
-                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(target, &release);
-    });
+    test::ChooseParameterStartWhenShown(saved);
     frm_->StartPage().OnTile(stLoadParameters);
   }
   EXPECT_EQ(edit, 1);

@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/mydevices/my_devices_frm.h"
 #include "app/options/prop_frm.h"
+#include "app/params/param_frm_ex.h"
+#include "app/params/trm_con_dlg.h"
 #include "app/shell/actions_module.h"
 #include "app/legend/legend_frm.h"
 #include "app/shell/pictures.h"
@@ -21,6 +24,7 @@
 #include "foundation/settings_registry.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
+#include "views/dialogs/dlg_filter_settings.h"
 #include "views/recent_files.h"
 
 namespace tavrilon {
@@ -75,6 +79,21 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   EXPECT_FALSE(program.MainFrm()->Action("ActionPrint")->isEnabled());
   EXPECT_TRUE(program.MainFrm()->Action("ActionProjRpt")->isEnabled());
   EXPECT_TRUE(program.MainFrm()->OnFindDeviceDetails) << "My Devices' look-up";
+  // The parameter window: made after My Devices and before the filter
+  // dialog, serving the parameter commands and the options' template button.
+  ASSERT_TRUE(program.ParamFrm());
+  const QObjectList made = program.MainFrm()->children();
+  const auto* filterDlg = program.MainFrm()->findChild<TdlgFilterSettings*>();
+  ASSERT_TRUE(filterDlg);
+  EXPECT_LT(made.indexOf(program.MyDevicesFrm()), made.indexOf(program.ParamFrm()));
+  EXPECT_LT(made.indexOf(program.ParamFrm()), made.indexOf(filterDlg));
+  ASSERT_TRUE(program.TrmConDlg());
+  EXPECT_LT(made.indexOf(filterDlg), made.indexOf(program.TrmConDlg()));
+  EXPECT_TRUE(program.ParamFrm()->OnLoad) << "\"&Load\" reaches the load into a logger";
+  for (const char* name : {"ActionLoadParamTavriLon", "ViewParam", "NewParam", "EditParam"})
+    EXPECT_TRUE(program.MainFrm()->Action(name)->isEnabled()) << name;
+  EXPECT_TRUE(program.PropFrm()->OnEditTemplate);
+  EXPECT_TRUE(program.MainFrm()->OnLoadParameters && program.MainFrm()->OnViewParameters);
   EXPECT_TRUE(program.StartFrm()->isHidden());
   // The program's own icon, not the toolkit's, on every window that has none.
   EXPECT_FALSE(QApplication::windowIcon().isNull());
@@ -100,6 +119,8 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   EXPECT_NE(std::find(profiles.begin(), profiles.end(), profile), profiles.end());
   ASSERT_TRUE(reg->DeleteKey(profile, TProfile::kProfilesKey));
   program.Stop();
+  EXPECT_FALSE(program.ParamFrm());
+  EXPECT_FALSE(program.TrmConDlg());
 
   ASSERT_TRUE(released);
   ASSERT_TRUE(propertiesAtRelease) << "the options dialog stored its place before the store was released";

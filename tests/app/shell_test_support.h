@@ -2,10 +2,15 @@
 // main window over a port list that sees no ports.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QList>
+#include <QMouseEvent>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -104,6 +109,20 @@ class ScopedFakeDataWindows {
   }
   ~ScopedFakeDataWindows() { SetDataWindowFactory(nullptr); }
 };
+
+// Answers the start page's parameter choice once it shows: a mouse release
+// on "btnEditLbl" (a saved file) or "btnCreate" (a new one).
+inline void ChooseParameterStartWhenShown(bool saved) {
+  QTimer::singleShot(0, [saved] {
+    auto* dlg = QApplication::activeModalWidget();
+    ASSERT_TRUE(dlg);
+    QWidget* target = dlg->findChild<QWidget*>(saved ? "btnEditLbl" : "btnCreate");
+    ASSERT_TRUE(target);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+  });
+}
 
 // Port-list options over an empty fake sysfs tree: no ports, nothing probed.
 inline TCommSettingsOptions NoPorts() {

@@ -355,7 +355,7 @@ void TParamFrameEx::LoadAPNList() {
   cbAPN->clear();
   try {
     TVEIniFile ini(SettingsIniPath());
-    for (const TApnEntry& e : ReadApnList(ini)) cbAPN->addItem(QString::fromStdString(e.name + "=" + e.apn));
+    for (const TApnEntry& e : ReadApnList(ini)) cbAPN->addItem(QString::fromStdString(e.name + "=" + e.apn), QString::fromStdString(e.apn));
   } catch (const std::exception& e) {
     Info(e.what());
   }

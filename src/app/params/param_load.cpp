@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/params/param_frm_logic.h"
 #include "app/params/trm_serial_port.h"
 #include "comm/comm_exceptions.h"
 #include "comm/utils/tq52_utils.h"
@@ -104,10 +105,7 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
   }
   if (logger->GetFeatureAsInteger(kFeatINIv) >= 8) {
     try {
-      const int32_t arf = MaxGToArf(wanted->GetFeatureAsFloat(kFeatMaxG));
-      auto data = loadSet.Data();
-      SaveData(parFile, arf, data, "PAR");
-      SaveData(iniFile, arf, data, "INI,GGV");
+      SaveCompiledBlocks(loadSet, parFile, iniFile);
     } catch (const std::exception& e) {
       const std::string text = Tr("Error downloading parameters into Tavrilon Device. Aborting.");
       UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);

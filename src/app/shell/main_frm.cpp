@@ -297,6 +297,10 @@ void TMainFrm::CreateActions() {
   on("ShowCommProgress", &TMainFrm::ShowCommProgressExecute);
   on("InitComm", &TMainFrm::InitCommExecute);
   connect(Action("ViewStatus"), &QAction::triggered, this, [this] { ViewStatusExecute(Action("ViewStatus")); });
+  on("NewParam", &TMainFrm::NewParamExecute);
+  on("EditParam", &TMainFrm::EditParamExecute);
+  on("ActionLoadParamTavriLon", &TMainFrm::LoadParamExecute);
+  connect(Action("ViewParam"), &QAction::triggered, this, [this] { ViewParamExecute(Action("ViewParam")); });
   connect(Action("ActionExit"), &QAction::triggered, this, &QWidget::close);
   connect(Action("ActionPrint"), &QAction::triggered, this, [this] { PrintExecute(false); });
   connect(Action("ActionProjRpt"), &QAction::triggered, this, [this] { PrintExecute(true); });
@@ -487,6 +491,9 @@ void TMainFrm::UpdateActions() {
   Action("ActionPrint")->setEnabled(active && printer);
   Action("ActionProjRpt")->setEnabled(true);
   Action("MyDevicesAction")->setEnabled(static_cast<bool>(OnMyDevices));
+  // The parameter commands work through the parameter window.
+  for (const char* name : {"ActionLoadParamTavriLon", "ViewParam", "NewParam", "EditParam"})
+    Action(name)->setEnabled(paramHost_.window != nullptr);
   Action("ActionOpenFile")->setEnabled(true);
   startPage_->SetTileEnabled(stLoadParameters, Action("EditParam")->isEnabled() && Action("NewParam")->isEnabled());
   startPage_->SetTileEnabled(stReadData, Action("ActionReadTavriLon")->isEnabled());
@@ -610,11 +617,15 @@ void TMainFrm::OpenFileByExt(QObject* sender, const std::string& fileName) {
         return;
       }
       break;
+    case TOpenKind::okParameters:
+      if (paramHost_.window) {
+        ViewParamExecute(sender);
+        return;
+      }
+      break;
     case TOpenKind::okStatus:
       ViewStatusExecute(sender);
       return;
-    // The parameter viewer comes with its window.
-    case TOpenKind::okParameters:
     case TOpenKind::okUnknown:
       break;
   }

@@ -4,6 +4,7 @@
 // interface selector and a path text.
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
@@ -43,10 +44,21 @@ class TCommSettings;
 class TCommSettingsModule;
 class TDataWindow;
 class TfrmCfgBlueTooth;
+class TParamFrmEx;
 class TStartPage;
 class TStateIndicator;
 class TTRDataDB;
 class TTRRecentFiles;
+
+// The parameter window and the options' parameter template, for the
+// parameter commands.
+struct TParamCommandsHost {
+  TParamFrmEx* window = nullptr;
+  // The options' parameter stream (the current profile's template).
+  std::function<QByteArray()> templateStream;
+  // The options' template recording (legacy device blocks).
+  std::function<TTRDataDB*()> templateDb;
+};
 
 struct TMainFrmOptions {
   // The per-user configuration folder; GetConfigFolder() when empty.
@@ -126,6 +138,10 @@ class TMainFrm : public QMainWindow {
   std::function<void(const std::string& iniFile)> OnLoadParameters;
   std::function<void()> OnViewParameters;
 
+  // Plugs in the parameter window: the parameter commands and the device
+  // parameter view come to work (an empty host takes them out again).
+  void SetParamCommands(TParamCommandsHost host);
+
   QAction* Action(const std::string& name) const;
   QMenu* Menu(const std::string& name) const;
   QToolBar& ActionToolBar() const { return *toolbar_; }
@@ -167,6 +183,11 @@ class TMainFrm : public QMainWindow {
   // The "Load Parameters" tile: a saved file (Edit parameters) or a new one.
   void ChooseParameterStart();
   void ActionShowCommInterfacesExecute();
+  // ---- parameter commands (main_frm_params.cpp); `sender` as OpenFileByExt has it
+  void ViewParamExecute(QObject* sender);
+  void NewParamExecute();
+  void EditParamExecute();
+  void LoadParamExecute();
   void ShowCommProgressExecute();
   void InitCommExecute();
   void UpdateActions();
@@ -251,6 +272,9 @@ class TMainFrm : public QMainWindow {
   TAlwaysReadData alwaysRead_;
   TLowLevelFormat lowLevelFormat_;
   std::string fTRFileName_;
+  TParamCommandsHost paramHost_;
+  // The active data window unless it is minimized.
+  TDataWindow* ShownDataWindow() const;
   int fLangId_ = 1033;
   int shownLanguage_ = -1;
   bool closing_ = false;

@@ -14,6 +14,9 @@
 #include "app/legend/legend_frm.h"
 #include "app/status/status_frm.h"
 #include "app/options/prop_frm.h"
+#include "app/params/param_frm_ex.h"
+#include "app/params/param_load.h"
+#include "app/params/trm_con_dlg.h"
 #include "app/shell/actions_module.h"
 #include "app/shell/command_line.h"
 #include "app/shell/pictures.h"
@@ -119,7 +122,21 @@ void TProgram::CreateLongLivedWindows() {
   mainFrm_->OnFindDeviceDetails = [this](int32_t serialNumber) {
     if (myDevicesFrm_) myDevicesFrm_->Register().FindDeviceDetails(serialNumber, true, false);
   };
+  CreateParamFrm();
   filterDlg_ = new TdlgFilterSettings(mainFrm_.get());
+  trmConDlg_ = std::make_unique<TTrmConDlg>(mainFrm_.get());
+  // "&Load" of the parameter window: the load into the selected logger.
+  paramFrm_->OnLoad = [this](TParamFrmEx& w, const TLoadSwitches& boxes) {
+    TParamLoadEnv env;
+    env.device = mainFrm_->DeviceEnv();
+    env.linkType = comm_->LinkType();
+    env.portName = comm_->SelectedPortName();
+    env.trmUi = trmConDlg_->Ui();
+    env.minAccRegLimit2 = StoredMinAccRegLimit2();
+    const TParamLoadResult r =
+        LoadParametersIntoDevice(w.Params(), boxes, env, w.LoadParametersAction->text().toStdString());
+    if (r.deviceTime != 0) w.DeviceTime = r.deviceTime;
+  };
   // Data windows, unless another factory (a test's) is in place.
   if (!DataWindowFactory()) {
     ownDataWindows_ = true;
@@ -145,6 +162,31 @@ void TProgram::CreateLongLivedWindows() {
     });
   }
   mainFrm_->UpdateActions();
+}
+
+void TProgram::CreateParamFrm() {
+  TParamFrmServices services;
+  services.selectDevice = [this](int32_t serial) -> TRDeviceDetailsPtr {
+    if (myDevicesFrm_->SelectModal(serial) != QDialog::Accepted) return {};
+    return myDevicesFrm_->CurrentDeviceDetails();
+  };
+  services.editDeviceDetails = [this](ITRDeviceDetails& d) { return detailsFrm_->EditDeviceDetails(d); };
+  services.updateDeviceDetails = [this](ITRDeviceDetails& d) {
+    return myDevicesFrm_->Register().UpdateDeviceDetails(d, true);
+  };
+  services.updateMyDevices = [this](ITRDeviceDetails& d) { return myDevicesFrm_->Register().UpdateMyDevices(d, true); };
+  services.storeDeviceDetails = [this](ITRDeviceDetails& d) { myDevicesFrm_->Register().StoreDeviceDetails(d); };
+  services.minAccRegLimit = [this](uint32_t maxG) { return propFrm_->GetMinAccRegLimit(maxG); };
+  paramFrm_ = std::make_unique<TParamFrmEx>(mainFrm_.get(), std::move(services));
+  propFrm_->OnEditTemplate = [this] {
+    paramFrm_->EditTemplate(propFrm_->ParamStream(), propFrm_->Db(), CurrentProfile ? CurrentProfile->Name() : "",
+                            [this](const QByteArray& bytes) { propFrm_->SetParamStream(bytes); });
+  };
+  TParamCommandsHost host;
+  host.window = paramFrm_.get();
+  host.templateStream = [this] { return propFrm_->ParamStream(); };
+  host.templateDb = [this] { return &propFrm_->Db(); };
+  mainFrm_->SetParamCommands(std::move(host));
 }
 
 void TProgram::RestorePropertiesPosition() {
@@ -204,7 +246,12 @@ void TProgram::Stop() {
     mainFrm_->OnFindDeviceDetails = nullptr;
     mainFrm_->OnLegend = nullptr;
     mainFrm_->OnAbout = nullptr;
+    mainFrm_->SetParamCommands({});
   }
+  if (propFrm_) propFrm_->OnEditTemplate = nullptr;
+  if (paramFrm_) paramFrm_->OnLoad = nullptr;
+  trmConDlg_.reset();
+  paramFrm_.reset();
   legendFrm_.reset();
   myDevicesFrm_.reset();
   detailsFrm_.reset();

@@ -18,6 +18,8 @@ class TActionsModule;
 class TDeviceDetailsFrmEx;
 class TfrmStart;
 class TMyDevicesFrm;
+class TParamFrmEx;
+class TTrmConDlg;
 class TPropFrm;
 class TdlgFilterSettings;
 class TLegendFrm;
@@ -56,9 +58,12 @@ class TProgram {
   TDeviceDetailsFrmEx* DeviceDetailsFrm() const { return detailsFrm_.get(); }
   TMyDevicesFrm* MyDevicesFrm() const { return myDevicesFrm_.get(); }
   TLegendFrm* LegendFrm() const { return legendFrm_.get(); }
+  TParamFrmEx* ParamFrm() const { return paramFrm_.get(); }
+  TTrmConDlg* TrmConDlg() const { return trmConDlg_.get(); }
 
  private:
   void CreateLongLivedWindows();
+  void CreateParamFrm();
   void RestorePropertiesPosition();
   void ApplyCommandLine(const std::vector<std::string>& args);
 
@@ -74,6 +79,9 @@ class TProgram {
   std::unique_ptr<TPropFrm> propFrm_;
   std::unique_ptr<TDeviceDetailsFrmEx> detailsFrm_;
   std::unique_ptr<TMyDevicesFrm> myDevicesFrm_;
+  std::unique_ptr<TParamFrmEx> paramFrm_;
+  // The direct terminal link's progress and question.
+  std::unique_ptr<TTrmConDlg> trmConDlg_;
   // The parameter classes were registered by this program (and are unregistered at its end).
   bool registeredParamClasses_ = false;
   // The filter dialog of the data windows, made once (owned by the main window).
