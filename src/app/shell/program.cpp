@@ -23,6 +23,7 @@
 #include "foundation/thread.h"
 #include "params/params_classes.h"
 #include "views/dialogs/dlg_filter_settings.h"
+#include "views/web/tr_web_server_module.h"
 
 namespace tavrilon {
 
@@ -50,6 +51,8 @@ void TProgram::Start(const std::vector<std::string>& args) {
     registeredParamClasses_ = true;
   }
   actions_ = std::make_unique<TActionsModule>();
+  // Off until a data window exports to the browser.
+  webServer_ = std::make_unique<TTRWebServerModule>();
   comm_ = std::make_unique<TCommSettingsModule>(options_.comm);
   if (options_.watchDevices) comm_->WatchDevices();
   mainFrm_ = std::make_unique<TMainFrm>(*actions_, comm_.get(), options_.mainFrm);
@@ -177,6 +180,7 @@ void TProgram::Stop() {
   propFrm_.reset();
   mainFrm_.reset();
   comm_.reset();
+  webServer_.reset();
   actions_.reset();
   CurrentProfile.reset();
   if (registeredParamClasses_) UnregisterParameterClasses();
