@@ -1,6 +1,8 @@
 #include "app/data/tq_data_frm.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QDialog>
@@ -100,6 +102,7 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
   setPalette(pal);
   resize(1152, 468);
   ExecDialog = [](QDialog& d) { return d.exec(); };
+  OpenBrowser = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
 
   graph_ = std::make_unique<TTRDataGraph>();
   graph_->SetScaleWidth(40);
@@ -153,6 +156,7 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
 
 TTqDataFrm::~TTqDataFrm() {
   loader_.reset();  // cancels a running load and waits for its worker
+  WithdrawBrowserExport();
   delete score_;
   score_ = nullptr;
   graph_->SetValuesWindow(nullptr);
@@ -221,6 +225,7 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
 void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const TLoadPrep> prep,
                             const std::string& fileName, std::function<void(bool)> finish) {
   try {
+    WithdrawBrowserExport();  // the documents of the recording shown before
     db_ = std::move(db);
     if (db_->Count() == 0) {
       UserInteraction()->MessageDlg(TrS("File contains no data!"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},

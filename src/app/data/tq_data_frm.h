@@ -18,6 +18,7 @@
 #include "app/data/data_frm_options.h"
 #include "app/shell/data_window.h"
 #include "foundation/display_enums.h"
+#include "views/web/tr_web_server_module.h"
 
 class QActionGroup;
 class QComboBox;
@@ -52,6 +53,8 @@ struct TDataFrmHost {
   std::function<TdlgFilterSettings*()> filterDialog;
   // Shows or hides the start page's buttons.
   std::function<void(bool)> showStartButtons;
+  // The program's local web server (none: no browser export).
+  std::function<TTRWebServerModule*()> webServer;
   bool debugMode = false;
 };
 
@@ -110,6 +113,14 @@ class TTqDataFrm : public TDataWindow {
 
   // Runs the window's dialogs modally (tests answer them here).
   std::function<int(QDialog&)> ExecDialog;
+  // Opens an address in the user's browser; false when it could not.
+  std::function<bool(const QString& url)> OpenBrowser;
+
+  // Serves the recording to the browser (registered once per window) and
+  // opens its page; false after a reported failure.
+  bool ExportToBrowser();
+  // The address of the page of this window's recording ("" before an export).
+  const std::string& BrowserPageUrl() const { return browserUrl_; }
 
  signals:
   // A load has ended (after steps 3..12 on the window thread).
@@ -156,6 +167,8 @@ class TTqDataFrm : public TDataWindow {
   void ModifyRemark(TCommentEntry* c);
   QAction* ActionOfKey(QKeyEvent* e) const;
   void RemarksChanged();
+  // Withdraws the recording's browser documents.
+  void WithdrawBrowserExport();
 
   TDataFrmHost host_;
   TDataFrmOptions options_;
@@ -195,6 +208,9 @@ class TTqDataFrm : public TDataWindow {
   QComboBox* sensorList_ = nullptr;
   QWidgetAction* sensorListAction_ = nullptr;
   std::unique_ptr<TdlgFilterSettings> ownFilterDialog_;
+  // The registration of the browser documents (a handle) and its page.
+  TResourceReadProc browserExport_;
+  std::string browserUrl_;
 };
 
 // Registers the factory that makes data windows for the main window.

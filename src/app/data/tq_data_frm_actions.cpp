@@ -84,7 +84,7 @@ constexpr TDef kActions[] = {
     {"ActionFilterD", "FilterD", "Enable/Disable, Filter D", "", 0, 38, TKind::kOther},
     {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kLater},
     {"ActionExportToBrowser", "Export to browser", "View data and GPS route in a browser", "Ctrl+K", 0, 34,
-     TKind::kLater},
+     TKind::kOther},
     {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kLater},
     {"ActionHighestAcc", "Top 10 acc values", "", "", 0, -1, TKind::kLater},
     {"ActionAccHistogram", "Acc Histogram", "", "", 0, -1, TKind::kLater},
@@ -184,6 +184,7 @@ void TTqDataFrm::CreateActions() {
   connect(Action("ActionZoomAll"), &QAction::triggered, this, &TTqDataFrm::ZoomAllExecute);
   connect(Action("ActionAddComment"), &QAction::triggered, this, &TTqDataFrm::AddComment);
   connect(Action("ActionSetScale"), &QAction::triggered, this, &TTqDataFrm::SetScaleExecute);
+  connect(Action("ActionExportToBrowser"), &QAction::triggered, this, [this] { ExportToBrowser(); });
   connect(Action("ActionEditFilter"), &QAction::triggered, this, &TTqDataFrm::EditFilterExecute);
   const char* filters[] = {"ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD"};
   for (int i = 0; i < 4; ++i) connect(Action(filters[i]), &QAction::triggered, this, [this, i] { FilterExecute(i); });

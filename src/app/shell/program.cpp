@@ -123,6 +123,7 @@ void TProgram::CreateLongLivedWindows() {
       host.showStartButtons = [this](bool on) {
         if (mainFrm_) mainFrm_->ShowStartButtons(on);
       };
+      host.webServer = [this] { return webServer_.get(); };
       host.debugMode = DebugMode;
       return host;
     });
@@ -153,6 +154,7 @@ void TProgram::ApplyCommandLine(const std::vector<std::string>& args) {
     }
   }
   propFrm_->SetDebugMode(DebugMode);
+  webServer_->SetDebugMode(DebugMode);
   detailsFrm_->SetDebugMode(DebugMode);
   myDevicesFrm_->SetDebugMode(DebugMode);
 }

@@ -101,6 +101,9 @@ class TTRWebServerModule {
   std::string BaseUrl() const;
   std::string LastError() const { return lastError_; }
 
+  // Debug mode (before Start): registrations are logged and a local "www"
+  // folder overrides the stored front-end.
+  void SetDebugMode(bool on) { debugMode_ = on; }
   // The folder of the debug front-end ("www" in the working folder by default).
   void SetDebugFolder(std::string folder) { debugFolder_ = std::move(folder); }
   // What the page's "/tiles.js" tells the map (read from the settings store at
