@@ -3,6 +3,7 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -14,6 +15,23 @@
 namespace tavrilon {
 
 namespace {
+
+// "%.2f" of a measurement: its hundredths as an integer (the values are
+// tenths, so nothing is lost); other magnitudes go the general way.
+char* PutHundredths(char* p, char* end, double v) {
+  const double h = std::nearbyint(v * 100.0);
+  if (!(std::abs(h) < 1e15)) return std::to_chars(p, end, v, std::chars_format::fixed, 2).ptr;
+  auto n = static_cast<long long>(h);
+  if (n < 0) {
+    *p++ = '-';
+    n = -n;
+  }
+  p = std::to_chars(p, end, n / 100).ptr;
+  *p++ = '.';
+  *p++ = char('0' + n % 100 / 10);
+  *p++ = char('0' + n % 10);
+  return p;
+}
 
 // A number in C format: "%.<decimals>f" without the locale.
 void AppendFixed(std::string& out, double v, int decimals) {
@@ -50,17 +68,40 @@ bool ReadGpsDateTime(std::string_view s, TDateTime& out) {
   return true;
 }
 
-// "yyyy-mm-dd hh:nn:ss", or the date alone at midnight.
-std::string SensorTimeText(TDateTime t) {
-  const DateTimeParts p = DecodeDateTime(t);
-  char buf[40];
-  if (p.hour == 0 && p.minute == 0 && p.second == 0 && p.msec == 0)
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
-  else
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
-  return buf;
+void AppendDigits(std::string& out, int v, int width) {
+  char buf[12];
+  for (int i = width - 1; i >= 0; --i, v /= 10) buf[i] = char('0' + v % 10);
+  out.append(buf, size_t(width));
 }
+
+// "yyyy-mm-dd hh:nn:ss", or the date alone at midnight.  Rows come in runs of
+// one time: the last text is kept.
+class TSensorTimeText {
+ public:
+  const std::string& Of(TDateTime t) {
+    if (t == last_ && !text_.empty()) return text_;
+    last_ = t;
+    const DateTimeParts p = DecodeDateTime(t);
+    text_.clear();
+    AppendDigits(text_, p.year, 4);
+    text_ += '-';
+    AppendDigits(text_, p.month, 2);
+    text_ += '-';
+    AppendDigits(text_, p.day, 2);
+    if (p.hour == 0 && p.minute == 0 && p.second == 0 && p.msec == 0) return text_;
+    text_ += ' ';
+    AppendDigits(text_, p.hour, 2);
+    text_ += ':';
+    AppendDigits(text_, p.minute, 2);
+    text_ += ':';
+    AppendDigits(text_, p.second, 2);
+    return text_;
+  }
+
+ private:
+  TDateTime last_ = 0;
+  std::string text_;
+};
 
 struct TPosition {
   TGPSRecord gps;
@@ -171,18 +212,27 @@ bool ParseGPSText(TGPSRecord& record, std::string_view text) {
 
 std::string SensorTableText(TDataSet& data) {
   std::string out = "Date,Temp,Humidity\r\n";
+  // About one line of 30 characters per measurement item: grown once.
+  out.reserve(size_t(data.Count()) * 16);
+  TSensorTimeText times;
   struct TPending {
     bool set = false;
     TDateTime time = 0;
     double value = 0;
   } temp, humid;
-  const auto line = [&out](TDateTime t, const double* temperature, const double* humidity) {
-    out += SensorTimeText(t);
-    out += ',';
-    if (temperature) AppendFixed(out, *temperature, 2);
-    out += ',';
-    if (humidity) AppendFixed(out, *humidity, 2);
-    out += "\r\n";
+  // One line is put together in a buffer and appended whole.
+  const auto line = [&out, &times](TDateTime t, const double* temperature, const double* humidity) {
+    char buf[160];
+    const std::string& time = times.Of(t);
+    char* p = std::copy(time.begin(), time.end(), buf);
+    char* const end = buf + sizeof buf - 4;
+    *p++ = ',';
+    if (temperature) p = PutHundredths(p, end, *temperature);
+    *p++ = ',';
+    if (humidity) p = PutHundredths(p, end, *humidity);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(buf, size_t(p - buf));
   };
   const auto flush = [&] {
     if (temp.set && humid.set && temp.time == humid.time) {
