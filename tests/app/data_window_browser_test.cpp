@@ -78,7 +78,7 @@ TEST(DataWindowBrowser, ExportsOncePerWindowAndWithdrawsOnClose) {
   second.browserWorks = false;
   EXPECT_FALSE(second.w->ExportToBrowser());
   ASSERT_EQ(dialogs->Texts().size(), 1u);
-  EXPECT_EQ(dialogs->Texts()[0], "The browser could not be opened with " + second.w->BrowserPageUrl());
+  EXPECT_EQ(dialogs->Texts()[0], "Failed to open web browser.\r\nURL: " + second.w->BrowserPageUrl());
 }
 
 TEST(DataWindowBrowser, ABusyPortIsToldAndNoBrowserOpens) {

@@ -116,6 +116,15 @@ class TTqDataFrm : public TDataWindow {
   // Opens an address in the user's browser; false when it could not.
   std::function<bool(const QString& url)> OpenBrowser;
 
+  // "&Save As...": asks for a CSV or XLSX name and saves with progress.
+  void SaveAsExecute();
+  // Writes the recording by the name's extension through the active filter,
+  // on a worker under the modal progress window; false after a cancel or a
+  // reported failure (no file is left then).
+  bool SaveAs(const std::string& fileName);
+  // Tests reach the progress window here (called before it runs).
+  std::function<void(class TExportProgressFrm&)> ShowExportProgress;
+
   // Serves the recording to the browser (registered once per window) and
   // opens its page; false after a reported failure.
   bool ExportToBrowser();

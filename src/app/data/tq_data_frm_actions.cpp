@@ -42,7 +42,7 @@ struct TDef {
 // Captions, hints, shortcuts, tags and images of the window's actions.
 constexpr TDef kActions[] = {
     {"ActionFileLoad", "&Open", "Load previous saved registration file", "Ctrl+O", 0, 0, TKind::kOther},
-    {"ActionFileSave", "&Save As...", "Save registration as new file or text", "Ctrl+S", 1, 1, TKind::kLater},
+    {"ActionFileSave", "&Save As...", "Save registration as new file or text", "Ctrl+S", 1, 1, TKind::kOther},
     {"ActionReadTavriLon", "ReadTR", "Read from Tavrilon Device", "Ctrl+R", 0, 2, TKind::kOther},
     {"ActionLoadParamTavrilon", "LoadParamTR", "Load into Tavrilon Device", "Ctrl+L", 0, 3, TKind::kOther},
     {"ActionAccX", "Acc &X", "Enable/Disable, acceleration graph X", "Shift+F5", 4, 4, TKind::kChannel},
@@ -184,6 +184,7 @@ void TTqDataFrm::CreateActions() {
   connect(Action("ActionZoomAll"), &QAction::triggered, this, &TTqDataFrm::ZoomAllExecute);
   connect(Action("ActionAddComment"), &QAction::triggered, this, &TTqDataFrm::AddComment);
   connect(Action("ActionSetScale"), &QAction::triggered, this, &TTqDataFrm::SetScaleExecute);
+  connect(Action("ActionFileSave"), &QAction::triggered, this, &TTqDataFrm::SaveAsExecute);
   connect(Action("ActionExportToBrowser"), &QAction::triggered, this, [this] { ExportToBrowser(); });
   connect(Action("ActionEditFilter"), &QAction::triggered, this, &TTqDataFrm::EditFilterExecute);
   const char* filters[] = {"ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD"};
