@@ -29,6 +29,7 @@
 #include "foundation/user_interaction.h"
 #include "views/data/recording_loader.h"
 #include "views/dialogs/dlg_filter_settings.h"
+#include "views/map/map_frm.h"
 #include "views/graph/graph_scale_extremes.h"
 #include "views/graph/graph_values_window.h"
 #include "views/graph/tr_data_graph.h"
@@ -157,6 +158,7 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
 TTqDataFrm::~TTqDataFrm() {
   loader_.reset();  // cancels a running load and waits for its worker
   WithdrawBrowserExport();
+  if (mapFrm_) mapFrm_->ClearDB();  // the map lets go of the store before it goes
   delete score_;
   score_ = nullptr;
   graph_->SetValuesWindow(nullptr);
@@ -226,6 +228,7 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const
                             const std::string& fileName, std::function<void(bool)> finish) {
   try {
     WithdrawBrowserExport();  // the documents of the recording shown before
+    if (mapFrm_) mapFrm_->ClearDB();
     db_ = std::move(db);
     if (db_->Count() == 0) {
       UserInteraction()->MessageDlg(TrS("File contains no data!"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},

@@ -39,6 +39,7 @@ class TTRDataDB;
 class TTRDataGraph;
 class TTRDataGraphView;
 class TTRScoreFrm;
+class TfrmMap;
 
 // What the window needs of the program's main window; every member may be
 // left empty.
@@ -115,6 +116,10 @@ class TTqDataFrm : public TDataWindow {
   std::function<int(QDialog&)> ExecDialog;
   // Opens an address in the user's browser; false when it could not.
   std::function<bool(const QString& url)> OpenBrowser;
+
+  // "Map": the map window of the recording's track (made on first use).
+  void ShowMapExecute();
+  TfrmMap* MapFrm() const { return mapFrm_; }
 
   // "&Save As...": asks for a CSV or XLSX name and saves with progress.
   void SaveAsExecute();
@@ -219,6 +224,7 @@ class TTqDataFrm : public TDataWindow {
   std::unique_ptr<TdlgFilterSettings> ownFilterDialog_;
   // The registration of the browser documents (a handle) and its page.
   TResourceReadProc browserExport_;
+  TfrmMap* mapFrm_ = nullptr;
   std::string browserUrl_;
 };
 

@@ -18,6 +18,7 @@
 #include "views/dialogs/set_scale_frm.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
+#include "views/map/map_frm.h"
 #include "views/score/tr_score_frm.h"
 
 namespace tavrilon {
@@ -82,7 +83,7 @@ constexpr TDef kActions[] = {
     {"ActionFilterB", "FilterB", "Enable/Disable, Filter B", "", 0, 36, TKind::kOther},
     {"ActionFilterC", "FilterC", "Enable/Disable, Filter C", "", 0, 37, TKind::kOther},
     {"ActionFilterD", "FilterD", "Enable/Disable, Filter D", "", 0, 38, TKind::kOther},
-    {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kLater},
+    {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kOther},
     {"ActionExportToBrowser", "Export to browser", "View data and GPS route in a browser", "Ctrl+K", 0, 34,
      TKind::kOther},
     {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kLater},
@@ -185,6 +186,7 @@ void TTqDataFrm::CreateActions() {
   connect(Action("ActionAddComment"), &QAction::triggered, this, &TTqDataFrm::AddComment);
   connect(Action("ActionSetScale"), &QAction::triggered, this, &TTqDataFrm::SetScaleExecute);
   connect(Action("ActionFileSave"), &QAction::triggered, this, &TTqDataFrm::SaveAsExecute);
+  connect(Action("ActionShowMap"), &QAction::triggered, this, &TTqDataFrm::ShowMapExecute);
   connect(Action("ActionExportToBrowser"), &QAction::triggered, this, [this] { ExportToBrowser(); });
   connect(Action("ActionEditFilter"), &QAction::triggered, this, &TTqDataFrm::EditFilterExecute);
   const char* filters[] = {"ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD"};
@@ -476,6 +478,8 @@ void TTqDataFrm::FilterExecute(int index) {
     }
   }
   graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+  // The map shows the markers of the filter now active.
+  if (mapFrm_ && mapFrm_->isVisible()) mapFrm_->RefreshMap(db_.get(), false);
 }
 
 void TTqDataFrm::EditFilterExecute() {
