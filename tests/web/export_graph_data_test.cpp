@@ -30,8 +30,10 @@ const char* kPointArray =
     "[10,7.50000000,45.00000000],\r\n"
     "];\r\n";
 
-// {START} and {STOP}: the item times in the user's date format.
-const char* kRoute = R"(<?xml version="1.0" encoding="UTF-8"?>
+// The route's document: its fixed head, the start and stop placemarks and the
+// route with its coordinates.
+std::string Route(const std::string& placemarks, const std::string& coordinates) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
 <kml xmlns="http://www.opengis.net/kml/2.2">
   <Document>
     <name>Paths</name>
@@ -45,7 +47,24 @@ const char* kRoute = R"(<?xml version="1.0" encoding="UTF-8"?>
         <color>ff0000ff</color>
       </PolyStyle>
     </Style>
-    <Placemark>
+)" + placemarks + R"(    <Placemark>
+      <name>Route</name>
+      <description>Route</description>
+      <styleUrl>#redFatLine</styleUrl>
+      <LineString>
+        <extrude>1</extrude>
+        <tessellate>1</tessellate>
+        <altitudemode>clampToGround</altitudemode>
+        <coordinates>)" + coordinates + R"(</coordinates>
+      </LineString>
+    </Placemark>
+  </Document>
+</kml>
+)";
+}
+
+// {START} and {STOP}: the item times in the user's date format.
+const std::string kRoute = Route(R"(    <Placemark>
       <name>Start</name>
       <description>{START}</description>
       <Timestamp>
@@ -65,53 +84,9 @@ const char* kRoute = R"(<?xml version="1.0" encoding="UTF-8"?>
         <coordinates>7.50000000,45.00000000</coordinates>
       </Point>
     </Placemark>
-    <Placemark>
-      <name>Route</name>
-      <description>Route</description>
-      <styleUrl>#redFatLine</styleUrl>
-      <LineString>
-        <extrude>1</extrude>
-        <tessellate>1</tessellate>
-        <altitudemode>clampToGround</altitudemode>
-        <coordinates>11.25000000,57.50000000
--11.25000000,-57.50000000
-7.50000000,45.00000000</coordinates>
-      </LineString>
-    </Placemark>
-  </Document>
-</kml>
-)";
+)", "11.25000000,57.50000000\n-11.25000000,-57.50000000\n7.50000000,45.00000000");
 
-const char* kEmptyRoute = R"(<?xml version="1.0" encoding="UTF-8"?>
-<kml xmlns="http://www.opengis.net/kml/2.2">
-  <Document>
-    <name>Paths</name>
-    <description>Routedata</description>
-    <Style id="redFatLine">
-      <LineStyle>
-        <color>ff0000ff</color>
-        <width>4</width>
-      </LineStyle>
-      <PolyStyle>
-        <color>ff0000ff</color>
-      </PolyStyle>
-    </Style>
-    <Placemark/>
-    <Placemark/>
-    <Placemark>
-      <name>Route</name>
-      <description>Route</description>
-      <styleUrl>#redFatLine</styleUrl>
-      <LineString>
-        <extrude>1</extrude>
-        <tessellate>1</tessellate>
-        <altitudemode>clampToGround</altitudemode>
-        <coordinates></coordinates>
-      </LineString>
-    </Placemark>
-  </Document>
-</kml>
-)";
+const std::string kEmptyRoute = Route("    <Placemark/>\n    <Placemark/>\n", "");
 
 std::string Replace(std::string s, const std::string& key, const std::string& by) {
   const size_t at = s.find(key);
