@@ -1,6 +1,8 @@
 #include "app/data/tq_data_frm.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPrinter>
@@ -28,6 +30,7 @@
 #include "foundation/user_interaction.h"
 #include "views/data/recording_loader.h"
 #include "views/dialogs/dlg_filter_settings.h"
+#include "views/map/map_frm.h"
 #include "views/graph/graph_scale_extremes.h"
 #include "views/graph/graph_values_window.h"
 #include "views/graph/tr_data_graph.h"
@@ -100,6 +103,7 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
   setPalette(pal);
   resize(1152, 468);
   ExecDialog = [](QDialog& d) { return d.exec(); };
+  OpenBrowser = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
 
   graph_ = std::make_unique<TTRDataGraph>();
   graph_->SetScaleWidth(40);
@@ -157,6 +161,8 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
 
 TTqDataFrm::~TTqDataFrm() {
   loader_.reset();  // cancels a running load and waits for its worker
+  WithdrawBrowserExport();
+  if (mapFrm_) mapFrm_->ClearDB();  // the map lets go of the store before it goes
   delete score_;
   score_ = nullptr;
   graph_->SetValuesWindow(nullptr);
@@ -233,6 +239,8 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
 void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const TLoadPrep> prep,
                             const std::string& fileName, std::function<void(bool)> finish) {
   try {
+    WithdrawBrowserExport();  // the documents of the recording shown before
+    if (mapFrm_) mapFrm_->ClearDB();
     db_ = std::move(db);
     if (db_->Count() == 0) {
       UserInteraction()->MessageDlg(TrS("File contains no data!"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},

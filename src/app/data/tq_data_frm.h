@@ -18,6 +18,7 @@
 #include "app/data/data_frm_options.h"
 #include "app/shell/data_window.h"
 #include "foundation/display_enums.h"
+#include "views/web/tr_web_server_module.h"
 
 class QActionGroup;
 class QComboBox;
@@ -42,6 +43,7 @@ class TTRScoreFrm;
 class TPrnProgFrm;
 class TReportPreview;
 class TfrmHistSetup;
+class TfrmMap;
 
 // What the window needs of the program's main window; every member may be
 // left empty.
@@ -60,6 +62,8 @@ struct TDataFrmHost {
   // margins and default sections.
   std::function<QPrinter*()> printer;
   std::function<TGraphPrintOptions()> printOptions;
+  // The program's local web server (none: no browser export).
+  std::function<TTRWebServerModule*()> webServer;
   bool debugMode = false;
 };
 
@@ -132,6 +136,27 @@ class TTqDataFrm : public TDataWindow {
   TfrmHistSetup* HistSetup() const { return histSetup_; }
   // Captions, hints and menu titles in the current language.
   void RetranslateUi();
+  // Opens an address in the user's browser; false when it could not.
+  std::function<bool(const QString& url)> OpenBrowser;
+
+  // "Map": the map window of the recording's track (made on first use).
+  void ShowMapExecute();
+  TfrmMap* MapFrm() const { return mapFrm_; }
+
+  // "&Save As...": asks for a CSV or XLSX name and saves with progress.
+  void SaveAsExecute();
+  // Writes the recording by the name's extension through the active filter,
+  // on a worker under the modal progress window; false after a cancel or a
+  // reported failure (no file is left then).
+  bool SaveAs(const std::string& fileName);
+  // Tests reach the progress window here (called before it runs).
+  std::function<void(class TExportProgressFrm&)> ShowExportProgress;
+
+  // Serves the recording to the browser (registered once per window) and
+  // opens its page; false after a reported failure.
+  bool ExportToBrowser();
+  // The address of the page of this window's recording ("" before an export).
+  const std::string& BrowserPageUrl() const { return browserUrl_; }
 
  signals:
   // A load has ended (after steps 3..12 on the window thread).
@@ -182,6 +207,8 @@ class TTqDataFrm : public TDataWindow {
   void ModifyRemark(TCommentEntry* c);
   QAction* ActionOfKey(QKeyEvent* e) const;
   void RemarksChanged();
+  // Withdraws the recording's browser documents.
+  void WithdrawBrowserExport();
 
   TDataFrmHost host_;
   TDataFrmOptions options_;
@@ -224,6 +251,10 @@ class TTqDataFrm : public TDataWindow {
   std::unique_ptr<QPrinter> ownPrinter_;
   TfrmHistSetup* histSetup_ = nullptr;
   bool printing_ = false;
+  // The registration of the browser documents (a handle) and its page.
+  TResourceReadProc browserExport_;
+  TfrmMap* mapFrm_ = nullptr;
+  std::string browserUrl_;
 };
 
 // Registers the factory that makes data windows for the main window.

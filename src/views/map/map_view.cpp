@@ -214,8 +214,12 @@ TGeoBounds TMapView::Bounds() const {
 }
 
 void TMapView::Launch() {
-  center_ = {mercator::ClampLatitude(defaultPosition_.lat),
-             mercator::WrapLongitude(defaultPosition_.lon)};
+  // The default position is taken once: a view the user or a step has moved
+  // since stays where it is.
+  if (recentre_) {
+    center_ = {mercator::ClampLatitude(defaultPosition_.lat), mercator::WrapLongitude(defaultPosition_.lon)};
+    recentre_ = false;
+  }
   failed_.clear();
   ViewMoved();
   if (!busy_) {

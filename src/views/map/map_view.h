@@ -104,11 +104,15 @@ class TMapView : public QWidget {
   // The extent the view shows now.
   TGeoBounds Bounds() const;
 
-  // The position Launch() centres on.
-  void SetDefaultPosition(const TGeoPoint& p) { defaultPosition_ = p; }
+  // The position the next Launch() centres on.
+  void SetDefaultPosition(const TGeoPoint& p) {
+    defaultPosition_ = p;
+    recentre_ = true;
+  }
   TGeoPoint DefaultPosition() const { return defaultPosition_; }
-  // Centres on the default position and fetches the view's tiles afresh (from
-  // the disk cache where it holds them); placeholders get another try.
+  // Fetches the view's tiles afresh (from the disk cache where it holds them);
+  // placeholders get another try.  The first launch and the first after
+  // SetDefaultPosition centre on the default position first.
   void Launch();
   // A fetch runs or a Launch() has not finished yet.
   bool IsDownloading() const { return busy_; }
@@ -187,6 +191,7 @@ class TMapView : public QWidget {
   TGeoPoint center_;
   int zoom_ = 2;
   TGeoPoint defaultPosition_{48.85904, 2.294297};
+  bool recentre_ = true;
   bool wheelZoom_ = true;
   bool keyboard_ = true;
   bool showMouse_ = false;
