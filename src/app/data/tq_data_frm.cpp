@@ -33,6 +33,7 @@
 #include "views/graph/graph_values_window.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
+#include "views/map/map_frm.h"
 #include "views/score/tr_score_frm.h"
 
 namespace tavrilon {
@@ -156,6 +157,9 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
 
 TTqDataFrm::~TTqDataFrm() {
   loader_.reset();  // cancels a running load and waits for its worker
+  if (mapFrm_) mapFrm_->SetDB(nullptr);
+  delete mapFrm_;
+  mapFrm_ = nullptr;
   WithdrawBrowserExport();
   delete score_;
   score_ = nullptr;

@@ -34,6 +34,7 @@ namespace tavrilon {
 
 class TCommentEntry;
 class TdlgFilterSettings;
+class TfrmMap;
 class TRecordingLoader;
 class TTRDataDB;
 class TTRDataGraph;
@@ -84,6 +85,8 @@ class TTqDataFrm : public TDataWindow {
   TTRDataGraph& Graph() const { return *graph_; }
   TTRDataGraphView* GraphView() const { return view_; }
   TTRScoreFrm* ScoreFrm() const { return score_; }
+  // The map window, made by the first "Map" (none before).
+  TfrmMap* MapFrm() const { return mapFrm_; }
   bool Loading() const;
   bool SaveNeeded() const { return saveNeeded_; }
   void SetSaveNeeded(bool v) { saveNeeded_ = v; }
@@ -110,6 +113,8 @@ class TTqDataFrm : public TDataWindow {
   void StopZoom();
   void UpdateGraphScale();
   void AddComment();
+  // "Map": makes the map window on first use; a hidden one is redrawn and shown.
+  void ShowMapExecute();
 
   // Runs the window's dialogs modally (tests answer them here).
   std::function<int(QDialog&)> ExecDialog;
@@ -154,6 +159,8 @@ class TTqDataFrm : public TDataWindow {
   void ZoomAllExecute();
   void FilterExecute(int index);
   void EditFilterExecute();
+  // Redraws a visible map window after the filter changed.
+  void RedrawMap();
   void SetScaleExecute();
   void OpenExecute();
   void FocusScore();
@@ -176,6 +183,7 @@ class TTqDataFrm : public TDataWindow {
   std::unique_ptr<TTRDataGraph> graph_;
   TTRDataGraphView* view_ = nullptr;
   TTRScoreFrm* score_ = nullptr;
+  TfrmMap* mapFrm_ = nullptr;
   std::unique_ptr<TRecordingLoader> loader_;
   QStackedLayout* stack_ = nullptr;
   QLabel* progressLabel_ = nullptr;

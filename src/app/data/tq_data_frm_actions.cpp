@@ -18,6 +18,7 @@
 #include "views/dialogs/set_scale_frm.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
+#include "views/map/map_frm.h"
 #include "views/score/tr_score_frm.h"
 
 namespace tavrilon {
@@ -82,7 +83,7 @@ constexpr TDef kActions[] = {
     {"ActionFilterB", "FilterB", "Enable/Disable, Filter B", "", 0, 36, TKind::kOther},
     {"ActionFilterC", "FilterC", "Enable/Disable, Filter C", "", 0, 37, TKind::kOther},
     {"ActionFilterD", "FilterD", "Enable/Disable, Filter D", "", 0, 38, TKind::kOther},
-    {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kLater},
+    {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kOther},
     {"ActionExportToBrowser", "Export to browser", "View data and GPS route in a browser", "Ctrl+K", 0, 34,
      TKind::kOther},
     {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kLater},
@@ -186,6 +187,7 @@ void TTqDataFrm::CreateActions() {
   connect(Action("ActionSetScale"), &QAction::triggered, this, &TTqDataFrm::SetScaleExecute);
   connect(Action("ActionExportToBrowser"), &QAction::triggered, this, [this] { ExportToBrowser(); });
   connect(Action("ActionEditFilter"), &QAction::triggered, this, &TTqDataFrm::EditFilterExecute);
+  connect(Action("ActionShowMap"), &QAction::triggered, this, &TTqDataFrm::ShowMapExecute);
   const char* filters[] = {"ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD"};
   for (int i = 0; i < 4; ++i) connect(Action(filters[i]), &QAction::triggered, this, [this, i] { FilterExecute(i); });
   UpdateZoomOptions();
@@ -475,6 +477,7 @@ void TTqDataFrm::FilterExecute(int index) {
     }
   }
   graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+  RedrawMap();
 }
 
 void TTqDataFrm::EditFilterExecute() {
@@ -490,7 +493,24 @@ void TTqDataFrm::EditFilterExecute() {
     dlg->GetNewValues(list);
     graph_->SetAccFilters(list);
   }
-  if (graph_->ActiveAccFilterIndex() >= 0) graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+  if (graph_->ActiveAccFilterIndex() >= 0) {
+    graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+    RedrawMap();
+  }
+}
+
+void TTqDataFrm::RedrawMap() {
+  if (mapFrm_ && mapFrm_->isVisible()) mapFrm_->RefreshMap(db_.get(), true);
+}
+
+// -------------------------------------------------------------------- map
+
+void TTqDataFrm::ShowMapExecute() {
+  if (!db_) return;
+  if (!mapFrm_) mapFrm_ = new TfrmMap(&graph_->AccFilters(), this);
+  if (mapFrm_->isVisible()) return;
+  mapFrm_->RefreshMap(db_.get(), true);
+  mapFrm_->show();
 }
 
 // ----------------------------------------------------------------- scales

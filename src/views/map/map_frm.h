@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "views/map/map_entry_list.h"
+#include "views/map/track_map.h"
 #include "views/map/web_mercator.h"
 
 class QToolButton;
 
 namespace tavrilon {
 
-class ITrackMap;
 class TAccFilterList;
 class TMapView;
 class TTRDataDB;
