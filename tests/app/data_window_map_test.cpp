@@ -9,6 +9,8 @@
 #include "data_test_support.h"
 #include "foundation/settings_registry.h"
 #include "scripted_user_interaction.h"
+#include "views/dialogs/dlg_filter_settings.h"
+#include "views/filter/acc_filter_frame.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/map/map_frm.h"
 #include "views/map/map_view.h"
@@ -84,17 +86,29 @@ TEST(DataWindowMap, MapShowsTheTrackAndFiltersRedrawItWithTheirPictures) {
     if (s.markers == 1) EXPECT_NEAR(view.Marker(0).position.lon, 12.05, 1e-9);
   }
 
+  // The filter editor's OK redraws the map with the active filter's new values.
+  TAccFilter none;
+  none.SetValues(5000, 1000, 0, 5000, 1000, 0, 5000, 1000, 0);
+  w->ExecDialog = [&](QDialog& d) {
+    dynamic_cast<TdlgFilterSettings&>(d).Frame(1)->SetFilterValues(none);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  w->Action("ActionEditFilter")->trigger();
+  EXPECT_EQ(view.MarkerCount(), 0);
+  w->Action("ActionFilterB")->trigger();
+  ASSERT_EQ(w->Graph().ActiveAccFilterIndex(), -1);
+
   // A visible map is left as it is by "Map"; a hidden one is not redrawn by
   // the filters, but when "Map" shows it again.
   view.ClearMarkers();
   map->trigger();
   EXPECT_EQ(view.MarkerCount(), 0);
   frm->hide();
-  w->Action("ActionFilterB")->trigger();
+  w->Action("ActionFilterA")->trigger();
   EXPECT_EQ(view.MarkerCount(), 0);
   map->trigger();
   EXPECT_TRUE(frm->isVisible());
-  EXPECT_EQ(icons(), std::vector<QImage>(4, DefaultMarkerIcon()));
+  EXPECT_EQ(icons(), std::vector<QImage>(1, QImage(QStringLiteral(":/markers/marker-a.png"))));
 
   w.reset();
   EXPECT_FALSE(frm);

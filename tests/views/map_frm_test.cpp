@@ -309,6 +309,28 @@ TEST(MapWindow, SavedCentreAndTheStoreThatIsNotSet) {
   EXPECT_EQ(f.map->launches, 0);
 }
 
+// The window's own texts, also after a language change.
+TEST(MapWindow, CaptionAndButtonHints) {
+  MapFixture f;
+  const std::pair<const char*, const char*> hints[] = {
+      {"btnFirst", "Goto first position"},    {"btnPrev", "Goto previous position"},
+      {"btnNext", "Goto next position"},      {"btnLast", "Goto last position"},
+      {"btnGetCenter", "Save center position"}, {"btnGotoCenter", "Return to saved position"},
+      {"btnZoomAll", "Zoom all"},             {"btnSaveMap", "Save map"},
+  };
+  f.frm->setWindowTitle("x");
+  for (const auto& [button, hint] : hints) f.frm->Button(button)->setToolTip("x");
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(f.frm.get(), &change);
+  EXPECT_EQ(f.frm->windowTitle(), "Map");
+  for (const auto& [button, hint] : hints) {
+    ASSERT_TRUE(f.frm->Button(button)) << button;
+    EXPECT_EQ(f.frm->Button(button)->toolTip(), hint);
+    EXPECT_EQ(f.frm->Button(button)->size(), QSize(29, 29));
+  }
+  EXPECT_TRUE(f.frm->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST(MapWindow, SaveMapWritesAJpegOrTellsItCouldNot) {
   const std::string dir = MakeTempDir("mapjpg");
   struct Case {

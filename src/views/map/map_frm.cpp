@@ -128,7 +128,10 @@ constexpr const char* kButtons[] = {"btnFirst",     "btnPrev",       "btnNext", 
 }  // namespace
 
 TfrmMap::TfrmMap(TAccFilterList* filters, QWidget* parent, std::unique_ptr<ITrackMap> map)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), filters_(filters), map_(std::move(map)) {
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      filters_(filters),
+      map_(std::move(map)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
