@@ -35,6 +35,7 @@
 #include "views/graph/graph_values_window.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
+#include "views/map/map_frm.h"
 #include "views/score/tr_score_frm.h"
 
 namespace tavrilon {
@@ -161,8 +162,10 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
 
 TTqDataFrm::~TTqDataFrm() {
   loader_.reset();  // cancels a running load and waits for its worker
+  if (mapFrm_) mapFrm_->SetDB(nullptr);
+  delete mapFrm_;
+  mapFrm_ = nullptr;
   WithdrawBrowserExport();
-  if (mapFrm_) mapFrm_->ClearDB();  // the map lets go of the store before it goes
   delete score_;
   score_ = nullptr;
   graph_->SetValuesWindow(nullptr);
@@ -240,7 +243,7 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const
                             const std::string& fileName, std::function<void(bool)> finish) {
   try {
     WithdrawBrowserExport();  // the documents of the recording shown before
-    if (mapFrm_) mapFrm_->ClearDB();
+    if (mapFrm_) mapFrm_->SetDB(nullptr);
     db_ = std::move(db);
     if (db_->Count() == 0) {
       UserInteraction()->MessageDlg(TrS("File contains no data!"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},

@@ -35,6 +35,7 @@ namespace tavrilon {
 
 class TCommentEntry;
 class TdlgFilterSettings;
+class TfrmMap;
 class TRecordingLoader;
 class TTRDataDB;
 class TTRDataGraph;
@@ -43,7 +44,6 @@ class TTRScoreFrm;
 class TPrnProgFrm;
 class TReportPreview;
 class TfrmHistSetup;
-class TfrmMap;
 
 // What the window needs of the program's main window; every member may be
 // left empty.
@@ -100,6 +100,8 @@ class TTqDataFrm : public TDataWindow {
   TTRDataGraph& Graph() const { return *graph_; }
   TTRDataGraphView* GraphView() const { return view_; }
   TTRScoreFrm* ScoreFrm() const { return score_; }
+  // The map window, made by the first "Map" (none before).
+  TfrmMap* MapFrm() const { return mapFrm_; }
   bool Loading() const;
   bool SaveNeeded() const { return saveNeeded_; }
   void SetSaveNeeded(bool v) { saveNeeded_ = v; }
@@ -126,6 +128,8 @@ class TTqDataFrm : public TDataWindow {
   void StopZoom();
   void UpdateGraphScale();
   void AddComment();
+  // "Map": makes the map window on first use; a hidden one is redrawn and shown.
+  void ShowMapExecute();
 
   // Runs the window's dialogs modally (tests answer them here).
   std::function<int(QDialog&)> ExecDialog;
@@ -139,9 +143,6 @@ class TTqDataFrm : public TDataWindow {
   // Opens an address in the user's browser; false when it could not.
   std::function<bool(const QString& url)> OpenBrowser;
 
-  // "Map": the map window of the recording's track (made on first use).
-  void ShowMapExecute();
-  TfrmMap* MapFrm() const { return mapFrm_; }
 
   // "&Save As...": asks for a CSV or XLSX name and saves with progress.
   void SaveAsExecute();
@@ -191,6 +192,8 @@ class TTqDataFrm : public TDataWindow {
   void ZoomAllExecute();
   void FilterExecute(int index);
   void EditFilterExecute();
+  // Redraws a visible map window after the filter changed.
+  void RedrawMap();
   void SetScaleExecute();
   void OpenExecute();
   bool PrintReport(bool project, int from, int to);
@@ -216,6 +219,7 @@ class TTqDataFrm : public TDataWindow {
   std::unique_ptr<TTRDataGraph> graph_;
   TTRDataGraphView* view_ = nullptr;
   TTRScoreFrm* score_ = nullptr;
+  TfrmMap* mapFrm_ = nullptr;
   std::unique_ptr<TRecordingLoader> loader_;
   QStackedLayout* stack_ = nullptr;
   QLabel* progressLabel_ = nullptr;
@@ -253,7 +257,6 @@ class TTqDataFrm : public TDataWindow {
   bool printing_ = false;
   // The registration of the browser documents (a handle) and its page.
   TResourceReadProc browserExport_;
-  TfrmMap* mapFrm_ = nullptr;
   std::string browserUrl_;
 };
 

@@ -193,9 +193,9 @@ void TTqDataFrm::CreateActions() {
   connect(Action("ActionAddComment"), &QAction::triggered, this, &TTqDataFrm::AddComment);
   connect(Action("ActionSetScale"), &QAction::triggered, this, &TTqDataFrm::SetScaleExecute);
   connect(Action("ActionFileSave"), &QAction::triggered, this, &TTqDataFrm::SaveAsExecute);
-  connect(Action("ActionShowMap"), &QAction::triggered, this, &TTqDataFrm::ShowMapExecute);
   connect(Action("ActionExportToBrowser"), &QAction::triggered, this, [this] { ExportToBrowser(); });
   connect(Action("ActionEditFilter"), &QAction::triggered, this, &TTqDataFrm::EditFilterExecute);
+  connect(Action("ActionShowMap"), &QAction::triggered, this, &TTqDataFrm::ShowMapExecute);
   const char* filters[] = {"ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD"};
   for (int i = 0; i < 4; ++i) connect(Action(filters[i]), &QAction::triggered, this, [this, i] { FilterExecute(i); });
   UpdateZoomOptions();
@@ -506,8 +506,7 @@ void TTqDataFrm::FilterExecute(int index) {
     }
   }
   graph_->SetIsInvalid({TInvalidateItem::ivGraph});
-  // The map shows the markers of the filter now active.
-  if (mapFrm_ && mapFrm_->isVisible()) mapFrm_->RefreshMap(db_.get(), false);
+  RedrawMap();
 }
 
 void TTqDataFrm::EditFilterExecute() {
@@ -523,7 +522,24 @@ void TTqDataFrm::EditFilterExecute() {
     dlg->GetNewValues(list);
     graph_->SetAccFilters(list);
   }
-  if (graph_->ActiveAccFilterIndex() >= 0) graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+  if (graph_->ActiveAccFilterIndex() >= 0) {
+    graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+    RedrawMap();
+  }
+}
+
+void TTqDataFrm::RedrawMap() {
+  if (mapFrm_ && mapFrm_->isVisible()) mapFrm_->RefreshMap(db_.get(), true);
+}
+
+// -------------------------------------------------------------------- map
+
+void TTqDataFrm::ShowMapExecute() {
+  if (!db_) return;
+  if (!mapFrm_) mapFrm_ = new TfrmMap(&graph_->AccFilters(), this);
+  if (mapFrm_->isVisible()) return;
+  mapFrm_->RefreshMap(db_.get(), true);
+  mapFrm_->show();
 }
 
 // ----------------------------------------------------------------- scales

@@ -6,7 +6,6 @@
 #include "app/shell/actions_module.h"
 #include "views/data/export_progress_frm.h"
 #include "views/data/save_as_names.h"
-#include "views/map/map_frm.h"
 #include "views/graph/tr_data_graph.h"
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/format.h"
@@ -24,18 +23,6 @@ void ShowError(const std::string& text) {
 }
 
 }  // namespace
-
-void TTqDataFrm::ShowMapExecute() {
-  if (!db_) return;
-  if (!mapFrm_) {
-    mapFrm_ = new TfrmMap(graph_->AccFilters(), this);
-    mapFrm_->setAttribute(Qt::WA_DeleteOnClose, false);
-  }
-  if (mapFrm_->isVisible()) return;
-  // Shown first: the track's view needs the map's size.
-  mapFrm_->ShowMap();
-  mapFrm_->RefreshMap(db_.get(), true);
-}
 
 void TTqDataFrm::SaveAsExecute() {
   TActionsModule* module = ActionsModule();

@@ -119,18 +119,18 @@ class TAccFilterList {
   TAccFilter& ActiveFilter() { return GetFilter(idx_); }
 
   const std::string& MarkerIcon() const { return markerIcon_; }
-  // The picture's name as set ("marker-a.png"), also when no such file exists.
-  const std::string& MarkerIconName() const { return markerName_; }
   // A picture file relative to the program's folder: "File://" + folder + name
   // when it exists, else empty.
   void SetMarkerIcon(const std::string& value);
+  // The name last given to SetMarkerIcon, whether or not the file exists.
+  const std::string& MarkerIconName() const { return markerIconName_; }
 
  private:
   std::vector<std::pair<std::string, TAccFilter>> items_;
   TAccFilter default_;
   int idx_ = -1;
   std::string markerIcon_;
-  std::string markerName_;
+  std::string markerIconName_;
 };
 
 }  // namespace tavrilon

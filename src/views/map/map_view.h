@@ -66,8 +66,10 @@ QString StoredTileAttribution();
 QString MapUserAgent();
 // The program's own marker: a red pin, its tip at the bottom centre.
 QImage DefaultMarkerIcon();
-// The picture in `fileName`, or the default marker when it is empty or unreadable.
-QImage LoadMarkerIcon(const QString& fileName);
+// A marker picture by name ("marker-a.png"), path or file address
+// ("File:///..."): the file (a bare name beside the program), else the
+// program's own picture of that name, else the default marker.
+QImage LoadMarkerIcon(const QString& name);
 
 class TMapView : public QWidget {
   Q_OBJECT
@@ -112,7 +114,8 @@ class TMapView : public QWidget {
   TGeoPoint DefaultPosition() const { return defaultPosition_; }
   // Fetches the view's tiles afresh (from the disk cache where it holds them);
   // placeholders get another try.  The first launch and the first after
-  // SetDefaultPosition centre on the default position first.
+  // SetDefaultPosition centre on the default position; any other stays where
+  // the view stands, so that a pan followed by a launch keeps the pan.
   void Launch();
   // A fetch runs or a Launch() has not finished yet.
   bool IsDownloading() const { return busy_; }
