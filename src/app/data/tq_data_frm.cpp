@@ -35,7 +35,6 @@
 #include "views/graph/graph_values_window.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
-#include "views/map/map_frm.h"
 #include "views/score/tr_score_frm.h"
 
 namespace tavrilon {
