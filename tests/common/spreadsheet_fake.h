@@ -4,6 +4,8 @@
 // call of a connection fails while the application is not running.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -112,6 +114,15 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
     std::lock_guard<std::mutex> l(m_);
     return quits_;
   }
+  // While held, every call of a connection waits (up to 10 s) for the release:
+  // an application busy with a dialog of its own.
+  void Hold(bool on) {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      held_ = on;
+    }
+    released_.notify_all();
+  }
   // Connections alive now (each made by the factory).
   int Connections() {
     std::lock_guard<std::mutex> l(m_);
@@ -200,6 +211,7 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
    private:
     std::unique_lock<std::mutex> Lock() {
       std::unique_lock<std::mutex> l(s_->m_);
+      s_->released_.wait_for(l, std::chrono::seconds(10), [this] { return !s_->held_; });
       if (!s_->running_) throw std::runtime_error("the application is not running");
       return l;
     }
@@ -211,6 +223,8 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
   };
 
   std::mutex m_;
+  std::condition_variable released_;
+  bool held_ = false;
   bool running_ = false;
   bool startable_ = true;
   bool visible_ = false;

@@ -243,6 +243,20 @@ TEST_P(Link, RowChoiceAndCursorFollowEachOther) {
   EXPECT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 31; }));
 }
 
+// The window moved its cursor before the link first synchronised: the row
+// selected for it counts as synchronised, so the user's next pick is taken.
+TEST_P(Link, FirstPickAfterTheWindowMovedIsTaken) {
+  Start(Source(Minutes(30)));
+  link_->SetCurrentDateTime(kT0 + 10 * kMinute);
+  ASSERT_TRUE(Filled());
+  ASSERT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 12; }));
+  ASSERT_TRUE(Passes(1));
+  user_->ClickRow(20);
+  EXPECT_TRUE(test::WaitUntil([&] { return Near(link_->CurrentDateTime(), kT0 + 18 * kMinute); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return changes_.size() == 1; }));
+  EXPECT_EQ(user_->ActiveRow(), 20);
+}
+
 // Rows stay in file order when the logger's clock went back: the search
 // still ends, on a row not after the time.
 TEST_P(Link, RowSearchEndsWhenTheClockWentBack) {

@@ -197,9 +197,9 @@ class TLinkBody {
   void Pass(TDateTime& lastSync) {
     if (app_->ActiveDocumentName() != document_ || app_->ActiveSheetName() != sheet_) return;
     const int r = app_->ActiveCellRow();
-    if (r == 1) return SelectCurrentRow(r);
+    if (r == 1) return SelectCurrentRow(r, lastSync);
     const std::string text(TrimSheetField(app_->CellText(r, 1)));
-    if (text.empty()) return SelectCurrentRow(r);
+    if (text.empty()) return SelectCurrentRow(r, lastSync);
     TDateTime t = lastSync;
     TimeOfText(text, t);
     if (SameTime(t, s_->current.load())) return;
@@ -210,8 +210,7 @@ class TLinkBody {
         if (s.onChange) s.onChange();
       }, s_);
     }
-    lastSync = s_->current.load();
-    SelectCurrentRow(r);
+    SelectCurrentRow(r, lastSync);
   }
 
   bool Reattach() {
@@ -233,9 +232,12 @@ class TLinkBody {
 
   // The last row not after CurrentDateTime, searched from the active row
   // through the rows the fill wrote: a clock going back leaves rows out of
-  // order, so the search walks one way only and ends on every sheet.
-  void SelectCurrentRow(int activeRow) {
+  // order, so the search walks one way only and ends on every sheet.  The
+  // sheet then shows the time it was selected for: a row the user picks
+  // afterwards is taken unless the window moves its cursor meanwhile.
+  void SelectCurrentRow(int activeRow, TDateTime& lastSync) {
     const TDateTime want = s_->current.load();
+    lastSync = want;
     int row = std::min(activeRow <= 2 ? 3 : activeRow, lastRow_);
     enum class TDir { dNone, dUp, dDown } dir = TDir::dNone;
     while (row > 2) {
