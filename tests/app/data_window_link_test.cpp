@@ -14,6 +14,7 @@
 #include "foundation/tr_settings.h"
 #include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
+#include "screenshot.h"
 #include "scripted_user_interaction.h"
 #include "spreadsheet_fake.h"
 #include "views/graph/tr_data_graph.h"
@@ -185,6 +186,7 @@ TEST_F(DataWindowLink, CancelWhileClosingKeepsTheWindowUntilTheLinkHasEnded) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->text(), "Closing link to excel...");
   EXPECT_TRUE(d->isVisible());
+  test::SaveScreenshot(d->grab(), "data_window_link_closing");
   d->button(QMessageBox::Cancel)->click();
   EXPECT_EQ(w_->ClosePendingDialog(), nullptr);
   EXPECT_FALSE(w_->ClosePending());
