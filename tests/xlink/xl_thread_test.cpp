@@ -313,6 +313,22 @@ TEST_P(Link, LostApplicationEndsTheLinkQuietly) {
   EXPECT_TRUE(changes_.empty());
 }
 
+// The application goes away in the middle of the fill: the progress is
+// hidden and the link ends with the reason.
+TEST_P(Link, ApplicationLostDuringTheFillHidesTheProgress) {
+  TXLSource source = Source(Minutes(30));
+  auto calls = std::make_shared<int>(0);
+  source.rowText = [calls, inner = source.rowText, this](int row) {
+    if (++*calls == 35) user_->CloseApplication();
+    return inner(row);
+  };
+  Start(std::move(source));
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(fillEnds_, 1);
+  EXPECT_NE(link_->StartError(), "");
+  EXPECT_FALSE(user_->Running());
+}
+
 TEST_P(Link, ApplicationThatCannotStartEndsTheLinkWithItsReason) {
   auto fake = std::dynamic_pointer_cast<test::TFakeSpreadsheet>(user_);
   if (!fake) GTEST_SKIP() << "only the fake can be made unstartable";

@@ -120,6 +120,7 @@ class TLinkBody {
 
  private:
   void End() {
+    if (progressShown_ && !fillEndTold_) TellFillEnd();  // a fill that failed
     try {
       if (app_ && !s_->wasRunning) app_->Quit();
     } catch (...) {
@@ -155,9 +156,7 @@ class TLinkBody {
       });
     }
     lastRow_ = line + 1;
-    s_->Post([](TXLThread::TShared& s) {
-      if (s.onFillEnd) s.onFillEnd();
-    }, s_);
+    TellFillEnd();
     if (s_->terminated) {
       app_->CloseDocument();
       return;
@@ -175,7 +174,15 @@ class TLinkBody {
     });
   }
 
+  void TellFillEnd() {
+    fillEndTold_ = true;
+    s_->Post([](TXLThread::TShared& s) {
+      if (s.onFillEnd) s.onFillEnd();
+    }, s_);
+  }
+
   void Progress(int pos, int max) {
+    progressShown_ = true;
     const std::string text = Fmt("%d rows of %d linked...", pos, max);
     s_->Post([text](TXLThread::TShared& s) {
       if (s.onProgress && !s.onProgress("Link data to Excel", text)) s.Terminate();
@@ -263,6 +270,7 @@ class TLinkBody {
   std::string document_, sheet_;
   int lastRow_ = 1;
   bool filled_ = false;
+  bool progressShown_ = false, fillEndTold_ = false;
 };
 
 }  // namespace
