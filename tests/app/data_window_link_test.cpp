@@ -17,6 +17,7 @@
 #include "screenshot.h"
 #include "scripted_user_interaction.h"
 #include "spreadsheet_fake.h"
+#include "views/dialogs/remark_dialog.h"
 #include "views/graph/tr_data_graph.h"
 
 namespace tavrilon {
@@ -168,6 +169,25 @@ TEST_F(DataWindowLink, CloseSequences) {
     }
     w_.reset();
   }
+}
+
+// Changed remarks are asked about once per close, before the link is ended.
+TEST_F(DataWindowLink, CloseAsksAboutRemarksOnceThenWaitsForTheLink) {
+  Open();
+  w_->ExecDialog = [](QDialog& d) {
+    if (auto* r = dynamic_cast<TRemarkDialog*>(&d)) r->SetText("Seen");
+    return static_cast<int>(mrOk);
+  };
+  w_->AddComment();
+  ASSERT_TRUE(w_->SaveNeeded());
+  ASSERT_TRUE(Linked());
+  test::ScopedDialogs dialogs;
+  dialogs->AnswerModal(mrNo);
+  dialogs->AnswerModal(mrOk);
+  EXPECT_FALSE(w_->close());
+  EXPECT_TRUE(test::WaitUntil([&] { return !w_->isVisible(); }));
+  EXPECT_EQ(dialogs->Texts(), (std::vector<std::string>{"Comments has been modified. Save changes?",
+                                                        "Graph is linked to Excel. Link must first be closed."}));
 }
 
 // Cancel in "Closing link to excel..." keeps the window; while the cancelled
