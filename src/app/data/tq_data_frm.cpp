@@ -127,6 +127,11 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
     score_->UpdateValuesPage();
   };
   graph_->SetValuesWindow(std::make_unique<TScoreValues>(score_));
+  // The live link follows the time cursor, beside whoever listened before.
+  graph_->OnVerticalLineChange = [this, previous = std::move(graph_->OnVerticalLineChange)] {
+    if (previous) previous();
+    LinkCursorMoved();
+  };
 
   stack_ = new QStackedLayout(this);
   auto* loading = new QWidget(this);
@@ -161,6 +166,7 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
 
 TTqDataFrm::~TTqDataFrm() {
   loader_.reset();  // cancels a running load and waits for its worker
+  excelThread_.reset();  // ends a link that still runs and waits for it
   if (mapFrm_) mapFrm_->SetDB(nullptr);
   delete mapFrm_;
   mapFrm_ = nullptr;
@@ -399,7 +405,7 @@ void TTqDataFrm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (db_ && saveNeeded_) {
+  if (db_ && saveNeeded_ && !remarksAnswered_) {
     const int answer = UserInteraction()->MessageDlg(TrS("Comments has been modified. Save changes?"),
                                                      TMsgDlgType::mtConfirmation,
                                                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, 0);
@@ -407,6 +413,19 @@ void TTqDataFrm::closeEvent(QCloseEvent* event) {
       event->ignore();
       return;
     }
+  }
+  // The window goes only after its link has ended: the link reads the
+  // recording and reports to the window.
+  if (IsLinkedToExcel()) {
+    if (!closePending_ &&
+        UserInteraction()->MessageDlg(TrS("Graph is linked to Excel. Link must first be closed."),
+                                      TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel},
+                                      0) == mrOk) {
+      remarksAnswered_ = true;
+      CloseLinkToExcel();
+    }
+    event->ignore();
+    return;
   }
   event->accept();
 }

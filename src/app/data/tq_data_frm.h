@@ -19,6 +19,7 @@
 #include "app/shell/data_window.h"
 #include "foundation/display_enums.h"
 #include "views/web/tr_web_server_module.h"
+#include "views/xlink/xl_thread.h"
 
 class QActionGroup;
 class QComboBox;
@@ -27,6 +28,7 @@ class QKeyEvent;
 class QLabel;
 class QPrinter;
 class QMenu;
+class QMessageBox;
 class QProgressBar;
 class QStackedLayout;
 class QWidgetAction;
@@ -64,6 +66,9 @@ struct TDataFrmHost {
   std::function<TGraphPrintOptions()> printOptions;
   // The program's local web server (none: no browser export).
   std::function<TTRWebServerModule*()> webServer;
+  // Connections to the spreadsheet application of the live link (none: the
+  // link is not available).
+  TSpreadsheetAppFactory spreadsheetApp;
   bool debugMode = false;
 };
 
@@ -159,6 +164,20 @@ class TTqDataFrm : public TDataWindow {
   // The address of the page of this window's recording ("" before an export).
   const std::string& BrowserPageUrl() const { return browserUrl_; }
 
+  // ---- live spreadsheet link
+  // Starts the link (nothing when linked or when no application is available).
+  void LinkToExcel();
+  // Ends the link; the window closes once it has ended.
+  void CloseLinkToExcel();
+  bool IsLinkedToExcel() const { return excelThread_ != nullptr; }
+  TXLThread* LinkThread() const { return excelThread_.get(); }
+  bool ClosePending() const { return closePending_; }
+  // "Closing link to excel..." while it is shown.
+  QMessageBox* ClosePendingDialog() const;
+  // The progress of the link's fill (answers false to cancel) and its end.
+  TXLThread::ProgressFn LinkProgress;
+  std::function<void()> LinkProgressDone;
+
  signals:
   // A load has ended (after steps 3..12 on the window thread).
   void LoadFinished(bool ok);
@@ -212,6 +231,12 @@ class TTqDataFrm : public TDataWindow {
   void RemarksChanged();
   // Withdraws the recording's browser documents.
   void WithdrawBrowserExport();
+  // The live link (tq_data_frm_link.cpp).
+  void SetupLinkAction();
+  void UpdateLinkAction();
+  void LinkEnded();
+  void SetClosePending(bool value);
+  void LinkCursorMoved();
 
   TDataFrmHost host_;
   TDataFrmOptions options_;
@@ -258,6 +283,12 @@ class TTqDataFrm : public TDataWindow {
   // The registration of the browser documents (a handle) and its page.
   TResourceReadProc browserExport_;
   std::string browserUrl_;
+  // The live link, the close that waits for its end and the dialog shown
+  // meanwhile; the remarks question of that close has been answered.
+  std::unique_ptr<TXLThread> excelThread_;
+  bool closePending_ = false;
+  QMessageBox* closePendingDlg_ = nullptr;
+  bool remarksAnswered_ = false;
 };
 
 // Registers the factory that makes data windows for the main window.

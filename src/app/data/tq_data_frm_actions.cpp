@@ -87,7 +87,7 @@ constexpr TDef kActions[] = {
     {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kOther},
     {"ActionExportToBrowser", "Export to &browser", "View data and GPS route in a browser", "Ctrl+K", 0, 34,
      TKind::kOther},
-    {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kLater},
+    {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kOther},
     {"ActionHighestAcc", "&Top 10 acc values", "", "", 0, -1, TKind::kOther},
     {"ActionAccHistogram", "&Acc Histogram", "", "", 0, -1, TKind::kOther},
     {"ActionPrintGraph", "&Print Graph", "", "", 0, -1, TKind::kOther},
@@ -196,6 +196,7 @@ void TTqDataFrm::CreateActions() {
   connect(Action("ActionExportToBrowser"), &QAction::triggered, this, [this] { ExportToBrowser(); });
   connect(Action("ActionEditFilter"), &QAction::triggered, this, &TTqDataFrm::EditFilterExecute);
   connect(Action("ActionShowMap"), &QAction::triggered, this, &TTqDataFrm::ShowMapExecute);
+  SetupLinkAction();
   const char* filters[] = {"ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD"};
   for (int i = 0; i < 4; ++i) connect(Action(filters[i]), &QAction::triggered, this, [this, i] { FilterExecute(i); });
   UpdateZoomOptions();
