@@ -16,6 +16,7 @@ PACKAGES=(
   qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev fonts-liberation poppler-utils imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev unzip
+  libcpp-httplib-dev libjs-openlayers libjs-dygraphs chromium
   xvfb xauth locales tzdata openbox xdotool x11-utils
 )
 

@@ -1,25 +1,14 @@
 #include "views/score_map_frm.h"
 
-#include <QEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "views/map/map_view.h"
 #include "views/window_position.h"
 
 namespace tavrilon {
-namespace {
-
-// A marker picture named by a path or a file address ("File:///...").
-QString IconPath(const QString& icon) {
-  if (icon.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) return QUrl(icon).toLocalFile();
-  return icon;
-}
-
-}  // namespace
 
 TfrmScoreMap::TfrmScoreMap(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-  RetranslateUi();
+  setWindowTitle(tr("Tavrilon - Map"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   map_ = new TMapView(this);
@@ -36,13 +25,6 @@ TfrmScoreMap::TfrmScoreMap(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
 
 TfrmScoreMap::~TfrmScoreMap() { SaveWindowPosition(*this, "ScoreMap"); }
 
-void TfrmScoreMap::RetranslateUi() { setWindowTitle(tr("Tavrilon - Map")); }
-
-void TfrmScoreMap::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) RetranslateUi();
-  QWidget::changeEvent(event);
-}
-
 void TfrmScoreMap::UpdateMap(double alat, double along, bool setZoom, const QString& markerIcon) {
   if (busy_) return;
   if (alat == kHide && along == kHide) {
@@ -52,10 +34,11 @@ void TfrmScoreMap::UpdateMap(double alat, double along, bool setZoom, const QStr
   const bool atDefault = alat == kDefaultCentre && along == kDefaultCentre;
   if (!atDefault && !(alat > kHide && along > kHide)) return;
   show();
-  if (!atDefault) map_->SetDefaultPosition({alat, along});
+  // Set before every launch, so that the view goes there again.
+  map_->SetDefaultPosition(atDefault ? map_->DefaultPosition() : TGeoPoint{alat, along});
   map_->SetKeyboardEnabled(false);
   ClearMarkers();
-  if (!atDefault) map_->AddMarker({alat, along}, LoadMarkerIcon(IconPath(markerIcon)));
+  if (!atDefault) map_->AddMarker({alat, along}, LoadMarkerIcon(markerIcon));
   if (setZoom) map_->SetZoom(kZoom);
   map_->Launch();
 }

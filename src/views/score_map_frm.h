@@ -22,8 +22,8 @@ class IScoreMap {
   static constexpr double kDefaultCentre = -2000;
 
   virtual ~IScoreMap() = default;
-  // Shows the position (decimal degrees) with a marker of `markerIcon` (a
-  // picture file, also as a file address; the default marker when empty),
+  // Shows the position (decimal degrees) with a marker of `markerIcon` (as
+  // LoadMarkerIcon reads it; the default marker when empty),
   // at zoom 14 when `setZoom`.  kHide for both hides the window; kDefaultCentre
   // for both shows the default centre without a marker.  Nothing happens while
   // the map downloads.

@@ -8,6 +8,15 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "app/shell/actions_module.h"
 #include "app/shell/main_frm.h"
@@ -15,9 +24,11 @@
 #include "comm/utils/profile.h"
 #include "data_test_support.h"
 #include "scripted_user_interaction.h"
+#include "screenshot.h"
 #include "shell_test_support.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
+#include "views/data/export_progress_frm.h"
 
 namespace tavrilon {
 namespace {
@@ -125,6 +136,116 @@ TEST_F(DataMainWindow, EachOpenFailureSaysWhy) {
       return frm_->MdiArea().subWindowList().isEmpty();
     }));
   }
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+// "Export as" (Ctrl+S) of the main window runs the data window's "Save As":
+// the name is offered without its extension, CSV and XLSX are written (a
+// name without an extension gets XLSX), anything else is refused, and a
+// dotted folder keeps its name.
+TEST_F(DataMainWindow, SaveAsTable) {
+  ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir_, "DAY.DAT")));
+  TTqDataFrm* w = Window(0);
+  ASSERT_TRUE(test::WaitUntil([&] { return !w->DataFile().empty(); }));
+  QDir().mkpath(QString::fromStdString(dir_ + "/v1.2"));
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::string written;  // "" nothing
+  };
+  const Case cases[] = {
+      {"csv in lower case", dir_ + "/out.csv", dir_ + "/out.csv"},
+      {"no extension: XLSX", dir_ + "/book", dir_ + "/book.XLSX"},
+      {"txt refused", dir_ + "/out.txt", ""},
+      {"dotted folder", dir_ + "/v1.2/table.CSV", dir_ + "/v1.2/table.CSV"},
+  };
+  actions_.SaveDlg.fileName = dir_ + "/v1.2/DAY.DAT";
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerFile(c.answer, true);
+    if (first) {
+      // By the main window's key, as the user does.
+      frm_->activateWindow();
+      QTest::keyClick(frm_.get(), Qt::Key_S, Qt::ControlModifier);
+    } else {
+      frm_->Action("ActionFileSave")->trigger();
+    }
+    ASSERT_FALSE(dialogs->Dialogs().empty());
+    const test::RecordedDialog prompt = dialogs->Dialogs()[0];
+    if (first) EXPECT_EQ(prompt.text, dir_ + "/v1.2/DAY") << "only the extension is cut";
+    EXPECT_EQ(prompt.filter, "Text file (*.CSV)|*.CSV|Excel 2007 (*.XLSX)|*.XLSX");
+    EXPECT_EQ(prompt.filterIndex, 2);
+    EXPECT_EQ(prompt.defaultExt, "XLSX");
+    first = false;
+    if (c.written.empty()) {
+      ASSERT_EQ(dialogs->Texts().size(), 2u);
+      EXPECT_EQ(dialogs->Texts()[1], "Fileformat not supported. Please select from listed formats.");
+      EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(c.answer)));
+    } else {
+      EXPECT_TRUE(QFileInfo(QString::fromStdString(c.written)).size() > 100) << c.written;
+      EXPECT_EQ(dialogs->Dialogs().size(), 1u);
+    }
+    EXPECT_EQ(actions_.SaveDlg.filter,
+              "Text file (*.CSV)|*.CSV|Excel 2007 (*.XLSX)|*.XLSX|TavriLon data file (*.DAT)|*.DAT|"
+              "TavriLon parameters (*.INI)|*.INI|All files (*.*)|*.*");
+  }
+  std::ifstream csv(dir_ + "/out.csv");
+  std::string header;
+  std::getline(csv, header);
+  EXPECT_FALSE(header.empty());
+}
+
+// The export runs on a worker under the progress window; its texts are shown;
+// Cancel stops it, a failure is told.
+TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
+  ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir_, "DAY.DAT")));
+  TTqDataFrm* w = Window(0);
+  ASSERT_TRUE(test::WaitUntil([&] { return !w->DataFile().empty(); }));
+  std::vector<std::string> shown;
+  w->ShowExportProgress = [&](TExportProgressFrm& f) {
+    f.OnShowProgress = [&](const std::string& t) { shown.push_back(t); };
+  };
+  EXPECT_TRUE(w->SaveAs(dir_ + "/book.xlsx"));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir_ + "/book.xlsx")));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.back().find("rows of"), std::string::npos) << shown.back();
+
+  // Cancel while the export runs: it ends at its next progress call.
+  TExportProgressFrm frm(w);
+  std::vector<std::string> texts;
+  frm.OnShowProgress = [&](const std::string& t) {
+    if (texts.empty()) test::SaveScreenshot(frm, "export_progress");
+    texts.push_back(t);
+    frm.CancelButton()->click();
+  };
+  std::atomic<int> calls{0};
+  const auto outcome = frm.Run([&](const TExportProgressFrm::Progress& progress) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int line = 1; std::chrono::steady_clock::now() < deadline; line += 25) {
+      ++calls;
+      if (!progress("Export data to Excel", std::to_string(line) + " rows of 30 exported...")) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  });
+  EXPECT_EQ(outcome, TExportProgressFrm::TOutcome::Cancelled);
+  ASSERT_FALSE(texts.empty());
+  // Texts are shown as they come, the newest when several wait.
+  EXPECT_NE(texts[0].find(" rows of 30 exported..."), std::string::npos) << texts[0];
+  EXPECT_EQ(frm.windowTitle(), "Export data to Excel");
+
+  // A failing export is told with the file's name; the window stays usable.
+  test::ScopedDialogs dialogs;
+  EXPECT_FALSE(w->SaveAs(dir_ + "/no/such/folder/out.csv"));
+  ASSERT_EQ(dialogs->Texts().size(), 1u);
+  EXPECT_NE(dialogs->Texts()[0].find(dir_ + "/no/such/folder/out.csv"), std::string::npos) << dialogs->Texts()[0];
 }
 
 }  // namespace

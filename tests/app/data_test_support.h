@@ -63,8 +63,10 @@ struct FakeDataHost {
   TDataFrmOptions options;
   std::vector<std::string> opened;
   std::vector<std::string> ran;
+  TTRWebServerModule* webServer = nullptr;
   TDataFrmHost Host() {
     TDataFrmHost h;
+    h.webServer = [this] { return webServer; };
     h.options = [this] { return options; };
     h.openTQFile = [this](const std::string& f) {
       opened.push_back(f);

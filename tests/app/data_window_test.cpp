@@ -255,7 +255,7 @@ TEST_F(DataWindow, ChannelTimeScaleAndZoomAllActions) {
   EXPECT_TRUE(w.Action("ActionScaleDb")->isChecked());
   EXPECT_EQ(g.CurrentPage(), 0);
   // Actions of later parts stay disabled.
-  for (const char* n : {"ActionFileSave", "ActionShowMap", "ActionExportToBrowser", "ActionLinkToExcel"})
+  for (const char* n : {"ActionLinkToExcel"})
     EXPECT_FALSE(w.Action(n)->isEnabled()) << n;
   for (const char* n : {"ActionPrintGraph", "ActionProjRpt", "ActionHighestAcc", "ActionAccHistogram"})
     EXPECT_TRUE(w.Action(n)->isEnabled()) << n;

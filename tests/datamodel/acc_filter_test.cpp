@@ -92,6 +92,7 @@ TEST(AccFilterList, NamedFiltersAndDefaults) {
 
   list.SetMarkerIcon("no-such-marker.png");
   EXPECT_EQ(list.MarkerIcon(), "");
+  EXPECT_EQ(list.MarkerIconName(), "no-such-marker.png");
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
 }

@@ -13,6 +13,7 @@
 
 #include "test_support.h"
 #include "views/map/map_view.h"
+#include "views/map/web_mercator.h"
 
 namespace tavrilon::test {
 
@@ -38,6 +39,21 @@ inline void WriteTiles(const QString& folder, int z) {
     QDir().mkpath(QStringLiteral("%1/%2/%3").arg(folder).arg(z).arg(x));
     for (int y = 0; y < n; ++y) {
       QFile f(QStringLiteral("%1/%2/%3/%4.png").arg(folder).arg(z).arg(x).arg(y));
+      f.open(QIODevice::WriteOnly);
+      f.write(TilePng(TileColor(z, x, y)));
+    }
+  }
+}
+
+inline QString TileFile(const QString& folder, int z, int x, int y);
+
+// The tiles of zoom `z` within `radius` tiles of `p`.
+inline void WriteTilesAround(const QString& folder, const TGeoPoint& p, int z, int radius) {
+  const TTileId c = mercator::TileAt(p, z);
+  for (int x = c.x - radius; x <= c.x + radius; ++x) {
+    QDir().mkpath(QStringLiteral("%1/%2/%3").arg(folder).arg(z).arg(x));
+    for (int y = c.y - radius; y <= c.y + radius; ++y) {
+      QFile f(TileFile(folder, z, x, y));
       f.open(QIODevice::WriteOnly);
       f.write(TilePng(TileColor(z, x, y)));
     }

@@ -130,6 +130,30 @@ TEST_F(MapView, LaunchLoadsTheVisibleTilesAndSignalsOnce) {
   EXPECT_EQ(finished.count, 2);
 }
 
+// A launch centres on the default position the first time and after the
+// default was set; otherwise it fetches where the view stands.
+TEST_F(MapView, LaunchKeepsAPanUntilTheDefaultIsSetAgain) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    TGeoPoint centre;
+  } steps[] = {
+      {"first launch", [&] { view_->Launch(); }, {0, 0}},
+      {"pan, then launch", [&] { view_->PanTo({10, 20}); view_->Launch(); }, {10, 20}},
+      {"default set, then launch", [&] { view_->SetDefaultPosition({-5, 30}); view_->Launch(); }, {-5, 30}},
+      {"pan, launch twice", [&] { view_->PanTo({1, 2}); view_->Launch(); view_->Launch(); }, {1, 2}},
+      {"the same default again", [&] { view_->SetDefaultPosition({-5, 30}); view_->Launch(); }, {-5, 30}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_NEAR(view_->Center().lat, s.centre.lat, 1e-9);
+    EXPECT_NEAR(view_->Center().lon, s.centre.lon, 1e-9);
+    SignalCount finished(view_.get(), &TMapView::DownloadFinished);
+    ASSERT_TRUE(WaitForSignals(finished));
+  }
+}
+
 TEST_F(MapView, ABrokenTileIsAPlaceholderUntilTheNextLaunch) {
   struct Case {
     const char* what;

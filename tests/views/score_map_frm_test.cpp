@@ -22,19 +22,6 @@ namespace {
 const TGeoPoint kHarbour{59.3293, 18.0686};
 const QColor kPinRed(0xd6, 0x3e, 0x2a);
 
-// The tiles of zoom `z` within `radius` tiles of `p`.
-void WriteTilesAround(const QString& folder, const TGeoPoint& p, int z, int radius) {
-  const TTileId c = mercator::TileAt(p, z);
-  for (int x = c.x - radius; x <= c.x + radius; ++x) {
-    QDir().mkpath(QStringLiteral("%1/%2/%3").arg(folder).arg(z).arg(x));
-    for (int y = c.y - radius; y <= c.y + radius; ++y) {
-      QFile f(TileFile(folder, z, x, y));
-      f.open(QIODevice::WriteOnly);
-      f.write(TilePng(TileColor(z, x, y)));
-    }
-  }
-}
-
 class ScoreMap : public ::testing::Test {
  protected:
   void SetUp() override {

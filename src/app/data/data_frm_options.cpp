@@ -51,6 +51,7 @@ TDataFrmOptions DataFrmOptionsFrom(TPropFrm& p) {
   o.autoRh = p.RhBox->isChecked();
   o.autoPressure = p.PressureBox->isChecked();
   o.zeroCentered = p.ZeroBox->isChecked();
+  o.dataSeparator = p.DataSepEdt->text().toStdString();
   o.accWidth = p.AccWidthEdt->text().toStdString();
   o.haveFilters = p.GetDefaultFilterValues(o.filters);
   o.initActiveFilter = p.GetInitActiveAccFilter();

@@ -33,6 +33,7 @@ struct TDataFrmOptions {
   int initScale = -1;  // "Initial time scale range": no selection
   bool showPageBreaks = false;
   bool showNear = true;
+  std::string dataSeparator = ";";  // "Data separator"
 };
 
 // The options as the options dialog holds them now.

@@ -1,6 +1,8 @@
 #include "app/data/tq_data_frm.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPrinter>
@@ -28,6 +30,7 @@
 #include "foundation/user_interaction.h"
 #include "views/data/recording_loader.h"
 #include "views/dialogs/dlg_filter_settings.h"
+#include "views/map/map_frm.h"
 #include "views/graph/graph_scale_extremes.h"
 #include "views/graph/graph_values_window.h"
 #include "views/graph/tr_data_graph.h"
@@ -100,6 +103,7 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
   setPalette(pal);
   resize(1152, 468);
   ExecDialog = [](QDialog& d) { return d.exec(); };
+  OpenBrowser = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
 
   graph_ = std::make_unique<TTRDataGraph>();
   graph_->SetScaleWidth(40);
@@ -123,6 +127,11 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
     score_->UpdateValuesPage();
   };
   graph_->SetValuesWindow(std::make_unique<TScoreValues>(score_));
+  // The live link follows the time cursor, beside whoever listened before.
+  graph_->OnVerticalLineChange = [this, previous = std::move(graph_->OnVerticalLineChange)] {
+    if (previous) previous();
+    LinkCursorMoved();
+  };
 
   stack_ = new QStackedLayout(this);
   auto* loading = new QWidget(this);
@@ -157,6 +166,11 @@ TTqDataFrm::TTqDataFrm(TDataFrmHost host, QWidget* parent) : TDataWindow(parent)
 
 TTqDataFrm::~TTqDataFrm() {
   loader_.reset();  // cancels a running load and waits for its worker
+  excelThread_.reset();  // ends a link that still runs and waits for it
+  if (mapFrm_) mapFrm_->SetDB(nullptr);
+  delete mapFrm_;
+  mapFrm_ = nullptr;
+  WithdrawBrowserExport();
   delete score_;
   score_ = nullptr;
   graph_->SetValuesWindow(nullptr);
@@ -233,6 +247,8 @@ void TTqDataFrm::LoadFileAsync(const std::string& fileName, std::function<void(b
 void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const TLoadPrep> prep,
                             const std::string& fileName, std::function<void(bool)> finish) {
   try {
+    WithdrawBrowserExport();  // the documents of the recording shown before
+    if (mapFrm_) mapFrm_->SetDB(nullptr);
     db_ = std::move(db);
     if (db_->Count() == 0) {
       UserInteraction()->MessageDlg(TrS("File contains no data!"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
@@ -389,7 +405,7 @@ void TTqDataFrm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (db_ && saveNeeded_) {
+  if (db_ && saveNeeded_ && !remarksAnswered_) {
     const int answer = UserInteraction()->MessageDlg(TrS("Comments has been modified. Save changes?"),
                                                      TMsgDlgType::mtConfirmation,
                                                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, 0);
@@ -397,6 +413,19 @@ void TTqDataFrm::closeEvent(QCloseEvent* event) {
       event->ignore();
       return;
     }
+  }
+  // The window goes only after its link has ended: the link reads the
+  // recording and reports to the window.
+  if (IsLinkedToExcel()) {
+    if (!closePending_ &&
+        UserInteraction()->MessageDlg(TrS("Graph is linked to Excel. Link must first be closed."),
+                                      TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel},
+                                      0) == mrOk) {
+      remarksAnswered_ = true;
+      CloseLinkToExcel();
+    }
+    event->ignore();
+    return;
   }
   event->accept();
 }

@@ -18,6 +18,8 @@
 #include "app/data/data_frm_options.h"
 #include "app/shell/data_window.h"
 #include "foundation/display_enums.h"
+#include "views/web/tr_web_server_module.h"
+#include "views/xlink/xl_thread.h"
 
 class QActionGroup;
 class QComboBox;
@@ -26,6 +28,7 @@ class QKeyEvent;
 class QLabel;
 class QPrinter;
 class QMenu;
+class QMessageBox;
 class QProgressBar;
 class QStackedLayout;
 class QWidgetAction;
@@ -34,6 +37,7 @@ namespace tavrilon {
 
 class TCommentEntry;
 class TdlgFilterSettings;
+class TfrmMap;
 class TRecordingLoader;
 class TTRDataDB;
 class TTRDataGraph;
@@ -60,6 +64,11 @@ struct TDataFrmHost {
   // margins and default sections.
   std::function<QPrinter*()> printer;
   std::function<TGraphPrintOptions()> printOptions;
+  // The program's local web server (none: no browser export).
+  std::function<TTRWebServerModule*()> webServer;
+  // Connections to the spreadsheet application of the live link (none: the
+  // link is not available).
+  TSpreadsheetAppFactory spreadsheetApp;
   bool debugMode = false;
 };
 
@@ -96,6 +105,8 @@ class TTqDataFrm : public TDataWindow {
   TTRDataGraph& Graph() const { return *graph_; }
   TTRDataGraphView* GraphView() const { return view_; }
   TTRScoreFrm* ScoreFrm() const { return score_; }
+  // The map window, made by the first "Map" (none before).
+  TfrmMap* MapFrm() const { return mapFrm_; }
   bool Loading() const;
   bool SaveNeeded() const { return saveNeeded_; }
   void SetSaveNeeded(bool v) { saveNeeded_ = v; }
@@ -122,6 +133,8 @@ class TTqDataFrm : public TDataWindow {
   void StopZoom();
   void UpdateGraphScale();
   void AddComment();
+  // "Map": makes the map window on first use; a hidden one is redrawn and shown.
+  void ShowMapExecute();
 
   // Runs the window's dialogs modally (tests answer them here).
   std::function<int(QDialog&)> ExecDialog;
@@ -132,6 +145,38 @@ class TTqDataFrm : public TDataWindow {
   TfrmHistSetup* HistSetup() const { return histSetup_; }
   // Captions, hints and menu titles in the current language.
   void RetranslateUi();
+  // Opens an address in the user's browser; false when it could not.
+  std::function<bool(const QString& url)> OpenBrowser;
+
+
+  // "&Save As...": asks for a CSV or XLSX name and saves with progress.
+  void SaveAsExecute();
+  // Writes the recording by the name's extension through the active filter,
+  // on a worker under the modal progress window; false after a cancel or a
+  // reported failure (no file is left then).
+  bool SaveAs(const std::string& fileName);
+  // Tests reach the progress window here (called before it runs).
+  std::function<void(class TExportProgressFrm&)> ShowExportProgress;
+
+  // Serves the recording to the browser (registered once per window) and
+  // opens its page; false after a reported failure.
+  bool ExportToBrowser();
+  // The address of the page of this window's recording ("" before an export).
+  const std::string& BrowserPageUrl() const { return browserUrl_; }
+
+  // ---- live spreadsheet link
+  // Starts the link (nothing when linked or when no application is available).
+  void LinkToExcel();
+  // Ends the link; the window closes once it has ended.
+  void CloseLinkToExcel();
+  bool IsLinkedToExcel() const { return excelThread_ != nullptr; }
+  TXLThread* LinkThread() const { return excelThread_.get(); }
+  bool ClosePending() const { return closePending_; }
+  // "Closing link to excel..." while it is shown.
+  QMessageBox* ClosePendingDialog() const;
+  // The progress of the link's fill (answers false to cancel) and its end.
+  TXLThread::ProgressFn LinkProgress;
+  std::function<void()> LinkProgressDone;
 
  signals:
   // A load has ended (after steps 3..12 on the window thread).
@@ -166,6 +211,8 @@ class TTqDataFrm : public TDataWindow {
   void ZoomAllExecute();
   void FilterExecute(int index);
   void EditFilterExecute();
+  // Redraws a visible map window after the filter changed.
+  void RedrawMap();
   void SetScaleExecute();
   void OpenExecute();
   bool PrintReport(bool project, int from, int to);
@@ -182,6 +229,14 @@ class TTqDataFrm : public TDataWindow {
   void ModifyRemark(TCommentEntry* c);
   QAction* ActionOfKey(QKeyEvent* e) const;
   void RemarksChanged();
+  // Withdraws the recording's browser documents.
+  void WithdrawBrowserExport();
+  // The live link (tq_data_frm_link.cpp).
+  void SetupLinkAction();
+  void UpdateLinkAction();
+  void LinkEnded();
+  void SetClosePending(bool value);
+  void LinkCursorMoved();
 
   TDataFrmHost host_;
   TDataFrmOptions options_;
@@ -189,6 +244,7 @@ class TTqDataFrm : public TDataWindow {
   std::unique_ptr<TTRDataGraph> graph_;
   TTRDataGraphView* view_ = nullptr;
   TTRScoreFrm* score_ = nullptr;
+  TfrmMap* mapFrm_ = nullptr;
   std::unique_ptr<TRecordingLoader> loader_;
   QStackedLayout* stack_ = nullptr;
   QLabel* progressLabel_ = nullptr;
@@ -224,6 +280,15 @@ class TTqDataFrm : public TDataWindow {
   std::unique_ptr<QPrinter> ownPrinter_;
   TfrmHistSetup* histSetup_ = nullptr;
   bool printing_ = false;
+  // The registration of the browser documents (a handle) and its page.
+  TResourceReadProc browserExport_;
+  std::string browserUrl_;
+  // The live link, the close that waits for its end and the dialog shown
+  // meanwhile; the remarks question of that close has been answered.
+  std::unique_ptr<TXLThread> excelThread_;
+  bool closePending_ = false;
+  QMessageBox* closePendingDlg_ = nullptr;
+  bool remarksAnswered_ = false;
 };
 
 // Registers the factory that makes data windows for the main window.

@@ -19,6 +19,7 @@
 #include "views/dialogs/set_scale_frm.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
+#include "views/map/map_frm.h"
 #include "views/score/tr_score_frm.h"
 
 namespace tavrilon {
@@ -43,7 +44,7 @@ struct TDef {
 // Captions, hints, shortcuts, tags and images of the window's actions.
 constexpr TDef kActions[] = {
     {"ActionFileLoad", "&Open", "Load previous saved registration file", "Ctrl+O", 0, 0, TKind::kOther},
-    {"ActionFileSave", "&Save As...", "Save registration as new file or text", "Ctrl+S", 1, 1, TKind::kLater},
+    {"ActionFileSave", "&Save As...", "Save registration as new file or text", "Ctrl+S", 1, 1, TKind::kOther},
     {"ActionReadTavriLon", "ReadTR", "Read from Tavrilon Device", "Ctrl+R", 0, 2, TKind::kOther},
     {"ActionLoadParamTavrilon", "LoadParamTR", "Load into Tavrilon Device", "Ctrl+L", 0, 3, TKind::kOther},
     {"ActionAccX", "Acc &X", "Enable/Disable, acceleration graph X", "Shift+F5", 4, 4, TKind::kChannel},
@@ -83,10 +84,10 @@ constexpr TDef kActions[] = {
     {"ActionFilterB", "FilterB", "Enable/Disable, Filter B", "", 0, 36, TKind::kOther},
     {"ActionFilterC", "FilterC", "Enable/Disable, Filter C", "", 0, 37, TKind::kOther},
     {"ActionFilterD", "FilterD", "Enable/Disable, Filter D", "", 0, 38, TKind::kOther},
-    {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kLater},
+    {"ActionShowMap", "Map", "Show map", "", 0, 32, TKind::kOther},
     {"ActionExportToBrowser", "Export to &browser", "View data and GPS route in a browser", "Ctrl+K", 0, 34,
-     TKind::kLater},
-    {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kLater},
+     TKind::kOther},
+    {"ActionLinkToExcel", "&Link to Excel", "", "", 0, -1, TKind::kOther},
     {"ActionHighestAcc", "&Top 10 acc values", "", "", 0, -1, TKind::kOther},
     {"ActionAccHistogram", "&Acc Histogram", "", "", 0, -1, TKind::kOther},
     {"ActionPrintGraph", "&Print Graph", "", "", 0, -1, TKind::kOther},
@@ -191,7 +192,11 @@ void TTqDataFrm::CreateActions() {
   connect(Action("ActionZoomAll"), &QAction::triggered, this, &TTqDataFrm::ZoomAllExecute);
   connect(Action("ActionAddComment"), &QAction::triggered, this, &TTqDataFrm::AddComment);
   connect(Action("ActionSetScale"), &QAction::triggered, this, &TTqDataFrm::SetScaleExecute);
+  connect(Action("ActionFileSave"), &QAction::triggered, this, &TTqDataFrm::SaveAsExecute);
+  connect(Action("ActionExportToBrowser"), &QAction::triggered, this, [this] { ExportToBrowser(); });
   connect(Action("ActionEditFilter"), &QAction::triggered, this, &TTqDataFrm::EditFilterExecute);
+  connect(Action("ActionShowMap"), &QAction::triggered, this, &TTqDataFrm::ShowMapExecute);
+  SetupLinkAction();
   const char* filters[] = {"ActionFilterA", "ActionFilterB", "ActionFilterC", "ActionFilterD"};
   for (int i = 0; i < 4; ++i) connect(Action(filters[i]), &QAction::triggered, this, [this, i] { FilterExecute(i); });
   UpdateZoomOptions();
@@ -502,6 +507,7 @@ void TTqDataFrm::FilterExecute(int index) {
     }
   }
   graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+  RedrawMap();
 }
 
 void TTqDataFrm::EditFilterExecute() {
@@ -517,7 +523,24 @@ void TTqDataFrm::EditFilterExecute() {
     dlg->GetNewValues(list);
     graph_->SetAccFilters(list);
   }
-  if (graph_->ActiveAccFilterIndex() >= 0) graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+  if (graph_->ActiveAccFilterIndex() >= 0) {
+    graph_->SetIsInvalid({TInvalidateItem::ivGraph});
+    RedrawMap();
+  }
+}
+
+void TTqDataFrm::RedrawMap() {
+  if (mapFrm_ && mapFrm_->isVisible()) mapFrm_->RefreshMap(db_.get(), true);
+}
+
+// -------------------------------------------------------------------- map
+
+void TTqDataFrm::ShowMapExecute() {
+  if (!db_) return;
+  if (!mapFrm_) mapFrm_ = new TfrmMap(&graph_->AccFilters(), this);
+  if (mapFrm_->isVisible()) return;
+  mapFrm_->RefreshMap(db_.get(), true);
+  mapFrm_->show();
 }
 
 // ----------------------------------------------------------------- scales

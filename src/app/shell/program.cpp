@@ -33,6 +33,7 @@
 #include "foundation/thread.h"
 #include "params/params_classes.h"
 #include "views/dialogs/dlg_filter_settings.h"
+#include "views/web/tr_web_server_module.h"
 
 namespace tavrilon {
 
@@ -62,6 +63,8 @@ void TProgram::Start(const std::vector<std::string>& args) {
     registeredParamClasses_ = true;
   }
   actions_ = std::make_unique<TActionsModule>();
+  // Off until a data window exports to the browser.
+  webServer_ = std::make_unique<TTRWebServerModule>();
   comm_ = std::make_unique<TCommSettingsModule>(options_.comm);
   if (options_.watchDevices) comm_->WatchDevices();
   mainFrm_ = std::make_unique<TMainFrm>(*actions_, comm_.get(), options_.mainFrm);
@@ -157,6 +160,7 @@ void TProgram::CreateLongLivedWindows() {
       host.showStartButtons = [this](bool on) {
         if (mainFrm_) mainFrm_->ShowStartButtons(on);
       };
+      host.webServer = [this] { return webServer_.get(); };
       host.debugMode = DebugMode;
       return host;
     });
@@ -224,6 +228,7 @@ void TProgram::ApplyCommandLine(const std::vector<std::string>& args) {
         if (frm) frm->SetTitle(2, "(debug)");
       });
   propFrm_->SetDebugMode(debug);
+  webServer_->SetDebugMode(debug);
   detailsFrm_->SetDebugMode(debug);
   myDevicesFrm_->SetDebugMode(debug);
 }
@@ -259,6 +264,7 @@ void TProgram::Stop() {
   propFrm_.reset();
   mainFrm_.reset();
   comm_.reset();
+  webServer_.reset();
   actions_.reset();
   UnloadLanguageModules();
   CurrentProfile.reset();

@@ -22,6 +22,7 @@ class TParamFrmEx;
 class TTrmConDlg;
 class TPropFrm;
 class TdlgFilterSettings;
+class TTRWebServerModule;
 class TLegendFrm;
 
 struct TProgramOptions {
@@ -57,6 +58,8 @@ class TProgram {
   TfrmStart* StartFrm() const { return startFrm_.get(); }
   TDeviceDetailsFrmEx* DeviceDetailsFrm() const { return detailsFrm_.get(); }
   TMyDevicesFrm* MyDevicesFrm() const { return myDevicesFrm_.get(); }
+  // The local web server, made at start-up and started by the first browser export.
+  TTRWebServerModule* WebServer() const { return webServer_.get(); }
   TLegendFrm* LegendFrm() const { return legendFrm_.get(); }
   TParamFrmEx* ParamFrm() const { return paramFrm_.get(); }
   TTrmConDlg* TrmConDlg() const { return trmConDlg_.get(); }
@@ -72,6 +75,7 @@ class TProgram {
   bool started_ = false;
   bool stopped_ = false;
   std::unique_ptr<TActionsModule> actions_;
+  std::unique_ptr<TTRWebServerModule> webServer_;
   std::unique_ptr<TCommSettingsModule> comm_;
   std::unique_ptr<TMainFrm> mainFrm_;
   std::unique_ptr<TfrmStart> startFrm_;

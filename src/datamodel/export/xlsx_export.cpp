@@ -2,7 +2,6 @@
 
 #include <xlsxwriter.h>
 
-#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -11,40 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "datamodel/export/sheet_fields.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 
 namespace tavrilon {
 namespace {
-
-enum class CellKind { Text, Float, Integer };
-
-CellKind KindOfColumn(int col1) {
-  switch (col1) {
-    case 2: case 4: case 6: case 8: case 9: return CellKind::Float;
-    case 3: case 5: case 7: case 12: case 13: case 14: return CellKind::Integer;
-    default: return CellKind::Text;
-  }
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-double ParseFloat(std::string_view s) {
-  double v = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return (r.ec == std::errc() && r.ptr == s.data() + s.size()) ? v : 0.0;
-}
-
-double ParseInteger(std::string_view s) {
-  long long v = 0;
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return (r.ec == std::errc() && r.ptr == s.data() + s.size()) ? static_cast<double>(v) : 0.0;
-}
 
 class Sheets {
  public:
@@ -69,28 +40,20 @@ class Sheets {
   }
 
   void WriteCells(std::string_view line, bool typed) {
-    lxw_col_t col = 0;
-    size_t start = 0;
-    for (;;) {
-      size_t end = line.find(delim_, start);
-      std::string_view cell = Trim(line.substr(start, end == std::string_view::npos ? end : end - start));
-      if (!cell.empty()) {
-        CellKind kind = typed ? KindOfColumn(col + 1) : CellKind::Text;
-        lxw_error err;
-        if (kind == CellKind::Float) {
-          err = worksheet_write_number(ws_, row_, col, ParseFloat(cell), nullptr);
-        } else if (kind == CellKind::Integer) {
-          err = worksheet_write_number(ws_, row_, col, ParseInteger(cell), nullptr);
-        } else {
-          std::string s(cell);
-          err = worksheet_write_string(ws_, row_, col, s.c_str(), nullptr);
-        }
-        if (err != LXW_NO_ERROR) throw EFileError(Fmt("Failed to write cell: %s", lxw_strerror(err)));
+    ForEachSheetField(line, delim_, [&](int column, std::string_view cell) {
+      const lxw_col_t col = static_cast<lxw_col_t>(column - 1);
+      const TSheetCellKind kind = typed ? SheetCellKindOfColumn(column) : TSheetCellKind::Text;
+      lxw_error err;
+      if (kind == TSheetCellKind::Float) {
+        err = worksheet_write_number(ws_, row_, col, SheetFloatOfField(cell), nullptr);
+      } else if (kind == TSheetCellKind::Integer) {
+        err = worksheet_write_number(ws_, row_, col, static_cast<double>(SheetIntegerOfField(cell)), nullptr);
+      } else {
+        std::string s(cell);
+        err = worksheet_write_string(ws_, row_, col, s.c_str(), nullptr);
       }
-      if (end == std::string_view::npos) break;
-      start = end + 1;
-      ++col;
-    }
+      if (err != LXW_NO_ERROR) throw EFileError(Fmt("Failed to write cell: %s", lxw_strerror(err)));
+    });
   }
 
   lxw_workbook* wb_;
@@ -163,18 +126,12 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
         cancelled = true;
         break;
       }
-      std::string block = rowText(i);
-      size_t start = 0;
-      while (start < block.size()) {
-        size_t end = block.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = block.size();
-        if (end > start) {
-          const CLocaleForLibraryCalls::Scope scope(cLocale);
-          sheets.AddLine(std::string_view(block).substr(start, end - start));
-          any = true;
-        }
-        start = end + 1;
-      }
+      const std::string block = rowText(i);
+      ForEachSheetLine(block, [&](std::string_view line) {
+        const CLocaleForLibraryCalls::Scope scope(cLocale);
+        sheets.AddLine(line);
+        any = true;
+      });
     }
     if (!any && !cancelled) {  // a workbook always has its sheet and header
       const CLocaleForLibraryCalls::Scope scope(cLocale);

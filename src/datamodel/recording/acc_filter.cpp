@@ -121,6 +121,7 @@ void TAccFilterList::SetFilters(const TAccFilterList& list) {
 }
 
 void TAccFilterList::SetMarkerIcon(const std::string& value) {
+  markerIconName_ = value;
   QString folder = QCoreApplication::applicationDirPath() + "/";
   QString path = folder + QString::fromStdString(value);
   if (!value.empty() && QFileInfo(path).isFile())

@@ -122,12 +122,15 @@ class TAccFilterList {
   // A picture file relative to the program's folder: "File://" + folder + name
   // when it exists, else empty.
   void SetMarkerIcon(const std::string& value);
+  // The name last given to SetMarkerIcon, whether or not the file exists.
+  const std::string& MarkerIconName() const { return markerIconName_; }
 
  private:
   std::vector<std::pair<std::string, TAccFilter>> items_;
   TAccFilter default_;
   int idx_ = -1;
   std::string markerIcon_;
+  std::string markerIconName_;
 };
 
 }  // namespace tavrilon

@@ -1,6 +1,6 @@
-// TRecordingLoader: loads a recording store on a worker thread so that the
-// window thread keeps serving its events.  The progress of the load and its end
-// reach the owner on the main thread, through queued main-thread calls; the
+// TRecordingLoader: loads a recording store on a worker thread (a
+// TBackgroundJob) so that the window thread keeps serving its events.  The
+// progress of the load and its end reach the owner on the main thread; the
 // owner may cancel the load, and destroying the loader cancels a load that
 // still runs and waits for the worker before anything it uses goes away.
 // Handlers never run after the loader is destroyed.
@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include "views/data/background_job.h"
 
 namespace tavrilon {
 
@@ -70,13 +71,9 @@ class TRecordingLoader {
   // The cancelled result is not delivered.
   void CancelAndWait();
 
-  struct TShared;  // the state the worker shares (loader internal)
 
  private:
-  void Join();
-
-  std::shared_ptr<TShared> shared_;
-  std::thread worker_;
+  TBackgroundJob job_;
 };
 
 }  // namespace tavrilon

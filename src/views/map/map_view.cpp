@@ -1,6 +1,8 @@
 #include "views/map/map_view.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -107,9 +109,17 @@ QImage DefaultMarkerIcon() {
   return icon;
 }
 
-QImage LoadMarkerIcon(const QString& fileName) {
+QImage LoadMarkerIcon(const QString& name) {
+  if (name.isEmpty()) return DefaultMarkerIcon();
+  QString file = name;
+  if (file.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
+    file = QUrl(file).toLocalFile();
+  else if (QFileInfo(file).isRelative())
+    file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + file;
   QImage img;
-  if (!fileName.isEmpty() && img.load(fileName) && !img.isNull()) return img;
+  if (!file.isEmpty() && img.load(file) && !img.isNull()) return img;
+  const QString own = QStringLiteral(":/markers/") + QFileInfo(name).fileName();
+  if (img.load(own) && !img.isNull()) return img;
   return DefaultMarkerIcon();
 }
 
@@ -214,8 +224,11 @@ TGeoBounds TMapView::Bounds() const {
 }
 
 void TMapView::Launch() {
-  center_ = {mercator::ClampLatitude(defaultPosition_.lat),
-             mercator::WrapLongitude(defaultPosition_.lon)};
+  if (recentre_) {
+    center_ = {mercator::ClampLatitude(defaultPosition_.lat),
+               mercator::WrapLongitude(defaultPosition_.lon)};
+    recentre_ = false;
+  }
   failed_.clear();
   ViewMoved();
   if (!busy_) {

@@ -66,8 +66,10 @@ QString StoredTileAttribution();
 QString MapUserAgent();
 // The program's own marker: a red pin, its tip at the bottom centre.
 QImage DefaultMarkerIcon();
-// The picture in `fileName`, or the default marker when it is empty or unreadable.
-QImage LoadMarkerIcon(const QString& fileName);
+// A marker picture by name ("marker-a.png"), path or file address
+// ("File:///..."): the file (a bare name beside the program), else the
+// program's own picture of that name, else the default marker.
+QImage LoadMarkerIcon(const QString& name);
 
 class TMapView : public QWidget {
   Q_OBJECT
@@ -104,11 +106,16 @@ class TMapView : public QWidget {
   // The extent the view shows now.
   TGeoBounds Bounds() const;
 
-  // The position Launch() centres on.
-  void SetDefaultPosition(const TGeoPoint& p) { defaultPosition_ = p; }
+  // The position the next Launch() centres on.
+  void SetDefaultPosition(const TGeoPoint& p) {
+    defaultPosition_ = p;
+    recentre_ = true;
+  }
   TGeoPoint DefaultPosition() const { return defaultPosition_; }
-  // Centres on the default position and fetches the view's tiles afresh (from
-  // the disk cache where it holds them); placeholders get another try.
+  // Fetches the view's tiles afresh (from the disk cache where it holds them);
+  // placeholders get another try.  The first launch and the first after
+  // SetDefaultPosition centre on the default position; any other stays where
+  // the view stands, so that a pan followed by a launch keeps the pan.
   void Launch();
   // A fetch runs or a Launch() has not finished yet.
   bool IsDownloading() const { return busy_; }
@@ -187,6 +194,7 @@ class TMapView : public QWidget {
   TGeoPoint center_;
   int zoom_ = 2;
   TGeoPoint defaultPosition_{48.85904, 2.294297};
+  bool recentre_ = true;
   bool wheelZoom_ = true;
   bool keyboard_ = true;
   bool showMouse_ = false;

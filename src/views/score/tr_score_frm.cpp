@@ -818,7 +818,7 @@ void TTRScoreFrm::UpdateMap(bool setZoom) {
   if (currGPSPos_.rfind("T", 0) == 0 && !GpsDecimalPosition(currGPSPos_, lat, lon))
     lat = lon = IScoreMap::kHide;
   mapShown_ = lat != IScoreMap::kHide;
-  map_->UpdateMap(lat, lon, setZoom, filters_ ? Q(filters_->MarkerIcon()) : QString());
+  map_->UpdateMap(lat, lon, setZoom, filters_ ? Q(filters_->MarkerIconName()) : QString());
   pages_->setFocus();
 }
 

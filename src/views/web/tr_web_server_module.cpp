@@ -1,0 +1,342 @@
+#include "views/web/tr_web_server_module.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include "foundation/debug_output.h"
+#include "views/map/map_view.h"
+#include "views/web/web_request.h"
+
+namespace tavrilon {
+
+namespace {
+
+constexpr const char* kServerName = "Tavrilon";
+// Where the stored front-end lives among the program's resources.
+constexpr const char* kStoredPrefix = ":/tavrilon_www/";
+
+// The front-end stored in the program.
+const TResourceList& BuiltinResources() {
+  static const TResourceList list = {
+      {"www_index", "/", "text/html"},
+      {"www_ol_style", "/openlayers/theme/default/style.css", "text/css"},
+      {"www_openlayers", "/openlayers/openlayers.js", "application/javascript"},
+      {"www_ol_en", "/openlayers/lib/openlayers/lang/en.js", "application/javascript"},
+      {"www_dygraph", "/dygraph-combined.js", "application/javascript"},
+      {"www_functions", "/functions.js", "application/javascript"},
+      {"www_globals", "/globals.js", "application/javascript"},
+      {"www_marker_red", "/marker-icon-red.png", "image/png"},
+      {"www_marker_blue", "/marker-icon-blue.png", "image/png"},
+      {"www_marker_blue", "/marker-icon.png", "image/png"},
+      {"www_css", "/default.css", "text/css"},
+  };
+  return list;
+}
+
+std::string ListResources(const TResourceList& list) {
+  std::string out;
+  for (const TResourceInfo& r : list) out += Fmt("\r\n  %-20s %-64s %s", r.Name, r.URI, r.ContentType);
+  return out;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+int64_t FileModified(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.exists()) return 0;
+  return info.lastModified().toSecsSinceEpoch();
+}
+
+std::string JsString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20 || c == '<') {
+      out += Fmt("\\u%.4x", int(c));
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+// The stored-resource reader: the program's resource `Name`, fresh against the
+// program file's time.
+TResourceReadProc StoredReader(int64_t programModified) {
+  return MakeResourceReader([programModified](const TResourceInfo& r, const TResourceCallbackInfo& info) {
+    DebugOutputFmt("read static: %s", r.Name);
+    info.Rsp.contentType = r.ContentType;
+    if (BrowserCopyIsCurrent(programModified, info.Req.ifModifiedSince)) {
+      info.Rsp.status = 304;
+      return true;
+    }
+    QString name = QString::fromStdString(r.Name).toLower();
+    QFile f(QString::fromLatin1(kStoredPrefix) + name);
+    if (!f.open(QIODevice::ReadOnly)) {
+      info.Rsp.status = 404;
+      return true;
+    }
+    const QByteArray bytes = f.readAll();
+    info.Rsp.body.assign(bytes.constData(), size_t(bytes.size()));
+    info.Rsp.lastModified = programModified;
+    return true;
+  });
+}
+
+// The debug-mode reader: files of a folder; "*" adds the request path.
+TResourceReadProc LocalFileReader(std::string folder) {
+  return MakeResourceReader([folder](const TResourceInfo& r, const TResourceCallbackInfo& info) {
+    std::string path = r.Name;
+    if (r.URI == "*") {
+      // Only inside the folder: ".." segments and the like are refused.
+      const auto below = PathBelowFolder(r.Name, info.Req.path);
+      if (!below) return false;
+      path = *below;
+    }
+    const QFileInfo fi(QString::fromStdString(path));
+    const bool exists = fi.isFile();
+    DebugOutputFmt("find local: %s %s", path, exists ? "True" : "False");
+    if (!exists) return false;
+    info.Rsp.contentType = r.ContentType == "detect" ? MediaTypeOfFile(path) : r.ContentType;
+    const int64_t modified = FileModified(fi.filePath());
+    if (BrowserCopyIsCurrent(modified, info.Req.ifModifiedSince)) {
+      info.Rsp.status = 304;
+      return true;
+    }
+    QFile f(fi.filePath());
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    info.Rsp.body.assign(bytes.constData(), size_t(bytes.size()));
+    info.Rsp.lastModified = modified;
+    return true;
+  });
+}
+
+}  // namespace
+
+bool BrowserCopyIsCurrent(int64_t modified, const std::string& ifModifiedSince) {
+  if (modified == 0 || ifModifiedSince.empty()) return false;
+  const auto since = ParseHttpDate(ifModifiedSince);
+  return since && std::llabs(modified - *since) < 2;
+}
+
+TTRWebServerModule::TTRWebServerModule(int port, bool debugMode)
+    : wantedPort_(port), debugMode_(debugMode), registry_(std::make_shared<const std::vector<TResourceReg>>()) {}
+
+TTRWebServerModule::~TTRWebServerModule() { Stop(); }
+
+std::string TTRWebServerModule::BaseUrl() const { return Fmt("http://127.0.0.1:%d", port_); }
+
+void TTRWebServerModule::SetTileSource(std::string urlTemplate, std::string attribution) {
+  tileUrl_ = std::move(urlTemplate);
+  tileAttribution_ = std::move(attribution);
+  tileSourceSet_ = true;
+}
+
+void TTRWebServerModule::RegisterBuiltins() {
+  const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+  programModified_ = program.isEmpty() ? 0 : FileModified(program);
+  RegisterResources(BuiltinResources(), StoredReader(programModified_), kBuiltinPrio);
+  // The tile source of the map, as the settings store holds it.
+  if (!tileSourceSet_) {
+    tileUrl_ = StoredTileUrlTemplate().toStdString();
+    tileAttribution_ = StoredTileAttribution().toStdString();
+  }
+  std::string url = tileUrl_;
+  // The page's map library writes ${z} where ours writes {z}.
+  for (const char* key : {"{z}", "{x}", "{y}"}) {
+    const size_t at = url.find(key);
+    if (at != std::string::npos && (at == 0 || url[at - 1] != '$')) url.insert(at, "$");
+  }
+  const std::string tiles =
+      "var tileUrl = " + JsString(url) + ";\r\nvar tileAttribution = " + JsString(tileAttribution_) + ";\r\n";
+  RegisterResources({{"tiles", "/tiles.js", "application/javascript"}},
+                    MakeResourceReader([tiles](const TResourceInfo& r, const TResourceCallbackInfo& info) {
+                      info.Rsp.contentType = r.ContentType;
+                      info.Rsp.body = tiles;
+                      return true;
+                    }),
+                    kBuiltinPrio);
+}
+
+bool TTRWebServerModule::Start() {
+  if (active_) return true;
+  lastError_.clear();
+  auto server = std::make_unique<httplib::Server>();
+  // Enough workers that a page's parallel fetches and a few browsers do not
+  // wait for each other's kept-alive connections.
+  server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+  server->set_keep_alive_timeout(2);
+  // The library's default shares the port with every other socket that asks
+  // (SO_REUSEPORT): a second program would silently take half the requests.
+  // Only a quick restart may reuse the address.
+  server->set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
+  int port = wantedPort_;
+  if (wantedPort_ == 0) {
+    port = server->bind_to_any_port("127.0.0.1");
+    if (port <= 0) port = -1;
+  } else if (!server->bind_to_port("127.0.0.1", wantedPort_)) {
+    port = -1;
+  }
+  if (port < 0) {
+    lastError_ = Fmt("The local web server cannot listen on 127.0.0.1:%d.", wantedPort_);
+    DebugOutputFmt("Web Server: %s", lastError_);
+    return false;
+  }
+  port_ = port;
+  server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    // Another name for this server (a page of some other site that found the
+    // port) gets nothing.
+    if (!HostIsOurs(req.get_header_value("Host"), port_)) {
+      res.status = 403;
+      res.set_content("Forbidden", "text/plain");
+      res.set_header("Server", kServerName);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    TWebRequest request;
+    request.target = req.target;
+    request.ifModifiedSince = req.get_header_value("If-Modified-Since");
+    TWebResponse response;
+    const auto path = DecodeRequestPath(req.target);
+    if (!path) {
+      response.status = 400;
+    } else {
+      request.path = *path;
+      try {
+        Answer(request, response);
+      } catch (...) {
+        response = TWebResponse();
+        response.status = 500;
+        response.contentType = "text/plain";
+        response.body = "Internal Server Error";
+      }
+    }
+    res.status = response.status;
+    res.set_header("Server", kServerName);
+    res.set_header("Date", HttpDate(std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count()));
+    if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
+    if (response.status == 200 || !response.body.empty())
+      res.set_content(std::move(response.body),
+                      response.contentType.empty() ? "application/octet-stream" : response.contentType);
+    DebugOutputFmt("HTTP GET %s %d", req.target, response.status);
+  });
+  // A 404 of the routing above still names the server.
+  server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Server", kServerName);
+  });
+  RegisterBuiltins();
+  DebugOutputFmt("Start web server");
+  server_ = std::move(server);
+  httplib::Server* s = server_.get();
+  listener_ = std::thread([s] { s->listen_after_bind(); });
+  // The library's stop() does nothing before its loop runs: wait until it
+  // does, so that a Stop right after Start ends the listener.  The loop starts
+  // at once; the deadline only guards against a library that never says so.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!s->is_running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  active_ = true;
+  if (debugMode_) {
+    const TResourceList debug = {{debugFolder_ + "/index.html", "/", "text/html"}, {debugFolder_, "*", "detect"}};
+    RegisterResources(debug, LocalFileReader(debugFolder_), kDebugPrio);
+  }
+  return true;
+}
+
+void TTRWebServerModule::Stop() {
+  if (!active_) return;
+  DebugOutputFmt("Stop web server");
+  server_->stop();
+  if (listener_.joinable()) listener_.join();
+  server_.reset();
+  active_ = false;
+  std::shared_ptr<const std::vector<TResourceReg>> old;
+  {
+    std::lock_guard lock(mutex_);
+    old = registry_;
+    registry_ = std::make_shared<const std::vector<TResourceReg>>();
+  }
+  if (debugMode_)
+    for (const TResourceReg& r : *old)
+      DebugOutputFmt("Web Server: unregister %d resources: %s", int(r.Resources.size()), ListResources(r.Resources));
+}
+
+TResourceReadProc TTRWebServerModule::RegisterResources(const TResourceList& resources, TResourceReadProc reader,
+                                                        int prio) {
+  if (debugMode_)
+    DebugOutputFmt("Web Server: register %d resources [prio:%d]: %s", int(resources.size()), prio,
+                   ListResources(resources));
+  std::lock_guard lock(mutex_);
+  auto next = std::make_shared<std::vector<TResourceReg>>(*registry_);
+  // After every registration of the same or a lower priority.
+  const auto at = std::upper_bound(next->begin(), next->end(), prio,
+                                   [](int p, const TResourceReg& r) { return p < r.Prio; });
+  next->insert(at, TResourceReg{prio, resources, reader});
+  registry_ = std::move(next);
+  return reader;
+}
+
+void TTRWebServerModule::UnregisterResources(const TResourceReadProc& reader) {
+  if (!reader) return;
+  std::shared_ptr<const std::vector<TResourceReg>> old;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = std::find_if(registry_->begin(), registry_->end(),
+                                 [&](const TResourceReg& r) { return r.Reader == reader; });
+    if (it == registry_->end()) return;
+    if (debugMode_)
+      DebugOutputFmt("Web Server: unregister %d resources: %s", int(it->Resources.size()),
+                     ListResources(it->Resources));
+    auto next = std::make_shared<std::vector<TResourceReg>>(*registry_);
+    next->erase(next->begin() + (it - registry_->begin()));
+    old = std::exchange(registry_, std::move(next));
+  }
+  // `old` (and a reader only it still holds) goes outside the lock.
+}
+
+std::shared_ptr<const std::vector<TResourceReg>> TTRWebServerModule::Registry() const {
+  std::lock_guard lock(mutex_);
+  return registry_;
+}
+
+void TTRWebServerModule::Answer(const TWebRequest& request, TWebResponse& response) const {
+  const auto registry = Registry();
+  const TResourceCallbackInfo info{request, response};
+  for (const TResourceReg& reg : *registry) {
+    for (const TResourceInfo& r : reg.Resources) {
+      if (r.URI != "*" && !EqualNoCase(r.URI, request.path)) continue;
+      if ((*reg.Reader)(r, info)) return;
+      response = TWebResponse();
+    }
+  }
+  response.status = 404;
+  response.contentType = "text/plain";
+  response.body = "Not Found";
+}
+
+}  // namespace tavrilon

@@ -1,0 +1,142 @@
+// TTRWebServerModule: the program's local HTTP server.  It serves the browser
+// front-end stored in the program and the documents that data windows
+// register for their recordings, on 127.0.0.1 only, to requests whose Host
+// names this server.
+//
+// The registry is a list of registrations (a priority, resources, a reader)
+// sorted by priority, lower first, registrations of equal priority in the order
+// made.  It is an immutable list replaced as a whole under a mutex: a request
+// takes the current list and works on it, so the main thread may register and
+// withdraw while connection threads answer.  Readers run on connection threads.
+//
+// Registration, withdrawal, Start and Stop belong to the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace tavrilon {
+
+// One served resource.
+struct TResourceInfo {
+  // What the reader fetches: a resource name, a file or folder name, a key.
+  std::string Name;
+  // The request path it answers (case-blind); "*" answers every path.
+  std::string URI;
+  // The media type sent; "detect": from the file name's extension.
+  std::string ContentType;
+};
+using TResourceList = std::vector<TResourceInfo>;
+
+// A request as a reader sees it.
+struct TWebRequest {
+  std::string path;             // decoded, without the query
+  std::string target;           // as sent
+  std::string ifModifiedSince;  // the header's text, empty when absent
+};
+
+// The answer a reader fills.
+struct TWebResponse {
+  int status = 200;
+  std::string contentType;
+  std::string body;
+  int64_t lastModified = 0;  // seconds since 1970 (UTC); 0: none sent
+};
+
+struct TResourceCallbackInfo {
+  const TWebRequest& Req;
+  TWebResponse& Rsp;
+};
+
+// A reader: fills the response and answers true, or declines with false (the
+// request goes on to later resources).  The shared object is also the handle
+// of its registration.  It may raise: the request is then answered 500.
+using TResourceReader = std::function<bool(const TResourceInfo&, const TResourceCallbackInfo&)>;
+using TResourceReadProc = std::shared_ptr<const TResourceReader>;
+inline TResourceReadProc MakeResourceReader(TResourceReader f) {
+  return std::make_shared<const TResourceReader>(std::move(f));
+}
+
+struct TResourceReg {
+  int Prio = 0;
+  TResourceList Resources;
+  TResourceReadProc Reader;
+};
+
+// Freshness of a copy the browser holds: `modified` not 0 and within 2 s of
+// the If-Modified-Since time.
+bool BrowserCopyIsCurrent(int64_t modified, const std::string& ifModifiedSince);
+
+class TTRWebServerModule {
+ public:
+  static constexpr int kDefaultPort = 43210;
+  static constexpr int kBuiltinPrio = 10;
+  static constexpr int kDebugPrio = 5;
+
+  // `port` 0 takes a free port at Start (tests).
+  explicit TTRWebServerModule(int port = kDefaultPort, bool debugMode = false);
+  // Runs Stop.
+  ~TTRWebServerModule();
+  TTRWebServerModule(const TTRWebServerModule&) = delete;
+  TTRWebServerModule& operator=(const TTRWebServerModule&) = delete;
+
+  // Registers the built-in front-end (and in debug mode the local "www"
+  // folder) and starts serving; true when it serves (also when it did
+  // already).  A port that cannot be bound gives false and LastError().
+  bool Start();
+  // Stops serving and empties the registry.
+  void Stop();
+  bool Active() const { return active_; }
+  int Port() const { return port_; }
+  // "http://127.0.0.1:<port>".
+  std::string BaseUrl() const;
+  std::string LastError() const { return lastError_; }
+
+  // Debug mode (before Start): registrations are logged and a local "www"
+  // folder overrides the stored front-end.
+  void SetDebugMode(bool on) { debugMode_ = on; }
+  // The folder of the debug front-end ("www" in the working folder by default).
+  void SetDebugFolder(std::string folder) { debugFolder_ = std::move(folder); }
+  // What the page's "/tiles.js" tells the map (read from the settings store at
+  // Start unless set).
+  void SetTileSource(std::string urlTemplate, std::string attribution);
+
+  TResourceReadProc RegisterResources(const TResourceList& resources, TResourceReadProc reader, int prio);
+  // Withdraws the first registration of this very reader; others stay.
+  void UnregisterResources(const TResourceReadProc& reader);
+  // The current registry (a snapshot).
+  std::shared_ptr<const std::vector<TResourceReg>> Registry() const;
+
+  // Answers a request as a connection thread does (no Host check).
+  void Answer(const TWebRequest& request, TWebResponse& response) const;
+
+ private:
+  void RegisterBuiltins();
+
+  int wantedPort_;
+  int port_ = 0;
+  bool debugMode_;
+  bool active_ = false;
+  std::string lastError_;
+  std::string debugFolder_ = "www";
+  std::string tileUrl_, tileAttribution_;
+  bool tileSourceSet_ = false;
+  int64_t programModified_ = 0;
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<const std::vector<TResourceReg>> registry_;
+
+  std::unique_ptr<httplib::Server> server_;
+  std::thread listener_;
+};
+
+}  // namespace tavrilon

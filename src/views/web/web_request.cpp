@@ -1,0 +1,237 @@
+#include "views/web/web_request.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+namespace tavrilon {
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = int(doy - (153 * mp + 2) / 5 + 1);
+  m = int(mp < 10 ? mp + 3 : mp - 9);
+  y = yoe + era * 400 + (m <= 2);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// A small cursor over an HTTP date.
+struct TDateReader {
+  std::string_view s;
+  size_t p = 0;
+  void Blanks() {
+    while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+  }
+  bool Char(char c) {
+    if (p < s.size() && s[p] == c) {
+      ++p;
+      return true;
+    }
+    return false;
+  }
+  bool Number(int minDigits, int maxDigits, int64_t& out) {
+    size_t n = 0;
+    out = 0;
+    while (p < s.size() && n < size_t(maxDigits) && std::isdigit(static_cast<unsigned char>(s[p]))) {
+      out = out * 10 + (s[p] - '0');
+      ++p;
+      ++n;
+    }
+    return n >= size_t(minDigits);
+  }
+  std::string_view Word() {
+    const size_t b = p;
+    while (p < s.size() && std::isalpha(static_cast<unsigned char>(s[p]))) ++p;
+    return s.substr(b, p - b);
+  }
+  bool Month(int& m) {
+    const std::string_view w = Word();
+    for (size_t i = 0; i < kMonths.size(); ++i)
+      if (EqualNoCase(w, kMonths[i])) {
+        m = int(i) + 1;
+        return true;
+      }
+    return false;
+  }
+  bool Time(int64_t& h, int64_t& mi, int64_t& se) {
+    return Number(1, 2, h) && Char(':') && Number(2, 2, mi) && Char(':') && Number(2, 2, se) && h < 24 &&
+           mi < 60 && se < 61;
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> DecodeRequestPath(std::string_view target) {
+  const size_t end = target.find_first_of("?#");
+  if (end != std::string_view::npos) target = target.substr(0, end);
+  std::string out;
+  out.reserve(target.size());
+  for (size_t i = 0; i < target.size(); ++i) {
+    char c = target[i];
+    if (c == '%' && i + 2 < target.size()) {
+      const int hi = HexValue(target[i + 1]), lo = HexValue(target[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        c = static_cast<char>(hi * 16 + lo);
+        i += 2;
+      }
+    }
+    if (c == '\0') return std::nullopt;
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string EncodePathSegment(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::string HttpDate(int64_t unixSeconds) {
+  int64_t days = unixSeconds / 86400, rest = unixSeconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  int64_t y = 0;
+  int m = 0, d = 0;
+  CivilFromDays(days, y, m, d);
+  const int wd = int(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04lld %02d:%02d:%02d GMT", kDays[size_t(wd)], d,
+                kMonths[size_t(m - 1)], static_cast<long long>(y), int(rest / 3600), int(rest / 60 % 60),
+                int(rest % 60));
+  return buf;
+}
+
+std::optional<int64_t> ParseHttpDate(std::string_view text) {
+  TDateReader r{text};
+  r.Blanks();
+  const std::string_view day = r.Word();
+  if (day.empty()) return std::nullopt;
+  int64_t y = 0, d = 0, h = 0, mi = 0, se = 0;
+  int m = 0;
+  if (r.Char(',')) {
+    r.Blanks();
+    if (!r.Number(1, 2, d)) return std::nullopt;
+    if (r.Char('-')) {  // RFC 850: Sunday, 06-Nov-94 08:49:37 GMT
+      if (!r.Month(m) || !r.Char('-') || !r.Number(2, 4, y)) return std::nullopt;
+      if (y < 100) y += y < 70 ? 2000 : 1900;
+    } else {  // RFC 1123: Sun, 06 Nov 1994 08:49:37 GMT
+      r.Blanks();
+      if (!r.Month(m)) return std::nullopt;
+      r.Blanks();
+      if (!r.Number(4, 4, y)) return std::nullopt;
+    }
+    r.Blanks();
+    if (!r.Time(h, mi, se)) return std::nullopt;
+    r.Blanks();
+    if (!EqualNoCase(r.Word(), "GMT")) return std::nullopt;
+  } else {  // asctime: Sun Nov  6 08:49:37 1994
+    r.Blanks();
+    if (!r.Month(m)) return std::nullopt;
+    r.Blanks();
+    if (!r.Number(1, 2, d)) return std::nullopt;
+    r.Blanks();
+    if (!r.Time(h, mi, se)) return std::nullopt;
+    r.Blanks();
+    if (!r.Number(4, 4, y)) return std::nullopt;
+  }
+  r.Blanks();
+  if (r.p != text.size() || d < 1 || d > 31) return std::nullopt;
+  return DaysFromCivil(y, m, int(d)) * 86400 + h * 3600 + mi * 60 + se;
+}
+
+bool HostIsOurs(std::string_view host, int port) {
+  const size_t colon = host.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view name = host.substr(0, colon), portText = host.substr(colon + 1);
+  int p = -1;
+  const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), p);
+  if (ec != std::errc() || end != portText.data() + portText.size() || p != port) return false;
+  return name == "127.0.0.1" || EqualNoCase(name, "localhost");
+}
+
+std::optional<std::string> PathBelowFolder(const std::string& folder, std::string_view requestPath) {
+  if (folder.empty() || requestPath.empty()) return std::nullopt;
+  size_t i = 0;
+  std::string joined = folder;
+  while (i <= requestPath.size()) {
+    size_t j = requestPath.find('/', i);
+    if (j == std::string_view::npos) j = requestPath.size();
+    const std::string_view seg = requestPath.substr(i, j - i);
+    if (seg == ".." || seg.find('\\') != std::string_view::npos || seg.find('\0') != std::string_view::npos)
+      return std::nullopt;
+    if (!seg.empty() && seg != ".") {
+      joined += '/';
+      joined += seg;
+    }
+    i = j + 1;
+  }
+  if (joined == folder) return std::nullopt;  // the folder itself is no file
+  return joined;
+}
+
+std::string MediaTypeOfFile(std::string_view fileName) {
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {"html", "text/html"}, {"htm", "text/html"},          {"css", "text/css"},
+      {"js", "application/javascript"},                     {"json", "application/json"},
+      {"png", "image/png"},  {"jpg", "image/jpeg"},         {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},  {"svg", "image/svg+xml"},      {"txt", "text/plain"},
+      {"csv", "text/plain"}, {"kml", "application/xml"},    {"xml", "application/xml"},
+      {"ico", "image/x-icon"}};
+  const size_t slash = fileName.find_last_of('/');
+  const size_t dot = fileName.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+    return "application/octet-stream";
+  const std::string_view ext = fileName.substr(dot + 1);
+  for (const auto& [e, t] : kTypes)
+    if (EqualNoCase(ext, e)) return t;
+  return "application/octet-stream";
+}
+
+}  // namespace tavrilon

@@ -1,0 +1,228 @@
+// The data window's live spreadsheet link, against the in-memory application:
+// the command, the cursor and the selected row in step, and the closes that
+// wait for the link.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cmath>
+
+#include "data_test_support.h"
+#include "datamodel/recording/row_text.h"
+#include "datamodel/recording/tr_data_db.h"
+#include "foundation/tr_settings.h"
+#include "foundation/user_interaction.h"
+#include "foundation/user_locale.h"
+#include "screenshot.h"
+#include "scripted_user_interaction.h"
+#include "spreadsheet_fake.h"
+#include "views/dialogs/remark_dialog.h"
+#include "views/graph/tr_data_graph.h"
+
+namespace tavrilon {
+namespace {
+
+bool Near(TDateTime a, TDateTime b) { return std::abs(a - b) < 1e-9; }
+
+class DataWindowLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = test::MakeTempDir("dwlink");
+    TTRSettings::Reset();
+    app_ = test::TFakeSpreadsheet::Make();
+  }
+  void TearDown() override {
+    app_->Hold(false);
+    w_.reset();
+    TTRSettings::Reset();
+  }
+  // A shown window of a day's recording with the fake application as backend.
+  TTqDataFrm& Open(bool withBackend = true) {
+    TDataFrmHost h = host_.Host();
+    if (withBackend) h.spreadsheetApp = app_->Factory();
+    w_ = std::make_unique<TTqDataFrm>(h);
+    w_->resize(1000, 600);
+    w_->show();
+    EXPECT_TRUE(w_->LoadFile(test::WriteDayRecording(dir_, "DAY.DAT"))) << w_->LastError();
+    w_->LinkProgress = [this](const std::string&, const std::string& text) {
+      progress_.push_back(text);
+      return true;
+    };
+    w_->LinkProgressDone = [this] { ++progressDone_; };
+    return *w_;
+  }
+  // Starts the link and waits until its sheet is filled and shown.
+  bool Linked() {
+    w_->LinkToExcel();
+    return test::WaitUntil([&] { return progressDone_ == 1 && app_->Visible(); });
+  }
+  QAction* LinkAction() const { return w_->Action("ActionLinkToExcel"); }
+
+  std::string dir_;
+  test::FakeDataHost host_;
+  std::shared_ptr<test::TFakeSpreadsheet> app_;
+  std::unique_ptr<TTqDataFrm> w_;
+  std::vector<std::string> progress_;
+  int progressDone_ = 0;
+};
+
+TEST_F(DataWindowLink, WithoutABackendTheCommandIsOffAndSaysWhy) {
+  Open(false);
+  EXPECT_FALSE(LinkAction()->isEnabled());
+  EXPECT_EQ(LinkAction()->toolTip(), "The live link to a spreadsheet is not available in this version");
+  w_->LinkToExcel();
+  EXPECT_FALSE(w_->IsLinkedToExcel());
+  EXPECT_EQ(app_->Starts(), 0);
+}
+
+// The recording's rows fill the sheet under the export's header; the cursor
+// selects its row and a row the user picks moves the cursor.
+TEST_F(DataWindowLink, CursorAndSelectedRowFollowEachOther) {
+  TTqDataFrm& w = Open();
+  ASSERT_TRUE(LinkAction()->isEnabled());
+  LinkAction()->trigger();
+  ASSERT_TRUE(test::WaitUntil([&] { return progressDone_ == 1 && app_->Visible(); }));
+  EXPECT_TRUE(w.IsLinkedToExcel());
+  EXPECT_EQ(LinkAction()->text(), "Close &Link to Excel");
+  // 144 rows every 10 minutes: progress before lines 1, 26, .., 126.
+  ASSERT_EQ(progress_.size(), 6u);
+  EXPECT_EQ(progress_[1], "26 rows of 144 linked...");
+  const std::string header = ExportHeaderLine(TTRSettings::DataSeparator);
+  EXPECT_EQ(app_->Cell(1, 2).text, "Acc X");
+  EXPECT_EQ(app_->Cell(2, 1).text, EntryDateTimeText(w.Db()->GetEntry(0).Time()));
+  EXPECT_EQ(app_->Cell(2, 8).kind, test::TSheetCell::TKind::kNumber);  // the temperature
+  EXPECT_EQ(app_->Cell(146, 1).kind, test::TSheetCell::TKind::kEmpty);
+
+  // The window moves its cursor: the row of that time is selected.
+  const TDateTime t = w.Db()->GetEntry(40).Time();
+  w.Graph().SetVerticalLine(t);
+  EXPECT_TRUE(test::WaitUntil([&] { return app_->ActiveRow() == 42; })) << app_->ActiveRow();
+  // The user picks a row: the cursor goes to its time.
+  app_->ClickRow(100);
+  EXPECT_TRUE(test::WaitUntil([&] { return Near(w.Graph().VerticalLine(), w.Db()->GetEntry(98).Time()); }));
+  EXPECT_TRUE(w.Graph().VerticalLineVisible());
+  EXPECT_EQ(app_->ActiveRow(), 100);
+}
+
+// The user closes the application: the link ends, the window stays and its
+// command starts a new link again.
+TEST_F(DataWindowLink, LinkEndingByItselfLeavesTheWindowOpen) {
+  Open();
+  ASSERT_TRUE(Linked());
+  app_->CloseApplication();
+  ASSERT_TRUE(test::WaitUntil([&] { return !w_->IsLinkedToExcel(); }));
+  EXPECT_TRUE(w_->isVisible());
+  EXPECT_EQ(LinkAction()->text(), "&Link to Excel");
+  EXPECT_EQ(w_->ClosePendingDialog(), nullptr);
+}
+
+TEST_F(DataWindowLink, ApplicationThatCannotStartIsReported) {
+  Open();
+  app_->SetStartable(false);
+  test::ScopedDialogs dialogs;
+  dialogs->AnswerModal(mrOk);
+  w_->LinkToExcel();
+  ASSERT_TRUE(test::WaitUntil([&] { return !w_->IsLinkedToExcel(); }));
+  ASSERT_EQ(dialogs->Texts().size(), 1u);
+  EXPECT_EQ(dialogs->Texts()[0],
+            "The link to the spreadsheet could not be made:\r\nthe application is not installed");
+  EXPECT_TRUE(w_->isVisible());
+}
+
+// How a window with a link closes: each way ends the link first and closes
+// the window once it has ended, or keeps the window.
+TEST_F(DataWindowLink, CloseSequences) {
+  enum class TWay { kCommand, kCloseOk, kCloseCancel };
+  struct Case {
+    const char* what;
+    TWay way;
+    bool windowCloses;
+  } cases[] = {
+      {"Close Link to Excel in the Graph menu", TWay::kCommand, true},
+      {"close request, OK to end the link", TWay::kCloseOk, true},
+      {"close request, Cancel", TWay::kCloseCancel, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_ = test::TFakeSpreadsheet::Make();
+    progressDone_ = 0;
+    Open();
+    ASSERT_TRUE(Linked());
+    test::ScopedDialogs dialogs;
+    if (c.way == TWay::kCommand) {
+      LinkAction()->trigger();
+    } else {
+      dialogs->AnswerModal(c.way == TWay::kCloseOk ? mrOk : mrCancel);
+      EXPECT_FALSE(w_->close());  // the window waits for the link
+      ASSERT_EQ(dialogs->Texts().size(), 1u);
+      EXPECT_EQ(dialogs->Texts()[0], "Graph is linked to Excel. Link must first be closed.");
+    }
+    if (c.windowCloses) {
+      EXPECT_TRUE(test::WaitUntil([&] { return !w_->isVisible(); }));
+      EXPECT_FALSE(w_->IsLinkedToExcel());
+      EXPECT_EQ(w_->ClosePendingDialog(), nullptr);
+      EXPECT_FALSE(app_->Running());  // the link started it
+    } else {
+      EXPECT_TRUE(w_->IsLinkedToExcel());
+      EXPECT_TRUE(w_->isVisible());
+    }
+    w_.reset();
+  }
+}
+
+// Changed remarks are asked about once per close, before the link is ended.
+TEST_F(DataWindowLink, CloseAsksAboutRemarksOnceThenWaitsForTheLink) {
+  Open();
+  w_->ExecDialog = [](QDialog& d) {
+    if (auto* r = dynamic_cast<TRemarkDialog*>(&d)) r->SetText("Seen");
+    return static_cast<int>(mrOk);
+  };
+  w_->AddComment();
+  ASSERT_TRUE(w_->SaveNeeded());
+  ASSERT_TRUE(Linked());
+  test::ScopedDialogs dialogs;
+  dialogs->AnswerModal(mrNo);
+  dialogs->AnswerModal(mrOk);
+  EXPECT_FALSE(w_->close());
+  EXPECT_TRUE(test::WaitUntil([&] { return !w_->isVisible(); }));
+  EXPECT_EQ(dialogs->Texts(), (std::vector<std::string>{"Comments has been modified. Save changes?",
+                                                        "Graph is linked to Excel. Link must first be closed."}));
+}
+
+// Cancel in "Closing link to excel..." keeps the window; while the cancelled
+// link still runs every close is refused; once it has ended the window stays
+// and closes normally.
+TEST_F(DataWindowLink, CancelWhileClosingKeepsTheWindowUntilTheLinkHasEnded) {
+  Open();
+  ASSERT_TRUE(Linked());
+  app_->Hold(true);  // the application is busy: the link cannot end yet
+  {
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerModal(mrOk);
+    EXPECT_FALSE(w_->close());
+  }
+  QMessageBox* d = w_->ClosePendingDialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->text(), "Closing link to excel...");
+  EXPECT_TRUE(d->isVisible());
+  test::SaveScreenshot(d->grab(), "data_window_link_closing");
+  d->button(QMessageBox::Cancel)->click();
+  EXPECT_EQ(w_->ClosePendingDialog(), nullptr);
+  EXPECT_FALSE(w_->ClosePending());
+  EXPECT_TRUE(w_->IsLinkedToExcel());
+  {
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerModal(mrCancel);
+    EXPECT_FALSE(w_->close());
+    EXPECT_TRUE(w_->isVisible());
+  }
+  app_->Hold(false);
+  ASSERT_TRUE(test::WaitUntil([&] { return !w_->IsLinkedToExcel(); }));
+  EXPECT_TRUE(w_->isVisible());
+  EXPECT_EQ(LinkAction()->text(), "&Link to Excel");
+  EXPECT_TRUE(w_->close());
+}
+
+}  // namespace
+}  // namespace tavrilon

@@ -1,0 +1,359 @@
+#include "views/xlink/xl_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/export/sheet_fields.h"
+#include "datamodel/recording/row_text.h"
+#include "foundation/date_time.h"
+#include "foundation/main_thread.h"
+#include "foundation/user_locale.h"
+#include "spreadsheet_fake.h"
+#include "test_support.h"
+
+namespace tavrilon {
+namespace {
+
+using test::ISpreadsheetUser;
+using test::TSheetCell;
+
+// A backend of the link as its tests see it.
+struct TBackend {
+  const char* name;
+  std::function<std::shared_ptr<ISpreadsheetUser>()> make;
+};
+
+const TBackend kBackends[] = {
+    {"Fake", [] { return std::static_pointer_cast<ISpreadsheetUser>(test::TFakeSpreadsheet::Make()); }},
+};
+
+const TDateTime kT0 = EncodeDateTime(2024, 5, 1, 10, 0, 0, 0);
+constexpr TDateTime kMinute = 1.0 / 1440;
+
+// Rows of the text export: one line each at the given minutes after kT0.
+TXLSource Source(const std::vector<int>& minutes) {
+  TXLSource s;
+  s.header = ExportHeaderLine(";");
+  s.rowCount = static_cast<int>(minutes.size());
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < minutes.size(); ++i)
+    lines.push_back(DateTimeToStr(kT0 + minutes[i] * kMinute) + ";  12.34 ;abc;;  7 ;1.5e1;x;21.50;45;Normal ;Open;3;-4;5;tail\r\n");
+  s.rowText = [lines](int row) { return lines[static_cast<size_t>(row)]; };
+  return s;
+}
+
+bool Near(TDateTime a, TDateTime b) { return std::abs(a - b) < 1e-9; }
+
+std::vector<int> Minutes(int n) {
+  std::vector<int> m;
+  for (int i = 0; i < n; ++i) m.push_back(i);
+  return m;
+}
+
+class Link : public ::testing::TestWithParam<TBackend> {
+ protected:
+  void SetUp() override { user_ = GetParam().make(); }
+  void TearDown() override {
+    link_.reset();
+    ServeMainThreadQueue(0);
+  }
+
+  // Starts a link on `source`; the progress answers `progressAnswer`.
+  void Start(TXLSource source, bool progressAnswer = true) {
+    link_ = std::make_unique<TXLThread>(user_->Factory(), std::move(source), ';');
+    link_->PollInterval = std::chrono::milliseconds(20);
+    link_->OnProgress = [this, progressAnswer](const std::string& title, const std::string& text) {
+      progress_.push_back(title + "|" + text);
+      return progressAnswer;
+    };
+    link_->OnFillEnd = [this] { ++fillEnds_; };
+    link_->OnCurrentDateTimeChange = [this] { changes_.push_back(link_->CurrentDateTime()); };
+    link_->OnEnd = [this] { ++ends_; };
+    link_->Start();
+  }
+  bool Filled() {
+    return test::WaitUntil([&] { return fillEnds_ == 1 && user_->Visible(); });
+  }
+  // Waits for `n` further passes of the poll.
+  bool Passes(int n) {
+    const int target = link_->Passes() + n;
+    return test::WaitUntil([&] { return link_->Passes() >= target; });
+  }
+  bool Ended() { return test::WaitUntil([&] { return ends_ == 1; }); }
+  // After the fill the link selects the row of its time and brings the time
+  // to the first row; what it told until then is forgotten.
+  bool Settled() {
+    if (!Filled() || !test::WaitUntil([&] { return !changes_.empty() && Near(link_->CurrentDateTime(), kT0); }) ||
+        !Passes(1))
+      return false;
+    changes_.clear();
+    return true;
+  }
+
+  std::shared_ptr<ISpreadsheetUser> user_;
+  std::unique_ptr<TXLThread> link_;
+  std::vector<std::string> progress_;
+  std::vector<TDateTime> changes_;
+  int fillEnds_ = 0, ends_ = 0;
+};
+
+TEST_P(Link, FillsTheHeaderAndTypedCellsWithProgressEvery25Lines) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    user_ = GetParam().make();
+    progress_.clear();
+    fillEnds_ = ends_ = 0;
+    Start(Source(Minutes(30)));
+    ASSERT_TRUE(Filled());
+    EXPECT_EQ(progress_, (std::vector<std::string>{"Link data to Excel|1 rows of 30 linked...",
+                                                   "Link data to Excel|26 rows of 30 linked..."}));
+    // The header, trimmed, as text; its empty fields leave their cells empty.
+    const std::string header = ExportHeaderLine(";");
+    EXPECT_EQ(user_->Cell(1, 1).kind, TSheetCell::TKind::kText);
+    EXPECT_EQ(user_->Cell(1, 1).text, TrimSheetField(header.substr(0, header.find(';'))));
+    EXPECT_EQ(user_->Cell(1, 2).text, "Acc X");
+    struct Case {
+      int row, column;
+      TSheetCell::TKind kind;
+      double number;
+      std::string text;
+    } cases[] = {
+        {2, 1, TSheetCell::TKind::kText, 0, DateTimeToStr(kT0)},
+        {31, 1, TSheetCell::TKind::kText, 0, DateTimeToStr(kT0 + 29 * kMinute)},
+        {2, 2, TSheetCell::TKind::kNumber, 12.34, ""},   // a number column, blanks trimmed
+        {2, 3, TSheetCell::TKind::kNumber, 0, ""},       // an integer column: "abc" is 0
+        {2, 4, TSheetCell::TKind::kEmpty, 0, ""},        // an empty field
+        {2, 5, TSheetCell::TKind::kNumber, 7, ""},
+        {2, 6, TSheetCell::TKind::kNumber, 15, ""},
+        {2, 7, TSheetCell::TKind::kNumber, 0, ""},       // integer column, "x"
+        {2, 8, TSheetCell::TKind::kNumber, 21.5, ""},
+        {2, 9, TSheetCell::TKind::kNumber, 45, ""},
+        {2, 10, TSheetCell::TKind::kText, 0, "Normal"},
+        {2, 11, TSheetCell::TKind::kText, 0, "Open"},
+        {2, 13, TSheetCell::TKind::kNumber, -4, ""},
+        {2, 15, TSheetCell::TKind::kText, 0, "tail"},
+        {32, 1, TSheetCell::TKind::kEmpty, 0, ""},       // nothing after the last line
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
+      const TSheetCell cell = user_->Cell(c.row, c.column);
+      EXPECT_EQ(cell.kind, c.kind);
+      if (c.kind == TSheetCell::TKind::kNumber) {
+        EXPECT_DOUBLE_EQ(cell.number, c.number);
+      } else if (c.kind == TSheetCell::TKind::kText) {
+        EXPECT_EQ(cell.text, c.text);
+      }
+    }
+    link_.reset();
+  }
+}
+
+// Cancel during the fill closes the new document unsaved and ends the link;
+// the application is quit only when the link started it.
+TEST_P(Link, CancelDuringTheFillClosesTheDocumentAndQuitsOnlyWhatItStarted) {
+  for (bool runningBefore : {false, true}) {
+    SCOPED_TRACE(runningBefore ? "running before" : "started by the link");
+    user_ = GetParam().make();
+    progress_.clear();
+    fillEnds_ = ends_ = 0;
+    if (runningBefore) user_->Launch();
+    // The fill waits after its first line until the Cancel has reached it.
+    TXLSource source = Source(Minutes(30));
+    auto calls = std::make_shared<int>(0);
+    source.rowText = [calls, inner = source.rowText, this](int row) {
+      if (++*calls == 32) test::SpinUntil([&] { return link_->Terminated(); }, std::chrono::seconds(5));
+      return inner(row);
+    };
+    Start(std::move(source), false);
+    ASSERT_TRUE(Ended());
+    EXPECT_GE(progress_.size(), 1u);
+    EXPECT_EQ(fillEnds_, 1);
+    EXPECT_EQ(user_->OpenDocuments(), 0);
+    EXPECT_EQ(user_->Running(), runningBefore);
+    EXPECT_EQ(link_->WasRunning(), runningBefore);
+    EXPECT_EQ(link_->StartError(), "");
+    link_.reset();
+  }
+}
+
+TEST_P(Link, EndingTheLinkQuitsTheApplicationOnlyWhenItStartedIt) {
+  for (bool runningBefore : {false, true}) {
+    SCOPED_TRACE(runningBefore ? "running before" : "started by the link");
+    user_ = GetParam().make();
+    fillEnds_ = ends_ = 0;
+    if (runningBefore) user_->Launch();
+    Start(Source(Minutes(3)));
+    ASSERT_TRUE(Filled());
+    EXPECT_EQ(user_->OpenDocuments(), 1);
+    link_->Terminate();
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(user_->Running(), runningBefore);
+    // A document of the link stays open in an application the user runs.
+    EXPECT_EQ(user_->OpenDocuments(), runningBefore ? 1 : 0);
+    link_.reset();
+  }
+}
+
+// The user's row choice moves CurrentDateTime; the window's CurrentDateTime
+// selects the last row not after it (rows 2..31 hold minutes 0..29).
+TEST_P(Link, RowChoiceAndCursorFollowEachOther) {
+  Start(Source(Minutes(30)));
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(user_->ActiveRow(), 2);
+  // A row the user clicks becomes the time, told once.
+  user_->ClickRow(6);
+  ASSERT_TRUE(test::WaitUntil([&] { return Near(link_->CurrentDateTime(), kT0 + 4 * kMinute); }));
+  ASSERT_TRUE(Passes(2));
+  EXPECT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(user_->ActiveRow(), 6);
+  struct Case {
+    const char* what;
+    TDateTime time;
+    int row;
+  } cases[] = {
+      {"a row's time", kT0 + 20 * kMinute, 22},
+      {"an earlier row's time", kT0 + 3 * kMinute, 5},
+      {"between two rows", kT0 + 12.5 * kMinute, 14},
+      {"beyond the last row", kT0 + 100 * kMinute, 31},
+      {"before the first row", kT0 - 5 * kMinute, 2},
+      {"the last row's time", kT0 + 29 * kMinute, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t told = changes_.size();
+    link_->SetCurrentDateTime(c.time);
+    EXPECT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == c.row; })) << user_->ActiveRow();
+    // A time that no row holds: the selected row's time becomes the cursor's.
+    const TDateTime rowTime = StrToDateTime(user_->Cell(c.row, 1).text);
+    if (!Near(rowTime, c.time)) {
+      EXPECT_TRUE(test::WaitUntil([&] { return Near(link_->CurrentDateTime(), rowTime); }));
+      EXPECT_TRUE(test::WaitUntil([&] { return changes_.size() == told + 1; }));
+    }
+    ASSERT_TRUE(Passes(2));
+    EXPECT_EQ(user_->ActiveRow(), c.row);
+  }
+  // A click on the header selects the current time's row again.
+  user_->ClickRow(1);
+  EXPECT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 31; }));
+}
+
+// The window moved its cursor before the link first synchronised: the row
+// selected for it counts as synchronised, so the user's next pick is taken.
+TEST_P(Link, FirstPickAfterTheWindowMovedIsTaken) {
+  Start(Source(Minutes(30)));
+  link_->SetCurrentDateTime(kT0 + 10 * kMinute);
+  ASSERT_TRUE(Filled());
+  ASSERT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 12; }));
+  ASSERT_TRUE(Passes(1));
+  user_->ClickRow(20);
+  EXPECT_TRUE(test::WaitUntil([&] { return Near(link_->CurrentDateTime(), kT0 + 18 * kMinute); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return changes_.size() == 1; }));
+  EXPECT_EQ(user_->ActiveRow(), 20);
+}
+
+// Rows stay in file order when the logger's clock went back: the search
+// still ends, on a row not after the time.
+TEST_P(Link, RowSearchEndsWhenTheClockWentBack) {
+  Start(Source({0, 1, 2, 3, 1, 2, 3, 4, 5}));
+  ASSERT_TRUE(Filled());
+  link_->SetCurrentDateTime(kT0 + 3.5 * kMinute);
+  ASSERT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() != 1; }));
+  ASSERT_TRUE(Passes(3));
+  const int row = user_->ActiveRow();
+  EXPECT_EQ(row, 8);
+  EXPECT_LE(StrToDateTime(user_->Cell(row, 1).text), kT0 + 3.5 * kMinute);
+}
+
+TEST_P(Link, AnotherSheetOrDocumentPausesTheLink) {
+  struct Case {
+    const char* what;
+    void (ISpreadsheetUser::*turnAway)();
+  } cases[] = {{"another sheet", &ISpreadsheetUser::ShowOtherSheet},
+               {"another document", &ISpreadsheetUser::ShowOtherDocument}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    user_ = GetParam().make();
+    changes_.clear();
+    fillEnds_ = ends_ = 0;
+    Start(Source(Minutes(30)));
+    ASSERT_TRUE(Settled());
+    link_->SetCurrentDateTime(kT0 + 10 * kMinute);
+    ASSERT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 12; }));
+    ((*user_).*c.turnAway)();
+    user_->ClickRow(20);
+    link_->SetCurrentDateTime(kT0 + 2 * kMinute);
+    ASSERT_TRUE(Passes(3));
+    EXPECT_EQ(user_->ActiveRow(), 20);
+    EXPECT_EQ(link_->CurrentDateTime(), kT0 + 2 * kMinute);
+    EXPECT_TRUE(changes_.empty());
+    // Back on the link's sheet it goes on where the window stands.
+    user_->ShowLinkSheet();
+    EXPECT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 4; }));
+    EXPECT_EQ(ends_, 0);
+    link_.reset();
+  }
+}
+
+// The user closes the application: the link ends by itself, lets go of its
+// connection and tells the window.
+TEST_P(Link, LostApplicationEndsTheLinkQuietly) {
+  Start(Source(Minutes(5)));
+  ASSERT_TRUE(Settled());
+  user_->CloseApplication();
+  ASSERT_TRUE(Ended());
+  EXPECT_TRUE(link_->Finished());
+  EXPECT_EQ(link_->StartError(), "");
+  EXPECT_FALSE(user_->Running());
+  EXPECT_TRUE(changes_.empty());
+}
+
+// The application goes away in the middle of the fill: the progress is
+// hidden and the link ends with the reason.
+TEST_P(Link, ApplicationLostDuringTheFillHidesTheProgress) {
+  TXLSource source = Source(Minutes(30));
+  auto calls = std::make_shared<int>(0);
+  source.rowText = [calls, inner = source.rowText, this](int row) {
+    if (++*calls == 35) user_->CloseApplication();
+    return inner(row);
+  };
+  Start(std::move(source));
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(fillEnds_, 1);
+  EXPECT_NE(link_->StartError(), "");
+  EXPECT_FALSE(user_->Running());
+}
+
+TEST_P(Link, ApplicationThatCannotStartEndsTheLinkWithItsReason) {
+  auto fake = std::dynamic_pointer_cast<test::TFakeSpreadsheet>(user_);
+  if (!fake) GTEST_SKIP() << "only the fake can be made unstartable";
+  fake->SetStartable(false);
+  Start(Source(Minutes(5)));
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(link_->StartError(), "the application is not installed");
+  EXPECT_EQ(fillEnds_, 0);
+  EXPECT_EQ(fake->Connections(), 0);
+}
+
+// Destroying the link while it fills or polls ends it without a handler
+// running afterwards.
+TEST_P(Link, DestroyedLinkTellsNothingMore) {
+  Start(Source(Minutes(30)));
+  ASSERT_TRUE(Filled());
+  link_->SetCurrentDateTime(kT0);
+  link_.reset();
+  ServeMainThreadQueue(50);
+  EXPECT_EQ(ends_, 0);
+  EXPECT_FALSE(user_->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Link, ::testing::ValuesIn(kBackends),
+                         [](const ::testing::TestParamInfo<TBackend>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace tavrilon
