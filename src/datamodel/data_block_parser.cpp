@@ -8,6 +8,7 @@
 #include "foundation/cp1252.h"
 #include "foundation/date_time.h"
 #include "foundation/format.h"
+#include "datamodel/component_texts.h"
 
 namespace tavrilon {
 namespace {
@@ -98,7 +99,7 @@ std::unique_ptr<TDataBlockParser> TDataBlockParser::Factory(TDataStream& stream,
   }
   if (!found)
     throw data_block_parser::EDataBlockException(
-        Fmt("Failed to parse file. Unknown signature/file type: %s", header.ToString()));
+        Fmt(ComponentText("TDataParser", "Failed to parse file. Unknown signature/file type: %s"), header.ToString()));
   return found;
 }
 

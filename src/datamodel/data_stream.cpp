@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/format.h"
+#include "datamodel/component_texts.h"
 
 namespace tavrilon {
 
@@ -32,7 +33,7 @@ size_t TMemoryStream::Read(uint8_t* dst, size_t n) {
 
 TFileStream::TFileStream(const std::string& fileName) : fileName_(fileName) {
   file_ = std::fopen(fileName.c_str(), "rb");
-  if (!file_) throw EFileError(Fmt("Cannot open file \"%s\". %s", fileName, std::strerror(errno)));
+  if (!file_) throw EFileError(Fmt(ComponentText("TFileStream", "Cannot open file \"%s\". %s"), fileName, std::strerror(errno)));
   if (std::fseek(file_, 0, SEEK_END) == 0) {
     long end = std::ftell(file_);
     size_ = end > 0 ? end : 0;

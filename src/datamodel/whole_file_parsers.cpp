@@ -8,6 +8,7 @@
 #include "foundation/cp1252.h"
 #include "foundation/format.h"
 #include "foundation/hex_dump.h"
+#include "datamodel/component_texts.h"
 
 namespace tavrilon {
 namespace {
@@ -39,7 +40,8 @@ TDataBlockHeader HeaderFromSize(int64_t size) {
   } else if (size >= 158) {
     type = "DAT";
   } else {
-    throw data_block_header::EDataBlockException("Failed to deduce file type from stream size.");
+    throw data_block_header::EDataBlockException(
+        ComponentText("TDataParser", "Failed to deduce file type from stream size."));
   }
   return TDataBlockHeader(type, version, static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
 }

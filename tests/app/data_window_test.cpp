@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QDialog>
 #include <QPointer>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "data_test_support.h"
+#include "marking_translator.h"
 #include "screenshot.h"
 #include "datamodel/recording/comment_entry.h"
 #include "datamodel/recording/tr_data_db.h"
@@ -165,6 +167,47 @@ TEST_F(DataWindow, SensorIdsMakeTheDropDownsAndTheSortedSensorList) {
   EXPECT_EQ(w.Graph().ShowTempSensor(), 5);
   EXPECT_EQ(w.Graph().ShowRhSensor(), 5);
   EXPECT_EQ(w.SensorList()->currentText(), "5");
+}
+
+// A language switch sets the sensor texts again; the chosen sensor stays chosen.
+TEST_F(DataWindow, TheSensorTextsFollowALanguageSwitch) {
+  TTqDataFrm& w = Open(test::WriteDayRecording(dir_, "SENS.DAT", {{5, 3}, {3, 1}, {7, 2}}));
+  w.SensorList()->setCurrentIndex(2);
+  emit w.SensorList()->activated(2);
+  const auto texts = [&] {
+    QStringList t;
+    for (int i = 0; i < w.SensorList()->count(); ++i) t << w.SensorList()->itemText(i);
+    for (int group : {8, 7}) {
+      auto* menu = qobject_cast<QMenu*>(w.SensorEntries(group)[0]->associatedObjects().value(0));
+      t << (menu ? menu->actions().first()->text() : "no menu");
+      for (QAction* a : w.SensorEntries(group)) t << a->text();
+    }
+    return t;
+  };
+  const QStringList english{"Internal", "3", "5", "7",
+                            "Select Temp sensor", "Internal sensor", "Ext. sensor 5", "Ext. sensor 3",
+                            "Select Rh sensor", "Internal sensor", "Ext. sensor 5", "Ext. sensor 7"};
+  const QStringList marked{"DE:Internal", "3", "5", "7",
+                           "DE:Select DE:Temp sensor", "DE:Internal sensor", "DE:Ext. sensor 5", "DE:Ext. sensor 3",
+                           "DE:Select DE:Rh sensor", "DE:Internal sensor", "DE:Ext. sensor 5", "DE:Ext. sensor 7"};
+  EXPECT_EQ(texts(), english);
+  test::MarkingTranslator german;
+  const struct {
+    bool installed;
+    const QStringList& expected;
+  } steps[] = {{true, marked}, {false, english}};
+  for (const auto& step : steps) {
+    if (step.installed)
+      QCoreApplication::installTranslator(&german);
+    else
+      QCoreApplication::removeTranslator(&german);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(texts(), step.expected);
+    EXPECT_EQ(w.SensorList()->currentIndex(), 2) << "the selection stays";
+    EXPECT_EQ(w.SensorList()->itemData(2).toInt(), 5);
+    EXPECT_TRUE(w.SensorEntries(8)[1]->isChecked()) << "the tick stays";
+    EXPECT_EQ(w.Graph().ShowTempSensor(), 5);
+  }
 }
 
 TEST_F(DataWindow, ARecordingWithoutRowsFailsWithAMessageAndNoError) {

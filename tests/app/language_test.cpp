@@ -24,6 +24,8 @@
 #include "app/status/status_frm.h"
 #include "app/status/status_texts.h"
 #include "datamodel/data_set.h"
+#include "datamodel/data_stream.h"
+#include "datamodel/recording/load_progress.h"
 #include "views/dialogs/add_rem_frm.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/modify_frm.h"
@@ -37,6 +39,7 @@
 #include "app/shell/program_state.h"
 #include "app/shell/start_page.h"
 #include "comm/utils/profile.h"
+#include "marking_translator.h"
 #include "screenshot.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
@@ -126,6 +129,33 @@ TEST_F(Language, WhichModuleLoadsAndWhatIsRecorded) {
     EXPECT_EQ(f.written, (std::vector<std::string>{"DE", "EN"}));
     EXPECT_TRUE(LoadedLanguageFiles().empty());
     EXPECT_EQ(QCoreApplication::translate("TMainFrm", "&File"), "&File");
+  }
+  {
+    SCOPED_TRACE("1031 with the program's module and both companions");
+    Folder f;
+    for (const char* name : {"tavrilon.DEU", "VELMOR_Common.DEU", "TavrilonComponents.DEU"}) f.Add(name, name);
+    EXPECT_EQ(LoadLanguageModule(1031, f.Env()), f.program + ".DEU");
+    EXPECT_EQ(LoadedLanguageFiles(), (std::vector<std::string>{f.program + ".DEU", f.dir + "/VELMOR_Common.DEU",
+                                                               f.dir + "/TavrilonComponents.DEU"}));
+    // The recording library's messages come in German.
+    const struct {
+      const char* what;
+      std::function<void()> fail;
+      std::string german;
+    } messages[] = {
+        {"a missing file", [&] { TFileStream missing(f.dir + "/none.DAT"); },
+         "Die Datei \"" + f.dir + "/none.DAT\" kann nicht geöffnet werden."},
+        {"a cancelled load", [] { ThrowLoadCancelled(); }, "Laden abgebrochen"},
+    };
+    for (const auto& m : messages) {
+      try {
+        m.fail();
+        ADD_FAILURE() << m.what << ": no error";
+      } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(m.german, 0), 0u) << m.what << ": " << e.what();
+      }
+    }
+    UnloadLanguageModules();
   }
   {
     SCOPED_TRACE("1033 without an English module");
@@ -248,15 +278,6 @@ TEST_F(LanguageWindow, TheDialogStoresTheChoiceAndYesClosesTheWindow) {
   EXPECT_TRUE(frm_->Closed());
 }
 
-// A language that marks every text it translates.
-class MarkingTranslator : public QTranslator {
- public:
-  QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override {
-    return QStringLiteral("DE:") + QString::fromUtf8(source);
-  }
-  bool isEmpty() const override { return false; }
-};
-
 TEST_F(Language, OpenWindowsFollowASwitch) {
   TTqDataFrm data(TDataFrmHost{});
   TSetScaleFrm scale;
@@ -298,7 +319,7 @@ TEST_F(Language, OpenWindowsFollowASwitch) {
       {"bluetooth chooser", [&] { return btDialog->windowTitle(); }, "Handle Bluetooth devices"},
   };
   for (const auto& w : windows) EXPECT_EQ(w.text(), w.english) << w.what;
-  MarkingTranslator german;
+  test::MarkingTranslator german;
   QCoreApplication::installTranslator(&german);
   // The change reaches the windows as posted events.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);

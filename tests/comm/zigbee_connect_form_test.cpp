@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include <future>
 
 #include "comm/zigbee/zigbee_connect_form.h"
+#include "marking_translator.h"
 #include "test_support.h"
 
 namespace tavrilon::test {
@@ -85,6 +87,51 @@ TEST(ZigbeeConnectFormTest, EndingItFirstClosesItWithoutANode) {
   EXPECT_FALSE(done);
   EXPECT_EQ(address, "");
   EXPECT_EQ(ChooserDialog(), nullptr);
+}
+
+// A language switch while the dialog shows sets its texts again, and back.
+TEST(ZigbeeConnectFormTest, ItsTextsFollowALanguageSwitch) {
+  TZigbeeConnectForm form;
+  auto modem = std::async(std::launch::async, [&] {
+    form.BeginPresent();
+    while (!form.IsPresentDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return form.EndPresent();
+  });
+  const auto texts = [](QDialog& d) {
+    QStringList t{d.windowTitle()};
+    QTreeWidgetItem* header = d.findChild<QTreeWidget*>()->headerItem();
+    for (int c = 0; c < header->columnCount(); ++c) t << header->text(c);
+    for (auto* b : d.findChildren<QPushButton*>()) t << b->text();
+    auto* check = d.findChild<QCheckBox*>();
+    t << check->text() << check->toolTip();
+    return t;
+  };
+  const QStringList english{"Zigbee Connect", "Device Name", "Serial Number", "Signal Strength", "dBm",
+                            "&Select", "&Cancel", "&Auto select", "Select first available device from My Devices"};
+  QStringList marked;
+  for (const QString& t : english) marked << "DE:" + t;
+  std::vector<QStringList> seen;
+  MarkingTranslator german;
+  QTimer user;
+  user.setInterval(10);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QDialog* dialog = ChooserDialog();
+    if (!dialog) return;
+    user.stop();
+    seen.push_back(texts(*dialog));
+    QCoreApplication::installTranslator(&german);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    seen.push_back(texts(*dialog));
+    QCoreApplication::removeTranslator(&german);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    seen.push_back(texts(*dialog));
+    for (auto* b : dialog->findChildren<QPushButton*>())
+      if (b->text() == "&Cancel") b->click();
+  });
+  user.start();
+  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_EQ(modem.get(), "");
+  EXPECT_EQ(seen, (std::vector<QStringList>{english, marked, english}));
 }
 
 }  // namespace

@@ -199,6 +199,7 @@ class TTqDataFrm : public TDataWindow {
                   std::function<void(bool)> finish);
   void RunLoadSteps(std::vector<std::function<void()>> steps, size_t next, std::function<void(bool)> finish);
   void BuildSensorMenus();
+  void RetranslateSensors();
   void UpdateSensorList();
   void UpdateSensorTicks();
   void UpdateChannelImages();

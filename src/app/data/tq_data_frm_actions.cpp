@@ -216,6 +216,7 @@ void TTqDataFrm::RetranslateUi() {
   if (reportsMenu_) reportsMenu_->setTitle(Tr("&Reports"));
   if (sensorList_) sensorList_->setToolTip(Tr("Select Sensor"));
   if (sensorListAction_) sensorListAction_->setText(Tr("Select Sensor"));
+  RetranslateSensors();
 }
 
 void TTqDataFrm::changeEvent(QEvent* event) {
@@ -323,10 +324,9 @@ void TTqDataFrm::BuildSensorMenus() {
     QAction* channel = Action(s.action);
     const int at = static_cast<int>(toolbar_.indexOf(channel));
     if (s.ids->empty()) continue;
-    s.menu->addSection(QString::fromStdString(Fmt("Select %s sensor", channel->text().remove('&'))));
+    s.menu->addSection(QString());
     const auto entry = [&](int id) {
-      auto* a = new QAction(id == 0 ? Tr("Internal sensor") : QString::fromStdString(Fmt("Ext. sensor %d", id)),
-                            this);
+      auto* a = new QAction(this);
       a->setCheckable(true);
       a->setData(id);
       a->setProperty("group", s.group);
@@ -350,10 +350,31 @@ void TTqDataFrm::BuildSensorMenus() {
   }
   sensorList_->clear();
   const std::vector<int> ids = SensorListIds(db_->TempSensors(), db_->RhSensors());
-  for (int id : ids) sensorList_->addItem(QString::fromStdString(SensorListText(id)), id);
+  for (int id : ids) sensorList_->addItem(QString(), id);
+  RetranslateSensors();
   sensorListAction_->setVisible(!ids.empty());
   if (ids.empty()) toolbar_.removeAll(sensorListAction_);
   UpdateSensorTicks();
+}
+
+// The texts of the sensor drop-downs and the sensor list, set in place: the
+// entries, their ticks and the list's selection stay.
+void TTqDataFrm::RetranslateSensors() {
+  const std::pair<QMenu*, const char*> menus[] = {{tempSensorMenu_, "ActionTemp"}, {rhSensorMenu_, "ActionRh"}};
+  for (const auto& [menu, channel] : menus) {
+    if (!menu || menu->actions().isEmpty()) continue;
+    const std::string name = Action(channel)->text().remove('&').toStdString();
+    menu->actions().first()->setText(QString::fromStdString(Fmt(Tr("Select %s sensor").toStdString(), name)));
+  }
+  for (QAction* a : tempSensorEntries_ + rhSensorEntries_) {
+    const int id = a->data().toInt();
+    a->setText(id == 0 ? Tr("Internal sensor") : QString::fromStdString(Fmt(Tr("Ext. sensor %d").toStdString(), id)));
+  }
+  if (!sensorList_) return;
+  for (int i = 0; i < sensorList_->count(); ++i) {
+    const int id = sensorList_->itemData(i).toInt();
+    sensorList_->setItemText(i, id == 0 ? Tr("Internal") : QString::fromStdString(SensorListText(id)));
+  }
 }
 
 void TTqDataFrm::UpdateSensorList() {

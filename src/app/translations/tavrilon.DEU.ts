@@ -608,6 +608,22 @@
         <translation>Sensor wählen</translation>
     </message>
     <message>
+        <source>Select %s sensor</source>
+        <translation>Sensor für %s wählen</translation>
+    </message>
+    <message>
+        <source>Internal sensor</source>
+        <translation>Interner Sensor</translation>
+    </message>
+    <message>
+        <source>Ext. sensor %d</source>
+        <translation>Ext. Sensor %d</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Intern</translation>
+    </message>
+    <message>
         <source>Loading data...</source>
         <translation>Daten werden geladen...</translation>
     </message>

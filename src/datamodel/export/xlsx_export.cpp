@@ -13,6 +13,7 @@
 #include "datamodel/export/sheet_fields.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
+#include "datamodel/component_texts.h"
 
 namespace tavrilon {
 namespace {
@@ -115,14 +116,15 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
     const CLocaleForLibraryCalls::Scope scope(cLocale);
     wb = workbook_new_opt(tmp.c_str(), &options);
   }
-  if (!wb) throw EFileError(Fmt("Failed to create %s", fileName));
+  if (!wb) throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to create %s"), fileName));
   bool cancelled = false;
   try {
     Sheets sheets(wb, HeaderWithoutLineEnd(headerLine), Delimiter, RowsPerSheet > 0 ? RowsPerSheet : 1048575);
     bool any = false;
     for (int i = 0; i < rowCount && !cancelled; ++i) {
       if (progress && i % 25 == 0 &&
-          !progress("Export data to Excel", Fmt("%d rows of %d exported...", i, rowCount))) {
+          !progress(ComponentText("XlsxExport", "Export data to Excel"),
+                    Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), i, rowCount))) {
         cancelled = true;
         break;
       }
@@ -156,11 +158,11 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
   }
   if (err != LXW_NO_ERROR) {
     std::remove(tmp.c_str());
-    throw EFileError(Fmt("Failed to save %s: %s", fileName, lxw_strerror(err)));
+    throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to save %s: %s"), fileName, lxw_strerror(err)));
   }
   if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
     std::remove(tmp.c_str());
-    throw EFileError(Fmt("Failed to save %s", fileName));
+    throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to save %s"), fileName));
   }
   return Result::Saved;
 }

@@ -13,6 +13,7 @@
 #include "foundation/format.h"
 #include "foundation/tr_settings.h"
 #include "foundation/user_interaction.h"
+#include "datamodel/component_texts.h"
 
 namespace tavrilon {
 namespace {
@@ -210,10 +211,10 @@ void TTRDataDB::LoadStreamEx(TDataStream& s, bool forceFilterOff, bool onlyParam
             ++invalidSensors;
             ++warnings_;
             if (invalidSensors == 1)
-              UserInteraction()->MessageDlg("Invalid Sensor Id found, ignoring value", TMsgDlgType::mtError,
+              UserInteraction()->MessageDlg(ComponentText("TTRDataDB", "Invalid Sensor Id found, ignoring value"), TMsgDlgType::mtError,
                                             {TMsgDlgBtn::mbOK}, 0);
             else if (invalidSensors == 2)
-              UserInteraction()->MessageDlg("Another invalid Sensor Id found, future error messages will be ignored",
+              UserInteraction()->MessageDlg(ComponentText("TTRDataDB", "Another invalid Sensor Id found, future error messages will be ignored"),
                                             TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
           }
           break;

@@ -15,6 +15,7 @@
 #include "foundation/tr_settings.h"
 #include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
+#include "datamodel/component_texts.h"
 
 namespace tavrilon {
 namespace {
@@ -361,8 +362,9 @@ class TOldLoader {
       }
       int16_t now = minor;
       if (minor != expected &&
-          UserInteraction()->MessageDlg(Fmt("Init block version missmatch block length!\r\n\r\nChange block version "
-                                            "from 1.%d to 1.%d?",
+          UserInteraction()->MessageDlg(Fmt(ComponentText("TTRDataDB",
+                                                          "Init block version missmatch block length!\r\n\r\n"
+                                                          "Change block version from 1.%d to 1.%d?"),
                                             minor, expected),
                                         TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                                         0) == mrYes) {

@@ -1,10 +1,11 @@
 #include "datamodel/recording/load_progress.h"
+#include "datamodel/component_texts.h"
 
 #include <algorithm>
 
 namespace tavrilon {
 
-void ThrowLoadCancelled() { throw ELoadCancelled("Loading cancelled"); }
+void ThrowLoadCancelled() { throw ELoadCancelled(ComponentText("TTRDataDB", "Loading cancelled")); }
 
 void TLoadProgress::BeginFile(int64_t size) {
   fileBase_ = std::max<int64_t>(done_, 0);

@@ -10,6 +10,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
+#include "datamodel/component_texts.h"
 
 namespace tavrilon {
 
@@ -18,14 +19,14 @@ TReplacingFile::TReplacingFile(std::string fileName) : fileName_(std::move(fileN
   static constexpr char kSuffix[] = ".tmpXXXXXX";
   tmpl.insert(tmpl.end(), kSuffix, kSuffix + sizeof kSuffix);
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) throw EFileError(Fmt("Cannot create file \"%s\". %s", fileName_, std::strerror(errno)));
+  if (fd < 0) throw EFileError(Fmt(ComponentText("TFileStream", "Cannot create file \"%s\". %s"), fileName_, std::strerror(errno)));
   tempName_ = tmpl.data();
   ::fchmod(fd, 0644);
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     ::close(fd);
     ::unlink(tempName_.c_str());
-    throw EFileError(Fmt("Cannot create file \"%s\". %s", fileName_, std::strerror(errno)));
+    throw EFileError(Fmt(ComponentText("TFileStream", "Cannot create file \"%s\". %s"), fileName_, std::strerror(errno)));
   }
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
 }
@@ -40,7 +41,7 @@ TReplacingFile::~TReplacingFile() {
 void TReplacingFile::Write(std::string_view bytes) {
   if (bytes.empty()) return;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-    throw EFileError(Fmt("Cannot write file \"%s\". %s", fileName_, std::strerror(errno)));
+    throw EFileError(Fmt(ComponentText("TFileStream", "Cannot write file \"%s\". %s"), fileName_, std::strerror(errno)));
   written_ += static_cast<long long>(bytes.size());
 }
 
@@ -53,7 +54,7 @@ void TReplacingFile::Commit() {
   if (!ok || std::rename(tempName_.c_str(), fileName_.c_str()) != 0) {
     const int e = ok ? errno : err;
     ::unlink(tempName_.c_str());
-    throw EFileError(Fmt("Cannot write file \"%s\". %s", fileName_, std::strerror(e)));
+    throw EFileError(Fmt(ComponentText("TFileStream", "Cannot write file \"%s\". %s"), fileName_, std::strerror(e)));
   }
 }
 

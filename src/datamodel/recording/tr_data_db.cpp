@@ -23,6 +23,7 @@
 #include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
 #include "foundation/util.h"
+#include "datamodel/component_texts.h"
 
 namespace tavrilon {
 namespace {
@@ -173,7 +174,7 @@ void TTRDataDB::LoadFile(const std::string& fileName, bool forceFilterOff, bool 
     throw;
   } catch (const std::exception& e) {
     TVEDebug::OutputDebugStringFmt(" FAILED: %s", e.what());
-    throw Exception(Fmt("Failed to load parameters from: %s\r\n%s", fileName, e.what()));
+    throw Exception(Fmt(ComponentText("TTRDataDB", "Failed to load parameters from: %s\r\n%s"), fileName, e.what()));
   }
 }
 
@@ -503,7 +504,7 @@ bool TTRDataDB::SaveTo(const std::string& fileName, const TAccFilter* accFilter,
   } else if (ext == ".DBG") {
     SaveDebugDump(fileName);
   } else {
-    throw Exception(Fmt("File format not supported: %s", ext));
+    throw Exception(Fmt(ComponentText("TTRDataDB", "File format not supported: %s"), ext));
   }
   return true;
 }
@@ -573,7 +574,7 @@ void TTRDataDB::SaveDebugDump(const std::string& fileName) {
   }
   file.Commit();
   if (!failure.empty())
-    UserInteraction()->MessageDlg(Fmt("Failed to save file\r\n%s", failure), TMsgDlgType::mtError,
+    UserInteraction()->MessageDlg(Fmt(ComponentText("TTRDataDB", "Failed to save file\r\n%s"), failure), TMsgDlgType::mtError,
                                   {TMsgDlgBtn::mbOK}, 0);
 }
 
