@@ -1,5 +1,6 @@
 #include "views/score_map_frm.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "views/map/map_view.h"
@@ -8,7 +9,7 @@
 namespace tavrilon {
 
 TfrmScoreMap::TfrmScoreMap(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-  setWindowTitle(tr("Tavrilon - Map"));
+  RetranslateUi();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   map_ = new TMapView(this);
@@ -24,6 +25,13 @@ TfrmScoreMap::TfrmScoreMap(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
 }
 
 TfrmScoreMap::~TfrmScoreMap() { SaveWindowPosition(*this, "ScoreMap"); }
+
+void TfrmScoreMap::RetranslateUi() { setWindowTitle(tr("Tavrilon - Map")); }
+
+void TfrmScoreMap::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QWidget::changeEvent(event);
+}
 
 void TfrmScoreMap::UpdateMap(double alat, double along, bool setZoom, const QString& markerIcon) {
   if (busy_) return;
