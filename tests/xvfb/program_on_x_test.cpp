@@ -380,7 +380,7 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   Start({});
   TPropFrm* dlg = program_->PropFrm();
   int ticks = 0;
-  QRect frame, last;
+  QRect frame, last, mainFrame, mainLast;
   std::vector<std::string> texts;
   Driver driver([&] {
     for (QMessageBox* b : ShownBoxes()) {
@@ -388,19 +388,23 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
       b->done(0);
     }
     if (!dlg->isVisible() || !dlg->windowHandle()->isExposed() || !frame.isNull()) return;
-    // The window manager's frame in place: the same geometry for 5 steps.
-    if (dlg->frameGeometry() != last) {
+    // The window manager's frames in place: the same geometry of the dialog
+    // and of the main window for 5 steps (a loaded machine places them late).
+    const QRect mainNow = program_->MainFrm()->frameGeometry();
+    if (dlg->frameGeometry() != last || mainNow != mainLast) {
       last = dlg->frameGeometry();
+      mainLast = mainNow;
       ticks = 0;
     }
     if (++ticks < 5) return;
     frame = last;
+    mainFrame = mainLast;
     ShootScreen("x_options_dialog");
     QTimer::singleShot(0, dlg, &QDialog::reject);  // after this step: its messages come to the next
   });
   QTimer::singleShot(0, program_->MainFrm()->Action("ActionProperties"), &QAction::trigger);
   ASSERT_TRUE(WaitUntil([&] { return (!frame.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 30s));
-  const QPoint off = frame.center() - program_->MainFrm()->frameGeometry().center();
+  const QPoint off = frame.center() - mainFrame.center();
   EXPECT_TRUE(dlg->screen()->geometry().contains(frame.topLeft())) << "title bar off the screen";
   EXPECT_LE(off.manhattanLength(), 60) << off.x() << "," << off.y() << " from the main window's centre";
   // Cancel's own notice, as the dialog always gives it; nothing else.

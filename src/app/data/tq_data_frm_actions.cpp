@@ -217,6 +217,7 @@ void TTqDataFrm::RetranslateUi() {
   if (sensorList_) sensorList_->setToolTip(Tr("Select Sensor"));
   if (sensorListAction_) sensorListAction_->setText(Tr("Select Sensor"));
   RetranslateSensors();
+  UpdateLinkAction();
 }
 
 void TTqDataFrm::changeEvent(QEvent* event) {

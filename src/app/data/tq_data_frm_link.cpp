@@ -26,9 +26,7 @@ void TTqDataFrm::SetupLinkAction() {
   QAction* a = Action("ActionLinkToExcel");
   if (!host_.spreadsheetApp) {
     a->setEnabled(false);
-    const QString hint = Tr("The live link to a spreadsheet is not available in this version");
-    a->setToolTip(hint);
-    a->setStatusTip(hint);
+    UpdateLinkAction();
     return;
   }
   connect(a, &QAction::triggered, this, [this] {
@@ -40,7 +38,14 @@ void TTqDataFrm::SetupLinkAction() {
 }
 
 void TTqDataFrm::UpdateLinkAction() {
-  Action("ActionLinkToExcel")->setText(IsLinkedToExcel() ? Tr("Close &Link to Excel") : Tr("&Link to Excel"));
+  QAction* a = Action("ActionLinkToExcel");
+  a->setText(IsLinkedToExcel() ? Tr("Close &Link to Excel") : Tr("&Link to Excel"));
+  if (!host_.spreadsheetApp) {
+    // Said on the command itself, in the current language.
+    const QString hint = Tr("The live link to a spreadsheet is not available in this version");
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+  }
 }
 
 void TTqDataFrm::LinkToExcel() {
