@@ -16,6 +16,16 @@ std::string Trim(const std::string& s) {
 
 bool IsBlank(const std::string& s) { return Trim(s).empty(); }
 
+// A value is written in quotes when the reader would otherwise change it: blanks
+// at either end are trimmed and one pair of enclosing quotes is taken off.
+std::string StoredValue(const std::string& value) {
+  if (value.empty()) return value;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  if (quoted || blank(value.front()) || blank(value.back())) return "\"" + value + "\"";
+  return value;
+}
+
 }  // namespace
 
 bool SplitIniLine(const std::string& line, std::string& key, std::string& value) {
@@ -101,7 +111,7 @@ void TVEIniFile::WriteString(const std::string& section, const std::string& iden
   if (i >= 0) {
     std::string k, v;
     SplitIniLine(s->lines[static_cast<size_t>(i)], k, v);
-    std::string line = k + "=" + value;
+    std::string line = k + "=" + StoredValue(value);
     if (s->lines[static_cast<size_t>(i)] != line) {
       s->lines[static_cast<size_t>(i)] = line;
       modified_ = true;
@@ -110,7 +120,7 @@ void TVEIniFile::WriteString(const std::string& section, const std::string& iden
   }
   size_t at = s->lines.size();
   while (at > 0 && IsBlank(s->lines[at - 1])) --at;  // before trailing blank lines
-  s->lines.insert(s->lines.begin() + static_cast<long>(at), ident + "=" + value);
+  s->lines.insert(s->lines.begin() + static_cast<long>(at), ident + "=" + StoredValue(value));
   modified_ = true;
 }
 
