@@ -19,6 +19,15 @@
 
 namespace tavrilon::fuzz {
 
+// A property of a target that does not hold: says which, then aborts (the
+// finding libFuzzer saves).
+inline void CheckAt(bool ok, const char* what, const char* file, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
+  std::abort();
+}
+#define FUZZ_CHECK(ok) ::tavrilon::fuzz::CheckAt((ok), #ok, __FILE__, __LINE__)
+
 // Reads an input front to back; past the end every read gives zero or nothing.
 class FuzzInput {
  public:
