@@ -3,9 +3,9 @@
 // stored "GPSMapCommand", the Web-Mercator tile arithmetic and the stored tile
 // URL template.  Beyond "no crash": a position survives world pixels and back
 // (latitude clamped, longitude wrapped), tiles and tile ranges stay inside the
-// world, a fitted zoom stays inside its limits, a map command has no "," and no
-// empty or blank argument, a template without placeholders is its own address
-// and one with them gets the tile's numbers.
+// world, a fitted zoom stays inside its limits, a map command keeps its
+// program and has no "," and no empty or blank argument, a template without
+// placeholders is its own address and one with them gets the tile's numbers.
 #include <QString>
 
 #include <cmath>
@@ -35,10 +35,11 @@ void MapOf(const TGeoPoint& p, const TGeoPoint& other, FuzzInput& in) {
   const int zoom = m::ClampZoom(in.Byte());
   const double size = m::WorldSize(zoom);
   const TWorldPoint w = m::ToWorld(p, zoom);
-  FUZZ_CHECK(w.x >= 0 && w.x <= size && w.y >= 0 && w.y <= size);
+  const double slack = size * 1e-9;  // the latitude limit's rounding
+  FUZZ_CHECK(w.x >= 0 && w.x <= size && w.y >= -slack && w.y <= size + slack);
   const TGeoPoint q = m::FromWorld(w, zoom);
   FUZZ_CHECK(std::fabs(q.lat - m::ClampLatitude(p.lat)) < 1e-6);
-  FUZZ_CHECK(LonDistance(q.lon, p.lon) < 1e-6);
+  FUZZ_CHECK(LonDistance(q.lon, m::WrapLongitude(p.lon)) < 1e-6);
   const TTileId t = m::TileAt(p, zoom);
   const int n = 1 << zoom;
   FUZZ_CHECK(t.z == zoom && t.x >= 0 && t.x < n && t.y >= 0 && t.y < n);
@@ -75,15 +76,19 @@ void MapCommand(const std::string& command, double lat, double lon) {
   } catch (const EConvertError&) {
     return;  // a format that does not take two numbers
   }
-  FUZZ_CHECK(c.program.find(',') == std::string::npos);
-  for (const std::string& a : c.arguments) FUZZ_CHECK(!a.empty() && a.find(' ') == std::string::npos && a.find(',') == std::string::npos);
-  if (command.find('%') == std::string::npos) {
-    const size_t blank = command.find(' ');
-    std::string program = command.substr(0, blank);
-    for (char& ch : program)
-      if (ch == ',') ch = '.';
-    FUZZ_CHECK(c.program == program);
+  const size_t blank = command.find(' ');
+  if (blank != std::string::npos) {
+    FUZZ_CHECK(c.program == command.substr(0, blank));  // the program as it stands
+  } else {
+    FUZZ_CHECK(c.program.find(',') == std::string::npos && c.arguments.empty());
+    if (command.find('%') == std::string::npos) {
+      std::string program = command;
+      for (char& ch : program)
+        if (ch == ',') ch = '.';
+      FUZZ_CHECK(c.program == program);
+    }
   }
+  for (const std::string& a : c.arguments) FUZZ_CHECK(!a.empty() && a.find(' ') == std::string::npos && a.find(',') == std::string::npos);
 }
 
 }  // namespace
