@@ -111,6 +111,20 @@ TEST_F(IniFileTest, ValuesWithBlanksOrQuotesAtTheirEndsReadBack) {
   EXPECT_EQ(old.ReadString("Main", "quoted", ""), " kept ");
 }
 
+// Byte order marks before the first line are no part of it, however many.
+TEST_F(IniFileTest, ByteOrderMarksBeforeTheFirstSection) {
+  for (const std::string marks : {"", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF"}) {
+    WriteText(path_, marks + "[Main]\nk=v\n");
+    {
+      TVEIniFile ini(path_);
+      EXPECT_EQ(ini.ReadString("Main", "k", "<none>"), "v") << marks.size();
+      ini.WriteString("Main", "n", "w");
+      ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadText(path_), "[Main]\nk=v\nn=w\n") << marks.size();
+  }
+}
+
 TEST_F(IniFileTest, TypedValuesReadBackUnderEveryLocale) {
   for (const char* loc : test::kTestLocales) {
     test::ScopedLocale scoped(loc);

@@ -42,7 +42,8 @@ TVEIniFile::TVEIniFile(const std::string& fileName) : TVECustomIniFile(fileName)
   auto data = ReadWholeFile(fileName);
   if (!data) return;
   std::string text(data->begin(), data->end());
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  // Byte order marks at the start are no text (an editor may have added more than one).
+  while (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   if (text.find("\r\n") != std::string::npos) eol_ = "\r\n";
   TVEStringList lines;
   lines.SetText(text);

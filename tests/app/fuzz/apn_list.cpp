@@ -13,6 +13,7 @@
 
 #include "app/options/apn_list.h"
 #include "foundation/config/ini_file.h"
+#include "foundation/config/string_list.h"
 #include "fuzz_support.h"
 
 using namespace tavrilon;
@@ -20,12 +21,8 @@ using namespace tavrilon::fuzz;
 
 namespace {
 
-// Names are keys: found without regard to ASCII case.
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+// Names are keys: found as the ini file finds them (without regard to case).
+bool SameName(const std::string& a, const std::string& b) { return SameText(a, b); }
 
 long Count(const std::vector<TApnEntry>& list, const std::string& name) {
   return std::count_if(list.begin(), list.end(), [&](const TApnEntry& e) { return SameName(e.name, name); });
