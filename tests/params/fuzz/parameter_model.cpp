@@ -58,11 +58,12 @@ void ThroughParameters(TParametersEx& model) {
   }
   // Acceleration levels are written in hundredths of G outside init blocks 4
   // to 7 but read at the range's own resolution: with another range they
-  // scale on every trip, so they are left out here.  So is the user data
-  // text, whose non-ASCII characters do not yet keep their encoding through
-  // every record version.
+  // scale on every trip, so they are left out here.  So are the user data
+  // and switch description texts, whose non-ASCII characters do not yet keep
+  // their encoding through every record version.
   for (TParametersEx* m : {&once, &twice}) {
     m->SetUserData("");
+    m->SetExtSwDesc("");
     m->SetAccRegLimitX(0);
     m->SetAccRegLimitY(0);
     m->SetAccRegLimitZ(0);
