@@ -59,11 +59,16 @@ function(tavrilon_test name)
   endforeach()
 endfunction()
 
-# tavrilon_fuzz(<name> SOURCE <file> LIBS ...): a fuzz target.  With TAVRILON_FUZZ
-# it is linked with libFuzzer; otherwise with a small driver that replays the
-# saved corpus and runs a short burst of mutated inputs, as a CTest case.
+# tavrilon_fuzz(<name> SOURCE <file> [RUNS n] LIBS ...): a fuzz target.  With
+# TAVRILON_FUZZ it is linked with libFuzzer; otherwise with a small driver that
+# replays the saved corpus and runs a short burst of n mutated inputs (2000
+# unless given; fewer for targets whose every input writes stores or draws
+# pages), as a CTest case.
 function(tavrilon_fuzz name)
-  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS;RUNS" "LIBS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 2000)
+  endif()
   add_executable(${name} ${ARG_SOURCE})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/common")
@@ -73,7 +78,7 @@ function(tavrilon_fuzz name)
   else()
     target_link_libraries(${name} PRIVATE tavrilon_fuzz_driver)
     add_test(NAME fuzz.${name}
-             COMMAND ${name} --runs=2000 "${ARG_CORPUS}")
+             COMMAND ${name} --runs=${ARG_RUNS} "${ARG_CORPUS}")
     set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 300)
   endif()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <clocale>
@@ -53,6 +54,70 @@ int WindowedYear(int twoDigits) {
 // Whether a Qt date format writes the year with two digits only.
 bool TwoDigitYear(const QString& format) {
   return format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
+}
+
+// Rewrites a date text of a two-digit-year format so that its year is the
+// windowed four-digit year and the format reads "yyyy" there: the date is then
+// checked in the right century (29 Feb "00" is valid as 2000, not as 1900).
+// False when the text does not have the format's shape.
+bool WidenTwoDigitYear(QString& format, QString& text) {
+  QString pattern = QStringLiteral("^");
+  QString widened;
+  int yearGroup = 0, groups = 0;
+  for (qsizetype i = 0; i < format.size();) {
+    const QChar c = format[i];
+    if (c == QLatin1Char('\'')) {
+      // A quoted literal; '' inside (or alone) is one quote.
+      qsizetype j = i + 1;
+      QString literal;
+      while (j < format.size()) {
+        if (format[j] == QLatin1Char('\'')) {
+          if (j + 1 < format.size() && format[j + 1] == QLatin1Char('\'')) {
+            literal += QLatin1Char('\'');
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        literal += format[j++];
+      }
+      if (j == i + 1 && literal.isEmpty()) literal = QStringLiteral("'");
+      pattern += QRegularExpression::escape(literal);
+      widened += format.mid(i, j + 1 - i);
+      i = j + 1;
+      continue;
+    }
+    qsizetype run = 1;
+    while (i + run < format.size() && format[i + run] == c) ++run;
+    const QString field = format.mid(i, run);
+    if (c == QLatin1Char('y')) {
+      ++groups;
+      if (run == 2) {
+        yearGroup = groups;
+        pattern += QStringLiteral("(\\d{2})");
+        widened += QStringLiteral("yyyy");
+      } else {
+        pattern += QStringLiteral("([-+]?\\d+)");
+        widened += field;
+      }
+    } else if (c == QLatin1Char('d') || c == QLatin1Char('M')) {
+      ++groups;
+      pattern += run <= 2 ? QStringLiteral("(\\d{1,2})") : QStringLiteral("(.+?)");
+      widened += field;
+    } else {
+      pattern += QRegularExpression::escape(field);
+      widened += field;
+    }
+    i += run;
+  }
+  pattern += QLatin1Char('$');
+  if (yearGroup == 0) return false;
+  const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+  if (!m.hasMatch()) return false;
+  const QString year = QStringLiteral("%1").arg(WindowedYear(m.captured(yearGroup).toInt()), 4, 10, QLatin1Char('0'));
+  text.replace(m.capturedStart(yearGroup), m.capturedLength(yearGroup), year);
+  format = widened;
+  return true;
 }
 
 }  // namespace
@@ -119,12 +184,16 @@ TDateTime StrToDateTime(std::string_view text) {
   const qsizetype dateWords = dateFormat.simplified().count(QLatin1Char(' ')) + 1;
   const QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (words.size() < dateWords) throw fail();
-  QDate date = locale.toDate(words.mid(0, dateWords).join(QLatin1Char(' ')), dateFormat);
-  if (!date.isValid()) throw fail();
-  if (TwoDigitYear(dateFormat)) {
-    date = QDate(WindowedYear(date.year() % 100), date.month(), date.day());
-    if (!date.isValid()) throw fail();
+  QString dateText = words.mid(0, dateWords).join(QLatin1Char(' '));
+  QDate date;
+  QString widenedFormat = dateFormat;
+  if (TwoDigitYear(dateFormat) && WidenTwoDigitYear(widenedFormat, dateText)) {
+    date = locale.toDate(dateText, widenedFormat);
+  } else {
+    date = locale.toDate(dateText, dateFormat);
+    if (date.isValid() && TwoDigitYear(dateFormat)) date = QDate(WindowedYear(date.year() % 100), date.month(), date.day());
   }
+  if (!date.isValid()) throw fail();
   QTime time(0, 0);
   if (words.size() > dateWords) {
     const QString rest = words.mid(dateWords).join(QLatin1Char(' '));

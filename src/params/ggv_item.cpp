@@ -8,6 +8,7 @@
 #include "datamodel/params/raw_blocks.h"
 #include "foundation/format.h"
 #include "foundation/interval_texts.h"
+#include "foundation/saturate.h"
 #include "params/schedule_bits.h"
 
 namespace tavrilon {
@@ -101,7 +102,7 @@ ggv_V1 TGGVItem::Cast() const {
   flags |= AlarmsToGgvFlags(fAlarms);
   if (Relative(fStopMode)) {
     flags |= kGgvStopAfterDuration;
-    r.set_time(static_cast<int32_t>(std::nearbyint(fDuration * kSecondsPerDay)));
+    r.set_time(RoundToInt32(fDuration * kSecondsPerDay));
   } else {
     r.set_time(static_cast<int32_t>(DateTimeToDosDateTime(GetStop())));
   }
@@ -162,7 +163,7 @@ void TGGVItem::AssignTo(TGGV_DataValue& v) const {
   v.SetAlarmSensors(AlarmsToAlarmSensors(fAlarms));
   v.SetOnTime(fGSMOn);
   v.SetIntervall(fGSMIntervall);
-  v.SetDuration(static_cast<int32_t>(std::nearbyint(fDuration * kSecondsPerDay)));
+  v.SetDuration(RoundToInt32(fDuration * kSecondsPerDay));
   v.SetStop(GetStop());
   v.SetGSMMode(static_cast<TGGV_GSMMode>(fGSMMode));
   v.SetGSMOff(Relative(fStopMode) ? TGGV_GSMOff::goAfterDuration : TGGV_GSMOff::goAtTimestamp);

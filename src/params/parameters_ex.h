@@ -38,6 +38,9 @@ class TDataSet;
 
 class TParametersEx : public QObject, public IVEDefinedProperties {
   Q_OBJECT
+  // A start or stop of 0 (a logger's field that was no valid date-time) is
+  // stored too: left out, reading the file back would give the time of the load.
+  Q_CLASSINFO("NoDefault", "Start,Stop")
   Q_PROPERTY(tavrilon::params::TINI_RecordPeriodMode StartMode READ StartMode WRITE SetStartMode)
   Q_PROPERTY(tavrilon::params::TINI_RecordPeriodMode StopMode READ StopMode WRITE SetStopMode)
   Q_PROPERTY(double Start READ Start WRITE SetStart)

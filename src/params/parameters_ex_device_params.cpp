@@ -9,6 +9,7 @@
 #include "datamodel/params/device_params.h"
 #include "foundation/cp1252.h"
 #include "foundation/format.h"
+#include "foundation/saturate.h"
 #include "foundation/user_interaction.h"
 #include "params/device_details_migration.h"
 #include "params/parameters_ex.h"
@@ -39,8 +40,9 @@ constexpr uint16_t kSensX = 0x0001, kSensY = 0x0002, kSensZ = 0x0004, kSensTemp 
 
 std::string Tr(const char* s) { return QCoreApplication::translate("ParametersEx", s).toStdString(); }
 
-uint16_t Round16(double v) { return static_cast<uint16_t>(static_cast<int32_t>(std::nearbyint(v))); }
-int16_t RoundS16(double v) { return static_cast<int16_t>(std::nearbyint(v)); }
+// 16-bit fields keep the low bits of the rounded value (outside int32 it saturates first).
+uint16_t Round16(double v) { return static_cast<uint16_t>(RoundToInt32(v)); }
+int16_t RoundS16(double v) { return RoundSaturated<int16_t>(v); }
 
 // A text into a zero-filled fixed field: at most the field's bytes, with a
 // terminating zero when there is room for one.

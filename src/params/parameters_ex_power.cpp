@@ -1,6 +1,7 @@
 // The estimate of the battery charge a recording takes.
 #include <cmath>
 
+#include "foundation/saturate.h"
 #include "params/interval_word.h"
 #include "params/parameters_ex.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr uint64_t kGSMOffPerDay = 1920;     // an idle modem's cost per day, in cost units
 constexpr uint64_t kGSMIntervalFactor = 8;
 
-uint64_t NonNegative(double v) { return v > 0 ? static_cast<uint64_t>(std::nearbyint(v)) : 0; }
+uint64_t NonNegative(double v) { return v > 0 ? RoundSaturated<uint64_t>(v) : 0; }
 
 // Days of one schedule period: its duration when it stops after one; from
 // now to its stop after a relative start; else from its start to its stop.
@@ -27,7 +28,8 @@ int64_t TParametersEx::RecordSeconds() const {
   TDateTime start = fStartMode != params::smTimestamp ? Now() : fStart;
   TDateTime stop = fStopMode != params::smTimestamp ? start + fStop : fStop;
   // A stop before the start records nothing.
-  return static_cast<int64_t>(NonNegative((stop - start) * kSecondsPerDay));
+  const double seconds = (stop - start) * kSecondsPerDay;
+  return seconds > 0 ? RoundSaturated<int64_t>(seconds) : 0;
 }
 
 bool TParametersEx::ExtendedIntervals() const {

@@ -195,6 +195,30 @@ TEST_F(OptionStore, StoredScaleTextsThatDoNotParseFallBack) {
   EXPECT_EQ(StoredPressureText(1013.4), "1013");
 }
 
+// Stored temperatures whose slope range would leave the display settings'
+// whole numbers fall back to their defaults; the largest allowed one is kept.
+TEST_F(OptionStore, StoredTemperaturesOutOfRangeFallBack) {
+  test::ScopedLocale c("C");
+  const struct {
+    const char* text;
+    double maxTemp;
+  } cases[] = {{"1e10", 30}, {"-1e10", 30}, {"1000000.5", 30}, {"1e6", 1e6}, {"-1e6", -1e6}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    for (const char* name : {"Init_Max_Temp", "Init_Min_Temp", "Init_Step_Temp"}) Store().SetSettings(name, k.text, kGraphKey);
+    TOptionValues v;
+    ASSERT_EQ(LoadOptions(Store(), v), "");
+    EXPECT_EQ(v.maxTemp, k.maxTemp);
+    EXPECT_EQ(v.minTemp, k.maxTemp == 30 ? 10 : k.maxTemp);
+    EXPECT_EQ(v.stepTemp, k.maxTemp == 30 ? 2 : k.maxTemp);
+    ApplyToTTRSettings(v, ShownScaleOf(v));
+  }
+  TTRSettings::Reset();
+  // A guard for callers with other values: the range saturates.
+  EXPECT_EQ(SlopeRangeOf(1e300, -1e300, 1e20, -1e20), (TRect{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN}));
+  EXPECT_EQ(SlopeStepsOf(std::nan(""), -1e20), (TPoint{0, INT32_MIN}));
+}
+
 // A value of the wrong type ends the load at its step: what comes later stays.
 TEST_F(OptionStore, AFailedStepEndsTheLoadAndLaterOptionsKeepTheirState) {
   Store().SetSettings("Init_Max_Acc", 5, kGraphKey);  // stored as a number, read as text
@@ -320,6 +344,10 @@ TEST(OptionRules, ChecksOfTheDialogsEdits) {
        "'2.5' is not a valid floating point value"},
       {"an empty step", {"5", "1", "2", "1", "50", "0", "2000", "0", "1", "1", "1", ""},
        "'' is not a valid floating point value"},
+      {"temperature beyond the scale limit", {"5", "1", "1e10", "1", "50", "0", "2000", "0", "1", "1", "1", "1"},
+       "Range check failed for Temp"},
+      {"temperature below the scale limit", {"5", "1", "2", "-1000001", "50", "0", "2000", "0", "1", "1", "1", "1"},
+       "Range check failed for Temp"},
   };
   for (const Range& r : ranges) EXPECT_EQ(ScaleRangeError(r.texts), r.error) << r.what;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +19,15 @@
 #include "foundation/user_interaction.h"
 
 namespace tavrilon::fuzz {
+
+// A property of a target that does not hold: says which, then aborts (the
+// finding libFuzzer saves).
+inline void CheckAt(bool ok, const char* what, const char* file, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
+  std::abort();
+}
+#define FUZZ_CHECK(ok) ::tavrilon::fuzz::CheckAt((ok), #ok, __FILE__, __LINE__)
 
 // Reads an input front to back; past the end every read gives zero or nothing.
 class FuzzInput {
@@ -79,6 +89,18 @@ inline const std::string& FuzzFolder() {
     return tmpl;
   }();
   return folder;
+}
+
+// Four time zones (0-3): UTC, two with summer time, and one a quarter of an
+// hour off with its summer on the southern half of the year.
+inline void UseFuzzZone(int zone) {
+  static const char* const kZones[] = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+                                       "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"};
+  static int current = -1;
+  if (zone == current) return;
+  current = zone;
+  setenv("TZ", kZones[zone & 3], 1);
+  tzset();
 }
 
 inline void WriteFuzzFile(const std::string& path, ByteSpan bytes) {

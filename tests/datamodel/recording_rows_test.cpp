@@ -3,6 +3,9 @@
 // rows the store does not accept.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "datamodel/recording/data_entry.h"
 #include "datamodel/recording/tr_data_db.h"
 #include <algorithm>
@@ -264,6 +267,23 @@ TEST(RecordingRows, CommentEntryGeometry) {
   c.SetPrintArea({10, 10});
   EXPECT_EQ(c.DPos(), (TPoint{102, 98}));  // 2.5 rounds to 2, -2.5 to -2
   EXPECT_EQ(c.ToString(), "COMMENT: ");
+  // Offsets read from a remark file may be anything: the label stays a pixel
+  // within +-kCoordLimit.
+  const struct {
+    double rX, rY;
+    TPoint dpos;
+  } offsets[] = {
+      {1e300, -1e300, {kCoordLimit, 100 - kCoordLimit}},
+      {3e6, -3e6, {kCoordLimit, 100 - kCoordLimit}},
+      {std::nan(""), std::numeric_limits<double>::infinity(), {100, kCoordLimit}},
+      {0.5, -0.25, {100 + 400, 100 - 150}},
+  };
+  for (const auto& o : offsets) {
+    c.SetrX(o.rX);
+    c.SetrY(o.rY);
+    c.SetPrintArea({800, 600});
+    EXPECT_EQ(c.DPos(), o.dpos) << o.rX << " " << o.rY;
+  }
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ TEST_P(DateTimeText, StrToDateTimeReadsWhatDateTimeToStrWrites) {
   SetNowSource([] { return EncodeDateTime(2026, 12, 12, 12, 0, 0, 0); });
   for (const TDateTime t :
        {EncodeDateTime(2024, 7, 1, 14, 5, 9, 0), EncodeDateTime(2024, 2, 29, 0, 0, 0, 0),
-        EncodeDateTime(1999, 12, 31, 23, 59, 59, 0), EncodeDateTime(2070, 1, 2, 3, 4, 5, 0)}) {
+        EncodeDateTime(1999, 12, 31, 23, 59, 59, 0), EncodeDateTime(2070, 1, 2, 3, 4, 5, 0),
+        // A leap day whose two-digit year would not be one a century earlier.
+        EncodeDateTime(2000, 2, 29, 12, 30, 0, 0)}) {
     const std::string text = DateTimeToStr(t);
     EXPECT_EQ(StrToDateTime(text), t) << text;
   }
@@ -59,7 +61,10 @@ TEST_P(DateTimeText, StrToDateTimeReadsWhatDateTimeToStrWrites) {
 
 TEST_P(DateTimeText, StrToDateTimeRejectsOtherTexts) {
   const std::string good = DateTimeToStr(EncodeDateTime(2024, 7, 1, 14, 5, 9, 0));
-  for (const std::string& bad : {std::string(), std::string("today"), good + " x",
+  // 29 February of a year that has none (2001; 2101 has none either).
+  std::string noLeapDay = DateTimeToStr(EncodeDateTime(2001, 2, 28, 1, 0, 0, 0));
+  noLeapDay.replace(noLeapDay.find("28"), 2, "29");
+  for (const std::string& bad : {std::string(), std::string("today"), good + " x", noLeapDay,
                                  good.substr(0, good.size() - 3) + ":99", std::string("31.02.24"),
                                  std::string("31 Feb 2024")}) {
     EXPECT_THROW(StrToDateTime(bad), EConvertError) << bad;

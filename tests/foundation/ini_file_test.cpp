@@ -78,6 +78,53 @@ TEST_F(IniFileTest, KeepsOrderSpellingAndComments) {
   EXPECT_FALSE(again.SectionExists("Third"));
 }
 
+// Values the reader would trim or unquote are written in quotes; lines written
+// before read as they always did.
+TEST_F(IniFileTest, ValuesWithBlanksOrQuotesAtTheirEndsReadBack) {
+  const struct {
+    std::string value, line;
+  } cases[] = {
+      {"plain", "v=plain"},
+      {"inner space", "v=inner space"},
+      {"", "v="},
+      {" ", "v=\" \""},
+      {"name.dat ", "v=\"name.dat \""},
+      {"\tlead", "v=\"\tlead\""},
+      {"\"quoted\"", "v=\"\"quoted\"\""},
+      {"\"", "v=\""},
+      {"\"half", "v=\"half"},
+  };
+  for (const auto& c : cases) {
+    {
+      TVEIniFile ini(path_);
+      ini.WriteString("Main", "v", c.value);
+      EXPECT_EQ(ini.ReadString("Main", "v", "<none>"), c.value) << c.line;
+      ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadText(path_), "[Main]\n" + c.line + "\n");
+    TVEIniFile again(path_);
+    EXPECT_EQ(again.ReadString("Main", "v", "<none>"), c.value) << c.line;
+  }
+  WriteText(path_, "[Main]\nold= trimmed \nquoted=\" kept \"\n");
+  TVEIniFile old(path_);
+  EXPECT_EQ(old.ReadString("Main", "old", ""), "trimmed");
+  EXPECT_EQ(old.ReadString("Main", "quoted", ""), " kept ");
+}
+
+// Byte order marks before the first line are no part of it, however many.
+TEST_F(IniFileTest, ByteOrderMarksBeforeTheFirstSection) {
+  for (const std::string marks : {"", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF"}) {
+    WriteText(path_, marks + "[Main]\nk=v\n");
+    {
+      TVEIniFile ini(path_);
+      EXPECT_EQ(ini.ReadString("Main", "k", "<none>"), "v") << marks.size();
+      ini.WriteString("Main", "n", "w");
+      ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadText(path_), "[Main]\nk=v\nn=w\n") << marks.size();
+  }
+}
+
 TEST_F(IniFileTest, TypedValuesReadBackUnderEveryLocale) {
   for (const char* loc : test::kTestLocales) {
     test::ScopedLocale scoped(loc);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "datamodel/data_set.h"
@@ -165,6 +166,41 @@ TEST(ConversionsTest, ScheduleRecordBits) {
   TGGVItem old;
   old.SetGPSOn(true);
   EXPECT_EQ(static_cast<uint32_t>(old.Cast().flags()), 0x2000u);
+}
+
+// A schedule item's duration in days far beyond the 32-bit seconds field (a
+// button start leaves Start at 0, so the item runs from day 0 to the stop)
+// is written as the largest field value, both into the data set and the record.
+TEST(ConversionsTest, ScheduleDurationsBeyondTheSecondsField) {
+  FixedClock clock;
+  struct Case {
+    const char* what;
+    params::TINI_RecordPeriodMode stopMode;
+    double duration;  // days, for a relative stop
+    int32_t seconds;
+  };
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  const Case cases[] = {
+      {"a stop date after a button start", params::smTimestamp, 0, kMax},
+      {"a huge relative stop", params::smStopAfterDuration, 1e7, kMax},
+      {"a huge negative relative stop", params::smStopAfterDuration, -1e7, kMin},
+      {"not a number", params::smStopAfterDuration, std::nan(""), 0},
+      {"the last second that fits", params::smStopAfterDuration, kMax / 86400.0, kMax},
+  };
+  for (const auto& c : cases) {
+    TParametersEx9 p;
+    p.SetStartMode(params::smButton);
+    p.SetStopMode(c.stopMode);
+    p.SetStop(c.stopMode == params::smTimestamp ? 45010.25 : c.duration);
+    p.SetGSMEnabled(true);
+    p.AddGGVItem()->SetGSMMode(params::gmOn);
+    p.RebuildGGVTimes();
+    auto data = p.Data();
+    std::shared_ptr<TGGV_DataValue> v;
+    ASSERT_TRUE(data->FindDataItemValue(GGV_Data, v)) << c.what;
+    EXPECT_EQ(v->Duration(), c.seconds) << c.what;
+    if (c.stopMode != params::smTimestamp) EXPECT_EQ(p.GGVs().Item(0)->Cast().time(), c.seconds) << c.what;
+  }
 }
 
 TEST(ConversionsTest, ParameterRecordFields) {

@@ -277,7 +277,7 @@ TEST(ParameterFileTest, WhatIsWrittenAndWhatIsLeftOut) {
   };
   EXPECT_TRUE(has(Cat({Name("GGVs"), {0x0E, 0x00}})));             // empty schedule
   EXPECT_TRUE(has(Cat({Name("StartMode"), Ident("smButton")})));
-  EXPECT_FALSE(has(Name("Start")));                                 // start 0 with a relative start
+  EXPECT_TRUE(has(Cat({Name("Start"), Ext(0, 0)})));              // start 0 is written
   EXPECT_TRUE(has(Cat({Name("GSMEnabled"), False()})));           // False is written
   EXPECT_TRUE(has(Cat({Name("AccAxes"), Set({})})));              // so is an empty set
   EXPECT_TRUE(has(Cat({Name("TempI"), Int8(0)})));                // and an integer 0
@@ -290,6 +290,27 @@ TEST(ParameterFileTest, WhatIsWrittenAndWhatIsLeftOut) {
   EXPECT_EQ(back.StartMode(), params::smButton);
   EXPECT_EQ(back.Start(), 0);
   EXPECT_EQ(back.DVATriggLevel(), 0);  // stored, so it stays 0
+}
+
+// Logger start and stop fields that are no valid date-times give a start and
+// stop of 0 under either mode; the file keeps them.
+TEST(ParameterFileTest, StartAndStopOfZeroSurviveTheFile) {
+  FixedClock clock;
+  for (const auto startMode : {params::smTimestamp, params::smButton, params::smStartOnDownload}) {
+    for (const auto stopMode : {params::smTimestamp, params::smStopAfterDuration}) {
+      TParametersEx9 p;
+      p.SetStartMode(startMode);
+      p.SetStopMode(stopMode);
+      p.SetStart(0);
+      p.SetStop(0);
+      TParametersEx9 back;
+      back.LoadFromStream(Saved(p));
+      EXPECT_EQ(back.StartMode(), startMode);
+      EXPECT_EQ(back.StopMode(), stopMode);
+      EXPECT_EQ(back.Start(), 0) << startMode << stopMode;
+      EXPECT_EQ(back.Stop(), 0) << startMode << stopMode;
+    }
+  }
 }
 
 // A file of an older version: the header, the entries given, and the details.

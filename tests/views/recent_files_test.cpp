@@ -81,6 +81,18 @@ TEST(RecentFiles, GapsAreSkippedAndKeysBeyondTheListStay) {
   EXPECT_NE(text.find("NAME5="), std::string::npos) << "keys beyond the list are left as they are";
 }
 
+// File names may begin or end in blanks or quotes: they come back as they were.
+TEST(RecentFiles, NamesWithBlanksOrQuotesAtTheirEndsReadBack) {
+  const std::string ini = IniIn("rf");
+  const std::vector<std::string> names = {"\"/d/q.DAT\"", "\t/d/tab.DAT", "/d/space.DAT ", "/d/plain.DAT"};
+  {
+    TTRRecentFiles rf(ini);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) rf.AddFile(*it);
+  }
+  TTRRecentFiles again(ini);
+  EXPECT_EQ(again.Names(), names);
+}
+
 TEST(RecentFiles, AFileThatCannotBeWrittenKeepsTheListUsable) {
   TTRRecentFiles rf("/proc/no-such-folder/RecentFiles.ini");
   EXPECT_EQ(rf.Count(), 0);

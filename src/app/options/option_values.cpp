@@ -7,7 +7,9 @@
 #include <exception>
 #include <variant>
 
+#include "foundation/debug_output.h"
 #include "foundation/format.h"
+#include "foundation/saturate.h"
 #include "foundation/settings_registry.h"
 #include "foundation/tr_settings.h"
 #include "foundation/unit_converters.h"
@@ -166,9 +168,18 @@ std::string StoredTemperatureText(double celsius) { return LocalizeDecimalPoint(
 
 std::string StoredPressureText(double mbar) { return Fmt("%.0f", mbar); }
 
+bool TemperatureScaleValueInRange(double celsius) {
+  return std::isfinite(celsius) && std::fabs(celsius) <= kTemperatureScaleLimit;
+}
+
 double ParseStoredTemperature(const std::string& text, double fallback) {
   double v = 0;
-  return TryStrToFloatUser(text, v) && std::isfinite(v) ? v : fallback;
+  if (!TryStrToFloatUser(text, v)) return fallback;
+  if (!TemperatureScaleValueInRange(v)) {
+    DebugOutputFmt("Stored temperature scale value %s is out of range, %s used", text, FloatToStr(fallback));
+    return fallback;
+  }
+  return v;
 }
 
 double ParseStoredPressure(const std::string& text, double fallback) {
@@ -235,7 +246,10 @@ std::string ScaleRangeError(const TScaleTexts& t) {
         return Fmt("'%s' is not a valid floating point value", *texts[i]);
       }
     }
-    if (values[0] <= values[1]) return Fmt("Range check failed for %s", std::string(c.word));
+    const bool temp = &c.max == &t.tempMax;
+    if (values[0] <= values[1] ||
+        (temp && !(TemperatureScaleValueInRange(values[0]) && TemperatureScaleValueInRange(values[1]))))
+      return Fmt("Range check failed for %s", std::string(c.word));
     if (!(values[2] > 0)) return Fmt("Step must be greater than 0 for %s", std::string(c.word));
   }
   return {};
@@ -266,13 +280,10 @@ int HighestMarked(const std::array<bool, 4>& marks) {
 
 TRect SlopeRangeOf(double tMax, double tMin, double pMax, double pMin) {
   const double h = (tMax - tMin) / 2;
-  auto round = [](double x) { return static_cast<int32_t>(std::nearbyint(x)); };
-  return TRect{round(-h), round(pMax), round(h), round(pMin)};
+  return TRect{RoundToInt32(-h), RoundToInt32(pMax), RoundToInt32(h), RoundToInt32(pMin)};
 }
 
-TPoint SlopeStepsOf(double tStep, double pStep) {
-  return TPoint{static_cast<int32_t>(std::nearbyint(tStep)), static_cast<int32_t>(std::nearbyint(pStep))};
-}
+TPoint SlopeStepsOf(double tStep, double pStep) { return TPoint{RoundToInt32(tStep), RoundToInt32(pStep)}; }
 
 TShownScale ShownScaleOf(const TOptionValues& v) {
   auto t = TempConverter();

@@ -141,7 +141,12 @@ void SaveOptions(TTRRegistry& store, const TOptionValues& v, const TOptionSteps&
 // format ("30", "-12,5"), pressures as "%.0f" of millibar.
 std::string StoredTemperatureText(double celsius);
 std::string StoredPressureText(double mbar);
-// The stored texts read back; `fallback` when the text does not parse.
+// Temperature scale values beyond +-kTemperatureScaleLimit degrees are refused:
+// their slope range would leave the display settings' whole numbers.
+inline constexpr double kTemperatureScaleLimit = 1e6;
+bool TemperatureScaleValueInRange(double degrees);
+// The stored texts read back; `fallback` when the text does not parse or a
+// temperature is out of range (with a debug line).
 double ParseStoredTemperature(const std::string& text, double fallback);
 double ParseStoredPressure(const std::string& text, double fallback);
 

@@ -18,8 +18,9 @@ void TCommentEntry::SetdX(int32_t v) { x_off_ = static_cast<double>(v) / area_.X
 void TCommentEntry::SetdY(int32_t v) { y_off_ = static_cast<double>(v) / area_.Y; }
 
 void TCommentEntry::SetPrintArea(TPoint p) {
-  dpos_.X = pos_.X + static_cast<int32_t>(std::nearbyint(p.X * x_off_));
-  dpos_.Y = pos_.Y + static_cast<int32_t>(std::nearbyint(p.Y * y_off_));
+  // The offsets come from remark files: the label's corner stays a drawable pixel.
+  dpos_.X = ClampedCoord(pos_.X + ClampedCoord(p.X * x_off_));
+  dpos_.Y = ClampedCoord(pos_.Y + ClampedCoord(p.Y * y_off_));
 }
 
 std::string TCommentEntry::ToString(TEntryStringFormat) const { return "COMMENT: " + text_; }

@@ -69,10 +69,8 @@ void TVEConfigIniFileEx::WriteString(const std::string& section, const std::stri
                                      const std::string& value) {
   TVECustomIniFile& ini = IniFile();
   if (skip_write_ && ReadString(section, ident, "") == value) return;
-  std::string stored = value;
-  if (ini.StripsQuotes() && value.size() >= 2 && value.front() == '"' && value.back() == '"')
-    stored = "\"" + value + "\"";
-  ini.WriteString(section, ident, stored);
+  // An ini file that strips quotes on reading quotes what needs it on writing.
+  ini.WriteString(section, ident, value);
 }
 
 void TVEConfigIniFileEx::ReadSection(const std::string& section, TVEStringList& strings) {

@@ -16,6 +16,16 @@ std::string Trim(const std::string& s) {
 
 bool IsBlank(const std::string& s) { return Trim(s).empty(); }
 
+// A value is written in quotes when the reader would otherwise change it: blanks
+// at either end are trimmed and one pair of enclosing quotes is taken off.
+std::string StoredValue(const std::string& value) {
+  if (value.empty()) return value;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  if (quoted || blank(value.front()) || blank(value.back())) return "\"" + value + "\"";
+  return value;
+}
+
 }  // namespace
 
 bool SplitIniLine(const std::string& line, std::string& key, std::string& value) {
@@ -32,7 +42,8 @@ TVEIniFile::TVEIniFile(const std::string& fileName) : TVECustomIniFile(fileName)
   auto data = ReadWholeFile(fileName);
   if (!data) return;
   std::string text(data->begin(), data->end());
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  // Byte order marks at the start are no text (an editor may have added more than one).
+  while (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   if (text.find("\r\n") != std::string::npos) eol_ = "\r\n";
   TVEStringList lines;
   lines.SetText(text);
@@ -101,7 +112,7 @@ void TVEIniFile::WriteString(const std::string& section, const std::string& iden
   if (i >= 0) {
     std::string k, v;
     SplitIniLine(s->lines[static_cast<size_t>(i)], k, v);
-    std::string line = k + "=" + value;
+    std::string line = k + "=" + StoredValue(value);
     if (s->lines[static_cast<size_t>(i)] != line) {
       s->lines[static_cast<size_t>(i)] = line;
       modified_ = true;
@@ -110,7 +121,7 @@ void TVEIniFile::WriteString(const std::string& section, const std::string& iden
   }
   size_t at = s->lines.size();
   while (at > 0 && IsBlank(s->lines[at - 1])) --at;  // before trailing blank lines
-  s->lines.insert(s->lines.begin() + static_cast<long>(at), ident + "=" + value);
+  s->lines.insert(s->lines.begin() + static_cast<long>(at), ident + "=" + StoredValue(value));
   modified_ = true;
 }
 

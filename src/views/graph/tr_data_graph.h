@@ -24,10 +24,6 @@
 
 namespace tavrilon {
 
-// Pixel coordinates are clamped to this magnitude before they are used: rows
-// may lie billions of pixels away from a short page.
-inline constexpr int kCoordLimit = 1 << 24;
-
 struct TGraphScaleExtremes;
 
 class TTRDataGraph {
@@ -154,15 +150,8 @@ class TTRDataGraph {
   double YToTempScale(int y) const;
   int PressureScaleToY(int16_t mbar) const;
   double YToPressureScale(int y) const;
-  // A pixel of an axis clamped to +-kCoordLimit, rounded half to even (as
-  // nearbyint in the default rounding mode; inline for the page walks).
-  static int ToCoord(double pixel) {
-    constexpr double kLimit = kCoordLimit;
-    if (!(pixel > -kLimit)) pixel = std::isnan(pixel) ? 0.0 : -kLimit;
-    if (pixel > kLimit) pixel = kLimit;
-    constexpr double kMagic = 6755399441055744.0;  // 2^52 + 2^51
-    return static_cast<int>((pixel + kMagic) - kMagic);
-  }
+  // A pixel of an axis clamped to +-kCoordLimit (ClampedCoord).
+  static int ToCoord(double pixel) { return ClampedCoord(pixel); }
 
   // ---- fitting
   void SetOptimalScales();

@@ -28,17 +28,6 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-const char* const kZones[] = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
-                              "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45"};
-
-void UseZone(int zone) {
-  static int current = -1;
-  if (zone == current) return;
-  current = zone;
-  setenv("TZ", kZones[zone], 1);
-  tzset();
-}
-
 // "hh:nn:ss", "-hh:nn:ss" or nothing.
 bool DiffTextShape(const std::string& s) {
   if (s.empty()) return true;
@@ -56,7 +45,7 @@ bool DiffTextShape(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput in(data, size);
   const uint8_t mode = in.Byte();
-  UseZone(mode & 3);
+  UseFuzzZone(mode & 3);
   const double entry = static_cast<double>(in.Long() % 3000000u) + (mode >> 2) / 64.0;
   const std::string line = in.Text(in.Left());
 

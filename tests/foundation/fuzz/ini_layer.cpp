@@ -73,14 +73,12 @@ std::string SafeName(std::string_view raw) {
   return out.empty() ? std::string("K") : out;
 }
 
-// A value an ini line holds as it is: printable, no space at either end, no
-// quote at its start.
+// A value an ini line can hold: one line of printable text or tabs (blanks and
+// quotes at its ends included: the writer quotes what the reader would change).
 std::string SafeValue(std::string_view raw) {
   std::string out;
   for (char c : raw)
-    if (static_cast<unsigned char>(c) >= ' ' && c != 0x7F) out += c;
-  while (!out.empty() && (out.front() == ' ' || out.front() == '"' || out.front() == '\'')) out.erase(0, 1);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+    if ((static_cast<unsigned char>(c) >= ' ' || c == '\t') && c != 0x7F) out += c;
   return out;
 }
 
