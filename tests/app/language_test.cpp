@@ -32,6 +32,7 @@
 #include "views/dialogs/set_scale_frm.h"
 #include "comm/bluetooth/bluetooth_chooser_form.h"
 #include "comm/progress/progress_handler_form.h"
+#include "comm/session/connect_form.h"
 #include "views/score/tr_score_frm.h"
 #include "views/score_map_frm.h"
 #include "app/language/language_module.h"
@@ -155,6 +156,13 @@ TEST_F(Language, WhichModuleLoadsAndWhatIsRecorded) {
         EXPECT_EQ(std::string(e.what()).rfind(m.german, 0), 0u) << m.what << ": " << e.what();
       }
     }
+    // So do the communication library's: the connect prompt keeps its line breaks.
+    EXPECT_EQ(TConnectForm::InstructionText(),
+              "Setzen Sie das Infrarot-Zubehör auf das Gerät und drücken Sie seine Taste, bis eine LED blinkt.\r\n"
+              "Bei jeder anderen Verbindung drücken Sie die Taste Check limit des Geräts, bis eine LED blinkt.\r\n"
+              "Klicken Sie auf Proceed, um fortzufahren.");
+    EXPECT_EQ(QCoreApplication::translate("TTRDataDB", "Failed to save file\r\n%s"),
+              "Die Datei kann nicht gespeichert werden\r\n%s");
     UnloadLanguageModules();
   }
   {

@@ -19,6 +19,14 @@
         <source>Loading cancelled</source>
         <translation>Laden abgebrochen</translation>
     </message>
+    <message>
+        <source>Failed to load parameters from: %s&#xd;&#xa;%s</source>
+        <translation>Die Parameter lassen sich nicht laden aus: %s&#xd;&#xa;%s</translation>
+    </message>
+    <message>
+        <source>Failed to save file&#xd;&#xa;%s</source>
+        <translation>Die Datei kann nicht gespeichert werden&#xd;&#xa;%s</translation>
+    </message>
 </context>
 <context>
     <name>TFileStream</name>
@@ -51,6 +59,42 @@
     <message>
         <source>Failed to deduce file type from stream size.</source>
         <translation>Der Dateityp lässt sich aus der Größe nicht ableiten.</translation>
+    </message>
+</context>
+<context>
+    <name>TProgressHandlerForm</name>
+    <message>
+        <source>%s completed successfully</source>
+        <translation>%s erfolgreich abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%s failed: %s</source>
+        <translation>%s fehlgeschlagen: %s</translation>
+    </message>
+</context>
+<context>
+    <name>TBluetoothChooser</name>
+    <message>
+        <source>Could not pair with selected Bluetooth device</source>
+        <translation>Die Kopplung mit dem gewählten Bluetooth-Gerät ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>No available Bluetooth port could be found.</source>
+        <translation>Es wurde kein freier Bluetooth-Anschluss gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>TTQ52Utils</name>
+    <message>
+        <source>Reported battery levels are incorrect.</source>
+        <translation>Die gemeldeten Batteriestände sind fehlerhaft.</translation>
+    </message>
+</context>
+<context>
+    <name>TConnectForm</name>
+    <message>
+        <source>Place the infrared interface accessory on the device and press its button until a LED blinks.&#xd;&#xa;On every other link, press the device&apos;s Check limit button until a LED blinks.&#xd;&#xa;To continue click Proceed.</source>
+        <translation>Setzen Sie das Infrarot-Zubehör auf das Gerät und drücken Sie seine Taste, bis eine LED blinkt.&#xd;&#xa;Bei jeder anderen Verbindung drücken Sie die Taste Check limit des Geräts, bis eine LED blinkt.&#xd;&#xa;Klicken Sie auf Proceed, um fortzufahren.</translation>
     </message>
 </context>
 </TS>

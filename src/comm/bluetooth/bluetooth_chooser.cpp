@@ -1,5 +1,7 @@
 #include "comm/bluetooth/bluetooth_chooser.h"
 
+#include "comm/comm_texts.h"
+
 #include <algorithm>
 
 #include "comm/ports/comm_settings_module.h"
@@ -32,7 +34,7 @@ bool TBluetoothChooser::BTAvailable() {
     auto platform = BluetoothPlatform();
     return platform && platform->HasAdapter();
   } catch (const std::exception& e) {
-    UserInteraction()->ShowMessage("Error: " + std::string(e.what()));
+    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
     return false;
   }
 }
@@ -68,7 +70,7 @@ bool TBluetoothChooser::FillLists(bool afterScan) {
   } catch (const std::exception& e) {
     paired_.clear();
     unpaired_.clear();
-    UserInteraction()->ShowMessage("Error: " + std::string(e.what()));
+    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
     return false;
   }
 }
@@ -105,7 +107,7 @@ void TBluetoothChooser::ScanClick() {
       });
     });
   } catch (const std::exception& e) {
-    UserInteraction()->ShowMessage("Error: " + std::string(e.what()));
+    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
     DiscoveryEnd();
   }
 }
@@ -146,7 +148,7 @@ void TBluetoothChooser::SelectClick() {
 
 void TBluetoothChooser::RemoveClick() {
   if (selPaired_ < 0) return;
-  if (UserInteraction()->MessageDlg("Are you sure you want to remove this device from the list?",
+  if (UserInteraction()->MessageDlg(CommText("TBluetoothChooser", "Are you sure you want to remove this device from the list?"),
                                     TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes) {
     return;
   }
@@ -161,7 +163,7 @@ void TBluetoothChooser::RemoveClick() {
       }
     }
   } catch (const std::exception& e) {
-    UserInteraction()->ShowMessage("Error: " + std::string(e.what()));
+    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
   }
   FillLists(false);
 }
@@ -175,7 +177,7 @@ void TBluetoothChooser::ConnectClick() {
   try {
     device = FindBluetoothDevice(*platform, address);
   } catch (const std::exception& e) {
-    UserInteraction()->ShowMessage("Error: " + std::string(e.what()));
+    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
     return;
   }
   if (!device) return;
@@ -191,7 +193,7 @@ void TBluetoothChooser::ConnectClick() {
       TVEDebug::OutputDebugStringFmt("BT: pairing failed: %s", std::string(e.what()));
     }
     if (!paired) {
-      UserInteraction()->MessageDlg("Could not pair with selected Bluetooth device", TMsgDlgType::mtError,
+      UserInteraction()->MessageDlg(CommText("TBluetoothChooser", "Could not pair with selected Bluetooth device"), TMsgDlgType::mtError,
                                     {TMsgDlgBtn::mbOK}, 0);
     }
   }
@@ -224,7 +226,7 @@ bool ChooseBluetoothDevice(TBluetoothChooser& chooser, const std::function<int()
     if (TCommSettings* settings = TCommSettings::Global()) settings->SetPassword(password);
   };
   if (!chooser.BTAvailable()) {
-    UserInteraction()->ShowMessage("No available Bluetooth port could be found.");
+    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "No available Bluetooth port could be found."));
     store("", "");
     return false;
   }

@@ -1,5 +1,7 @@
 #include "comm/progress/progress_handler_form.h"
 
+#include "comm/comm_texts.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -736,14 +738,14 @@ void TProgressHandlerForm::SetModalResultOk() {
 void TProgressHandlerForm::ShowProgress(const APIBatchResultPtr& request) {
   const std::string text = request ? request->ToString() : std::string();
   ShowProgress(request, [text](const APIBatchResultPtr&) {
-    UserInteraction()->ShowMessage(Fmt("%s completed successfully", text));
+    UserInteraction()->ShowMessage(Fmt(CommText("TProgressHandlerForm", "%s completed successfully"), text));
   });
 }
 
 void TProgressHandlerForm::ShowProgress(const APIBatchResultPtr& request, TDoneHandler doneHandler) {
   const std::string text = request ? request->ToString() : std::string();
   ShowProgress(request, std::move(doneHandler), [text](const APIBatchResultPtr&, const std::exception& e) {
-    UserInteraction()->ShowMessage(Fmt("%s failed: %s", text, std::string(e.what())));
+    UserInteraction()->ShowMessage(Fmt(CommText("TProgressHandlerForm", "%s failed: %s"), text, std::string(e.what())));
   });
 }
 

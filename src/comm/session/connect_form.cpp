@@ -1,13 +1,16 @@
 #include "comm/session/connect_form.h"
 
+#include "comm/comm_texts.h"
+
 #include "foundation/user_interaction.h"
 
 namespace tavrilon {
 
 std::string TConnectForm::InstructionText() {
-  return "Place the infrared interface accessory on the device and press its button until a LED blinks.\r\n"
-         "On every other link, press the device's Check limit button until a LED blinks.\r\n"
-         "To continue click Proceed.";
+  return CommText("TConnectForm",
+                  "Place the infrared interface accessory on the device and press its button until a LED blinks.\r\n"
+                  "On every other link, press the device's Check limit button until a LED blinks.\r\n"
+                  "To continue click Proceed.");
 }
 
 int TConnectForm::ShowConnectModal() {
@@ -18,7 +21,7 @@ int TConnectForm::ShowConnectModal() {
 
 int TConnectForm::ShowPasswordModal(std::string& password) {
   std::string value = password;
-  if (!UserInteraction()->InputQuery(kCaption, "Password Required", value)) return mrAbort;
+  if (!UserInteraction()->InputQuery(kCaption, CommText("TConnectForm", "Password Required"), value)) return mrAbort;
   if (value.size() > kMaxPasswordLength) value.resize(kMaxPasswordLength);
   password = value;
   return mrOk;

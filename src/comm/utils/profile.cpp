@@ -1,5 +1,7 @@
 #include "comm/utils/profile.h"
 
+#include "comm/comm_texts.h"
+
 #include <QBuffer>
 #include <algorithm>
 
@@ -85,7 +87,7 @@ void TProfile::Load() {
     }
     store->SetSettings("Current", name_, kProfilesKey);
   } catch (const std::exception& e) {
-    UserInteraction()->MessageDlg(Fmt("Failed to load profile `%s'. Error: %s", name_, std::string(e.what())),
+    UserInteraction()->MessageDlg(Fmt(CommText("TProfile", "Failed to load profile `%s'. Error: %s"), name_, std::string(e.what())),
                                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
   }
 }
@@ -107,7 +109,7 @@ void TProfile::Save() {
     store->SetSettings("ExcludeTilts", excludeTilts_, key);
     store->SetSettings("ExcludeTime", excludeTime_, key);
   } catch (const std::exception& e) {
-    UserInteraction()->MessageDlg(Fmt("Failed to save profile `%s'. Error: %s", name_, std::string(e.what())),
+    UserInteraction()->MessageDlg(Fmt(CommText("TProfile", "Failed to save profile `%s'. Error: %s"), name_, std::string(e.what())),
                                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
   }
 }
@@ -117,7 +119,7 @@ void TProfile::ConfigureSession() {
   try {
     tq52_->ConfigureSession(GetTQ52Config())->WaitForResult();
   } catch (const ETQ52Exception& e) {
-    UserInteraction()->ShowMessage(Fmt("Failed to configure session %s: %s", name_, std::string(e.what())));
+    UserInteraction()->ShowMessage(Fmt(CommText("TProfile", "Failed to configure session %s: %s"), name_, std::string(e.what())));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "comm/utils/tq52_utils.h"
 
+#include "comm/comm_texts.h"
+
 #include <QAction>
 #include <chrono>
 #include <filesystem>
@@ -76,16 +78,16 @@ TStatusVerdict TTQ52Utils::CheckStatusBlock(const std::string& fileName) {
   auto ui = UserInteraction();
   switch (ItemValue(data, STA_CheckRun, TSTA_CheckRun::crMemoryNotInitialized)) {
     case TSTA_CheckRun::crMemoryNotInitialized:
-      return ui->MessageDlg("Memory not initialized, ok to format now?", TMsgDlgType::mtConfirmation,
+      return ui->MessageDlg(CommText("TTQ52Utils", "Memory not initialized, ok to format now?"), TMsgDlgType::mtConfirmation,
                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) == mrYes
                  ? TStatusVerdict::svFormatNeeded
                  : TStatusVerdict::svAbort;
     case TSTA_CheckRun::crDataAvailable:
       if (ItemValue(data, STA_ReadFlag, TSTA_ReadFlag::rfDataNotRead) == TSTA_ReadFlag::rfDataRead)
         return TStatusVerdict::svReadyForFormat;
-      if (ui->MessageDlg("There is unread data in TQ 52!", TMsgDlgType::mtWarning,
+      if (ui->MessageDlg(CommText("TTQ52Utils", "There is unread data in TQ 52!"), TMsgDlgType::mtWarning,
                          {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0) == mrIgnore &&
-          ui->MessageDlg("All data will be lost!\r\n\r\nAre you sure you want to continue?",
+          ui->MessageDlg(CommText("TTQ52Utils", "All data will be lost!\r\n\r\nAre you sure you want to continue?"),
                          TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) == mrYes)
         return TStatusVerdict::svDataLossConfirmed;
       return TStatusVerdict::svAbort;
@@ -118,7 +120,7 @@ ICommandPtr TTQ52Utils::GetStatusFile(const std::string& pcFile, const std::stri
     for (bool first = true;; first = false) {
       if (!first) {
         if (Clock::now() >= deadline) {
-          if (UserInteraction()->MessageDlg("Reported battery levels are incorrect.", TMsgDlgType::mtError,
+          if (UserInteraction()->MessageDlg(CommText("TTQ52Utils", "Reported battery levels are incorrect."), TMsgDlgType::mtError,
                                             {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0) == mrAbort)
             command->Abort();
           return;
