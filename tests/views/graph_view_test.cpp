@@ -57,26 +57,52 @@ TEST(GraphView, CursorMoveRedrawsNoCurves) {
   EXPECT_EQ(view.GraphDrawCount(), draws + 1);
 }
 
-// The first page drawn in two halves before the view shows gives the pixels
-// of the page drawn whole: the halves in turn, a paint coming between them,
-// and parts made pending between them.
-TEST(GraphView, ThePageInTwoHalvesIsThePageDrawnWhole) {
+// The first page drawn in three parts before the view shows gives the pixels
+// of the page drawn whole: the parts in turn, a paint coming between two of
+// them, and parts made pending between two of them.
+TEST(GraphView, ThePageInPartsIsThePageDrawnWhole) {
   enum class Between { Nothing, Paint, ScalesPending };
-  for (const Between between : {Between::Nothing, Between::Paint, Between::ScalesPending}) {
-    SCOPED_TRACE(static_cast<int>(between));
-    ViewFixture f;
-    TTRDataGraphView view(f.g);
-    view.PrepareFirstPaint(QRect(0, 0, 800, 400));
-    EXPECT_EQ(view.GraphDrawCount(), 1);
-    if (between == Between::Paint) view.grab();
-    if (between == Between::ScalesPending) f.g.SetIsInvalid({TInvalidateItem::ivVertScales});
-    view.FinishFirstPaint();
-    const QImage halves = view.grab().toImage();
-    EXPECT_EQ(view.GraphDrawCount(), between == Between::ScalesPending ? 2 : 1);
-    f.g.SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
-    const QImage whole = view.grab().toImage();
-    EXPECT_EQ(halves, whole);
-  }
+  for (const bool afterBars : {false, true})
+    for (const Between between : {Between::Nothing, Between::Paint, Between::ScalesPending}) {
+      SCOPED_TRACE(testing::Message() << "after bars " << afterBars << ", event " << static_cast<int>(between));
+      ViewFixture f;
+      TTRDataGraphView view(f.g);
+      view.PrepareFirstPaint(QRect(0, 0, 800, 400));
+      EXPECT_EQ(view.GraphDrawCount(), 1);
+      const auto event = [&] {
+        if (between == Between::Paint) view.grab();
+        if (between == Between::ScalesPending) f.g.SetIsInvalid({TInvalidateItem::ivVertScales});
+      };
+      if (!afterBars) event();
+      view.ContinueFirstPaint();
+      if (afterBars) event();
+      view.FinishFirstPaint();
+      const QImage parts = view.grab().toImage();
+      EXPECT_EQ(view.GraphDrawCount(), between == Between::ScalesPending ? 2 : 1);
+      f.g.SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+      const QImage whole = view.grab().toImage();
+      EXPECT_EQ(parts, whole);
+    }
+}
+
+// The first part leaves the bars of the plot's right half to the second.
+TEST(GraphView, TheFirstPartDrawsTheLeftBarsOnly) {
+  ViewFixture f;
+  TTRDataGraphView view(f.g);
+  view.PrepareFirstPaint(QRect(0, 0, 800, 400));
+  const auto barColumns = [&](int from, int to) {
+    const QImage& c = view.Cache();
+    const int y = f.g.ScaleAcc().Zero - 2;
+    int n = 0;
+    // A bar is coloured; the plot around it is white.
+    for (int x = from; x < to; ++x) n += c.pixelColor(x, y).saturation() > 0;
+    return n;
+  };
+  const int start = f.g.GraphStart(), middle = start + (800 - start) / 2;
+  EXPECT_GT(barColumns(start, middle), 0);
+  EXPECT_EQ(barColumns(middle, 800), 0);
+  view.ContinueFirstPaint();
+  EXPECT_GT(barColumns(middle, 800), 0);
 }
 
 // Without a recording the window shows empty scales; unbinding one is fine too.

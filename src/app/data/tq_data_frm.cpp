@@ -295,10 +295,11 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const
         UpdateChannelImages();
         UpdateGraphScale();
       },
-      // The page is drawn while the progress still shows, then appears: three
-      // events of the window thread (the page's two halves, then the paint)
+      // The page is drawn while the progress still shows, then appears: four
+      // events of the window thread (the page's three parts, then the paint)
       // rather than one long paint.
       [this] { view_->PrepareFirstPaint(stack_->currentWidget()->geometry()); },
+      [this] { view_->ContinueFirstPaint(); },
       [this] { view_->FinishFirstPaint(); },
       [this] {
         stack_->setCurrentIndex(1);

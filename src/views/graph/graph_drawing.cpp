@@ -482,7 +482,14 @@ QPen CurvePen(const Page& pg, const QColor& c, Qt::PenStyle bwStyle) {
 
 // ------------------------------------------------------------------ bars
 
-void DrawAccBars(Page& pg) {
+// Which layers of the plot a drawing makes: all of them, the pending parts
+// with the bars left of the plot's middle, the bars from the middle on, or the
+// layers above the bars.
+enum class TLayers { All, Lower, RightBars, Upper };
+
+// The acceleration bars; of one half of the plot only for Lower (the records
+// before the first one at or right of the middle) and RightBars (the rest).
+void DrawAccBars(Page& pg, TLayers layers) {
   TTRDataGraph& g = pg.g;
   auto& acc = pg.rows.Acc();
   const int n = acc.Count();
@@ -509,12 +516,19 @@ void DrawAccBars(Page& pg) {
         p.fillRect(QRect(x - 1, y1, 2, y2 - y1 + 1), colours[a]);
       }
     });
+  const int middle = pg.graphStart + (pg.width - pg.graphStart) / 2;
+  bool pastMiddle = layers != TLayers::RightBars;
   int lastColumn = INT32_MIN;
   for (int i = FirstAtOrAfter(acc, pg.rows, pg.StartTime()); i < n; ++i) {
     const TAccRec& e = acc[i];
     const TDateTime t = pg.rows.Time(e.row);
     const int64_t x = pg.X(t);
     if (x > pg.width) break;
+    if (x >= middle) {
+      if (layers == TLayers::Lower) break;
+      pastMiddle = true;
+    }
+    if (!pastMiddle) continue;
     if (x < pg.graphStart || !(e.visible & 7)) continue;
     if (x != lastColumn) {
       for (auto& s : spans) s.Flush();
@@ -700,22 +714,19 @@ void DrawPageBreak(Page& pg) {
   pg.p.drawLine(static_cast<int>(x), pg.top, static_cast<int>(x), pg.plotBottom);
 }
 
-// Which layers of the plot a drawing makes.
-enum class TLayers { All, Lower, Upper };
-
 void DrawPlot(Page& pg, TLayers layers) {
   TTRDataGraph& g = pg.g;
   QPainter& p = pg.p;
   p.setPen(QPen(kBlack, 1));
-  if (g.AccShown() && layers != TLayers::Upper)
+  if (g.AccShown() && (layers == TLayers::All || layers == TLayers::Lower))
     p.drawLine(pg.graphStart, g.ScaleAcc().Zero, pg.width, g.ScaleAcc().Zero);
   if (!g.HasDb()) return;
   const QFont font = p.font();
   // Lines, bars and markers stay inside the plot.
   p.save();
   p.setClipRect(QRect(QPoint(pg.graphStart, pg.scaleTop), QPoint(pg.width, pg.plotBottom - 2)));
-  if (layers != TLayers::Upper) DrawAccBars(pg);
-  if (layers == TLayers::Lower) {
+  if (layers != TLayers::Upper) DrawAccBars(pg, layers);
+  if (layers == TLayers::Lower || layers == TLayers::RightBars) {
     p.restore();
     return;
   }
@@ -764,8 +775,9 @@ bool DrawLayers(TTRDataGraph& g, QPainter& p, int width, int height, int top, in
   static TEntryStore noRows;
   Page pg{g, p, g.HasDb() ? g.Db().Rows() : noRows, left, top, width, height, 0, g.GraphStart(), 0, 0,
           g.ColorMode() == TColorMode::cmBlackWhite, g.IsPrinting()};
-  // The upper layers go over a page whose pending parts the lower half drew.
-  const TInvalidate inv = layers == TLayers::Upper ? TInvalidate{} : g.IsInvalid();
+  // The later parts go over a page whose pending parts the first one drew.
+  const bool later = layers == TLayers::RightBars || layers == TLayers::Upper;
+  const TInvalidate inv = later ? TInvalidate{} : g.IsInvalid();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setFont(PointFont(kGraphSansFont, 10));
@@ -820,8 +832,7 @@ bool DrawLayers(TTRDataGraph& g, QPainter& p, int width, int height, int top, in
     }
     if (g.AccShown()) DrawVerticalScale(pg, g.MutableScaleAcc(), left + 3 * W, kBlack, "G", plain);
   }
-  if (inv.Contains(TInvalidateItem::ivGraph)) DrawPlot(pg, layers);
-  if (layers == TLayers::Upper) DrawPlot(pg, layers);
+  if (inv.Contains(TInvalidateItem::ivGraph) || later) DrawPlot(pg, layers);
   return true;
 }
 
@@ -831,8 +842,11 @@ bool DrawGraph(TTRDataGraph& g, QPainter& p, int width, int height, int top, int
   return DrawLayers(g, p, width, height, top, left, TLayers::All);
 }
 
-bool DrawGraphHalf(TTRDataGraph& g, QPainter& p, int width, int height, int top, int left, TPlotHalf half) {
-  return DrawLayers(g, p, width, height, top, left, half == TPlotHalf::Lower ? TLayers::Lower : TLayers::Upper);
+bool DrawGraphPart(TTRDataGraph& g, QPainter& p, int width, int height, int top, int left, TPlotPart part) {
+  const TLayers layers = part == TPlotPart::Lower       ? TLayers::Lower
+                         : part == TPlotPart::RightBars ? TLayers::RightBars
+                                                        : TLayers::Upper;
+  return DrawLayers(g, p, width, height, top, left, layers);
 }
 
 void DrawWholePage(TTRDataGraph& g, QPainter& p, const QRect& area, bool screen) {

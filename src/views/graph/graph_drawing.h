@@ -41,13 +41,14 @@ inline QColor BgrColour(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (
 // ScaleHeight has then grown and the caller draws again.
 bool DrawGraph(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left);
 
-// The page in two halves, e.g. in two events of the window thread: first the
-// pending parts up to the acceleration bars, then (with nothing changed in
-// between, the parts no longer pending) the plot's layers above the bars.
-// Together they give the pixels DrawGraph gives.
-enum class TPlotHalf { Lower, Upper };
-bool DrawGraphHalf(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left,
-                   TPlotHalf half);
+// The page in three parts, e.g. in three events of the window thread: first
+// the pending parts with the acceleration bars of the plot's left half, then
+// (with nothing changed in between, the parts no longer pending) the bars of
+// its right half, then the plot's layers above the bars.  Together they give
+// the pixels DrawGraph gives.
+enum class TPlotPart { Lower, RightBars, Upper };
+bool DrawGraphPart(TTRDataGraph& graph, QPainter& painter, int width, int height, int top, int left,
+                   TPlotPart part);
 
 // The whole page, drawn again until the header fits (at most a few rounds);
 // sets GraphStart first (+1 on screen).  Clears the pending parts.

@@ -67,20 +67,25 @@ void TTRDataGraphView::RemoveFocusRect() {
   update();
 }
 
-void TTRDataGraphView::DrawUpperHalf() {
-  if (!upperPending_) return;
-  upperPending_ = false;
-  // Parts made pending since then: the next RedrawCache draws the page afresh.
-  if (!graph_.IsInvalid().Empty() || cache_.size() != size()) {
-    graph_.SetInvalidQuiet({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
-    return;
+void TTRDataGraphView::DrawPendingParts(bool nextOnly) {
+  while (partsPending_ > 0) {
+    const TPlotPart part = partsPending_ == 2 ? TPlotPart::RightBars : TPlotPart::Upper;
+    --partsPending_;
+    // Parts made pending since then: the next RedrawCache draws the page afresh.
+    if (!graph_.IsInvalid().Empty() || cache_.size() != size()) {
+      partsPending_ = 0;
+      graph_.SetInvalidQuiet(
+          {TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
+      return;
+    }
+    QPainter p(&cache_);
+    DrawGraphPart(graph_, p, width(), height(), 0, 0, part);
+    if (nextOnly) return;
   }
-  QPainter p(&cache_);
-  DrawGraphHalf(graph_, p, width(), height(), 0, 0, TPlotHalf::Upper);
 }
 
-void TTRDataGraphView::RedrawCache(bool lowerHalfOnly) {
-  DrawUpperHalf();
+void TTRDataGraphView::RedrawCache(bool firstPartOnly) {
+  DrawPendingParts(false);
   if (cache_.size() != size()) {
     cache_ = QImage(size(), QImage::Format_RGB32);
     cache_.fill(Qt::white);
@@ -93,13 +98,13 @@ void TTRDataGraphView::RedrawCache(bool lowerHalfOnly) {
   // The header may need a wider or taller box: then the whole page again.
   for (int round = 0; round < 8; ++round) {
     graph_.SetGraphStart(4 * graph_.ScaleWidth() + 1);
-    if (lowerHalfOnly ? DrawGraphHalf(graph_, p, width(), height(), 0, 0, TPlotHalf::Lower)
+    if (firstPartOnly ? DrawGraphPart(graph_, p, width(), height(), 0, 0, TPlotPart::Lower)
                       : DrawGraph(graph_, p, width(), height(), 0, 0))
       break;
     graph_.SetInvalidQuiet({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
   }
   graph_.ClearInvalid();
-  upperPending_ = lowerHalfOnly && pending.Contains(TInvalidateItem::ivGraph);
+  partsPending_ = firstPartOnly && pending.Contains(TInvalidateItem::ivGraph) ? 2 : 0;
 }
 
 void TTRDataGraphView::PrepareFirstPaint(const QRect& geometry) {
@@ -111,16 +116,21 @@ void TTRDataGraphView::PrepareFirstPaint(const QRect& geometry) {
   try {
     RedrawCache(true);
   } catch (const std::exception&) {
-    upperPending_ = false;
+    partsPending_ = 0;
     graph_.ClearInvalid();
   }
 }
 
-void TTRDataGraphView::FinishFirstPaint() {
+void TTRDataGraphView::ContinueFirstPaint() { DrawNextParts(true); }
+
+void TTRDataGraphView::FinishFirstPaint() { DrawNextParts(false); }
+
+void TTRDataGraphView::DrawNextParts(bool nextOnly) {
   if (graph_.IsPrinting()) return;
   try {
-    DrawUpperHalf();
+    DrawPendingParts(nextOnly);
   } catch (const std::exception&) {
+    partsPending_ = 0;
     graph_.SetIsInvalid({TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
   }
 }

@@ -37,10 +37,12 @@ class TTRDataGraphView : public QWidget {
   // While the view is still hidden: takes `geometry` and draws the page into
   // the cache, so that its first paint only copies it (the drawing and the
   // paint then come in separate events of the window thread).  The drawing
-  // itself is split in two: PrepareFirstPaint draws the scales and the lower
-  // layers of the plot, FinishFirstPaint the layers above them; whatever
-  // comes first, that call or a paint, completes the page.
+  // itself is split in three: PrepareFirstPaint draws the scales and the
+  // acceleration bars of the plot's left half, ContinueFirstPaint the bars of
+  // its right half, FinishFirstPaint the layers above them; whatever comes
+  // first, FinishFirstPaint or a paint, completes the page.
   void PrepareFirstPaint(const QRect& geometry);
+  void ContinueFirstPaint();
   void FinishFirstPaint();
   // The cached picture of the page (without the overlay).
   const QImage& Cache() const { return cache_; }
@@ -56,8 +58,11 @@ class TTRDataGraphView : public QWidget {
   void PlaceScrollBar();
   void MirrorScrollModel();
   // The pending parts into the cache (only the lower half of the plot if asked).
-  void RedrawCache(bool lowerHalfOnly = false);
-  void DrawUpperHalf();
+  void RedrawCache(bool firstPartOnly = false);
+  // The parts of the page still to come: the next one only, or all; the
+  // second also after an error (the page is then drawn afresh).
+  void DrawPendingParts(bool nextOnly);
+  void DrawNextParts(bool nextOnly);
 
   TTRDataGraph& graph_;
   QScrollBar* scrollBar_ = nullptr;
@@ -65,8 +70,9 @@ class TTRDataGraphView : public QWidget {
   QRect focusRect_;
   bool focusDrawn_ = false;
   bool painting_ = false;
-  // The cache holds the lower half of a page whose upper layers are still to come.
-  bool upperPending_ = false;
+  // The cache holds the first part of a page whose other parts are still to
+  // come: 2 (right bars, upper layers), 1 (upper layers) or none.
+  int partsPending_ = 0;
   int graphDraws_ = 0;
   int paintedDraws_ = 0;
   int placedGraphStart_ = -1;
