@@ -1,6 +1,7 @@
 // The model to and from device parameter sets, data sets and logger files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -285,6 +286,10 @@ TEST(ConversionsTest, StartAndStop) {
   EXPECT_EQ(b.Stop(), DosDateTimeToDateTime(now) + 30);
 }
 
+// Acceleration levels are written in the counts a recording of the logger
+// reads them in, and read back from the logger's own init block the same way:
+// hundredths of G in init blocks 0 to 3 (the oldest are 25 G loggers), counts
+// at the range's resolution from version 4 on.
 TEST(ConversionsTest, AccelerationLevelsAndTilt) {
   FixedClock clock;
   struct Case {
@@ -292,25 +297,29 @@ TEST(ConversionsTest, AccelerationLevelsAndTilt) {
     std::string iniv;
     double maxG;
     uint16_t counts;  // 2 G as written
-    double back;      // as read again
   };
   const Case cases[] = {
-      {"older logger: hundredths of G", "3", 2.5, 200, 2.0},
-      {"older logger at 16 G: read by its resolution", "3", 16, 200, 4.0},
-      {"INI 5 logger at 16 G: counts at its resolution", "5", 16, 100, 2.0},
-      {"INI 7 logger at 2.5 G", "7", 2.5, 200, 2.0},
-      // INI 4 to 7: 100 counts per G at 10 G, 50 at 16 G, 10 at 25 G.
-      {"INI 4 logger at 10 G", "4", 10, 200, 2.0},
-      {"INI 4 logger at 16 G", "4", 16, 100, 2.0},
-      {"INI 4 logger at 25 G", "4", 25, 20, 2.0},
-      {"INI 5 logger at 10 G", "5", 10, 200, 2.0},
-      {"INI 5 logger at 25 G", "5", 25, 20, 2.0},
-      {"INI 6 logger at 10 G", "6", 10, 200, 2.0},
-      {"INI 6 logger at 16 G", "6", 16, 100, 2.0},
-      {"INI 6 logger at 25 G", "6", 25, 20, 2.0},
-      {"INI 7 logger at 10 G", "7", 10, 200, 2.0},
-      {"INI 7 logger at 16 G", "7", 16, 100, 2.0},
-      {"INI 7 logger at 25 G", "7", 25, 20, 2.0},
+      {"INI 0 logger at 25 G: hundredths of G", "0", 25, 200},
+      {"INI 1.3 logger at 25 G", "1.3", 25, 200},
+      {"INI 2 logger at 16 G", "2", 16, 200},
+      {"INI 3 logger at 2.5 G", "3", 2.5, 200},
+      {"INI 3 logger at 16 G", "3", 16, 200},
+      {"INI 3 logger at 25 G", "3", 25, 200},
+      {"INI 7 logger at 2.5 G", "7", 2.5, 200},
+      // INI 4 on: 100 counts per G at 10 G, 50 at 16 G, 10 at 25 G.
+      {"INI 4 logger at 10 G", "4", 10, 200},
+      {"INI 4 logger at 16 G", "4", 16, 100},
+      {"INI 4 logger at 25 G", "4", 25, 20},
+      {"INI 5 logger at 10 G", "5", 10, 200},
+      {"INI 5 logger at 16 G", "5", 16, 100},
+      {"INI 5 logger at 25 G", "5", 25, 20},
+      {"INI 6 logger at 16 G", "6", 16, 100},
+      {"INI 6 logger at 25 G", "6", 25, 20},
+      {"INI 7 logger at 10 G", "7", 10, 200},
+      {"INI 7 logger at 16 G", "7", 16, 100},
+      {"INI 7 logger at 25 G", "7", 25, 20},
+      {"INI 8 logger at 25 G", "8", 25, 20},
+      {"INI 10 logger at 16 G", "10", 16, 100},
   };
   for (const auto& c : cases) {
     TParametersEx9 p;
@@ -324,10 +333,17 @@ TEST(ConversionsTest, AccelerationLevelsAndTilt) {
     EXPECT_EQ(params->ib.acc_level_x, c.counts) << c.what;
     EXPECT_EQ(params->ib.diod_level_acc, c.counts) << c.what;
     EXPECT_EQ(params->ib.diod_level_accY, c.counts) << c.what;
+    // The logger's own blocks of its version, where there are such blocks.
+    const double version = std::stod(c.iniv);
+    if (version <= 7) {
+      const int ini = static_cast<int>(version);
+      params->Apply(ini, 6, ini == 1 ? static_cast<int>(std::lround(version * 10)) % 10 : -1);
+    }
     TParametersEx9 b;
     b.SetParameters(*params);
-    EXPECT_EQ(b.AccRegLimitX(), c.back) << c.what;
-    EXPECT_EQ(b.AccAlarmLevelY(), c.back) << c.what;
+    EXPECT_EQ(b.AccRegLimitX(), 2.0) << c.what;
+    EXPECT_EQ(b.AccAlarmLevel(), 2.0) << c.what;
+    if (version >= 7) EXPECT_EQ(b.AccAlarmLevelY(), 2.0) << c.what;  // per axis from INI 7 on
   }
   TParametersEx9 p;
   p.SetAcc(true);
