@@ -143,8 +143,10 @@ void TGGVItem::AssignGGV(const ggv_V1& r) {
 void TGGVItem::AssignGGV(const TGGV_DataValue& v) {
   fAlarms = AlarmSensorsToAlarms(v.AlarmSensors());
   fGSMMode = static_cast<params::TGGV_GSMMode>(v.GSMMode());
-  fGSMOn = v.OnTime();
-  fGSMIntervall = v.Intervall();
+  // The value holds the words sign-extended; the item keeps the 16-bit codes,
+  // as from the raw record.
+  fGSMOn = static_cast<uint16_t>(v.OnTime());
+  fGSMIntervall = static_cast<uint16_t>(v.Intervall());
   fGPSRequired = v.RequireGPSPosition();
   if (v.GSMOff() == TGGV_GSMOff::goAfterDuration) {
     fStopMode = params::smStopAfterDuration;

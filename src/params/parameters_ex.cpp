@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+#include <limits>
+
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
 #include "params/tr_device_details.h"
@@ -27,6 +30,14 @@ int DefaultRecordPeriodDuration() {
     reg->SetSettings(kDefaultPeriodName, static_cast<int32_t>(kDefaultPeriodDays), kParametersKey);
   }
   return days;
+}
+
+// How far short of the record stop an item may end and still end there: the
+// rounding of the sums of durations a parameter file keeps, far below the
+// logger's second.
+TDateTime StopRounding(TDateTime stop) {
+  return std::max(0.001 / kSecondsPerDay,
+                  16 * std::numeric_limits<double>::epsilon() * std::abs(stop));
 }
 
 // The details of a new parameter set: the fully featured logger.
@@ -141,8 +152,15 @@ void TParametersEx::RebuildGGVTimes() {
     m = fStopMode;
     item->SetStopMode(m);
     if (i == n - 1) item->SetStop(fStop);
-    if (item->GetStop() > fStop) item->SetStop(fStop);
-    b = item->GetStop();
+    // An item whose stop was cut to the record stop comes back from a file as
+    // start + duration, which may round a little short of it; it still ends
+    // there, and so the times and durations stay the same on every load.
+    if (item->GetStop() >= fStop - StopRounding(fStop)) {
+      if (item->GetStop() != fStop) item->SetStop(fStop);
+      b = fStop;
+    } else {
+      b = item->GetStop();
+    }
   }
 }
 

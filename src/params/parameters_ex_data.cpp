@@ -189,6 +189,9 @@ void TParametersEx::SetData(TDataSet& data) {
     fGSMEnabled = false;
     fGGVs->Clear();
   }
+  // The schedule's interval words read as the logger's features say, as they
+  // do when a parameter file sets the details.
+  SetDeviceDetails(fDeviceDetails);
   RebuildGGVTimes();
   ClearModified();
 }

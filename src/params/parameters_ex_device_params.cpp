@@ -44,6 +44,22 @@ std::string Tr(const char* s) { return QCoreApplication::translate("ParametersEx
 uint16_t Round16(double v) { return static_cast<uint16_t>(RoundToInt32(v)); }
 int16_t RoundS16(double v) { return RoundSaturated<int16_t>(v); }
 
+// Counts per G of the acceleration levels of the init record, as a recording
+// of the logger reads them: hundredths of G for init blocks 0 to 3, the
+// range's own resolution from version 4 on (and for a record of no known
+// version).
+double AccLevelCountsPerG(int iniVersion, int16_t maxGCode) {
+  if (iniVersion >= 0 && iniVersion <= 3) return 100.0;
+  return IntMaxGToArf(maxGCode);
+}
+
+// The init block version of a logger's features ("1.3" is version 1); -1
+// when they name none.
+int IniVersionOf(const ITRDeviceFeatures& f) {
+  if (f.GetFeature(kFeatINIv).empty()) return -1;
+  return static_cast<int>(std::trunc(f.GetFeatureAsFloat(kFeatINIv)));
+}
+
 // A text into a zero-filled fixed field: at most the field's bytes, with a
 // terminating zero when there is room for one.
 template <size_t N>
@@ -124,10 +140,7 @@ std::unique_ptr<TTRDeviceParams> TParametersEx::Parameters() {
   if (fAngleAcc) flags |= kFlagAngleAcc;
   ib.flags = static_cast<int16_t>(flags);
 
-  // Acceleration levels in counts: hundredths of G, but at the logger's own
-  // resolution for init blocks 4 to 7, which is what reading divides by.
-  int iniV = f->GetFeatureAsInteger(kFeatINIv);
-  double scale = iniV >= 4 && iniV <= 7 ? IntMaxGToArf(pb.max_g) : 100.0;
+  const double scale = AccLevelCountsPerG(IniVersionOf(*f), pb.max_g);
   uint16_t sens = kSensAlways;
   if (fAcc) {
     if (fAccAxes.testFlag(params::Xaxis)) sens |= kSensX;
@@ -272,14 +285,14 @@ void TParametersEx::SetParameters(const TTRDeviceParams& params) {
   SetGPSI(ib.gps_interval);
   SetAngleI(ib.vinkel_interval);
 
-  double arf = IntMaxGToArf(pb.max_g);
-  SetAccRegLimitX(ib.acc_level_x / arf);
-  SetAccRegLimitY(ib.acc_level_y / arf);
-  SetAccRegLimitZ(ib.acc_level_z / arf);
-  SetAccAlarmLevel(ib.diod_level_acc / arf);
-  SetAccAlarmLevelX(ib.diod_level_accX / arf);
-  SetAccAlarmLevelY(ib.diod_level_accY / arf);
-  SetAccAlarmLevelZ(ib.diod_level_accZ / arf);
+  const double perG = AccLevelCountsPerG(params.ib_version(), pb.max_g);
+  SetAccRegLimitX(ib.acc_level_x / perG);
+  SetAccRegLimitY(ib.acc_level_y / perG);
+  SetAccRegLimitZ(ib.acc_level_z / perG);
+  SetAccAlarmLevel(ib.diod_level_acc / perG);
+  SetAccAlarmLevelX(ib.diod_level_accX / perG);
+  SetAccAlarmLevelY(ib.diod_level_accY / perG);
+  SetAccAlarmLevelZ(ib.diod_level_accZ / perG);
   SetAccAlarmTime(ib.diod_time_acc);
   SetAccAlarmTimeX(ib.diod_time_accX);
   SetAccAlarmTimeY(ib.diod_time_accY);

@@ -1,6 +1,7 @@
 // The model to and from device parameter sets, data sets and logger files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "datamodel/ggv_value.h"
 #include "datamodel/params/device_params.h"
 #include "datamodel/writers/data_compiler.h"
+#include "foundation/format.h"
 #include "foundation/tr_settings.h"
 #include "params/device_register.h"
 #include "params/parameters_ex.h"
@@ -285,6 +287,10 @@ TEST(ConversionsTest, StartAndStop) {
   EXPECT_EQ(b.Stop(), DosDateTimeToDateTime(now) + 30);
 }
 
+// Acceleration levels are written in the counts a recording of the logger
+// reads them in, and read back from the logger's own init block the same way:
+// hundredths of G in init blocks 0 to 3 (the oldest are 25 G loggers), counts
+// at the range's resolution from version 4 on.
 TEST(ConversionsTest, AccelerationLevelsAndTilt) {
   FixedClock clock;
   struct Case {
@@ -292,25 +298,29 @@ TEST(ConversionsTest, AccelerationLevelsAndTilt) {
     std::string iniv;
     double maxG;
     uint16_t counts;  // 2 G as written
-    double back;      // as read again
   };
   const Case cases[] = {
-      {"older logger: hundredths of G", "3", 2.5, 200, 2.0},
-      {"older logger at 16 G: read by its resolution", "3", 16, 200, 4.0},
-      {"INI 5 logger at 16 G: counts at its resolution", "5", 16, 100, 2.0},
-      {"INI 7 logger at 2.5 G", "7", 2.5, 200, 2.0},
-      // INI 4 to 7: 100 counts per G at 10 G, 50 at 16 G, 10 at 25 G.
-      {"INI 4 logger at 10 G", "4", 10, 200, 2.0},
-      {"INI 4 logger at 16 G", "4", 16, 100, 2.0},
-      {"INI 4 logger at 25 G", "4", 25, 20, 2.0},
-      {"INI 5 logger at 10 G", "5", 10, 200, 2.0},
-      {"INI 5 logger at 25 G", "5", 25, 20, 2.0},
-      {"INI 6 logger at 10 G", "6", 10, 200, 2.0},
-      {"INI 6 logger at 16 G", "6", 16, 100, 2.0},
-      {"INI 6 logger at 25 G", "6", 25, 20, 2.0},
-      {"INI 7 logger at 10 G", "7", 10, 200, 2.0},
-      {"INI 7 logger at 16 G", "7", 16, 100, 2.0},
-      {"INI 7 logger at 25 G", "7", 25, 20, 2.0},
+      {"INI 0 logger at 25 G: hundredths of G", "0", 25, 200},
+      {"INI 1.3 logger at 25 G", "1.3", 25, 200},
+      {"INI 2 logger at 16 G", "2", 16, 200},
+      {"INI 3 logger at 2.5 G", "3", 2.5, 200},
+      {"INI 3 logger at 16 G", "3", 16, 200},
+      {"INI 3 logger at 25 G", "3", 25, 200},
+      {"INI 7 logger at 2.5 G", "7", 2.5, 200},
+      // INI 4 on: 100 counts per G at 10 G, 50 at 16 G, 10 at 25 G.
+      {"INI 4 logger at 10 G", "4", 10, 200},
+      {"INI 4 logger at 16 G", "4", 16, 100},
+      {"INI 4 logger at 25 G", "4", 25, 20},
+      {"INI 5 logger at 10 G", "5", 10, 200},
+      {"INI 5 logger at 16 G", "5", 16, 100},
+      {"INI 5 logger at 25 G", "5", 25, 20},
+      {"INI 6 logger at 16 G", "6", 16, 100},
+      {"INI 6 logger at 25 G", "6", 25, 20},
+      {"INI 7 logger at 10 G", "7", 10, 200},
+      {"INI 7 logger at 16 G", "7", 16, 100},
+      {"INI 7 logger at 25 G", "7", 25, 20},
+      {"INI 8 logger at 25 G", "8", 25, 20},
+      {"INI 10 logger at 16 G", "10", 16, 100},
   };
   for (const auto& c : cases) {
     TParametersEx9 p;
@@ -324,10 +334,17 @@ TEST(ConversionsTest, AccelerationLevelsAndTilt) {
     EXPECT_EQ(params->ib.acc_level_x, c.counts) << c.what;
     EXPECT_EQ(params->ib.diod_level_acc, c.counts) << c.what;
     EXPECT_EQ(params->ib.diod_level_accY, c.counts) << c.what;
+    // The logger's own blocks of its version, where there are such blocks.
+    const double version = std::stod(c.iniv);
+    if (version <= 7) {
+      const int ini = static_cast<int>(version);
+      params->Apply(ini, 6, ini == 1 ? static_cast<int>(std::lround(version * 10)) % 10 : -1);
+    }
     TParametersEx9 b;
     b.SetParameters(*params);
-    EXPECT_EQ(b.AccRegLimitX(), c.back) << c.what;
-    EXPECT_EQ(b.AccAlarmLevelY(), c.back) << c.what;
+    EXPECT_EQ(b.AccRegLimitX(), 2.0) << c.what;
+    EXPECT_EQ(b.AccAlarmLevel(), 2.0) << c.what;
+    if (version >= 7) EXPECT_EQ(b.AccAlarmLevelY(), 2.0) << c.what;  // per axis from INI 7 on
   }
   TParametersEx9 p;
   p.SetAcc(true);
@@ -657,6 +674,54 @@ TEST(ConversionsTest, ThroughLoggerFilesOfEachVersion) {
   }
 }
 
+// A schedule read from a logger reads its interval words as the logger's
+// features say (extended words when it has EXT_INTERVAL), under either loader
+// and from a data set, as it does when a parameter file sets the details.
+TEST(ConversionsTest, ScheduleIntervalsFollowTheLoggersFeatures) {
+  FixedClock clock;
+  const std::string dir = test::MakeTempDir("extinterval");
+  for (bool extended : {true, false}) {
+    TParametersEx9 model;
+    FillForDevice(model);
+    SetLogger(model, "9", 8, 2.5);
+    model.Features()->SetHasFeature("EXT_INTERVAL", extended);
+    model.DeviceDetails()->SetDetail("APN", "online.example");
+    model.GGVs().Item(0)->SetGSMIntervall(0x85A0);  // 1440 minutes as an extended word
+    TParametersEx9 direct;
+    direct.SetData(*model.Data());
+    {
+      ScopedParser newParser(true);
+      SaveData(dir + "/N.PAR", 100, model.Data(), "PAR");
+      SaveData(dir + "/N.INI", 100, model.Data(), "INI,GGV");
+    }
+    SetLogger(model, "6", 6, 2.5);
+    model.Features()->SetHasFeature("EXT_INTERVAL", extended);
+    auto blocks = model.Parameters();
+    blocks->Apply(6, 6, -1);
+    blocks->SaveIb(dir + "/O.INI", Tfile_type::ftNew);
+    blocks->SavePb(dir + "/O.PAR", Tfile_type::ftNew);
+    TParametersEx9 fromNew, fromOld, fromFile;
+    {
+      ScopedParser newParser(true);
+      fromNew.LoadFromFile(dir + "/N.PAR");
+    }
+    {
+      ScopedParser olderLoader(false);
+      fromOld.LoadFromFile(dir + "/O.PAR");
+    }
+    Bytes tpf;
+    fromNew.SaveToStream(tpf);
+    fromFile.LoadFromStream(tpf);
+    for (auto [what, m] : {std::pair{"data set", &direct}, {"new parser", &fromNew}, {"older loader", &fromOld},
+                           {"parameter file", &fromFile}}) {
+      SCOPED_TRACE(Fmt("%s, EXT_INTERVAL %s", what, extended ? "on" : "off"));
+      ASSERT_EQ(m->GGVs().Count(), 2);
+      EXPECT_EQ(m->GGVs().Item(0)->GetExtInterval(), extended);
+      EXPECT_EQ(m->GGVs().Item(0)->GSMIntervall(), 0x85A0);
+    }
+  }
+}
+
 TEST(ConversionsTest, ThroughDataSetsAndTheNewParser) {
   FixedClock clock;
   ScopedParser newParser(true);
@@ -751,6 +816,58 @@ TEST(ConversionsTest, LoggerFilesOfEachRangeReadIntoModels) {
     EXPECT_EQ(p.AccAlarmTime(), 20) << c.what;
     EXPECT_EQ(p.GSMNumber(), "+4670") << c.what;
     EXPECT_FALSE(p.IsModified()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon
+namespace tavrilon {
+namespace {
+
+// The customer text and the switch description with characters beyond ASCII
+// keep them through the logger's blocks of every parameter block version,
+// read by either loader, and through data sets written as blocks 7 and 8.
+TEST(ConversionsTest, TextsBeyondAsciiThroughLoggerFiles) {
+  FixedClock clock;
+  const std::string user = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";  // "Gruesse" with umlauts, the euro sign
+  const std::string desc = "T\xC3\xBCr \xC5\xA0";              // a 1252 code beyond Latin-1
+  const std::string dir = test::MakeTempDir("texts");
+  auto fill = [&](TParametersEx9& p, const char* iniv, int parv) {
+    SetLogger(p, iniv, parv, 2.5, 50);
+    p.SetUserData(user);
+    p.SetExtSw(true);
+    p.SetExtSwDesc(desc);
+  };
+  for (int par = 0; par <= 6; ++par) {
+    for (bool useNew : {false, true}) {
+      SCOPED_TRACE(Fmt("PAR %d, %s", par, useNew ? "new parser" : "older loader"));
+      ScopedParser parser(useNew);
+      TParametersEx9 p;
+      fill(p, "6", par);
+      auto blocks = p.Parameters();
+      blocks->Apply(6, par, -1);
+      const std::string base = dir + "/" + std::to_string(par);
+      blocks->SaveIb(base + ".INI", Tfile_type::ftNew);
+      blocks->SavePb(base + ".PAR", Tfile_type::ftNew);
+      TParametersEx9 back;
+      back.LoadFromFile(base + ".PAR");
+      EXPECT_EQ(back.UserData(), user);
+      // The oldest block has no description; the new parser reads none there.
+      EXPECT_EQ(back.ExtSwDesc(), par == 0 && useNew ? "" : desc);
+    }
+  }
+  for (int par : {7, 8}) {
+    SCOPED_TRACE(Fmt("data set, PAR %d", par));
+    ScopedParser parser(true);
+    TParametersEx9 p;
+    fill(p, "9", par);
+    auto data = p.Data();
+    ASSERT_NO_THROW(SaveData(dir + "/D.PAR", 100, data, "PAR"));
+    ASSERT_NO_THROW(SaveData(dir + "/D.INI", 100, data, "INI,GGV"));
+    TParametersEx9 back;
+    back.LoadFromFile(dir + "/D.PAR");
+    EXPECT_EQ(back.UserData(), user);
+    EXPECT_EQ(back.ExtSwDesc(), desc);
   }
 }
 

@@ -313,6 +313,31 @@ TEST(ParameterFileTest, StartAndStopOfZeroSurviveTheFile) {
   }
 }
 
+// A schedule item cut at the record stop comes back from the file as its start
+// plus a duration; after an item that stops long before it starts (a logger's
+// negative duration) that sum rounds a little short of the stop.  It still ends
+// at the stop, the last item stays empty, and the file saves the same again.
+TEST(ParameterFileTest, ScheduleCutAtTheStopSurvivesTheFile) {
+  FixedClock clock;
+  TParametersEx9 p;
+  p.SetStart(45000.5);
+  p.SetStop(45030.5 + 1.0 / kSecondsPerDay);
+  for (const double days : {-65506.0, 100000.0, 1.0}) p.AddGGVItem()->SetDuration(days);
+  p.RebuildGGVTimes();
+  ASSERT_EQ(p.GGVs().Item(1)->GetStop(), p.Stop());
+
+  TParametersEx9 back, twice;
+  back.LoadFromStream(Saved(p));
+  const Bytes file = Saved(back);
+  twice.LoadFromStream(file);
+  EXPECT_EQ(Saved(twice), file);
+  for (TParametersEx9* m : {&back, &twice}) {
+    EXPECT_EQ(m->GGVs().Item(1)->GetStop(), p.Stop());
+    EXPECT_EQ(m->GGVs().Item(2)->Start(), p.Stop());
+    EXPECT_EQ(m->GGVs().Item(2)->Duration(), 0);
+  }
+}
+
 // A file of an older version: the header, the entries given, and the details.
 Bytes OldFile(std::string_view cls, std::initializer_list<Bytes> entries, const Bytes& details = {}) {
   Bytes b = Header(cls);

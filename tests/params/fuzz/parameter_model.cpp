@@ -46,39 +46,28 @@ void ThroughDataSet(TParametersEx& model) {
 }
 
 // The model through a device parameter set and back (the logger may refuse).
+// A set the model writes holds no block versions, so the second trip cuts the
+// texts to the room of such a set, which may be less than the logger's own:
+// the texts settle from the second trip on, everything else from the first.
 void ThroughParameters(TParametersEx& model) {
-  TParametersEx9 once, twice;
+  TParametersEx9 once, twice, thrice;
   try {
-    std::unique_ptr<TTRDeviceParams> p = model.Parameters();
-    once.SetParameters(*p);
-    std::unique_ptr<TTRDeviceParams> again = once.Parameters();
-    twice.SetParameters(*again);
+    once.SetParameters(*model.Parameters());
+    twice.SetParameters(*once.Parameters());
+    thrice.SetParameters(*twice.Parameters());
   } catch (const Exception&) {
     return;  // settings the logger cannot take
   }
-  // Acceleration levels are written in hundredths of G outside init blocks 4
-  // to 7 but read at the range's own resolution: with another range they
-  // scale on every trip, so they are left out here.  So are the user data
-  // and switch description texts, whose non-ASCII characters do not yet keep
-  // their encoding through every record version.
+  FUZZ_CHECK(Snapshot(thrice) == Snapshot(twice));
   for (TParametersEx* m : {&once, &twice}) {
     m->SetUserData("");
     m->SetExtSwDesc("");
-    m->SetAccRegLimitX(0);
-    m->SetAccRegLimitY(0);
-    m->SetAccRegLimitZ(0);
-    m->SetAccAlarmLevel(0);
-    m->SetAccAlarmLevelX(0);
-    m->SetAccAlarmLevelY(0);
-    m->SetAccAlarmLevelZ(0);
   }
   FUZZ_CHECK(Snapshot(twice) == Snapshot(once));
 }
 
 // The model through a .TPF file: what a loaded model writes reads back as a
-// model that writes the same file again.  (The first trip may still change
-// the schedule's extended-interval flag: a file's details set it from their
-// features, which the logger's blocks do not.)
+// model that writes the same file again.
 void ThroughFile(TParametersEx& model) {
   Bytes tpf, again;
   model.SaveToStream(tpf);
