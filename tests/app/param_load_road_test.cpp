@@ -45,17 +45,6 @@ class ParamLoadRoad : public DeviceFixture {
   Bytes originalIni_;
 };
 
-// The logger's blocks as a parameter set (features included), read from
-// copies of its PAR.DAT and INIT.DAT.
-std::unique_ptr<TParametersEx9> LoggerSet(const std::string& folder) {
-  const std::string copy = MakeTempDir("blocks");
-  std::filesystem::copy_file(folder + "/PAR.DAT", copy + "/LOGGER.PAR");
-  std::filesystem::copy_file(folder + "/INIT.DAT", copy + "/LOGGER.INI");
-  auto set = std::make_unique<TParametersEx9>();
-  set->LoadFromLoggerFile(copy + "/LOGGER.PAR");
-  return set;
-}
-
 TEST_F(ParamLoadRoad, LoadsIntoIni8And7Loggers) {
   for (int iniVersion : {8, 7}) {
     SCOPED_TRACE(iniVersion);

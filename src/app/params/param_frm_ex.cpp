@@ -570,7 +570,7 @@ void TParamFrmEx::LoadClicked() {
   const auto removeAdded = qScopeGuard([this, added] {
     if (added) frame_->EmptyGGV();
   });
-  if (!added && frame_->cbGSMEnabled->isEnabled() && frame_->cbGSMEnabled->isChecked()) {
+  if (!added && FrameEnabled(frame_->cbGSMEnabled) && frame_->cbGSMEnabled->isChecked()) {
     bool anyAlarm = false;
     for (int i = 0; i < p.GGVs().Count(); ++i) {
       const TGGVItem* item = p.GGVs().Item(i);
