@@ -3,6 +3,7 @@
 // devices to fill them with.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "foundation/config/persistent.h"
 #include "foundation/settings_registry.h"
 #include "params/device_details.h"
+#include "params/parameters_ex.h"
 #include "params/params_classes.h"
 #include "test_support.h"
 
@@ -57,6 +59,17 @@ inline TRDeviceDetailsPtr GsmLogger(int32_t serial = 4711) {
   d->GetFeatures()->SetItems(TVEStringList{"ACC=", "TEMP=", "RH=", "GPS=", "GSM=", "PARv=7", "INIv=9", "MaxG=10",
                                            "UD_SIZE=50"});
   return d;
+}
+
+// A logger's blocks as a parameter set (features included), read from copies
+// of the PAR.DAT and INIT.DAT in `folder`.
+inline std::unique_ptr<TParametersEx9> LoggerSet(const std::string& folder) {
+  const std::string copy = MakeTempDir("blocks");
+  std::filesystem::copy_file(folder + "/PAR.DAT", copy + "/LOGGER.PAR");
+  std::filesystem::copy_file(folder + "/INIT.DAT", copy + "/LOGGER.INI");
+  auto set = std::make_unique<TParametersEx9>();
+  set->LoadFromLoggerFile(copy + "/LOGGER.PAR");
+  return set;
 }
 
 }  // namespace tavrilon::test

@@ -45,17 +45,6 @@ class ParamLoadRoad : public DeviceFixture {
   Bytes originalIni_;
 };
 
-// The logger's blocks as a parameter set (features included), read from
-// copies of its PAR.DAT and INIT.DAT.
-std::unique_ptr<TParametersEx9> LoggerSet(const std::string& folder) {
-  const std::string copy = MakeTempDir("blocks");
-  std::filesystem::copy_file(folder + "/PAR.DAT", copy + "/LOGGER.PAR");
-  std::filesystem::copy_file(folder + "/INIT.DAT", copy + "/LOGGER.INI");
-  auto set = std::make_unique<TParametersEx9>();
-  set->LoadFromLoggerFile(copy + "/LOGGER.PAR");
-  return set;
-}
-
 TEST_F(ParamLoadRoad, LoadsIntoIni8And7Loggers) {
   for (int iniVersion : {8, 7}) {
     SCOPED_TRACE(iniVersion);
@@ -115,6 +104,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
     std::vector<std::string> texts;
     bool uploaded;
     std::vector<std::string> steps;
+    int iniVersion = 8;
   };
   const std::vector<std::string> noUpload = {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030",
                                              "GET PAR.DAT", "GET INIT.DAT", "disconnect"};
@@ -133,6 +123,9 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
       // The block writers refuse 3276.8 degrees: the batch fails before any upload.
       {"a block the writers refuse", false, {}, [](TParametersEx& p) { p.SetTempHigh(3276.8); }, {},
        {"Error downloading parameters into Tavrilon Device. Aborting."}, false, noUpload},
+      // Merged blocks keep the logger's maximum G: a set for another one is refused.
+      {"Max G differing", false, {}, [](TParametersEx& p) { p.Features()->SetHasFeature(kFeatMaxG, false); }, {},
+       {"Load failed: Max G differ!\r\nTQ52: 16\r\nNew: "}, false, noUpload, 7},
       {"answers the 4th wake after Proceed", true, late, {}, {mrOk}, {"Load completed successfully"}, true,
        {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030", "GET PAR.DAT", "GET INIT.DAT", "SEND PAR.DAT",
         "SEND INIT.DAT", "disconnect"}},
@@ -141,7 +134,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
     SCOPED_TRACE(c.name);
     SetUp();
     ScopedDialogs dialogs;
-    SetUpLogger(8, c.terminal);
+    SetUpLogger(c.iniVersion, c.terminal);
     auto set = LoggerSet(loggerFolder_);
     if (c.change) c.change(*set);
     const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
@@ -155,12 +148,58 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
     const auto r = LoadParametersIntoDevice(*set, {}, env);
     EXPECT_EQ(r.outcome == TBatchOutcome::Succeeded, c.succeeds);
     const auto texts = dialogs->Texts();
-    for (const auto& t : c.texts) EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    for (const auto& t : c.texts)
+      EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& shown) { return shown.starts_with(t); }))
+          << t;
     EXPECT_EQ(Steps(), c.steps);
     if (!c.uploaded) EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini) << "nothing uploaded";
     EXPECT_TRUE(ports_->PortInUse().empty());
     TearDown();
   }
+}
+
+// A default set, untouched but for the chosen logger, loads into loggers of
+// INI 8 to 10; the alarm repetitions its intervals give (21600 s for
+// humidity) reach the block as the largest byte.
+TEST_F(ParamLoadRoad, DefaultSetIntoIni8To10Loggers) {
+  for (int iniVersion : {8, 9, 10}) {
+    SCOPED_TRACE(iniVersion);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpLogger(iniVersion, {});
+    TParametersEx9 set;
+    set.SetDeviceDetails(LoggerSet(loggerFolder_)->DeviceDetails());
+    ASSERT_GT(set.RhAlarmInterval(), 255);
+    const auto r = LoadParametersIntoDevice(set, {}, LoadEnv());
+    EXPECT_EQ(r.outcome, TBatchOutcome::Succeeded);
+    EXPECT_EQ(Steps(), LoadSteps());
+    EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
+    EXPECT_EQ(LoggerSet(loggerFolder_)->RhAlarmInterval(), 255);
+    TearDown();
+  }
+}
+
+// A cancelled Bluetooth choice queues nothing and leaves the port free; the
+// next load runs as usual.
+TEST_F(ParamLoadRoad, CancelledBluetoothChoiceThenALoadThatRuns) {
+  ScopedDialogs dialogs;
+  SetUpLogger(8, {});
+  auto set = LoggerSet(loggerFolder_);
+  TParamLoadEnv env = LoadEnv();
+  env.linkType = "Bluetooth";
+  bluetoothAnswer_ = false;
+  EXPECT_EQ(LoadParametersIntoDevice(*set, {}, env).outcome, TBatchOutcome::Refused);
+  EXPECT_EQ(bluetoothChecks_, 1);
+  EXPECT_TRUE(Steps().empty());
+  EXPECT_TRUE(device_->TerminalReceived().empty());
+  EXPECT_TRUE(ports_->PortInUse().empty());
+  EXPECT_TRUE(dialogs->Texts().empty()) << "a cancelled choice says nothing";
+
+  bluetoothAnswer_ = true;
+  EXPECT_EQ(LoadParametersIntoDevice(*set, {}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
+  EXPECT_EQ(Steps(), LoadSteps());
+  EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
+  EXPECT_TRUE(ports_->PortInUse().empty());
 }
 
 }  // namespace

@@ -14,9 +14,17 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <cstdlib>
+#include <QScopeGuard>
 
 #include "app/data/tq_data_frm.h"
 #include "app/mydevices/my_devices_frm.h"
+#include "app/params/param_frm_ex.h"
+#include "app/options/apn_list.h"
+#include "app/params/param_load_checks.h"
+#include "foundation/tr_settings.h"
+#include "foundation/date_time.h"
+#include "foundation/format.h"
+#include "params/device_features.h"
 #include "app/shell/program.h"
 #include "app/shell/start_page.h"
 #include "mydevices_test_support.h"
@@ -40,9 +48,9 @@ class ShellDeviceRoad : public DeviceFixture {
  protected:
   // The program over the logger's profile "Bench", which it takes as the
   // current one; its port list sees the logger's port as available.
-  void StartProgram() {
+  void StartProgram(sim::TTerminalOptions terminal = {}) {
     ClearSettingsStore();
-    Start();
+    Start(0, terminal);
     profile_->Save();
     profile_.reset();
     // The program registers the links and protocols itself.
@@ -167,6 +175,165 @@ TEST_F(ShellDeviceRoad, ViewStatusMarksTheLoggerAsSeenInMyDevicesWithoutSelectin
   EXPECT_TRUE(shownTitle.startsWith("Status: ")) << shownTitle.toStdString();
   EXPECT_TRUE(shownTitle.endsWith(".STA")) << shownTitle.toStdString();
   EXPECT_EQ(dialogs->Unanswered(), 0);
+  EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+}
+
+// The parameter lines of `set` (the summary's keyed list).
+std::vector<std::string> ParamLines(TParametersEx& set) {
+  TVEStringList lines;
+  set.GetParamList(lines, false);
+  std::vector<std::string> out;
+  for (int i = 0; i < lines.Count(); ++i) out.push_back(lines[i]);
+  return out;
+}
+
+// Road 2: a saved set goes through the parameter window into a logger
+// without the tilt feature.  The logger is chosen in My Devices, "&Load"
+// asks its memory limit over the terminal link (19200 8N1, wake frame, "k")
+// and the batch writes the new blocks, which read back as the window's set
+// with the load's own changes.
+TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
+  ScopedDialogs dialogs;
+  ScopedParamClasses classes;
+  WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
+  recording::Parameters par;
+  par.serialNumber = 123456;
+  par.features = 2 | 4;  // GPS, GSM
+  WriteBytes(loggerFolder_ + "/PAR.DAT", recording::Block("PAR", 8, recording::ParametersPayload(par, 8)));
+  WriteBytes(loggerFolder_ + "/INIT.DAT", InitFileOfVersion(8, recording::DosTime(2026, 1, 1, 8, 0, 0),
+                                                            recording::DosTime(2026, 6, 1, 8, 0, 0)));
+  sim::TTerminalOptions terminal;
+  terminal.enabled = true;
+  StartProgram(terminal);
+  // The logger's cable in the port list, chosen as the port scan would show it.
+  TPortRow cable;
+  cable.PortName = logger_->PortName();
+  cable.FriendlyName = "Tavrilon Cable A";
+  cable.Present = true;
+  cable.VID = 0x10c4;
+  cable.PID = 0xea60;
+  program_->CommSettings()->Devices().Append(cable);
+  ASSERT_TRUE(program_->CommSettings()->SelectPortIfAvailable(logger_->PortName()));
+
+  // The logger as My Devices knows it, with its access point.
+  TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
+  ASSERT_FALSE(details->GetFeatures()->GetHasFeature(kFeatTILT));
+  ASSERT_TRUE(details->GetFeatures()->GetHasFeature(kFeatGSM));
+  details->SetDetail(kDetName, "Crate 9");
+  details->SetDetail(kDetAPN, "online.telia.se");
+  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
+  const std::string ini = SettingsIniPath();
+  std::filesystem::create_directories(std::filesystem::path(ini).parent_path());
+  ASSERT_FALSE(std::filesystem::exists(ini));
+  std::ofstream(ini) << "[APN]\nCompany=internet.company.se\nTelia=online.telia.se\n";
+  const auto removeIni = qScopeGuard([&] { std::filesystem::remove(ini); });
+
+  // The saved set: GSM (temperature alarms) with its access point, GPS,
+  // temperature and humidity, no scheduled period.
+  TParametersEx9 saved;
+  saved.SetDeviceDetails(details);
+  saved.SetStartMode(params::smTimestamp);
+  saved.SetStart(EncodeDateTime(2027, 1, 2, 3, 4, 6, 0));
+  saved.SetStopMode(params::smTimestamp);
+  saved.SetStop(EncodeDateTime(2027, 3, 2, 3, 4, 6, 0));
+  saved.SetGSMEnabled(true);
+  TFeatures alarms;
+  alarms.Include(TFeature::dfTemp);
+  saved.SetGSMAlarms(alarms);
+  saved.SetGPS(true);
+  saved.SetGPSI(3600);
+  saved.SetTemp(true);
+  saved.SetTempI(600);
+  saved.SetRh(true);
+  saved.SetRhI(1200);
+  saved.SetAccRegLimitX(0.1);
+  ASSERT_EQ(saved.GGVs().Count(), 0);
+  const std::string tpf = pc_ + "/crate.TPF";
+  saved.SaveToFile(tpf);
+
+  dialogs->AnswerFile(tpf);
+  dialogs->AnswerModal(mrNo);  // "Save changes before loading ...?"
+  TParamFrmEx* w = program_->ParamFrm();
+  bool chosen = false, loaded = false;
+  std::string portAfterLoad;
+  int itemsAfterLoad = -1;
+  TLoadSwitches boxes;
+  std::unique_ptr<TParametersEx9> afterLoad;
+  QTimer step;
+  QObject::connect(&step, &QTimer::timeout, [&] {
+    TMyDevicesFrm* devices = program_->MyDevicesFrm();
+    if (devices->isVisible() && !chosen) {
+      chosen = true;
+      EXPECT_EQ(devices->Register().CurrentDeviceDetails()->GetSerialNumber(), 123456) << "preselected";
+      QTimer::singleShot(0, devices, &QDialog::accept);
+    }
+    if (!w->isVisible() || loaded) return;
+    loaded = true;
+    QTimer::singleShot(0, w, [&] {
+      EXPECT_EQ(w->ModalTitle(), "Load");
+      EXPECT_FALSE(w->IsReadOnly());
+      boxes = w->LoadSwitches();
+      test::SaveScreenshot(*w, "road2_param_window");
+      // Shown with GSM on, the set got the default period; the user deletes it.
+      EXPECT_EQ(w->Params().GGVs().Count(), 1);
+      w->Frame().EmptyGGV();
+      ASSERT_TRUE(w->Frame().cbGSMEnabled->isChecked());
+      w->LoadParametersAction->trigger();
+      portAfterLoad = program_->CommSettings()->PortInUse();
+      itemsAfterLoad = w->Params().GGVs().Count();
+      afterLoad = std::make_unique<TParametersEx9>();
+      w->Params().AssignTo(*afterLoad);
+      dialogs->AnswerModal(mrNo);  // "Save changes before closing?"
+      w->done(QDialog::Accepted);
+    });
+  });
+  step.start(10);
+
+  frm_->Action("ActionLoadParamTavriLon")->trigger();
+  step.stop();
+
+  ASSERT_TRUE(chosen);
+  ASSERT_TRUE(afterLoad);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(boxes.gsm);
+  EXPECT_TRUE(boxes.gps);
+  EXPECT_TRUE(boxes.temp);
+  EXPECT_TRUE(boxes.rh);
+  // The terminal query at 19200 8N1 without flow control, then the batch in order.
+  Bytes query = sim::TTerminalMode::WakeFrame();
+  query.push_back('k');
+  query.push_back('\r');
+  EXPECT_EQ(device_->TerminalReceived(), query);
+  ASSERT_EQ(device_->LinesAtWake().size(), 1u);
+  EXPECT_EQ(device_->LinesAtWake()[0], (sim::TLineSettings{19200, 8, 'N', 1, false, false}));
+  const DateTimeParts t = DecodeDateTime(w->DeviceTime);
+  const std::string clock =
+      Fmt("TIME %.4d%.2d%.2d%.2d%.2d%.2d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "GET STATUS.DAT", "FORMAT", clock, "GET PAR.DAT",
+                                                "GET INIT.DAT", "SEND PAR.DAT", "SEND INIT.DAT", "disconnect"}));
+  // The set afterwards: the alarm server, no scheduled period, the port free.
+  EXPECT_EQ(afterLoad->GSMNumber(), DefaultAlarmServer());
+  EXPECT_EQ(itemsAfterLoad, 0);
+  EXPECT_EQ(portAfterLoad, "");
+  EXPECT_DOUBLE_EQ(afterLoad->AccRegLimitX(), 0.2) << "the 512 memory limit's minimum";
+  EXPECT_EQ(afterLoad->TempI(), 600) << "the offsets go only into the blocks";
+  const auto texts = dialogs->Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Load completed successfully"), texts.end()) << Joined(texts);
+
+  // The uploaded blocks read back as the window's set with the intervals
+  // lengthened for GSM and GPS and the scheduled period of this load.  (The
+  // older loader reads blocks up to version 6 only.)
+  TParametersEx9 expected;
+  afterLoad->AssignTo(expected);
+  OffsetLoadIntervals(expected, boxes);
+  EXPECT_EQ(expected.TempI(), 660);
+  expected.AddGGVItem()->SetAlarms(expected.GSMAlarms());
+  expected.RebuildGGVTimes();
+  ASSERT_TRUE(TTRSettings::UseNewDataParser);
+  auto uploaded = LoggerSet(loggerFolder_);
+  EXPECT_EQ(uploaded->DeviceDetails()->GetSerialNumber(), 123456);
+  EXPECT_EQ(uploaded->GGVs().Count(), 1);
+  EXPECT_EQ(ParamLines(*uploaded), ParamLines(expected));
   EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
 }
 

@@ -102,11 +102,11 @@ void ExpectConsistent(TParamFrameEx& f, const std::string& what) {
   TParametersEx9& p = f.Params();
   const auto features = p.Features();
   for (const TParamFunction& fn : f.Functions()) {
-    const bool on = fn.box->isEnabled() && fn.box->isChecked();
+    const bool on = FrameEnabled(fn.box) && fn.box->isChecked();
     EXPECT_EQ(ModelFlag(p, fn.feature), on) << fn.key;
     if (!features->GetHasFeature(fn.key)) {
       EXPECT_FALSE(fn.box->isChecked()) << fn.key;
-      EXPECT_FALSE(fn.box->isEnabled()) << fn.key;
+      EXPECT_FALSE(FrameEnabled(fn.box)) << fn.key;
       EXPECT_EQ(fn.box->text(), "Not available for selected device") << fn.key;
       EXPECT_EQ(f.FuncStates[static_cast<size_t>(fn.slot)], 2) << fn.key;
     }
@@ -116,24 +116,24 @@ void ExpectConsistent(TParamFrameEx& f, const std::string& what) {
   for (const TSensorLinks& s : f.SensorLinks()) {
     const bool on = s.enabled->isChecked();
     const auto bit = static_cast<TFeature>(s.feature);
-    EXPECT_EQ(s.gpsTab->isEnabled(), on && gps) << s.feature;
-    EXPECT_EQ(s.storeGPS->isEnabled(), on && gps) << s.feature;
-    EXPECT_EQ(s.gsmTab->isEnabled(), on && gsm) << s.feature;
-    EXPECT_EQ(s.sendGSM->isEnabled(), on && gsm) << s.feature;
+    EXPECT_EQ(FrameEnabled(s.gpsTab), on && gps) << s.feature;
+    EXPECT_EQ(FrameEnabled(s.storeGPS), on && gps) << s.feature;
+    EXPECT_EQ(FrameEnabled(s.gsmTab), on && gsm) << s.feature;
+    EXPECT_EQ(FrameEnabled(s.sendGSM), on && gsm) << s.feature;
     if (on) {
       EXPECT_EQ(s.storeGPS->isChecked(), s.gpsTab->isChecked()) << s.feature;
       EXPECT_EQ(s.sendGSM->isChecked(), s.gsmTab->isChecked()) << s.feature;
     }
     EXPECT_EQ(p.GPSSensors().Contains(bit), s.gpsTab->isChecked()) << s.feature;
     EXPECT_EQ(p.GSMAlarms().Contains(bit), s.gsmTab->isChecked()) << s.feature;
-    for (QWidget* g : s.groups) EXPECT_EQ(g->isEnabled(), on) << s.feature;
+    for (QWidget* g : s.groups) EXPECT_EQ(FrameEnabled(g), on) << s.feature;
   }
   if (f.cbAccEnabled->isChecked()) {
     EXPECT_EQ(p.AccAxes().testFlag(params::Xaxis), f.cbAccX->isChecked());
     EXPECT_EQ(p.AccAxes().testFlag(params::Yaxis), f.cbAccY->isChecked());
     EXPECT_EQ(p.AccAxes().testFlag(params::Zaxis), f.cbAccZ->isChecked());
   }
-  EXPECT_EQ(f.btnAdd->isEnabled(), gsm);
+  EXPECT_EQ(FrameEnabled(f.btnAdd), gsm);
 }
 
 // The model's stored values, property by property, with its periods.
@@ -157,7 +157,13 @@ TEST(ParamFrame, LoadIsConsistentForEachLoggerAndSet) {
   struct Set {
     const char* name;
     std::function<void(TParametersEx9&)> fill;
-  } sets[] = {{"all on", FillAllOn}, {"all off", [](TParametersEx9&) {}}};
+  } sets[] = {{"all on", FillAllOn},
+              {"all on, no period",
+               [](TParametersEx9& p) {
+                 FillAllOn(p);
+                 p.GGVs().Clear();
+               }},
+              {"all off", [](TParametersEx9&) {}}};
   struct Device {
     const char* name;
     std::function<TRDeviceDetailsPtr()> make;
@@ -187,6 +193,7 @@ TEST(ParamFrame, LoadIsConsistentForEachLoggerAndSet) {
       {"tilt logger", [] { return Logger(test::kAllLoggerFeatures, 7, false, true); }},
       {"read-only", [] { return Logger(test::kAllLoggerFeatures); }, true},
   };
+  std::map<std::string, std::map<std::string, std::string>> editable;
   for (const char* locale : test::kTestLocales) {
     for (const auto& set : sets) {
       for (const auto& dev : devices) {
@@ -202,7 +209,20 @@ TEST(ParamFrame, LoadIsConsistentForEachLoggerAndSet) {
         f.ShowTabMsg = true;
         const std::string what = std::string(locale) + " / " + set.name + " / " + dev.name;
         ExpectConsistent(f, what);
-        if (dev.readOnly) EXPECT_EQ(f.cbAccEnabled->text(), "Enabled (Read only)") << what;
+        // Read only shows the set as the editable frame does, changing nothing
+        // (the default set starts now, when it is made).
+        const std::string shown = std::string(locale) + " / " + set.name;
+        auto model = Dump(f.Params());
+        model.erase("Start");
+        model.erase("Stop");
+        if (!dev.readOnly && std::string(dev.name) == "all") editable[shown] = model;
+        // The set's GSM alarms stay when the GSM tick makes the default period.
+        if (set.fill != nullptr && std::string(set.name).starts_with("all on") && std::string(dev.name) == "all")
+          EXPECT_EQ(f.Params().GSMAlarms(), (TFeatures{TFeature::dfAcc, TFeature::dfTemp})) << what;
+        if (dev.readOnly) {
+          EXPECT_EQ(f.cbAccEnabled->text(), "Enabled (Read only)") << what;
+          EXPECT_EQ(model, editable[shown]) << what;
+        }
         // Leaving every control changes nothing but the documented corrections.
         const auto before = Dump(f.Params());
         f.LeaveAllControls();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 #include "../common/screenshot.h"
@@ -300,6 +301,32 @@ TEST_F(ParamFrm, BatteryTextAndBarsFollowTheDetails) {
   w_->UpdateBatteryCapacity();
   EXPECT_EQ(w_->pbSecond->Maximum(), 500);
   EXPECT_FALSE(w_->pbSecond->isHidden());
+}
+
+// The usage text follows a change once the user's action in the window has
+// been handled (the idle update), not some time later.
+TEST_F(ParamFrm, UsageFollowsAChangeAfterTheNextInput) {
+  w_->LoadFromFile(SavedTpf());
+  chosen_ = BatteryLogger("1000", "");
+  std::string before, after, afterWithoutInput;
+  WhileShown(*w_, [&] {
+    w_->Frame().PageControl->setCurrentIndex(tabTemp);
+    w_->Params().SetIsModified(true);
+    // Settled: the showing's own events handled.
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    before = w_->lblUsage->text().toStdString();
+    // A value the frame's battery event does not report.
+    w_->Params().SetTempI(10);
+    QCoreApplication::processEvents();
+    afterWithoutInput = w_->lblUsage->text().toStdString();
+    QTest::mouseClick(w_->lblUsage, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    after = w_->lblUsage->text().toStdString();
+  });
+  w_->EditModal("", false);
+  EXPECT_EQ(afterWithoutInput, before) << "nothing polls the set";
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.rfind("Temp", 0), 0u) << after;
 }
 
 bool Near(QColor a, QColor b) {

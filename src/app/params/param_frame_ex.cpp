@@ -26,6 +26,8 @@ namespace tavrilon {
 namespace {
 
 constexpr int kTagHeader = -1;
+// Marks the tab pages, which the read-only switch disables.
+constexpr const char* kTabPageProperty = "paramTabPage";
 
 QCheckBox* Box(QWidget* parent, int tag, const char* name) {
   auto* b = new QCheckBox(parent);
@@ -72,6 +74,14 @@ QWidget* HRow(QWidget* parent, std::initializer_list<QWidget*> widgets, bool str
 
 }  // namespace
 
+bool FrameEnabled(const QWidget* w) {
+  for (const QWidget* p = w; p; p = p->parentWidget()) {
+    if (p->property(kTabPageProperty).toBool()) return true;
+    if (p->testAttribute(Qt::WA_ForceDisabled)) return false;
+  }
+  return true;
+}
+
 TParamFrameEx::TParamFrameEx(QWidget* parent) : QWidget(parent), params_(std::make_unique<TParametersEx9>()) {
   setObjectName(QStringLiteral("TParamFrameEx"));
   BuildUi();
@@ -92,6 +102,7 @@ void TParamFrameEx::BuildUi() {
   layout->addWidget(PageControl);
   for (int i = 0; i < kParamTabCount; ++i) {
     tabPages_[i] = new QWidget;
+    tabPages_[i]->setProperty(kTabPageProperty, true);
     PageControl->addTab(tabPages_[i], QString());
   }
 

@@ -93,6 +93,12 @@ struct TSensorLinks {
   int feature;
 };
 
+// Whether a control of the frame is enabled with the read-only switch left
+// aside.  Read only disables the tab pages, which disables every control on
+// them to Qt; the set follows a control's own availability (its feature, the
+// boxes it depends on), which read only does not change.
+bool FrameEnabled(const QWidget* w);
+
 class TParamFrameEx : public QWidget {
   Q_OBJECT
 

@@ -138,7 +138,7 @@ void TParamFrameEx::ApplyFeatureAvailability(const TParamFunction& f) {
     if (f.box->text() != tr("Enabled (Read only)")) f.box->setText(tr("Enabled"));
   }
   FuncStates[static_cast<size_t>(f.slot)] = state;
-  if (!f.box->isEnabled() && f.box->isChecked()) {
+  if (!FrameEnabled(f.box) && f.box->isChecked()) {
     // Unticked as a user's click would, so that the switch-off sequence runs.
     f.box->setEnabled(true);
     SetChecked(f.box, false, [&] {
@@ -257,7 +257,7 @@ bool TParamFrameEx::GuardRefuses(int feature, std::optional<int> slot) {
 void TParamFrameEx::FunctionClicked(QCheckBox* box) {
   const TParamFunction* f = FunctionOf(box);
   if (!f) return;
-  if (box->isEnabled() && !box->isChecked()) {
+  if (FrameEnabled(box) && !box->isChecked()) {
     if (GuardRefuses(f->feature, SwitchGuardSlot(f->feature))) {
       // The box goes back on without running the switch sequence again.
       SetChecked(box, true);
@@ -265,7 +265,7 @@ void TParamFrameEx::FunctionClicked(QCheckBox* box) {
     }
     if (ShowTabMsg) Info(Tr(SwitchOffMessage(f->feature)));
   }
-  if (!box->isEnabled()) SetChecked(box, false);
+  if (!FrameEnabled(box)) SetChecked(box, false);
   UpdateDependents();
   if (box == cbAccEnabled) AccDependents(!loading_ && box->isChecked());
   if (!box->isChecked() && !readOnly_) ClearLinks(box);
@@ -274,7 +274,7 @@ void TParamFrameEx::FunctionClicked(QCheckBox* box) {
 }
 
 void TParamFrameEx::FunctionExit(QCheckBox* box) {
-  const bool on = box->isEnabled() && box->isChecked();
+  const bool on = FrameEnabled(box) && box->isChecked();
   if (box == cbAccEnabled) params_->SetAcc(on);
   if (box == cbTempEnabled) params_->SetTemp(on);
   if (box == cbRhEnabled) params_->SetRh(on);
@@ -306,7 +306,7 @@ void TParamFrameEx::SensorBoxExit(QCheckBox* box, bool gps) {
   if (ordinal < 0 || ordinal > 31) return;
   TFeatures bits = gps ? params_->GPSSensors() : params_->GSMAlarms();
   const auto f = static_cast<TFeature>(ordinal);
-  if (box->isEnabled() && Ticked(box)) {
+  if (FrameEnabled(box) && Ticked(box)) {
     bits.Include(f);
   } else {
     bits.Exclude(f);
@@ -363,7 +363,7 @@ void TParamFrameEx::LoadAPNList() {
 }
 
 void TParamFrameEx::GSMClicked() {
-  if (cbGSMEnabled->isEnabled()) {
+  if (FrameEnabled(cbGSMEnabled)) {
     if (!cbGSMEnabled->isChecked()) {
       if (CheckGGVUse(params_->GGVs(), kAnyAlarm, std::nullopt, false).used) {
         SetChecked(cbGSMEnabled, true);
@@ -374,7 +374,7 @@ void TParamFrameEx::GSMClicked() {
       EmptyGGV();
     }
     cbAPN->setEnabled(cbGSMEnabled->isChecked());
-    if (cbAPN->isEnabled()) {
+    if (FrameEnabled(cbAPN)) {
       LoadAPNList();
       if (cbAPN->count() > 0) {
         const auto details = params_->DeviceDetails();
@@ -396,12 +396,12 @@ void TParamFrameEx::GSMClicked() {
   }
   UpdateDependents();
   if (!cbGSMEnabled->isChecked() && !readOnly_) ClearLinks(cbGSMEnabled);
-  params_->SetGSMEnabled(cbGSMEnabled->isEnabled() && cbGSMEnabled->isChecked());
+  params_->SetGSMEnabled(FrameEnabled(cbGSMEnabled) && cbGSMEnabled->isChecked());
   DoUpdBat();
 }
 
 void TParamFrameEx::GSMExit() {
-  const bool on = cbGSMEnabled->isEnabled() && cbGSMEnabled->isChecked();
+  const bool on = FrameEnabled(cbGSMEnabled) && cbGSMEnabled->isChecked();
   params_->SetGSMEnabled(on);
   edtPasswd->setReadOnly(on);
   QPalette pal = edtPasswd->palette();

@@ -27,7 +27,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString FloatText(double v) { return UserLocale().toString(v, 'g', QLocale::FloatingPointShortest); }
 
 // An acceleration edit as read on exit: 0 when disabled or no number.
-double ReadAccEdit(const TVEEdit* e) { return e->isEnabled() ? e->ToFloat() : 0.0; }
+double ReadAccEdit(const TVEEdit* e) { return FrameEnabled(e) ? e->ToFloat() : 0.0; }
 
 int DefaultPeriodDays() {
   int32_t days = 365;
@@ -122,7 +122,7 @@ void TParamFrameEx::BindHandlers() {
     OnExit(storeGPS, [this, storeGPS] { StoreBoxExit(storeGPS, true); });
     OnExit(sendGSM, [this, sendGSM] { StoreBoxExit(sendGSM, false); });
   }
-  const auto angleAcc = [this] { params_->SetAngleAcc(cbAccAngle->isEnabled() && cbAccAngle->isChecked()); };
+  const auto angleAcc = [this] { params_->SetAngleAcc(FrameEnabled(cbAccAngle) && cbAccAngle->isChecked()); };
   connect(cbAccAngle, &QCheckBox::clicked, this, angleAcc);
   OnExit(cbAccAngle, angleAcc);
   connect(chbDVA, &QCheckBox::clicked, this, [this] {
@@ -133,12 +133,12 @@ void TParamFrameEx::BindHandlers() {
   connect(cbGPSSpeed, &QCheckBox::clicked, this, [this] {
     if (!cbGPSEnabled->isChecked()) ClearLinks(cbGPSEnabled);
   });
-  OnExit(cbGPSSpeed, [this] { params_->SetGPSSpeed(cbGPSSpeed->isEnabled() && cbGPSSpeed->isChecked()); });
+  OnExit(cbGPSSpeed, [this] { params_->SetGPSSpeed(FrameEnabled(cbGPSSpeed) && cbGPSSpeed->isChecked()); });
   for (QCheckBox* axis : {cbAccX, cbAccY, cbAccZ}) {
     OnExit(axis, [this, axis] {
       auto axes = params_->AccAxes();
       const auto bit = static_cast<params::TAxis>(1 << (axis->property("tag").toInt() / 256));
-      axes.setFlag(bit, axis->isEnabled() && axis->isChecked());
+      axes.setFlag(bit, FrameEnabled(axis) && axis->isChecked());
       params_->SetAccAxes(axes);
     });
   }
@@ -226,7 +226,7 @@ void TParamFrameEx::BindHandlers() {
     lblSwDescNotice->hide();
   });
   OnExit(cbGSMNumber, [this] {
-    params_->SetGSMNumber(cbGSMNumber->isEnabled() ? cbGSMNumber->currentText().toStdString() : std::string());
+    params_->SetGSMNumber(FrameEnabled(cbGSMNumber) ? cbGSMNumber->currentText().toStdString() : std::string());
   });
   OnExit(edtPasswd, [this] { params_->SetPassword(edtPasswd->text().toStdString()); });
 
@@ -396,9 +396,12 @@ void TParamFrameEx::PropagateParams() {
     SetChecked(box, on, [this, box] { box == cbGSMEnabled ? GSMClicked() : FunctionClicked(box); });
   };
   // 9: GSM.
-  if (cbGSMEnabled->isEnabled()) {
-    tickBox(cbGSMEnabled, p.GSMEnabled());
+  if (FrameEnabled(cbGSMEnabled)) {
+    // The set's alarms, before the tick's handler makes the default period
+    // (which sets the alarms from the still unticked boxes).
     const TFeatures alarms = p.GSMAlarms();
+    tickBox(cbGSMEnabled, p.GSMEnabled());
+    p.SetGSMAlarms(alarms);
     for (const auto& s : sensors_) SetChecked(s.gsmTab, alarms.Contains(static_cast<TFeature>(s.feature)));
     const QString number = Q(p.GSMNumber());
     if (cbGSMNumber->count() == 0 && !number.isEmpty()) cbGSMNumber->addItem(number);
@@ -426,7 +429,7 @@ void TParamFrameEx::PropagateParams() {
   for (int i = 0; i < p.GGVs().Count(); ++i) p.GGVs().Item(i)->SetExtInterval(p.ExtendedTime());
   RefreshPeriods(false);
   // 11: GPS.
-  if (cbGPSEnabled->isEnabled()) {
+  if (FrameEnabled(cbGPSEnabled)) {
     tickBox(cbGPSEnabled, p.GPS());
     tsfGPS->SetValue(p.GPSI());
     if (cbGPSEnabled->isChecked()) {
@@ -439,7 +442,7 @@ void TParamFrameEx::PropagateParams() {
   if (!cbGPSEnabled->isChecked()) ClearLinks(cbGPSEnabled);
   // 12: acceleration.
   const int iniV = FeatureInt("INIv");
-  if (cbAccEnabled->isEnabled()) {
+  if (FrameEnabled(cbAccEnabled)) {
     tickBox(cbAccEnabled, p.Acc());
     SetText(edtAccLevelX, FloatText(p.AccAlarmLevel()));
     SetText(edtAccTimeX, QString::number(p.AccAlarmTime()));
@@ -497,7 +500,7 @@ void TParamFrameEx::PropagateParams() {
     spin->setValue(AlarmRepetitions(count));
     spin->setProperty("userChanged", false);
   };
-  if (cbTempEnabled->isEnabled()) {
+  if (FrameEnabled(cbTempEnabled)) {
     tickBox(cbTempEnabled, p.Temp());
     tsfTemp->SetValue(p.TempI());
     edtTempLow->SetAsFloat(p.TempLow());
@@ -507,14 +510,14 @@ void TParamFrameEx::PropagateParams() {
     p.SetTemp(false);
   }
   links(sensors_[1]);
-  if (cbTiltEnabled->isEnabled()) {
+  if (FrameEnabled(cbTiltEnabled)) {
     SetChecked(cbTiltEnabled, p.Tilt());
     const int index[] = {0, -1, 1, 2};
     SetIndex(cbTiltLevel, index[std::clamp(static_cast<int>(p.TiltLevel()), 0, 3)]);
   } else {
     p.SetTilt(false);
   }
-  if (cbRhEnabled->isEnabled()) {
+  if (FrameEnabled(cbRhEnabled)) {
     tickBox(cbRhEnabled, p.Rh());
     tsfRH->SetValue(p.RhI());
     SetText(edtRhLow, FloatText(p.RhLow()));
@@ -524,7 +527,7 @@ void TParamFrameEx::PropagateParams() {
     p.SetRh(false);
   }
   links(sensors_[2]);
-  if (cbAngleEnabled->isEnabled()) {
+  if (FrameEnabled(cbAngleEnabled)) {
     tickBox(cbAngleEnabled, p.Angle());
     tsfAngle->SetValue(p.AngleI());
     SetText(edtAngleX, QString::number(p.AngleX()));
@@ -543,7 +546,7 @@ void TParamFrameEx::PropagateParams() {
     txtUserInformation->setPlainText(Q(p.UserData()));
   }
   // 17: external switch.
-  if (cbExtSwitchEnabled->isEnabled()) {
+  if (FrameEnabled(cbExtSwitchEnabled)) {
     tickBox(cbExtSwitchEnabled, p.ExtSw());
     const int size = FeatureInt("UD_SIZE");
     userDataSize = size;
@@ -557,7 +560,7 @@ void TParamFrameEx::PropagateParams() {
   links(sensors_[4]);
   ApplyUserInfoCapacity();
   // 18: pressure.
-  if (cbPressureEnabled->isEnabled()) {
+  if (FrameEnabled(cbPressureEnabled)) {
     tickBox(cbPressureEnabled, p.Pressure());
     tsfPressure->SetValue(p.PressureI());
     edtPressureHigh->SetAsInteger(p.PressureHigh());
@@ -597,7 +600,7 @@ void TParamFrameEx::AccLevelExit(TVEEdit* edit) {
   double res = 0;
   if (const auto f = params_->Features(); f && f->GetHasFeature("AccRes")) res = f->GetFeatureAsFloat("AccRes");
   const double minimum = ClampAccLevel(regLimit, res);
-  if (!edit->isEnabled() || edit->ToFloat() >= minimum) return;
+  if (!FrameEnabled(edit) || edit->ToFloat() >= minimum) return;
   const QString old = edit->text();
   edit->setText(FloatText(minimum));
   ReportChangedValue(edit, old, edit->text());

@@ -38,14 +38,14 @@ void TParamFrameEx::UpdatePeriodActions() {
 TFeatures TParamFrameEx::CollectGSMAlarms() const {
   TFeatures alarms;
   for (const auto& s : sensors_)
-    if (s.gsmTab->isEnabled() && s.gsmTab->isChecked()) alarms.Include(static_cast<TFeature>(s.feature));
+    if (FrameEnabled(s.gsmTab) && s.gsmTab->isChecked()) alarms.Include(static_cast<TFeature>(s.feature));
   return alarms;
 }
 
 void TParamFrameEx::GSMAdd(bool visible) {
   TParametersEx9& p = *params_;
   p.SetIsModified(true);
-  p.SetGSMAlarms(cbGSMEnabled->isEnabled() && cbGSMEnabled->isChecked() ? CollectGSMAlarms() : TFeatures{});
+  p.SetGSMAlarms(FrameEnabled(cbGSMEnabled) && cbGSMEnabled->isChecked() ? CollectGSMAlarms() : TFeatures{});
   p.AddGGVItem()->SetAlarms(p.GSMAlarms());
   p.RebuildGGVTimes();
   if (visible) RefreshPeriods(true);

@@ -1,5 +1,6 @@
 #include "app/params/param_frm_ex.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -91,11 +92,13 @@ TParamFrmEx::TParamFrmEx(QWidget* parent, TParamFrmServices services)
   frame_->OnUpdBat = [this] { UpdateBatteryUsage(); };
   connect(&Params(), &TParametersEx::Modified, this, [this] { UpdateCaption(); });
   connect(frame_->PageControl, &QTabWidget::currentChanged, this, [this] { UpdateBatteryUsage(); });
-  // The usage follows every edit, as an idle update would.
+  // The idle update: once the events of a user action in the window are
+  // handled, the usage follows what they changed.
   idle_ = new QTimer(this);
-  idle_->setInterval(500);
+  idle_->setSingleShot(true);
+  idle_->setInterval(0);
   connect(idle_, &QTimer::timeout, this, [this] {
-    if (!readOnly_) UpdateBatteryUsage();
+    if (!readOnly_ && isVisible()) UpdateBatteryUsage();
   });
   // The alarm server of the settings file joins the GSM numbers.
   try {
@@ -500,7 +503,29 @@ void TParamFrmEx::showEvent(QShowEvent* event) {
   btnLoad->setEnabled(!readOnly_);
   btnSave->setEnabled(!readOnly_);
   btnDeviceDetails->setEnabled(!readOnly_);
-  idle_->start();
+  qApp->installEventFilter(this);
+}
+
+void TParamFrmEx::hideEvent(QHideEvent* event) {
+  qApp->removeEventFilter(this);
+  idle_->stop();
+  QDialog::hideEvent(event);
+}
+
+bool TParamFrmEx::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::WindowActivate:
+      if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this && !idle_->isActive()) idle_->start();
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- save, load, close
@@ -570,7 +595,7 @@ void TParamFrmEx::LoadClicked() {
   const auto removeAdded = qScopeGuard([this, added] {
     if (added) frame_->EmptyGGV();
   });
-  if (!added && frame_->cbGSMEnabled->isEnabled() && frame_->cbGSMEnabled->isChecked()) {
+  if (!added && FrameEnabled(frame_->cbGSMEnabled) && frame_->cbGSMEnabled->isChecked()) {
     bool anyAlarm = false;
     for (int i = 0; i < p.GGVs().Count(); ++i) {
       const TGGVItem* item = p.GGVs().Item(i);
@@ -603,7 +628,6 @@ bool TParamFrmEx::FormCloseQuery() {
 
 void TParamFrmEx::done(int result) {
   if (!FormCloseQuery()) return;
-  idle_->stop();
   QDialog::done(result);
 }
 
