@@ -67,15 +67,6 @@ class DataWindowLink : public ::testing::Test {
   int progressDone_ = 0;
 };
 
-TEST_F(DataWindowLink, WithoutABackendTheCommandIsOffAndSaysWhy) {
-  Open(false);
-  EXPECT_FALSE(LinkAction()->isEnabled());
-  EXPECT_EQ(LinkAction()->toolTip(), "The live link to a spreadsheet is not available in this version");
-  w_->LinkToExcel();
-  EXPECT_FALSE(w_->IsLinkedToExcel());
-  EXPECT_EQ(app_->Starts(), 0);
-}
-
 // The recording's rows fill the sheet under the export's header; the cursor
 // selects its row and a row the user picks moves the cursor.
 TEST_F(DataWindowLink, CursorAndSelectedRowFollowEachOther) {

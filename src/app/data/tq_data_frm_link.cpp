@@ -10,6 +10,7 @@
 #include "foundation/format.h"
 #include "foundation/tr_settings.h"
 #include "foundation/user_interaction.h"
+#include "views/data/export_progress_frm.h"
 #include "views/graph/tr_data_graph.h"
 
 namespace tavrilon {
@@ -23,6 +24,16 @@ constexpr const char* kEndedByLink = "endedByLink";
 }  // namespace
 
 void TTqDataFrm::SetupLinkAction() {
+  LinkProgress = [this](const std::string& title, const std::string& text) {
+    if (!linkProgressFrm_) {
+      linkProgressFrm_ = new TExportProgressFrm(this);
+      linkProgressFrm_->setObjectName("LinkProgressFrm");
+    }
+    return linkProgressFrm_->ShowProgress(title, text);
+  };
+  LinkProgressDone = [this] {
+    if (linkProgressFrm_) linkProgressFrm_->HideProgress();
+  };
   QAction* a = Action("ActionLinkToExcel");
   if (!host_.spreadsheetApp) {
     a->setEnabled(false);
@@ -41,8 +52,9 @@ void TTqDataFrm::UpdateLinkAction() {
   QAction* a = Action("ActionLinkToExcel");
   a->setText(IsLinkedToExcel() ? Tr("Close &Link to Excel") : Tr("&Link to Excel"));
   if (!host_.spreadsheetApp) {
-    // Said on the command itself, in the current language.
-    const QString hint = Tr("The live link to a spreadsheet is not available in this version");
+    // Said on the command itself, in the current language: the link drives
+    // the user's LibreOffice Calc, which is found at start-up or not at all.
+    const QString hint = Tr("LibreOffice Calc is not installed");
     a->setToolTip(hint);
     a->setStatusTip(hint);
   }
