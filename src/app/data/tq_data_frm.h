@@ -179,7 +179,7 @@ class TTqDataFrm : public TDataWindow {
   // shown in the modal progress window of the exports.
   TXLThread::ProgressFn LinkProgress;
   std::function<void()> LinkProgressDone;
-  // That window (none before the first fill).
+  // That window (none without a spreadsheet application).
   TExportProgressFrm* LinkProgressFrm() const { return linkProgressFrm_; }
 
  signals:

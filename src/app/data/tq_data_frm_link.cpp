@@ -24,22 +24,23 @@ constexpr const char* kEndedByLink = "endedByLink";
 }  // namespace
 
 void TTqDataFrm::SetupLinkAction() {
-  LinkProgress = [this](const std::string& title, const std::string& text) {
-    if (!linkProgressFrm_) {
-      linkProgressFrm_ = new TExportProgressFrm(this);
-      linkProgressFrm_->setObjectName("LinkProgressFrm");
-    }
-    return linkProgressFrm_->ShowProgress(title, text);
-  };
-  LinkProgressDone = [this] {
-    if (linkProgressFrm_) linkProgressFrm_->HideProgress();
-  };
   QAction* a = Action("ActionLinkToExcel");
   if (!host_.spreadsheetApp) {
     a->setEnabled(false);
     UpdateLinkAction();
     return;
   }
+  // The fill's progress in the exports' modal window; its Cancel ends the
+  // link at once (the fill stops at its next line and closes its document).
+  linkProgressFrm_ = new TExportProgressFrm(this);
+  linkProgressFrm_->setObjectName("LinkProgressFrm");
+  linkProgressFrm_->OnCancel = [this] {
+    if (excelThread_) excelThread_->Terminate();
+  };
+  LinkProgress = [this](const std::string& title, const std::string& text) {
+    return linkProgressFrm_->ShowProgress(title, text);
+  };
+  LinkProgressDone = [this] { linkProgressFrm_->HideProgress(); };
   connect(a, &QAction::triggered, this, [this] {
     if (IsLinkedToExcel())
       CloseLinkToExcel();

@@ -57,7 +57,9 @@ void TExportProgressFrm::closeEvent(QCloseEvent* event) {
 void TExportProgressFrm::reject() {
   if (running_ || showing_) {
     if (running_) job_.Cancel();
+    const bool first = cancel_->isEnabled();
     cancel_->setEnabled(false);
+    if (showing_ && first && OnCancel) OnCancel();
     return;
   }
   QDialog::reject();

@@ -56,6 +56,9 @@ class TExportProgressFrm : public QDialog {
   void HideProgress();
   // Cancel was pressed since the window was shown.
   bool Canceled() const;
+  // Called on the main thread when Cancel is pressed in the ShowProgress mode
+  // (the work may stop at once instead of at its next progress call).
+  std::function<void()> OnCancel;
 
   void RetranslateUi();
 
