@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -202,44 +203,66 @@ TEST_F(DataMainWindow, SaveAsTable) {
   EXPECT_FALSE(header.empty());
 }
 
-// The export runs on a worker under the progress window; its texts are shown;
-// Cancel stops it, a failure is told.
+// The export runs on a worker under the progress window: a 30-row recording
+// reports its progress before lines 1 and 26, and the window shows it; Cancel
+// in the window stops the real export and leaves no file; a failure is told.
 TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
-  ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir_, "DAY.DAT")));
+  ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir_, "DAY.DAT", {}, true, {}, 30)));
   TTqDataFrm* w = Window(0);
   ASSERT_TRUE(test::WaitUntil([&] { return !w->DataFile().empty(); }));
-  std::vector<std::string> shown;
-  w->ShowExportProgress = [&](TExportProgressFrm& f) {
-    f.OnShowProgress = [&](const std::string& t) { shown.push_back(t); };
-  };
-  EXPECT_TRUE(w->SaveAs(dir_ + "/book.xlsx"));
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir_ + "/book.xlsx")));
-  ASSERT_FALSE(shown.empty());
-  EXPECT_NE(shown.back().find("rows of"), std::string::npos) << shown.back();
-
-  // Cancel while the export runs: it ends at its next progress call.
-  TExportProgressFrm frm(w);
-  std::vector<std::string> texts;
-  frm.OnShowProgress = [&](const std::string& t) {
-    if (texts.empty()) test::SaveScreenshot(frm, "export_progress");
-    texts.push_back(t);
-    frm.CancelButton()->click();
-  };
-  std::atomic<int> calls{0};
-  const auto outcome = frm.Run([&](const TExportProgressFrm::Progress& progress) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int line = 1; std::chrono::steady_clock::now() < deadline; line += 25) {
-      ++calls;
-      if (!progress("Export data to Excel", std::to_string(line) + " rows of 30 exported...")) return false;
-      std::this_thread::yield();
+  struct Case {
+    const char* file;
+    const char* title;
+  } cases[] = {{"book.csv", "Export data"}, {"book.xlsx", "Export data to Excel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string name = dir_ + "/" + c.file;
+    for (bool cancel : {false, true}) {
+      SCOPED_TRACE(cancel ? "cancelled" : "saved");
+      std::mutex m;
+      std::vector<std::string> reported;  // on the worker, every call
+      std::vector<std::string> shown;     // in the window
+      std::atomic<bool> clicked{false};
+      QString title;
+      w->ShowExportProgress = [&](TExportProgressFrm& f) {
+        f.OnProgressCall = [&](const std::string& t) {
+          size_t calls = 0;
+          {
+            std::lock_guard<std::mutex> l(m);
+            reported.push_back(t);
+            calls = reported.size();
+          }
+          // The user presses Cancel on the first text shown: the export sees
+          // it at its second call, before line 26.
+          if (cancel && calls == 2) test::SpinUntil([&] { return clicked.load(); }, std::chrono::seconds(10));
+        };
+        f.OnShowProgress = [&, frm = &f](const std::string& t) {
+          shown.push_back(t);
+          title = frm->windowTitle();
+          if (cancel && !clicked) {
+            test::SaveScreenshot(*frm, "export_progress");
+            frm->CancelButton()->click();
+            clicked = true;
+          }
+        };
+      };
+      EXPECT_EQ(w->SaveAs(name), !cancel);
+      w->ShowExportProgress = nullptr;
+      EXPECT_EQ(QFileInfo::exists(QString::fromStdString(name)), !cancel);
+      std::lock_guard<std::mutex> l(m);
+      EXPECT_EQ(reported, (std::vector<std::string>{"1 rows of 30 exported...", "26 rows of 30 exported..."}));
+      if (cancel) {
+        EXPECT_EQ(shown.front(), "1 rows of 30 exported...");
+        EXPECT_EQ(QDir(QString::fromStdString(dir_)).entryList({"book*"}, QDir::Files), QStringList{})
+            << "no file and no part of one";
+        continue;
+      }
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown.back(), "26 rows of 30 exported...");
+      EXPECT_EQ(title.toStdString(), c.title);
+      QFile::remove(QString::fromStdString(name));
     }
-    return true;
-  });
-  EXPECT_EQ(outcome, TExportProgressFrm::TOutcome::Cancelled);
-  ASSERT_FALSE(texts.empty());
-  // Texts are shown as they come, the newest when several wait.
-  EXPECT_NE(texts[0].find(" rows of 30 exported..."), std::string::npos) << texts[0];
-  EXPECT_EQ(frm.windowTitle(), "Export data to Excel");
+  }
 
   // A failing export is told with the file's name; the window stays usable.
   test::ScopedDialogs dialogs;

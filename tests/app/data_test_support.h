@@ -23,14 +23,14 @@ inline void WriteFile(const std::string& name, const recording::Bytes& b) {
 
 // A day of rows every 10 minutes (temperature, humidity; an event every two
 // hours), with external sensors defined as `defs` (serial, kinds: 1 temperature,
-// 2 humidity) before the first row.
+// 2 humidity) before the first row; `rowCount` rows (a day: 144).
 struct TSensorDef {
   int32_t serial;
   uint16_t kinds;
 };
 inline std::string WriteDayRecording(const std::string& dir, const std::string& name,
                                      const std::vector<TSensorDef>& defs = {}, bool rows = true,
-                                     const recording::Bytes& extraBlocks = {}) {
+                                     const recording::Bytes& extraBlocks = {}, int rowCount = 144) {
   using namespace recording;
   Parameters par;
   par.serialNumber = 4711;
@@ -46,7 +46,7 @@ inline std::string WriteDayRecording(const std::string& dir, const std::string& 
     head.push_back(dat::SensorDef(defs[k].serial, defs[k].kinds));
   }
   if (!head.empty()) dat.Record(DosTime(2024, 5, 1, 0, 0, 0), head);
-  for (int m = 0; rows && m < 1440; m += 10) {
+  for (int m = 0; rows && m < 10 * rowCount; m += 10) {
     std::vector<Bytes> el = {dat::Temp(200 + m % 70), dat::Humid(400 + m % 300)};
     if (m % 120 == 60) el.push_back(dat::Acc(300, -200, 100, 10, 10, 10));
     dat.Record(DosTime(2024, 5, 1, m / 60, m % 60, 0), el);

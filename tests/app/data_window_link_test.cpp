@@ -6,9 +6,12 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <chrono>
 #include <cmath>
 
 #include "data_test_support.h"
+#include "datamodel/export/sheet_fields.h"
 #include "datamodel/recording/row_text.h"
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/tr_settings.h"
@@ -17,6 +20,7 @@
 #include "screenshot.h"
 #include "scripted_user_interaction.h"
 #include "spreadsheet_fake.h"
+#include "views/data/export_progress_frm.h"
 #include "views/dialogs/remark_dialog.h"
 #include "views/graph/tr_data_graph.h"
 
@@ -37,20 +41,40 @@ class DataWindowLink : public ::testing::Test {
     w_.reset();
     TTRSettings::Reset();
   }
-  // A shown window of a day's recording with the fake application as backend.
-  TTqDataFrm& Open(bool withBackend = true) {
+  // A shown window of a recording of `rows` rows with the fake application as
+  // backend.  The link's progress goes to the window's own progress window
+  // (`ownProgress`) or is only noted.
+  TTqDataFrm& Open(bool ownProgress = false, int rows = 144) {
     TDataFrmHost h = host_.Host();
-    if (withBackend) h.spreadsheetApp = app_->Factory();
+    h.spreadsheetApp = app_->Factory();
     w_ = std::make_unique<TTqDataFrm>(h);
     w_->resize(1000, 600);
     w_->show();
-    EXPECT_TRUE(w_->LoadFile(test::WriteDayRecording(dir_, "DAY.DAT"))) << w_->LastError();
+    EXPECT_TRUE(w_->LoadFile(test::WriteDayRecording(dir_, "DAY.DAT", {}, true, {}, rows))) << w_->LastError();
+    if (ownProgress) {
+      w_->LinkProgressFrm()->OnShowProgress = [this](const std::string& text) {
+        progress_.push_back(text);
+        progressTitle_ = w_->LinkProgressFrm()->windowTitle().toStdString();
+      };
+      w_->LinkProgressDone = [this, done = w_->LinkProgressDone] {
+        done();
+        ++progressDone_;
+      };
+      return *w_;
+    }
     w_->LinkProgress = [this](const std::string&, const std::string& text) {
       progress_.push_back(text);
       return true;
     };
     w_->LinkProgressDone = [this] { ++progressDone_; };
     return *w_;
+  }
+  // Cells the link writes before its first row: the header's.
+  static int HeaderCells() {
+    int n = 0;
+    ForEachSheetField(ExportHeaderLine(TTRSettings::DataSeparator), LinkDelimiter(TTRSettings::DataSeparator),
+                      [&](int, std::string_view) { ++n; });
+    return n;
   }
   // Starts the link and waits until its sheet is filled and shown.
   bool Linked() {
@@ -64,17 +88,9 @@ class DataWindowLink : public ::testing::Test {
   std::shared_ptr<test::TFakeSpreadsheet> app_;
   std::unique_ptr<TTqDataFrm> w_;
   std::vector<std::string> progress_;
+  std::string progressTitle_;
   int progressDone_ = 0;
 };
-
-TEST_F(DataWindowLink, WithoutABackendTheCommandIsOffAndSaysWhy) {
-  Open(false);
-  EXPECT_FALSE(LinkAction()->isEnabled());
-  EXPECT_EQ(LinkAction()->toolTip(), "The live link to a spreadsheet is not available in this version");
-  w_->LinkToExcel();
-  EXPECT_FALSE(w_->IsLinkedToExcel());
-  EXPECT_EQ(app_->Starts(), 0);
-}
 
 // The recording's rows fill the sheet under the export's header; the cursor
 // selects its row and a row the user picks moves the cursor.
@@ -103,6 +119,87 @@ TEST_F(DataWindowLink, CursorAndSelectedRowFollowEachOther) {
   EXPECT_TRUE(test::WaitUntil([&] { return Near(w.Graph().VerticalLine(), w.Db()->GetEntry(98).Time()); }));
   EXPECT_TRUE(w.Graph().VerticalLineVisible());
   EXPECT_EQ(app_->ActiveRow(), 100);
+}
+
+// The fill of a 30-row recording shows its progress in the modal progress
+// window before lines 1 and 26 and hides it at the end; Cancel there ends the
+// link at once: its document is closed unsaved, the application it started
+// is quit, the window stays.  The window thread never waits for the link,
+// not even while the application is busy.
+TEST_F(DataWindowLink, TheFillShowsItsProgressAndCancelEndsTheLink) {
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "filled");
+    app_ = test::TFakeSpreadsheet::Make();
+    progress_.clear();
+    progressDone_ = 0;
+    TTqDataFrm& w = Open(true, 30);
+    TExportProgressFrm* frm = w.LinkProgressFrm();
+    ASSERT_NE(frm, nullptr);
+    // The application gets busy in the first line.
+    if (cancel) app_->HoldAfterWrites(HeaderCells() + 3);
+    w.LinkToExcel();
+    ASSERT_TRUE(test::WaitUntil([&] { return !progress_.empty(); }));
+    EXPECT_EQ(progress_[0], "1 rows of 30 linked...");
+    EXPECT_EQ(progressTitle_, "Link data to Excel");
+    if (cancel) {
+      EXPECT_TRUE(frm->isVisible());
+      EXPECT_TRUE(frm->isModal());
+      test::SaveScreenshot(*frm, "link_progress");
+      // The window thread goes on while the link waits for the application.
+      const auto before = std::chrono::steady_clock::now();
+      frm->CancelButton()->click();
+      bool served = false;
+      QTimer::singleShot(0, [&] { served = true; });
+      EXPECT_TRUE(test::WaitUntil([&] { return served; }));
+      EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+      EXPECT_TRUE(w.LinkThread()->Terminated());
+      app_->Hold(false);
+      ASSERT_TRUE(test::WaitUntil([&] { return !w.IsLinkedToExcel(); }));
+      EXPECT_EQ(progress_, std::vector<std::string>{"1 rows of 30 linked..."});
+      EXPECT_EQ(app_->Events(), (std::vector<std::string>{"add", "close", "quit"}));
+      EXPECT_EQ(app_->OpenDocuments(), 0);
+      EXPECT_FALSE(app_->Running());
+      EXPECT_TRUE(w.isVisible());
+    } else {
+      ASSERT_TRUE(test::WaitUntil([&] { return progressDone_ == 1 && app_->Visible(); }));
+      EXPECT_EQ(progress_, (std::vector<std::string>{"1 rows of 30 linked...", "26 rows of 30 linked..."}));
+      EXPECT_TRUE(w.IsLinkedToExcel());
+      EXPECT_EQ(app_->Cell(31, 1).kind, test::TSheetCell::TKind::kText);
+    }
+    EXPECT_FALSE(frm->isVisible());
+    EXPECT_EQ(progressDone_, 1);
+    w_.reset();
+  }
+}
+
+// The window is closed while the link still fills: the link stops the fill,
+// closes its document and only then quits the application, when it started
+// it; an application the user had open keeps running.
+TEST_F(DataWindowLink, WindowClosedDuringTheFillQuitsOnlyWhatTheLinkStarted) {
+  for (bool runningBefore : {false, true}) {
+    SCOPED_TRACE(runningBefore ? "running before" : "started by the link");
+    app_ = test::TFakeSpreadsheet::Make();
+    if (runningBefore) app_->Launch();
+    progress_.clear();
+    progressDone_ = 0;
+    Open(true);
+    app_->HoldAfterWrites(HeaderCells() + 3);
+    w_->LinkToExcel();
+    ASSERT_TRUE(test::WaitUntil([&] { return !progress_.empty(); }));
+    {
+      test::ScopedDialogs dialogs;
+      dialogs->AnswerModal(mrOk);
+      EXPECT_FALSE(w_->close());
+    }
+    app_->Hold(false);
+    ASSERT_TRUE(test::WaitUntil([&] { return !w_->isVisible(); }));
+    EXPECT_FALSE(w_->IsLinkedToExcel());
+    const std::vector<std::string> started{"add", "close", "quit"}, theirs{"add", "close"};
+    EXPECT_EQ(app_->Events(), runningBefore ? theirs : started);
+    EXPECT_EQ(app_->Running(), runningBefore);
+    EXPECT_EQ(app_->OpenDocuments(), 0);
+    w_.reset();
+  }
 }
 
 // The user closes the application: the link ends, the window stays and its

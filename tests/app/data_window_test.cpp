@@ -27,6 +27,7 @@
 #include "foundation/ve_edit.h"
 #include "foundation/user_interaction.h"
 #include "scripted_user_interaction.h"
+#include "spreadsheet_fake.h"
 #include "views/dialogs/add_rem_frm.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/filter/acc_filter_frame.h"
@@ -210,6 +211,46 @@ TEST_F(DataWindow, TheSensorTextsFollowALanguageSwitch) {
   }
 }
 
+// "&Link to Excel" is there when the program found LibreOffice Calc (the host
+// gives a way to reach it); otherwise it stays off and says why, in the
+// current language.
+TEST_F(DataWindow, TheLinkCommandNeedsCalc) {
+  auto calc = test::TFakeSpreadsheet::Make();
+  TDataFrmHost withCalc = host_.Host();
+  withCalc.spreadsheetApp = calc->Factory();
+  TTqDataFrm linked(withCalc);
+  QAction* on = linked.Action("ActionLinkToExcel");
+  EXPECT_TRUE(on->isEnabled());
+  EXPECT_EQ(on->toolTip(), "Link to Excel");
+
+  TTqDataFrm without(host_.Host());
+  QAction* off = without.Action("ActionLinkToExcel");
+  test::MarkingTranslator german;
+  const struct {
+    const char* what;
+    bool translated;
+    const char* hint;
+  } steps[] = {{"English", false, "LibreOffice Calc is not installed"},
+               {"German", true, "DE:LibreOffice Calc is not installed"},
+               {"English again", false, "LibreOffice Calc is not installed"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.translated)
+      QCoreApplication::installTranslator(&german);
+    else
+      QCoreApplication::removeTranslator(&german);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_FALSE(off->isEnabled());
+    EXPECT_EQ(off->toolTip().toStdString(), step.hint);
+    EXPECT_EQ(off->statusTip().toStdString(), step.hint);
+    EXPECT_TRUE(on->isEnabled());
+    EXPECT_EQ(on->toolTip().startsWith("DE:"), step.translated);
+  }
+  without.LinkToExcel();
+  EXPECT_FALSE(without.IsLinkedToExcel());
+  EXPECT_EQ(calc->Starts(), 0);
+}
+
 TEST_F(DataWindow, ARecordingWithoutRowsFailsWithAMessageAndNoError) {
   test::ScopedDialogs dialogs;
   const std::string file = test::WriteDayRecording(dir_, "EMPTY.DAT", {}, /*rows=*/false);
@@ -297,9 +338,6 @@ TEST_F(DataWindow, ChannelTimeScaleAndZoomAllActions) {
   EXPECT_EQ(g.ScaleMode(), TScaleMode::smAll);
   EXPECT_TRUE(w.Action("ActionScaleDb")->isChecked());
   EXPECT_EQ(g.CurrentPage(), 0);
-  // Actions of later parts stay disabled.
-  for (const char* n : {"ActionLinkToExcel"})
-    EXPECT_FALSE(w.Action(n)->isEnabled()) << n;
   for (const char* n : {"ActionPrintGraph", "ActionProjRpt", "ActionHighestAcc", "ActionAccHistogram"})
     EXPECT_TRUE(w.Action(n)->isEnabled()) << n;
   QStringList menu;

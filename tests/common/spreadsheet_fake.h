@@ -1,7 +1,9 @@
 // An in-memory spreadsheet application for the link's tests: documents with
 // two sheets of typed cells, an active document, sheet and cell, visibility,
 // and a "process" that the test starts and ends as the user would.  Every
-// call of a connection fails while the application is not running.
+// call of a connection fails while the application is not running, and a
+// connection made to one run of the application fails for good once that run
+// has ended (a later run needs a new attach), as a lost bridge does.
 #pragma once
 
 #include <chrono>
@@ -48,6 +50,7 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
 
   void Launch() override {
     std::lock_guard<std::mutex> l(m_);
+    if (!running_) ++run_;
     running_ = true;
   }
   bool Running() override {
@@ -100,6 +103,15 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
     active_ = linkDoc_;
     docs_[linkDoc_].activeSheet = 0;
   }
+  bool TypeText(int row, int column, const std::string& text) override {
+    std::lock_guard<std::mutex> l(m_);
+    if (linkDoc_ < 0) return false;
+    if (text.empty())
+      docs_[linkDoc_].cells.erase({row, column});
+    else
+      docs_[linkDoc_].cells[{row, column}] = TSheetCell{TSheetCell::TKind::kText, 0, text};
+    return true;
+  }
 
   // Test knobs and records.
   void SetStartable(bool on) {
@@ -128,6 +140,17 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
     std::lock_guard<std::mutex> l(m_);
     return connections_;
   }
+  // After `writes` more cell writes the application holds (see Hold).
+  void HoldAfterWrites(int writes) {
+    std::lock_guard<std::mutex> l(m_);
+    holdAfter_ = writes;
+  }
+  // What the connections did to documents and the application, in order:
+  // "add", "close" (the link's document, unsaved) and "quit".
+  std::vector<std::string> Events() {
+    std::lock_guard<std::mutex> l(m_);
+    return events_;
+  }
 
  private:
   class TConnection : public ISpreadsheetApp {
@@ -142,15 +165,20 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
     }
     TAttach Attach(bool mayStart) override {
       std::lock_guard<std::mutex> l(s_->m_);
-      if (s_->running_) return TAttach::aRunning;
+      if (s_->running_) {
+        run_ = s_->run_;
+        return TAttach::aRunning;
+      }
       if (!mayStart) return TAttach::aNone;
       if (!s_->startable_) throw std::runtime_error("the application is not installed");
       s_->running_ = true;
+      run_ = ++s_->run_;
       ++s_->starts_;
       return TAttach::aStarted;
     }
     void AddDocument() override {
       auto l = Lock();
+      s_->events_.push_back("add");
       s_->docs_.push_back(NewDoc("Untitled" + std::to_string(s_->docs_.size() + 1)));
       s_->linkDoc_ = s_->active_ = static_cast<int>(s_->docs_.size()) - 1;
     }
@@ -171,6 +199,7 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
     void SetNumber(int row, int column, double value) override {
       auto l = Lock();
       Doc().cells[{row, column}] = TSheetCell{TSheetCell::TKind::kNumber, value, {}};
+      Wrote();
     }
     void SetInteger(int row, int column, int64_t value) override {
       SetNumber(row, column, static_cast<double>(value));
@@ -178,6 +207,7 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
     void SetText(int row, int column, const std::string& value) override {
       auto l = Lock();
       Doc().cells[{row, column}] = TSheetCell{TSheetCell::TKind::kText, 0, value};
+      Wrote();
     }
     std::string CellText(int row, int column) override {
       auto l = Lock();
@@ -198,9 +228,11 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
       auto l = Lock();
       Doc().open = false;
       if (s_->active_ == s_->linkDoc_) s_->active_ = -1;
+      s_->events_.push_back("close");
     }
     void Quit() override {
       auto l = Lock();
+      s_->events_.push_back("quit");
       ++s_->quits_;
       s_->running_ = false;
       s_->visible_ = false;
@@ -213,13 +245,18 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
       std::unique_lock<std::mutex> l(s_->m_);
       s_->released_.wait_for(l, std::chrono::seconds(10), [this] { return !s_->held_; });
       if (!s_->running_) throw std::runtime_error("the application is not running");
+      if (run_ != s_->run_) throw std::runtime_error("the connection to the application was lost");
       return l;
+    }
+    void Wrote() {
+      if (s_->holdAfter_ > 0 && --s_->holdAfter_ == 0) s_->held_ = true;
     }
     TDoc& Doc() {
       if (s_->linkDoc_ < 0 || !s_->docs_[s_->linkDoc_].open) throw std::runtime_error("the document is closed");
       return s_->docs_[s_->linkDoc_];
     }
     std::shared_ptr<TFakeSpreadsheet> s_;
+    int run_ = -1;  // the run of the application attached to
   };
 
   std::mutex m_;
@@ -229,6 +266,9 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
   bool startable_ = true;
   bool visible_ = false;
   int starts_ = 0, quits_ = 0, connections_ = 0;
+  int run_ = 0;  // counts the application's runs
+  int holdAfter_ = 0;
+  std::vector<std::string> events_;
   std::vector<TDoc> docs_;
   int active_ = -1;
   int linkDoc_ = -1;

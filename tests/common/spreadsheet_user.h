@@ -40,6 +40,12 @@ class ISpreadsheetUser {
   virtual void ShowOtherSheet() = 0;
   virtual void ShowOtherDocument() = 0;
   virtual void ShowLinkSheet() = 0;
+  // The user types a text into a cell of the link's sheet ("" clears it);
+  // false when the backend cannot do that for a test.
+  virtual bool TypeText(int row, int column, const std::string& text) {
+    (void)row, (void)column, (void)text;
+    return false;
+  }
 };
 
 }  // namespace tavrilon::test

@@ -128,7 +128,7 @@ TEST_F(RecordingExport, WorkbookHoldsTypedCells) {
   }));
   ASSERT_TRUE(std::filesystem::exists(name));
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), "Export data to Excel: 0 rows of 10 exported...");
+  EXPECT_EQ(progress.front(), "Export data to Excel: 1 rows of 10 exported...");
   const std::string xml = SheetOf(name);
   // Row 3 is the event at 08:00:02: numbers in the acceleration columns, the
   // time as text; row 7 has the status texts, row 10 the pressure as text.

@@ -42,7 +42,7 @@ TEST(XlsxExport, WritesTypedCellsUnderTheHeader) {
                         return true;
                       });
     ASSERT_EQ(r, TXLSData::Result::Saved);
-    EXPECT_EQ(progress, (std::vector<std::string>{"Export data to Excel|0 rows of 3 exported..."}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"Export data to Excel|1 rows of 3 exported..."}));
     std::string xml = SheetXml(file);
     // Header as text, row 2 typed: B float, C integer; D (column 4) float.
     EXPECT_NE(xml.find("<c r=\"A1\" t=\"inlineStr\"><is><t>Date       Time</t></is></c>"), std::string::npos) << xml;

@@ -270,6 +270,46 @@ TEST_P(Link, RowSearchEndsWhenTheClockWentBack) {
   EXPECT_LE(StrToDateTime(user_->Cell(row, 1).text), kT0 + 3.5 * kMinute);
 }
 
+// What the user typed into column A cannot make the search loop: a text
+// that is no date counts as equal (the search stops on it), an emptied cell
+// moves it up, and rows below the ones the link wrote are not searched.
+TEST_P(Link, RowSearchEndsOnAnEditedSheet) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> typed;  // row, text in column A
+    int clicked;                                      // the row the user then picks (0 none)
+    TDateTime time;
+    int row;
+  } cases[] = {
+      {"a typed text between earlier rows", {{12, "lunch break"}}, 0, kT0 + 20 * kMinute, 12},
+      {"typed garbage with control bytes", {{5, std::string("\x01\xff 12:00:61", 9)}}, 0, kT0 + 20 * kMinute, 5},
+      {"an emptied sheet", {}, 0, kT0 + 20 * kMinute, 2},
+      {"a picked row below the written ones", {{40, DateTimeToStr(kT0 + 25 * kMinute)}}, 40, kT0 + 10 * kMinute, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    user_ = GetParam().make();
+    changes_.clear();
+    fillEnds_ = ends_ = 0;
+    Start(Source(Minutes(30)));
+    ASSERT_TRUE(Settled());
+    bool typed = true;
+    if (std::string(c.what) == "an emptied sheet") {
+      for (int row = 1; row <= 31; ++row) typed = typed && user_->TypeText(row, 1, "");
+    }
+    for (const auto& [row, text] : c.typed) typed = typed && user_->TypeText(row, 1, text);
+    if (!typed) GTEST_SKIP() << "the backend cannot type for the user";
+    if (c.clicked) user_->ClickRow(c.clicked);
+    link_->SetCurrentDateTime(c.time);
+    EXPECT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == c.row; })) << user_->ActiveRow();
+    // The poll goes on: the search has ended.
+    ASSERT_TRUE(Passes(3));
+    EXPECT_EQ(user_->ActiveRow(), c.row);
+    EXPECT_EQ(ends_, 0);
+    link_.reset();
+  }
+}
+
 TEST_P(Link, AnotherSheetOrDocumentPausesTheLink) {
   struct Case {
     const char* what;
@@ -327,6 +367,27 @@ TEST_P(Link, ApplicationLostDuringTheFillHidesTheProgress) {
   EXPECT_EQ(fillEnds_, 1);
   EXPECT_NE(link_->StartError(), "");
   EXPECT_FALSE(user_->Running());
+}
+
+// The user closes the application the link started and opens one of their
+// own before the link's next pass: the link may go on with it, but it never
+// quits it.
+TEST_P(Link, AnApplicationTheUserOpenedIsNeverQuit) {
+  auto fake = std::dynamic_pointer_cast<test::TFakeSpreadsheet>(user_);
+  if (!fake) GTEST_SKIP() << "only the fake holds the link between two runs of the application";
+  Start(Source(Minutes(5)));
+  ASSERT_TRUE(Settled());
+  ASSERT_FALSE(link_->WasRunning());
+  fake->Hold(true);  // the link's next pass waits for the new run
+  user_->CloseApplication();
+  user_->Launch();
+  user_->ShowOtherDocument();
+  fake->Hold(false);
+  ASSERT_TRUE(Passes(2));
+  link_->Terminate();
+  ASSERT_TRUE(Ended());
+  EXPECT_TRUE(user_->Running());
+  EXPECT_EQ(fake->Quits(), 0);
 }
 
 TEST_P(Link, ApplicationThatCannotStartEndsTheLinkWithItsReason) {

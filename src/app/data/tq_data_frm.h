@@ -36,6 +36,7 @@ class QWidgetAction;
 namespace tavrilon {
 
 class TCommentEntry;
+class TExportProgressFrm;
 class TdlgFilterSettings;
 class TfrmMap;
 class TRecordingLoader;
@@ -156,7 +157,7 @@ class TTqDataFrm : public TDataWindow {
   // reported failure (no file is left then).
   bool SaveAs(const std::string& fileName);
   // Tests reach the progress window here (called before it runs).
-  std::function<void(class TExportProgressFrm&)> ShowExportProgress;
+  std::function<void(TExportProgressFrm&)> ShowExportProgress;
 
   // Serves the recording to the browser (registered once per window) and
   // opens its page; false after a reported failure.
@@ -174,9 +175,12 @@ class TTqDataFrm : public TDataWindow {
   bool ClosePending() const { return closePending_; }
   // "Closing link to excel..." while it is shown.
   QMessageBox* ClosePendingDialog() const;
-  // The progress of the link's fill (answers false to cancel) and its end.
+  // The progress of the link's fill (answers false to cancel) and its end:
+  // shown in the modal progress window of the exports.
   TXLThread::ProgressFn LinkProgress;
   std::function<void()> LinkProgressDone;
+  // That window (none without a spreadsheet application).
+  TExportProgressFrm* LinkProgressFrm() const { return linkProgressFrm_; }
 
  signals:
   // A load has ended (after steps 3..12 on the window thread).
@@ -287,6 +291,7 @@ class TTqDataFrm : public TDataWindow {
   // The live link, the close that waits for its end and the dialog shown
   // meanwhile; the remarks question of that close has been answered.
   std::unique_ptr<TXLThread> excelThread_;
+  TExportProgressFrm* linkProgressFrm_ = nullptr;
   bool closePending_ = false;
   QMessageBox* closePendingDlg_ = nullptr;
   bool remarksAnswered_ = false;

@@ -10,6 +10,7 @@
 #include "foundation/format.h"
 #include "foundation/tr_settings.h"
 #include "foundation/user_interaction.h"
+#include "views/data/export_progress_frm.h"
 #include "views/graph/tr_data_graph.h"
 
 namespace tavrilon {
@@ -29,6 +30,17 @@ void TTqDataFrm::SetupLinkAction() {
     UpdateLinkAction();
     return;
   }
+  // The fill's progress in the exports' modal window; its Cancel ends the
+  // link at once (the fill stops at its next line and closes its document).
+  linkProgressFrm_ = new TExportProgressFrm(this);
+  linkProgressFrm_->setObjectName("LinkProgressFrm");
+  linkProgressFrm_->OnCancel = [this] {
+    if (excelThread_) excelThread_->Terminate();
+  };
+  LinkProgress = [this](const std::string& title, const std::string& text) {
+    return linkProgressFrm_->ShowProgress(title, text);
+  };
+  LinkProgressDone = [this] { linkProgressFrm_->HideProgress(); };
   connect(a, &QAction::triggered, this, [this] {
     if (IsLinkedToExcel())
       CloseLinkToExcel();
@@ -41,8 +53,9 @@ void TTqDataFrm::UpdateLinkAction() {
   QAction* a = Action("ActionLinkToExcel");
   a->setText(IsLinkedToExcel() ? Tr("Close &Link to Excel") : Tr("&Link to Excel"));
   if (!host_.spreadsheetApp) {
-    // Said on the command itself, in the current language.
-    const QString hint = Tr("The live link to a spreadsheet is not available in this version");
+    // Said on the command itself, in the current language: the link drives
+    // the user's LibreOffice Calc, which is found at start-up or not at all.
+    const QString hint = Tr("LibreOffice Calc is not installed");
     a->setToolTip(hint);
     a->setStatusTip(hint);
   }

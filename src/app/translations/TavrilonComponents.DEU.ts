@@ -4,6 +4,10 @@
 <context>
     <name>TTRDataDB</name>
     <message>
+        <source>Export data</source>
+        <translation>Daten exportieren</translation>
+    </message>
+    <message>
         <source>Invalid Sensor Id found, ignoring value</source>
         <translation>Ungültige Sensor-Id gefunden, der Wert wird übergangen</translation>
     </message>
@@ -41,6 +45,17 @@
     <message>
         <source>Cannot write file &quot;%s&quot;. %s</source>
         <translation>Die Datei &quot;%s&quot; kann nicht geschrieben werden. %s</translation>
+    </message>
+</context>
+<context>
+    <name>TXLThread</name>
+    <message>
+        <source>Link data to Excel</source>
+        <translation>Daten mit Excel verknüpfen</translation>
+    </message>
+    <message>
+        <source>%d rows of %d linked...</source>
+        <translation>%d von %d Zeilen verknüpft...</translation>
     </message>
 </context>
 <context>

@@ -512,6 +512,10 @@
 <context>
     <name>TTqDataFrm</name>
     <message>
+        <source>LibreOffice Calc is not installed</source>
+        <translation>LibreOffice Calc ist nicht installiert</translation>
+    </message>
+    <message>
         <source>&amp;Graph</source>
         <translation>&amp;Grafik</translation>
     </message>

@@ -1,6 +1,9 @@
 #include "datamodel/export/sheet_fields.h"
 
 #include <charconv>
+#include <exception>
+
+#include "foundation/user_locale.h"
 
 namespace tavrilon {
 
@@ -29,6 +32,17 @@ int64_t SheetIntegerOfField(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return (r.ec == std::errc() && r.ptr == s.data() + s.size()) ? static_cast<int64_t>(v) : 0;
+}
+
+bool SheetTimeOfField(std::string_view s, TDateTime& t) {
+  s = TrimSheetField(s);
+  if (s.empty()) return false;
+  try {
+    t = StrToDateTime(s);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace tavrilon

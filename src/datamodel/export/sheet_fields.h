@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/date_time.h"
+
 namespace tavrilon {
 
 enum class TSheetCellKind { Text, Float, Integer };
@@ -18,6 +20,11 @@ std::string_view TrimSheetField(std::string_view s);
 // "." numbers as the text export writes them; 0 when the text is no number.
 double SheetFloatOfField(std::string_view s);
 int64_t SheetIntegerOfField(std::string_view s);
+// The date and time of a column-A text read back from a sheet (the form
+// DateTimeToStr writes, blanks around it ignored): false, and `t` untouched,
+// for an empty text and for anything else that is no date and time.  Never
+// raises: the texts come from a sheet the user may have edited.
+bool SheetTimeOfField(std::string_view s, TDateTime& t);
 
 // Calls fn(column, field) for every non-empty trimmed field of the line.
 template <typename Fn>

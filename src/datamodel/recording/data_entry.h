@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -251,9 +252,13 @@ class TDataEntry {
 
   // The text export of this row, or of it and every later row when `all`
   // (`dbg`: the debug listing).  The file overload writes the header line
-  // first (export only) and replaces the file once it is complete.
+  // first (export only) and replaces the file once it is complete; before
+  // every 25th row it calls `progress` with the rows begun (from 1) and all
+  // rows, and when that answers false it stops and leaves no file (false).
+  using RowProgressFn = std::function<bool(int row, int rows)>;
   void SaveTo(std::ostream& s, const TAccFilter* accFilter, bool dbg, bool all) const;
-  void SaveTo(const std::string& fileName, const TAccFilter* accFilter, bool dbg, bool all) const;
+  bool SaveTo(const std::string& fileName, const TAccFilter* accFilter, bool dbg, bool all,
+              const RowProgressFn& progress = {}) const;
   void WriteHeader(std::ostream& s) const;
 
  private:

@@ -501,7 +501,8 @@ void TDataEntry::SaveTo(std::ostream& s, const TAccFilter* accFilter, bool dbg, 
   s.write(buf.data(), static_cast<std::streamsize>(buf.size()));
 }
 
-void TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter, bool dbg, bool all) const {
+bool TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter, bool dbg, bool all,
+                        const RowProgressFn& progress) const {
   TVEDebug::OutputDebugStringFmt("save data to: %s [dbg: %s, all: %s]", fileName, dbg ? "yes" : "no",
                                  all ? "yes" : "no");
   TReplacingFile file(fileName);
@@ -512,6 +513,7 @@ void TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter
     buf.reserve(1u << 21);
     const int last = all ? store_->RowCount() - 1 : row_;
     for (int r = row_; r <= last; ++r) {
+      if (progress && (r - row_) % 25 == 0 && !progress(r - row_ + 1, last - row_ + 1)) return false;
       if (dbg) writer.AppendDebug(r, buf);
       else writer.AppendExport(r, buf);
       if (buf.size() >= (1u << 20)) {
@@ -522,6 +524,7 @@ void TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter
     file.Write(buf);
   }
   file.Commit();
+  return true;
 }
 
 }  // namespace tavrilon

@@ -498,7 +498,13 @@ void TTRDataDB::SaveComments(const std::string& fileName) {
 bool TTRDataDB::SaveTo(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress) {
   const std::string ext = Upper(ExtOf(fileName));
   if (ext == ".CSV") {
-    TDataEntry(&rows_, rows_.RowCount() > 0 ? 0 : -1).SaveTo(fileName, accFilter, false, true);
+    TDataEntry::RowProgressFn rowProgress;
+    if (progress)
+      rowProgress = [&progress](int row, int rows) {
+        return progress(ComponentText("TTRDataDB", "Export data"),
+                        Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), row, rows));
+      };
+    return TDataEntry(&rows_, rows_.RowCount() > 0 ? 0 : -1).SaveTo(fileName, accFilter, false, true, rowProgress);
   } else if (ext == ".XLSX") {
     return SaveXlsx(fileName, accFilter, progress);
   } else if (ext == ".DBG") {

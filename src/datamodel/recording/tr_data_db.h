@@ -31,8 +31,8 @@ class TTRDeviceParams;
 
 class TTRDataDB {
  public:
-  // Called during a workbook export with a title and a progress text; answers
-  // false to cancel.
+  // Called during a CSV or workbook export with a title and a progress text
+  // (before the first row and every 25th); answers false to cancel.
   using ProgressFn = std::function<bool(const std::string& title, const std::string& text)>;
 
   // An empty store.
@@ -90,7 +90,7 @@ class TTRDataDB {
 
   // ---- saving
   // By extension: ".CSV" text export, ".XLSX" workbook, ".DBG" debug dump.
-  // False when the user cancelled the workbook export through `progress`
+  // False when the user cancelled the export through `progress`
   // (no file is left then); true when the file was written.
   bool SaveTo(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress = {});
   // The remarks as "<name>.REM" (nothing without remarks).

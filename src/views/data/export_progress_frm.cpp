@@ -33,9 +33,10 @@ TExportProgressFrm::TExportProgressFrm(QWidget* parent) : QDialog(parent) {
 TExportProgressFrm::~TExportProgressFrm() { job_.CancelAndWait(); }
 
 void TExportProgressFrm::RetranslateUi() {
-  if (windowTitle().isEmpty() || !running_) setWindowTitle(tr("Export data"));
+  const bool busy = running_ || showing_;
+  if (windowTitle().isEmpty() || !busy) setWindowTitle(tr("Export data"));
   cancel_->setText(tr("Cancel"));
-  if (!running_) text_->setText(tr("Preparing the export..."));
+  if (!busy) text_->setText(tr("Preparing the export..."));
 }
 
 void TExportProgressFrm::changeEvent(QEvent* event) {
@@ -44,9 +45,9 @@ void TExportProgressFrm::changeEvent(QEvent* event) {
 }
 
 void TExportProgressFrm::closeEvent(QCloseEvent* event) {
-  // The window goes when the export has ended; a close asks it to stop.
-  if (running_) {
-    job_.Cancel();
+  // The window goes when the work has ended; a close asks it to stop.
+  if (running_ || showing_) {
+    reject();
     event->ignore();
     return;
   }
@@ -54,13 +55,37 @@ void TExportProgressFrm::closeEvent(QCloseEvent* event) {
 }
 
 void TExportProgressFrm::reject() {
-  if (running_) {
-    job_.Cancel();
+  if (running_ || showing_) {
+    if (running_) job_.Cancel();
+    const bool first = cancel_->isEnabled();
     cancel_->setEnabled(false);
+    if (showing_ && first && OnCancel) OnCancel();
     return;
   }
   QDialog::reject();
 }
+
+bool TExportProgressFrm::ShowProgress(const std::string& title, const std::string& text) {
+  if (!showing_) {
+    showing_ = true;
+    cancel_->setEnabled(true);
+  }
+  setWindowTitle(QString::fromStdString(title));
+  text_->setText(QString::fromStdString(text));
+  if (!isVisible()) open();
+  if (OnShowProgress) OnShowProgress(text);
+  return !Canceled();
+}
+
+void TExportProgressFrm::HideProgress() {
+  if (!showing_) return;
+  showing_ = false;
+  hide();
+  cancel_->setEnabled(true);
+  RetranslateUi();
+}
+
+bool TExportProgressFrm::Canceled() const { return !cancel_->isEnabled(); }
 
 TExportProgressFrm::TOutcome TExportProgressFrm::Run(Work work) {
   error_.clear();
@@ -68,10 +93,11 @@ TExportProgressFrm::TOutcome TExportProgressFrm::Run(Work work) {
   running_ = true;
   cancel_->setEnabled(true);
   RetranslateUi();
-  auto job = [work = std::move(work)](TBackgroundJob::TContext& context) {
+  auto job = [work = std::move(work), told = OnProgressCall](TBackgroundJob::TContext& context) {
     int64_t calls = 0;
-    const bool saved = work([&context, &calls](const std::string& title, const std::string& text) {
+    const bool saved = work([&context, &calls, told](const std::string& title, const std::string& text) {
       ++calls;
+      if (told) told(text);
       return context.Progress(calls, 0, title + "\n" + text);
     });
     // An export that stopped without a cancel of ours ended by itself.

@@ -3,6 +3,11 @@
 // offers Cancel, which the export sees at its next progress call.  Nothing
 // else of the program can be used meanwhile, so the recording cannot close
 // under the export.
+//
+// Work that runs on a thread of its own (the live spreadsheet link's fill)
+// shows the same window without Run: ShowProgress on every progress call
+// (it opens the window modally and answers false once Cancel was pressed) and
+// HideProgress at its end.
 #pragma once
 
 #include <QDialog>
@@ -40,6 +45,20 @@ class TExportProgressFrm : public QDialog {
   QPushButton* CancelButton() const { return cancel_; }
   // Called on the main thread with every progress text shown.
   std::function<void(const std::string& text)> OnShowProgress;
+  // Called on the export's worker with every progress text it reports, before
+  // the window hears of it (the window may skip texts that come quickly).
+  std::function<void(const std::string& text)> OnProgressCall;
+
+  // Progress of work that runs on its own thread (main thread): shows the
+  // window modally with `title` and `text`; false once Cancel was pressed.
+  bool ShowProgress(const std::string& title, const std::string& text);
+  // Hides the window shown by ShowProgress; Cancel is offered again.
+  void HideProgress();
+  // Cancel was pressed since the window was shown.
+  bool Canceled() const;
+  // Called on the main thread when Cancel is pressed in the ShowProgress mode
+  // (the work may stop at once instead of at its next progress call).
+  std::function<void()> OnCancel;
 
   void RetranslateUi();
 
@@ -53,6 +72,7 @@ class TExportProgressFrm : public QDialog {
   QPushButton* cancel_ = nullptr;
   TBackgroundJob job_;
   bool running_ = false;
+  bool showing_ = false;  // shown by ShowProgress
   TOutcome outcome_ = TOutcome::Saved;
   std::string error_;
 };

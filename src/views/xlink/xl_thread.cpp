@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "datamodel/component_texts.h"
 #include "datamodel/export/sheet_fields.h"
 #include "datamodel/recording/acc_filter.h"
 #include "datamodel/recording/row_text.h"
@@ -14,7 +15,6 @@
 #include "foundation/format.h"
 #include "foundation/main_thread.h"
 #include "foundation/thread.h"
-#include "foundation/user_locale.h"
 
 namespace tavrilon {
 
@@ -100,6 +100,7 @@ class TLinkBody {
       const ISpreadsheetApp::TAttach a = app_->Attach(true);
       if (a == ISpreadsheetApp::TAttach::aNone) throw Exception("The spreadsheet application could not be started");
       s_->wasRunning = a == ISpreadsheetApp::TAttach::aRunning;
+      started_ = a == ISpreadsheetApp::TAttach::aStarted;
       Fill();
       if (!s_->terminated) {
         document_ = app_->ActiveDocumentName();
@@ -121,8 +122,10 @@ class TLinkBody {
  private:
   void End() {
     if (progressShown_ && !fillEndTold_) TellFillEnd();  // a fill that failed
+    // Only the application the link started, and only now that the fill has
+    // stopped: one the user had open (or opened since) keeps running.
     try {
-      if (app_ && !s_->wasRunning) app_->Quit();
+      if (app_ && started_) app_->Quit();
     } catch (...) {
     }
     try {
@@ -183,9 +186,10 @@ class TLinkBody {
 
   void Progress(int pos, int max) {
     progressShown_ = true;
-    const std::string text = Fmt("%d rows of %d linked...", pos, max);
-    s_->Post([text](TXLThread::TShared& s) {
-      if (s.onProgress && !s.onProgress("Link data to Excel", text)) s.Terminate();
+    const std::string title = ComponentText("TXLThread", "Link data to Excel");
+    const std::string text = Fmt(ComponentText("TXLThread", "%d rows of %d linked..."), pos, max);
+    s_->Post([title, text](TXLThread::TShared& s) {
+      if (s.onProgress && !s.onProgress(title, text)) s.Terminate();
     }, s_);
   }
 
@@ -205,10 +209,10 @@ class TLinkBody {
     if (app_->ActiveDocumentName() != document_ || app_->ActiveSheetName() != sheet_) return;
     const int r = app_->ActiveCellRow();
     if (r == 1) return SelectCurrentRow(r, lastSync);
-    const std::string text(TrimSheetField(app_->CellText(r, 1)));
-    if (text.empty()) return SelectCurrentRow(r, lastSync);
+    const std::string text = app_->CellText(r, 1);
+    if (TrimSheetField(text).empty()) return SelectCurrentRow(r, lastSync);
     TDateTime t = lastSync;
-    TimeOfText(text, t);
+    SheetTimeOfField(text, t);
     if (SameTime(t, s_->current.load())) return;
     // Only when the window has not moved its cursor since the last step.
     TDateTime expected = lastSync;
@@ -220,39 +224,40 @@ class TLinkBody {
     SelectCurrentRow(r, lastSync);
   }
 
+  // A pass failed: the running application is looked up again.  Unless it
+  // still shows the link's document it may be another instance (the user
+  // closed ours and opened one of theirs): the link no longer quits it.
   bool Reattach() {
     try {
-      return app_->Attach(false) != ISpreadsheetApp::TAttach::aNone && !app_->ActiveDocumentName().empty();
+      if (app_->Attach(false) == ISpreadsheetApp::TAttach::aNone) return false;
+      const std::string active = app_->ActiveDocumentName();
+      if (active != document_) started_ = false;
+      return !active.empty();
     } catch (...) {
       return false;
     }
   }
 
-  static bool TimeOfText(const std::string& text, TDateTime& t) {
-    try {
-      t = StrToDateTime(text);
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-
   // The last row not after CurrentDateTime, searched from the active row
-  // through the rows the fill wrote: a clock going back leaves rows out of
-  // order, so the search walks one way only and ends on every sheet.  The
-  // sheet then shows the time it was selected for: a row the user picks
-  // afterwards is taken unless the window moves its cursor meanwhile.
+  // through the rows the fill wrote (the rows the sheet uses; rows the user
+  // added below are not searched): a clock going back leaves rows out of
+  // order, and the user may have typed anything into column A, so the search
+  // walks one way only and ends on every sheet, after at most as many steps as
+  // the fill wrote rows.  A text that is no date counts as equal.  The sheet
+  // then shows the time it was selected for: a row the user picks afterwards
+  // is taken unless the window moves its cursor meanwhile.
   void SelectCurrentRow(int activeRow, TDateTime& lastSync) {
     const TDateTime want = s_->current.load();
     lastSync = want;
     int row = std::min(activeRow <= 2 ? 3 : activeRow, lastRow_);
     enum class TDir { dNone, dUp, dDown } dir = TDir::dNone;
     while (row > 2) {
-      const std::string text(TrimSheetField(app_->CellText(row, 1)));
-      TDateTime t = want;  // a text that is no date counts as equal
-      if (!text.empty()) TimeOfText(text, t);
-      if (!text.empty() && SameTime(t, want)) break;
-      if (!text.empty() && t < want) {
+      const std::string cell = app_->CellText(row, 1);
+      const bool empty = TrimSheetField(cell).empty();
+      TDateTime t = want;
+      if (!empty) SheetTimeOfField(cell, t);
+      if (!empty && SameTime(t, want)) break;
+      if (!empty && t < want) {
         if (dir == TDir::dUp || row >= lastRow_) break;
         dir = TDir::dDown;
         ++row;
@@ -269,6 +274,7 @@ class TLinkBody {
   std::unique_ptr<ISpreadsheetApp> app_;
   std::string document_, sheet_;
   int lastRow_ = 1;
+  bool started_ = false;  // the link started the application it talks to
   bool filled_ = false;
   bool progressShown_ = false, fillEndTold_ = false;
 };
