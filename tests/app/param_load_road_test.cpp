@@ -15,12 +15,13 @@ namespace {
 
 class ParamLoadRoad : public DeviceFixture {
  protected:
-  void SetUpLogger(int iniVersion, sim::TTerminalOptions terminal) {
+  void SetUpLogger(int iniVersion, sim::TTerminalOptions terminal, int parVersion = -1) {
     WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
     WriteBytes(loggerFolder_ + "/INIT.DAT", InitFileOfVersion(iniVersion, recording::DosTime(2026, 1, 1, 8, 0, 0),
                                                               recording::DosTime(2026, 6, 1, 8, 0, 0)));
     // Loggers before INI 8 have a parameter block of version 6 or older.
-    WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, iniVersion >= 8 ? 8 : 6));
+    if (parVersion < 0) parVersion = iniVersion >= 8 ? 8 : 6;
+    WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, parVersion));
     originalIni_ = ReadBytes(loggerFolder_ + "/INIT.DAT");
     terminal.enabled = true;
     Start(0, terminal);
@@ -105,6 +106,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
     bool uploaded;
     std::vector<std::string> steps;
     int iniVersion = 8;
+    int parVersion = -1;
   };
   const std::vector<std::string> noUpload = {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030",
                                              "GET PAR.DAT", "GET INIT.DAT", "disconnect"};
@@ -126,6 +128,8 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
       // Merged blocks keep the logger's maximum G: a set for another one is refused.
       {"Max G differing", false, {}, [](TParametersEx& p) { p.Features()->SetHasFeature(kFeatMaxG, false); }, {},
        {"Load failed: Max G differ!\r\nTQ52: 16\r\nNew: "}, false, noUpload, 7},
+      // The blocks of such a logger cannot be merged: the load fails, nothing is written.
+      {"INI 7 with a PAR 7 block", false, {}, {}, {}, {"Load failed: "}, false, noUpload, 7, 7},
       {"answers the 4th wake after Proceed", true, late, {}, {mrOk}, {"Load completed successfully"}, true,
        {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030", "GET PAR.DAT", "GET INIT.DAT", "SEND PAR.DAT",
         "SEND INIT.DAT", "disconnect"}},
@@ -134,7 +138,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
     SCOPED_TRACE(c.name);
     SetUp();
     ScopedDialogs dialogs;
-    SetUpLogger(c.iniVersion, c.terminal);
+    SetUpLogger(c.iniVersion, c.terminal, c.parVersion);
     auto set = LoggerSet(loggerFolder_);
     if (c.change) c.change(*set);
     const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
