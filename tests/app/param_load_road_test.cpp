@@ -65,12 +65,7 @@ TEST_F(ParamLoadRoad, LoadsIntoIni8And7Loggers) {
     EXPECT_EQ(r.memoryLimit, 512);
     EXPECT_EQ(Steps(), LoadSteps());
     EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
-    Bytes terminal = sim::TTerminalMode::WakeFrame();
-    terminal.push_back('k');
-    terminal.push_back('\r');
-    EXPECT_EQ(device_->TerminalReceived(), terminal);
-    ASSERT_EQ(device_->LinesAtWake().size(), 1u);
-    EXPECT_EQ(device_->LinesAtWake()[0], (sim::TLineSettings{19200, 8, 'N', 1, false, false}));
+    ExpectMemoryLimitQuery();
     EXPECT_TRUE(ports_->PortInUse().empty()) << "port released";
     EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT").size(), ParFile(123456, iniVersion >= 8 ? 8 : 6).size());
     auto uploaded = LoggerSet(loggerFolder_);

@@ -300,12 +300,7 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   EXPECT_TRUE(boxes.temp);
   EXPECT_TRUE(boxes.rh);
   // The terminal query at 19200 8N1 without flow control, then the batch in order.
-  Bytes query = sim::TTerminalMode::WakeFrame();
-  query.push_back('k');
-  query.push_back('\r');
-  EXPECT_EQ(device_->TerminalReceived(), query);
-  ASSERT_EQ(device_->LinesAtWake().size(), 1u);
-  EXPECT_EQ(device_->LinesAtWake()[0], (sim::TLineSettings{19200, 8, 'N', 1, false, false}));
+  ExpectMemoryLimitQuery();
   const DateTimeParts t = DecodeDateTime(w->DeviceTime);
   const std::string clock =
       Fmt("TIME %.4d%.2d%.2d%.2d%.2d%.2d", t.year, t.month, t.day, t.hour, t.minute, t.second);
