@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/params/param_load.h"
+#include "comm/bluetooth/bluetooth_chooser.h"
+#include "comm/links/builtin_components.h"
+#include "comm/session/comm_settings.h"
 #include "device_test_support.h"
 #include "mydevices_test_support.h"
 #include "params/device_features.h"
@@ -178,27 +181,43 @@ TEST_F(ParamLoadRoad, DefaultSetIntoIni8To10Loggers) {
   }
 }
 
-// A cancelled Bluetooth choice queues nothing and leaves the port free; the
-// next load runs as usual.
+// A cancelled Bluetooth choice queues nothing, forgets the chosen device and
+// leaves neither the port marked nor a batch open; the next load runs.
 TEST_F(ParamLoadRoad, CancelledBluetoothChoiceThenALoadThatRuns) {
   ScopedDialogs dialogs;
+  TRegisterBuiltinTavrilonComponents components;
   SetUpLogger(8, {});
+  TCommSettings commSettings;
+  ports_->SetLinkType("Bluetooth");
+  ASSERT_EQ(ports_->LinkType(), "Bluetooth");
+  SetBluetoothPlatform(std::make_shared<FakeRadio>(true));
+  ports_->SetBTAddress("00:11:22:AA:BB:CC");
+  TBluetoothChooser chooser;
+  int shown = 0;
   auto set = LoggerSet(loggerFolder_);
   TParamLoadEnv env = LoadEnv();
-  env.linkType = "Bluetooth";
-  bluetoothAnswer_ = false;
+  env.linkType = ports_->LinkType();
+  env.device.checkBluetoothLink = [&] {
+    return CheckBluetoothLink(ports_.get(), chooser, [&] {
+      ++shown;
+      return static_cast<int>(mrCancel);
+    });
+  };
   EXPECT_EQ(LoadParametersIntoDevice(*set, {}, env).outcome, TBatchOutcome::Refused);
-  EXPECT_EQ(bluetoothChecks_, 1);
-  EXPECT_TRUE(Steps().empty());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ports_->BTAddress(), "");
+  EXPECT_TRUE(device_->Requests().empty());
   EXPECT_TRUE(device_->TerminalReceived().empty());
-  EXPECT_TRUE(ports_->PortInUse().empty());
+  EXPECT_EQ(profile_->GetTQ52().Batch(), nullptr);
+  EXPECT_EQ(ports_->PortInUse(), "");
   EXPECT_TRUE(dialogs->Texts().empty()) << "a cancelled choice says nothing";
+  SetBluetoothPlatform(nullptr);
 
-  bluetoothAnswer_ = true;
+  ports_->SetLinkType("Serial Port");
   EXPECT_EQ(LoadParametersIntoDevice(*set, {}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
   EXPECT_EQ(Steps(), LoadSteps());
   EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
-  EXPECT_TRUE(ports_->PortInUse().empty());
+  EXPECT_EQ(ports_->PortInUse(), "");
 }
 
 }  // namespace
