@@ -169,6 +169,17 @@ class DeviceFixture : public ::testing::Test {
     return host;
   }
 
+  // The terminal link's memory-limit query reached the logger once: the wake
+  // frame at 19200 8N1 without flow control, then "k".
+  void ExpectMemoryLimitQuery() const {
+    Bytes query = sim::TTerminalMode::WakeFrame();
+    query.push_back('k');
+    query.push_back('\r');
+    EXPECT_EQ(device_->TerminalReceived(), query);
+    ASSERT_EQ(device_->LinesAtWake().size(), 1u);
+    EXPECT_EQ(device_->LinesAtWake()[0], (sim::TLineSettings{19200, 8, 'N', 1, false, false}));
+  }
+
   // The logger's requests that start a step, as "connect", "GET <file>", ...
   std::vector<std::string> Steps() const {
     std::vector<std::string> steps;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/params/param_load.h"
+#include "comm/bluetooth/bluetooth_chooser.h"
+#include "comm/links/builtin_components.h"
+#include "comm/session/comm_settings.h"
 #include "device_test_support.h"
 #include "mydevices_test_support.h"
 #include "params/device_features.h"
@@ -15,12 +18,13 @@ namespace {
 
 class ParamLoadRoad : public DeviceFixture {
  protected:
-  void SetUpLogger(int iniVersion, sim::TTerminalOptions terminal) {
+  void SetUpLogger(int iniVersion, sim::TTerminalOptions terminal, int parVersion = -1) {
     WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
     WriteBytes(loggerFolder_ + "/INIT.DAT", InitFileOfVersion(iniVersion, recording::DosTime(2026, 1, 1, 8, 0, 0),
                                                               recording::DosTime(2026, 6, 1, 8, 0, 0)));
     // Loggers before INI 8 have a parameter block of version 6 or older.
-    WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, iniVersion >= 8 ? 8 : 6));
+    if (parVersion < 0) parVersion = iniVersion >= 8 ? 8 : 6;
+    WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, parVersion));
     originalIni_ = ReadBytes(loggerFolder_ + "/INIT.DAT");
     terminal.enabled = true;
     Start(0, terminal);
@@ -64,12 +68,7 @@ TEST_F(ParamLoadRoad, LoadsIntoIni8And7Loggers) {
     EXPECT_EQ(r.memoryLimit, 512);
     EXPECT_EQ(Steps(), LoadSteps());
     EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
-    Bytes terminal = sim::TTerminalMode::WakeFrame();
-    terminal.push_back('k');
-    terminal.push_back('\r');
-    EXPECT_EQ(device_->TerminalReceived(), terminal);
-    ASSERT_EQ(device_->LinesAtWake().size(), 1u);
-    EXPECT_EQ(device_->LinesAtWake()[0], (sim::TLineSettings{19200, 8, 'N', 1, false, false}));
+    ExpectMemoryLimitQuery();
     EXPECT_TRUE(ports_->PortInUse().empty()) << "port released";
     EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT").size(), ParFile(123456, iniVersion >= 8 ? 8 : 6).size());
     auto uploaded = LoggerSet(loggerFolder_);
@@ -105,6 +104,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
     bool uploaded;
     std::vector<std::string> steps;
     int iniVersion = 8;
+    int parVersion = -1;
   };
   const std::vector<std::string> noUpload = {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030",
                                              "GET PAR.DAT", "GET INIT.DAT", "disconnect"};
@@ -126,6 +126,8 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
       // Merged blocks keep the logger's maximum G: a set for another one is refused.
       {"Max G differing", false, {}, [](TParametersEx& p) { p.Features()->SetHasFeature(kFeatMaxG, false); }, {},
        {"Load failed: Max G differ!\r\nTQ52: 16\r\nNew: "}, false, noUpload, 7},
+      // The blocks of such a logger cannot be merged: the load fails, nothing is written.
+      {"INI 7 with a PAR 7 block", false, {}, {}, {}, {"Load failed: "}, false, noUpload, 7, 7},
       {"answers the 4th wake after Proceed", true, late, {}, {mrOk}, {"Load completed successfully"}, true,
        {"connect", "GET STATUS.DAT", "FORMAT", "TIME 20261201102030", "GET PAR.DAT", "GET INIT.DAT", "SEND PAR.DAT",
         "SEND INIT.DAT", "disconnect"}},
@@ -134,7 +136,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
     SCOPED_TRACE(c.name);
     SetUp();
     ScopedDialogs dialogs;
-    SetUpLogger(c.iniVersion, c.terminal);
+    SetUpLogger(c.iniVersion, c.terminal, c.parVersion);
     auto set = LoggerSet(loggerFolder_);
     if (c.change) c.change(*set);
     const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
@@ -179,27 +181,43 @@ TEST_F(ParamLoadRoad, DefaultSetIntoIni8To10Loggers) {
   }
 }
 
-// A cancelled Bluetooth choice queues nothing and leaves the port free; the
-// next load runs as usual.
+// A cancelled Bluetooth choice queues nothing, forgets the chosen device and
+// leaves neither the port marked nor a batch open; the next load runs.
 TEST_F(ParamLoadRoad, CancelledBluetoothChoiceThenALoadThatRuns) {
   ScopedDialogs dialogs;
+  TRegisterBuiltinTavrilonComponents components;
   SetUpLogger(8, {});
+  TCommSettings commSettings;
+  ports_->SetLinkType("Bluetooth");
+  ASSERT_EQ(ports_->LinkType(), "Bluetooth");
+  SetBluetoothPlatform(std::make_shared<FakeRadio>(true));
+  ports_->SetBTAddress("00:11:22:AA:BB:CC");
+  TBluetoothChooser chooser;
+  int shown = 0;
   auto set = LoggerSet(loggerFolder_);
   TParamLoadEnv env = LoadEnv();
-  env.linkType = "Bluetooth";
-  bluetoothAnswer_ = false;
+  env.linkType = ports_->LinkType();
+  env.device.checkBluetoothLink = [&] {
+    return CheckBluetoothLink(ports_.get(), chooser, [&] {
+      ++shown;
+      return static_cast<int>(mrCancel);
+    });
+  };
   EXPECT_EQ(LoadParametersIntoDevice(*set, {}, env).outcome, TBatchOutcome::Refused);
-  EXPECT_EQ(bluetoothChecks_, 1);
-  EXPECT_TRUE(Steps().empty());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ports_->BTAddress(), "");
+  EXPECT_TRUE(device_->Requests().empty());
   EXPECT_TRUE(device_->TerminalReceived().empty());
-  EXPECT_TRUE(ports_->PortInUse().empty());
+  EXPECT_EQ(profile_->GetTQ52().Batch(), nullptr);
+  EXPECT_EQ(ports_->PortInUse(), "");
   EXPECT_TRUE(dialogs->Texts().empty()) << "a cancelled choice says nothing";
+  SetBluetoothPlatform(nullptr);
 
-  bluetoothAnswer_ = true;
+  ports_->SetLinkType("Serial Port");
   EXPECT_EQ(LoadParametersIntoDevice(*set, {}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
   EXPECT_EQ(Steps(), LoadSteps());
   EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
-  EXPECT_TRUE(ports_->PortInUse().empty());
+  EXPECT_EQ(ports_->PortInUse(), "");
 }
 
 }  // namespace

@@ -300,12 +300,7 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   EXPECT_TRUE(boxes.temp);
   EXPECT_TRUE(boxes.rh);
   // The terminal query at 19200 8N1 without flow control, then the batch in order.
-  Bytes query = sim::TTerminalMode::WakeFrame();
-  query.push_back('k');
-  query.push_back('\r');
-  EXPECT_EQ(device_->TerminalReceived(), query);
-  ASSERT_EQ(device_->LinesAtWake().size(), 1u);
-  EXPECT_EQ(device_->LinesAtWake()[0], (sim::TLineSettings{19200, 8, 'N', 1, false, false}));
+  ExpectMemoryLimitQuery();
   const DateTimeParts t = DecodeDateTime(w->DeviceTime);
   const std::string clock =
       Fmt("TIME %.4d%.2d%.2d%.2d%.2d%.2d", t.year, t.month, t.day, t.hour, t.minute, t.second);
@@ -318,7 +313,9 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   EXPECT_DOUBLE_EQ(afterLoad->AccRegLimitX(), 0.2) << "the 512 memory limit's minimum";
   EXPECT_EQ(afterLoad->TempI(), 600) << "the offsets go only into the blocks";
   const auto texts = dialogs->Texts();
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Load completed successfully"), texts.end()) << Joined(texts);
+  // The alarm server made the set modified: the offer to save came first.
+  for (const char* text : {"Save changes before loading parameters into Tavrilon device?", "Load completed successfully"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << " in " << Joined(texts);
 
   // The uploaded blocks read back as the window's set with the intervals
   // lengthened for GSM and GPS and the scheduled period of this load.  (The

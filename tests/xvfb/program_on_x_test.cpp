@@ -27,11 +27,17 @@
 #include <vector>
 
 #include "app/data/tq_data_frm.h"
+#include "app/mydevices/my_devices_frm.h"
 #include "app/options/prop_frm.h"
+#include "app/params/param_frm_ex.h"
+#include "app/params/trm_con_dlg.h"
+#include "foundation/user_interaction.h"
 #include "app/shell/program.h"
 #include "comm/utils/profile.h"
 #include "datamodel/recording/comment_entry.h"
 #include "datamodel/recording/tr_data_db.h"
+#include "mydevices_test_support.h"
+#include "params/parameters_ex.h"
 #include "recording_builder/recording_builder.h"
 #include "screenshot.h"
 #include "shell_test_support.h"
@@ -409,6 +415,96 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   EXPECT_LE(off.manhattanLength(), 60) << off.x() << "," << off.y() << " from the main window's centre";
   // Cancel's own notice, as the dialog always gives it; nothing else.
   EXPECT_EQ(texts, std::vector<std::string>{"Changed values will not be saved"});
+}
+
+// True once `w` is shown, exposed and kept its frame for 5 steps (the window
+// manager has placed it).
+class Settled {
+ public:
+  bool operator()(QWidget* w) {
+    if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed()) return false;
+    if (w->frameGeometry() != last_) {
+      last_ = w->frameGeometry();
+      ticks_ = 0;
+    }
+    return ++ticks_ >= 5;
+  }
+
+ private:
+  QRect last_;
+  int ticks_ = 0;
+};
+
+// The parameter window in Edit mode for a logger chosen in My Devices, with
+// both battery bars, as the user sees it; closed without saving.
+TEST_F(ProgramOnX, ParameterWindowInEditMode) {
+  Start({});
+  TRDeviceDetailsPtr logger = GsmLogger(4711);
+  logger->SetDetail("MBC", "2000");
+  logger->SetDetail("MBU", "300");
+  logger->SetDetail("SBC", "800");
+  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(logger, false));
+  TParametersEx9 set;
+  set.SetDeviceDetails(logger);
+  set.SetTemp(true);
+  set.SetTempI(600);
+  set.SetRh(true);
+  set.SetGPS(true);
+  set.SetGPSI(3600);
+  const std::string tpf = dir_ + "/crate.TPF";
+  set.SaveToFile(tpf);
+
+  TParamFrmEx* w = program_->ParamFrm();
+  bool shot = false, ended = false;
+  std::vector<std::string> questions;
+  Settled settled;
+  Driver driver([&] {
+    if (auto* devices = Shown<TMyDevicesFrm>()) {
+      QTimer::singleShot(0, devices, &QDialog::accept);
+      return;
+    }
+    for (QMessageBox* b : ShownBoxes()) {
+      questions.push_back(b->text().toStdString());
+      for (QAbstractButton* button : b->buttons())
+        if (b->buttonRole(button) == QMessageBox::NoRole) QTimer::singleShot(0, button, &QAbstractButton::click);
+      return;
+    }
+    if (shot || !settled(w)) return;
+    shot = true;
+    ShootScreen("x_param_window_edit");
+    EXPECT_TRUE(w->pbMain->isVisible());
+    EXPECT_TRUE(w->pbSecond->isVisible());
+    EXPECT_EQ(w->lblDeviceName->text(), "Container 12");
+    QTimer::singleShot(0, w, [w] { w->done(QDialog::Accepted); });
+  });
+  QTimer::singleShot(0, w, [&] {
+    w->LoadFromFile(tpf);
+    w->EditModal("", true);
+    ended = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return ended || driver.GaveUp(); }, 30s));
+  EXPECT_TRUE(shot);
+  EXPECT_FALSE(driver.GaveUp());
+}
+
+// The terminal link's question when the logger does not answer: a click on
+// "Abort" as the user gives it.
+TEST_F(ProgramOnX, TerminalQuestionAbortedByAClick) {
+  Start({});
+  TTrmConDlg* dlg = program_->TrmConDlg();
+  int result = -1;
+  bool shot = false;
+  Settled settled;
+  Driver driver([&] {
+    if (shot || !settled(dlg)) return;
+    shot = true;
+    ShootScreen("x_terminal_question");
+    XdoAsync(ClickAt(dlg->btnAbort().mapToGlobal(dlg->btnAbort().rect().center())));
+  });
+  QTimer::singleShot(0, dlg, [&] { result = dlg->ShowProcedModal(); });
+  ASSERT_TRUE(WaitUntil([&] { return result >= 0 || driver.GaveUp(); }, 30s));
+  EXPECT_EQ(result, mrAbort);
+  EXPECT_FALSE(driver.GaveUp());
 }
 
 }  // namespace

@@ -53,8 +53,12 @@ TTrmConDlg::TTrmConDlg(QWidget* owner)
   top->addWidget(Image1_);
   top->addWidget(lblInfo_, 1);
   layout->addLayout(top);
+  // The free height of the question view goes around the hint, not all of
+  // it above the buttons.
+  layout->addStretch(1);
   layout->addWidget(pbar_, 0, Qt::AlignHCenter);
   layout->addWidget(Label1_);
+  layout->addSpacing(6);
   layout->addWidget(Label2_);
   layout->addStretch(1);
   auto* buttons = new QHBoxLayout;
