@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -108,55 +109,102 @@ void FitFileDialogColumns(QFileDialog& dlg) {
   fit();
 }
 
+// A modal window of the dialog service comes above every window the user
+// can see: a stay-on-top window that is up (a data window's map, the legend)
+// would otherwise cover the question that blocks the program.  Messages
+// belong to that window (the window manager keeps them above it, also when
+// it is raised, and centres them on it); other dialogs stay on top too.
+QWidget* StayOnTopWindow(const QWidget* except = nullptr) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != except && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint) &&
+        !(w->windowFlags() & Qt::FramelessWindowHint))
+      return w;
+  }
+  return nullptr;
+}
+
+void StackAboveStayOnTopWindows(QWidget& dialog) {
+  if (StayOnTopWindow(&dialog)) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// A message box owned by the stay-on-top window that is up, if any.  It runs
+// from the heap: should its owner go while it is shown, it goes with it.
+QPointer<QMessageBox> NewMessageBox() {
+  QWidget* owner = StayOnTopWindow();
+  QPointer<QMessageBox> box = new QMessageBox(owner);
+  if (owner) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  return box;
+}
+
 }  // namespace
 
 int TVECustomUserInteraction::DoMessageDlg(const TMessageDlgArgs& a) {
-  QMessageBox box;
-  box.setIcon(IconOf(a.type));
+  QPointer<QMessageBox> box = NewMessageBox();
+  box->setIcon(IconOf(a.type));
   if (a.task) {
-    box.setWindowTitle(QApplication::applicationName());
-    box.setText(Q(a.title));
-    box.setInformativeText(Q(a.msg));
+    box->setWindowTitle(QApplication::applicationName());
+    box->setText(Q(a.title));
+    box->setInformativeText(Q(a.msg));
   } else {
-    box.setWindowTitle(CaptionOf(a.type));
-    box.setText(Q(a.msg));
+    box->setWindowTitle(CaptionOf(a.type));
+    box->setText(Q(a.msg));
   }
   std::vector<std::pair<QAbstractButton*, TMsgDlgBtn>> buttons;
   for (int i = 0; i <= static_cast<int>(TMsgDlgBtn::mbClose); ++i) {
     auto b = static_cast<TMsgDlgBtn>(i);
     if (!a.buttons.Has(b)) continue;
-    QPushButton* pb = box.addButton(ButtonText(b), RoleOf(b));
+    QPushButton* pb = box->addButton(ButtonText(b), RoleOf(b));
     buttons.emplace_back(pb, b);
-    if (a.defaultButton && *a.defaultButton == b) box.setDefaultButton(pb);
-    if (b == TMsgDlgBtn::mbCancel) box.setEscapeButton(pb);
+    if (a.defaultButton && *a.defaultButton == b) box->setDefaultButton(pb);
+    if (b == TMsgDlgBtn::mbCancel) box->setEscapeButton(pb);
   }
-  if (buttons.empty()) box.addButton(QMessageBox::Ok);
-  if (a.x >= 0 && a.y >= 0) box.move(a.x, a.y);
-  box.exec();
+  if (buttons.empty()) box->addButton(QMessageBox::Ok);
+  if (a.x >= 0 && a.y >= 0) box->move(a.x, a.y);
+  box->exec();
+  if (!box) return mrCancel;
+  const QAbstractButton* clicked = box->clickedButton();
+  delete box;
   for (auto& [btn, kind] : buttons)
-    if (box.clickedButton() == btn) return ModalResultOf(kind);
+    if (clicked == btn) return ModalResultOf(kind);
   return buttons.empty() ? mrOk : mrCancel;
 }
 
 void TVECustomUserInteraction::DoShowMessage(const std::string& msg, int x, int y) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), Q(msg), QMessageBox::Ok);
-  if (x >= 0 && y >= 0) box.move(x, y);
-  box.exec();
+  QPointer<QMessageBox> box = NewMessageBox();
+  box->setWindowTitle(QApplication::applicationName());
+  box->setText(Q(msg));
+  box->setStandardButtons(QMessageBox::Ok);
+  if (x >= 0 && y >= 0) box->move(x, y);
+  box->exec();
+  delete box;
 }
+
+namespace {
+
+// A one-line text asked for; false when cancelled.
+bool AskText(const std::string& caption, const std::string& prompt, std::string& value) {
+  QInputDialog dlg;
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setWindowTitle(Q(caption));
+  dlg.setLabelText(Q(prompt));
+  dlg.setTextValue(Q(value));
+  StackAboveStayOnTopWindows(dlg);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  value = dlg.textValue().toStdString();
+  return true;
+}
+
+}  // namespace
 
 std::string TVECustomUserInteraction::DoInputBox(const std::string& caption, const std::string& prompt,
                                                  const std::string& def) {
-  bool ok = false;
-  QString text = QInputDialog::getText(nullptr, Q(caption), Q(prompt), QLineEdit::Normal, Q(def), &ok);
-  return ok ? text.toStdString() : def;
+  std::string value = def;
+  return AskText(caption, prompt, value) ? value : def;
 }
 
 bool TVECustomUserInteraction::DoInputQuery(const std::string& caption, const std::string& prompt,
                                             std::string& value) {
-  bool ok = false;
-  QString text = QInputDialog::getText(nullptr, Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
-  if (ok) value = text.toStdString();
-  return ok;
+  return AskText(caption, prompt, value);
 }
 
 bool TVECustomUserInteraction::DoPromptForFileName(std::string& fileName, const std::string& filter,
@@ -171,6 +219,7 @@ bool TVECustomUserInteraction::DoPromptForFileName(std::string& fileName, const 
   if (!defaultExt.empty()) dlg.setDefaultSuffix(Q(defaultExt));
   if (!fileName.empty()) dlg.selectFile(Q(fileName));
   FitFileDialogColumns(dlg);
+  StackAboveStayOnTopWindows(dlg);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   fileName = dlg.selectedFiles().first().toStdString();
   if (int chosen = filters.indexOf(dlg.selectedNameFilter()); chosen >= 0) filterIndex = chosen + 1;

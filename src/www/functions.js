@@ -11,13 +11,19 @@ function zoomToExtent() {
   var extent = vector.getDataExtent();
   // Without positions the route is empty: the map stays where it is.
   if (!extent) return;
+  // The deepest zoom at which the whole route fits the map as it measures
+  // now, reached in one move: a zoom that steps out again afterwards leaves
+  // the picture of the deeper one on screen until the next redraw.
+  var size = map.getSize();
+  var zoom = map.getZoomForExtent(extent, false);
+  while (zoom > 0) {
+    var res = map.getResolutionForZoom(zoom);
+    if (extent.getWidth() / res <= size.w && extent.getHeight() / res <= size.h) break;
+    zoom--;
+  }
   // Centre without the animated pan: a pan still running when the zoom
   // changes leaves the tiles where the pan puts them.
-  map.setCenter(extent.getCenterLonLat());
-  map.zoomToExtent(extent);
-  // The map library may pick a zoom one step too deep for a route that spans
-  // much of the world's height: step out until the route is whole.
-  for (var i = 0; i < 3 && map.getZoom() > 0 && !map.getExtent().containsBounds(extent); i++) map.zoomOut();
+  map.setCenter(extent.getCenterLonLat(), zoom);
 }
 
 // The page's layout settles after the chart has loaded: the map measures its
@@ -86,8 +92,13 @@ function init_map() {
       new OpenLayers.Control.Zoom()
     ]
   });
+  // Without date-line wrapping: the wrapping layer forbids a zoom at which
+  // the world is narrower than the map and steps one level deeper whenever
+  // the map grows past that width (the page's layout settles after the chart
+  // has loaded), which cuts off a route that spans much of the world's height.
   var tiles = new OpenLayers.Layer.OSM("OpenStreetMap", [tileUrl],
-                                       {attribution: tileAttribution, tileOptions: {crossOriginKeyword: null}});
+                                       {attribution: tileAttribution, wrapDateLine: false,
+                                        tileOptions: {crossOriginKeyword: null}});
   map.addLayer(tiles);
   map.setCenter(mapStartCenter.clone().transform(fromProjection, toProjection), 2);
   vector = new OpenLayers.Layer.Vector("KML", {
@@ -167,7 +178,7 @@ function init_graph() {
   g = new Dygraph(document.getElementById("dygraphchart"), res("sensordata.csv"), {
     animatedZooms: true,
     connectSeparatedPoints: true,
-    rollPeriod: 1,
+    rollPeriod: 0,
     title: "Humidity and Temperature",
     series: {Temp: {axis: "y2"}, Humidity: {axis: "y"}},
     axes: {y2: {labelsKMB: true, independentTicks: true}},

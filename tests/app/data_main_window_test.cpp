@@ -250,13 +250,16 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
       w->ShowExportProgress = nullptr;
       EXPECT_EQ(QFileInfo::exists(QString::fromStdString(name)), !cancel);
       std::lock_guard<std::mutex> l(m);
-      EXPECT_EQ(reported, (std::vector<std::string>{"1 rows of 30 exported...", "26 rows of 30 exported..."}));
+      const std::vector<std::string> both{"1 rows of 30 exported...", "26 rows of 30 exported..."};
       if (cancel) {
+        // The press may reach the export at its first call already.
+        EXPECT_TRUE(reported == both || reported == std::vector<std::string>{both[0]}) << reported.size();
         EXPECT_EQ(shown.front(), "1 rows of 30 exported...");
         EXPECT_EQ(QDir(QString::fromStdString(dir_)).entryList({"book*"}, QDir::Files), QStringList{})
             << "no file and no part of one";
         continue;
       }
+      EXPECT_EQ(reported, both);
       ASSERT_FALSE(shown.empty());
       EXPECT_EQ(shown.back(), "26 rows of 30 exported...");
       EXPECT_EQ(title.toStdString(), c.title);

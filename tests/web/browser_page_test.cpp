@@ -55,9 +55,11 @@ struct Chromium {
     p.setProcessEnvironment(env);
     p.start(program, {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
                       "--user-data-dir=" + QString::fromStdString(home + "/profile"), "--window-size=1280,1000",
-                      // The screenshot waits in real time: the map's deferred
-                      // tile loads do not advance under virtual time.
-                      mode.startsWith("--screenshot") ? QString("--timeout=6000") : QString("--virtual-time-budget=15000"),
+                      // Virtual time: the page has loaded its route and chart
+                      // and settled its layout when the picture is taken (in
+                      // real time the shot comes at the load event, before
+                      // the route).  The tile images are not painted in it.
+                      QString("--virtual-time-budget=15000"),
                       mode, QString::fromStdString(url)});
     if (!p.waitForFinished(60000)) {
       p.kill();
@@ -153,6 +155,21 @@ check("hide", document.getElementById("hideshow_0_0").innerHTML === "show");
 gpsarr = [];
 chartPointClick(ev, {name: "Humidity", xval: 5000, yval: 40});
 check("no positions: annotation only", anns.length === 2 && cat.list.length === 1);
+// A route from 57.5 N to 57.5 S fits the page's map at zoom 2, also after the
+// map has grown wider than the world at that zoom (1024 pixels).
+var div = document.getElementById("map");
+div.style.width = "1000px";
+div.style.height = "593px";
+map.updateSize();
+var route = [new OpenLayers.Geometry.Point(11.25, 57.5), new OpenLayers.Geometry.Point(-11.25, -57.5)];
+for (var i = 0; i < route.length; i++) route[i].transform(fromProjection, toProjection);
+vector.addFeatures([new OpenLayers.Feature.Vector(new OpenLayers.Geometry.LineString(route))]);
+zoomToExtent();
+check("route fits at zoom 2", map.getZoom() === 2 && map.getExtent().containsBounds(vector.getDataExtent()));
+div.style.width = "1040px";
+map.updateSize();
+check("route still fits after the map grew", map.getZoom() === 2 &&
+      map.getExtent().containsBounds(vector.getDataExtent()));
 var v = document.createElement("div");
 v.id = "verdict";
 v.textContent = out.join("; ");

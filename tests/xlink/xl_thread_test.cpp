@@ -85,6 +85,14 @@ class Link : public ::testing::TestWithParam<TBackend> {
     return test::WaitUntil([&] { return link_->Passes() >= target; });
   }
   bool Ended() { return test::WaitUntil([&] { return ends_ == 1; }); }
+  // A fresh application and a link on 30 rows, settled on its first row.
+  bool Relinked() {
+    user_ = GetParam().make();
+    changes_.clear();
+    fillEnds_ = ends_ = 0;
+    Start(Source(Minutes(30)));
+    return Settled();
+  }
   // After the fill the link selects the row of its time and brings the time
   // to the first row; what it told until then is forgotten.
   bool Settled() {
@@ -277,26 +285,23 @@ TEST_P(Link, RowSearchEndsOnAnEditedSheet) {
   struct Case {
     const char* what;
     std::vector<std::pair<int, std::string>> typed;  // row, text in column A
+    bool emptied;                                     // column A cleared first
     int clicked;                                      // the row the user then picks (0 none)
     TDateTime time;
     int row;
   } cases[] = {
-      {"a typed text between earlier rows", {{12, "lunch break"}}, 0, kT0 + 20 * kMinute, 12},
-      {"typed garbage with control bytes", {{5, std::string("\x01\xff 12:00:61", 9)}}, 0, kT0 + 20 * kMinute, 5},
-      {"an emptied sheet", {}, 0, kT0 + 20 * kMinute, 2},
-      {"a picked row below the written ones", {{40, DateTimeToStr(kT0 + 25 * kMinute)}}, 40, kT0 + 10 * kMinute, 12},
+      {"a typed text between earlier rows", {{12, "lunch break"}}, false, 0, kT0 + 20 * kMinute, 12},
+      {"typed garbage with control bytes", {{5, std::string("\x01\xff 12:00:61", 9)}}, false, 0,
+       kT0 + 20 * kMinute, 5},
+      {"an emptied sheet", {}, true, 0, kT0 + 20 * kMinute, 2},
+      {"a picked row below the written ones", {{40, DateTimeToStr(kT0 + 25 * kMinute)}}, false, 40,
+       kT0 + 10 * kMinute, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    user_ = GetParam().make();
-    changes_.clear();
-    fillEnds_ = ends_ = 0;
-    Start(Source(Minutes(30)));
-    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Relinked());
     bool typed = true;
-    if (std::string(c.what) == "an emptied sheet") {
-      for (int row = 1; row <= 31; ++row) typed = typed && user_->TypeText(row, 1, "");
-    }
+    for (int row = 1; c.emptied && row <= 31; ++row) typed = typed && user_->TypeText(row, 1, "");
     for (const auto& [row, text] : c.typed) typed = typed && user_->TypeText(row, 1, text);
     if (!typed) GTEST_SKIP() << "the backend cannot type for the user";
     if (c.clicked) user_->ClickRow(c.clicked);
@@ -318,11 +323,7 @@ TEST_P(Link, AnotherSheetOrDocumentPausesTheLink) {
                {"another document", &ISpreadsheetUser::ShowOtherDocument}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    user_ = GetParam().make();
-    changes_.clear();
-    fillEnds_ = ends_ = 0;
-    Start(Source(Minutes(30)));
-    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Relinked());
     link_->SetCurrentDateTime(kT0 + 10 * kMinute);
     ASSERT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 12; }));
     ((*user_).*c.turnAway)();

@@ -46,6 +46,7 @@
 #include "views/dialogs/point_picker_frm.h"
 #include "views/dialogs/set_scale_frm.h"
 #include "views/graph/tr_data_graph.h"
+#include "views/map/map_frm.h"
 #include "views/graph/tr_data_graph_view.h"
 #include "views/score/tr_score_frm.h"
 
@@ -379,6 +380,48 @@ TEST_F(ProgramOnX, ValuesWindowLeavesTheFilterDialogsButtonsFree) {
   QTimer::singleShot(0, w->Action("ActionEditFilter"), &QAction::trigger);
   const bool ended = WaitUntil([&] { return (clicked && !Shown<TdlgFilterSettings>()) || driver.GaveUp(); }, 30s);
   EXPECT_TRUE(ended && !driver.GaveUp()) << "the click did not reach Cancel";
+}
+
+// The map window stays on top of the program's windows, but a message shown
+// while it is up comes above it: the map, moved right over the message, does
+// not cover it, and a click on its OK reaches it.
+TEST_F(ProgramOnX, MessageComesAboveTheMapWindow) {
+  const auto rec = recording::MakeRecording(100000, 7, recording::Shape::kJourney);
+  Start({Write("ROUTE.DAT", rec.dat)});
+  TTqDataFrm* w = LoadedWindow();
+  ASSERT_TRUE(w);
+  w->ShowMapExecute();
+  QWidget* map = w->MapFrm();
+  ASSERT_TRUE(map && map->isVisible());
+  w->ScoreFrm()->SetUseNearValues(true);
+  bool placed = false, clicked = false;
+  int steady = 0;
+  std::string text;
+  Driver driver([&] {
+    const auto boxes = ShownBoxes();
+    if (boxes.empty() || !boxes[0]->windowHandle()->isExposed() || clicked) return;
+    QMessageBox* box = boxes[0];
+    QAbstractButton* ok = box->buttons().value(0);
+    if (!ok) return;
+    const QPoint at = ok->mapToGlobal(ok->rect().center());
+    if (!placed) {
+      // The map right over the message, as it may stand on a user's screen.
+      placed = true;
+      map->move(box->frameGeometry().center() - QPoint(map->width() / 2, map->height() / 2));
+      map->raise();
+      return;
+    }
+    if (++steady < 8) return;  // moved and restacked
+    clicked = true;
+    text = box->text().toStdString();
+    ShootScreen("x_message_over_map");
+    XdoAsync(ClickAt(at));
+  });
+  QTimer::singleShot(0, w->Action("ActionFilterA"), &QAction::trigger);
+  const bool ended = WaitUntil([&] { return (clicked && ShownBoxes().empty()) || driver.GaveUp(); }, 30s);
+  EXPECT_TRUE(ended && !driver.GaveUp()) << "the click did not reach the message's OK";
+  EXPECT_EQ(text, "Show near value is turned off when using filter.");
+  EXPECT_TRUE(map->isVisible());
 }
 
 // The options dialog opens over the main window, not at the screen's corner.

@@ -3,9 +3,12 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/debug_output.h"
@@ -66,6 +69,22 @@ bool ReadGpsDateTime(std::string_view s, TDateTime& out) {
   if (!TryEncodeDate(y, mo, d, date) || !TryEncodeTime(h, mi, se, 0, time)) return false;
   out = date + time;
   return true;
+}
+
+// A text of many megabytes is written once into memory fresh from the system:
+// in pages of 4 KiB every 4 KiB costs a page fault, which takes longer than
+// writing the lines.  The reserved room is offered for large pages, where the
+// system has them on request (the text itself is unchanged).
+void AskForLargePages(std::string& out) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  if (out.capacity() < 2 * kLarge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(out.data()) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(out.data()) + out.capacity()) & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)out;
+#endif
 }
 
 void AppendDigits(std::string& out, int v, int width) {
@@ -214,6 +233,7 @@ std::string SensorTableText(TDataSet& data) {
   std::string out = "Date,Temp,Humidity\r\n";
   // About one line of 30 characters per measurement item: grown once.
   out.reserve(size_t(data.Count()) * 16);
+  AskForLargePages(out);
   TSensorTimeText times;
   struct TPending {
     bool set = false;
