@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -224,6 +225,7 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
       std::vector<std::string> shown;     // in the window
       std::atomic<bool> clicked{false};
       QString title;
+      std::string bar;  // the bar at the last text shown: "position/maximum"
       w->ShowExportProgress = [&](TExportProgressFrm& f) {
         f.OnProgressCall = [&](const std::string& t) {
           size_t calls = 0;
@@ -239,6 +241,7 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
         f.OnShowProgress = [&, frm = &f](const std::string& t) {
           shown.push_back(t);
           title = frm->windowTitle();
+          bar = std::to_string(frm->Bar()->value()) + "/" + std::to_string(frm->Bar()->maximum());
           if (cancel && !clicked) {
             test::SaveScreenshot(*frm, "export_progress");
             frm->CancelButton()->click();
@@ -262,6 +265,7 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
       EXPECT_EQ(reported, both);
       ASSERT_FALSE(shown.empty());
       EXPECT_EQ(shown.back(), "26 rows of 30 exported...");
+      EXPECT_EQ(bar, "26/30");
       EXPECT_EQ(title.toStdString(), c.title);
       QFile::remove(QString::fromStdString(name));
     }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -53,8 +55,11 @@ class DataWindowLink : public ::testing::Test {
     EXPECT_TRUE(w_->LoadFile(test::WriteDayRecording(dir_, "DAY.DAT", {}, true, {}, rows))) << w_->LastError();
     if (ownProgress) {
       w_->LinkProgressFrm()->OnShowProgress = [this](const std::string& text) {
+        TExportProgressFrm* frm = w_->LinkProgressFrm();
         progress_.push_back(text);
-        progressTitle_ = w_->LinkProgressFrm()->windowTitle().toStdString();
+        progressTitle_ = frm->windowTitle().toStdString();
+        bar_.push_back(std::to_string(frm->Bar()->value()) + "/" + std::to_string(frm->Bar()->maximum()));
+        EXPECT_EQ(frm->findChild<QGroupBox*>("gbProgress")->title(), frm->windowTitle());
       };
       w_->LinkProgressDone = [this, done = w_->LinkProgressDone] {
         done();
@@ -62,7 +67,7 @@ class DataWindowLink : public ::testing::Test {
       };
       return *w_;
     }
-    w_->LinkProgress = [this](const std::string&, const std::string& text) {
+    w_->LinkProgress = [this](const std::string&, const std::string& text, int, int) {
       progress_.push_back(text);
       return true;
     };
@@ -89,6 +94,7 @@ class DataWindowLink : public ::testing::Test {
   std::unique_ptr<TTqDataFrm> w_;
   std::vector<std::string> progress_;
   std::string progressTitle_;
+  std::vector<std::string> bar_;  // the bar at each progress shown: "position/maximum"
   int progressDone_ = 0;
 };
 
@@ -131,6 +137,7 @@ TEST_F(DataWindowLink, TheFillShowsItsProgressAndCancelEndsTheLink) {
     SCOPED_TRACE(cancel ? "Cancel" : "filled");
     app_ = test::TFakeSpreadsheet::Make();
     progress_.clear();
+    bar_.clear();
     progressDone_ = 0;
     TTqDataFrm& w = Open(true, 30);
     TExportProgressFrm* frm = w.LinkProgressFrm();
@@ -163,6 +170,7 @@ TEST_F(DataWindowLink, TheFillShowsItsProgressAndCancelEndsTheLink) {
     } else {
       ASSERT_TRUE(test::WaitUntil([&] { return progressDone_ == 1 && app_->Visible(); }));
       EXPECT_EQ(progress_, (std::vector<std::string>{"1 rows of 30 linked...", "26 rows of 30 linked..."}));
+      EXPECT_EQ(bar_, (std::vector<std::string>{"1/30", "26/30"}));
       EXPECT_TRUE(w.IsLinkedToExcel());
       EXPECT_EQ(app_->Cell(31, 1).kind, test::TSheetCell::TKind::kText);
     }

@@ -122,7 +122,7 @@ TEST_F(RecordingExport, WorkbookHoldsTypedCells) {
   ScopedLocale locale("C");
   std::vector<std::string> progress;
   const std::string name = dir_ + "/out.xlsx";
-  EXPECT_TRUE(db_->SaveTo(name, nullptr, [&](const std::string& title, const std::string& text) {
+  EXPECT_TRUE(db_->SaveTo(name, nullptr, [&](const std::string& title, const std::string& text, int, int) {
     progress.push_back(title + ": " + text);
     return true;
   }));
@@ -141,7 +141,7 @@ TEST_F(RecordingExport, WorkbookHoldsTypedCells) {
   EXPECT_NE(xml.find("<t>Tilt/Reset</t>"), std::string::npos);
   // Cancelling leaves no workbook.
   const std::string cancelled = dir_ + "/cancel.xlsx";
-  EXPECT_FALSE(db_->SaveTo(cancelled, nullptr, [](const std::string&, const std::string&) { return false; }));
+  EXPECT_FALSE(db_->SaveTo(cancelled, nullptr, [](const std::string&, const std::string&, int, int) { return false; }));
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 

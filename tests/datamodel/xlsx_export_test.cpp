@@ -37,12 +37,13 @@ TEST(XlsxExport, WritesTypedCellsUnderTheHeader) {
     TXLSData x;
     auto r = x.Export(file, kHeader, static_cast<int>(rows.size()),
                       [&](int i) { return rows[static_cast<size_t>(i)]; },
-                      [&](const std::string& title, const std::string& text) {
-                        progress.push_back(title + "|" + text);
+                      [&](const std::string& title, const std::string& text, int position, int count) {
+                        progress.push_back(title + "|" + text + "|" + std::to_string(position) + "/" +
+                                           std::to_string(count));
                         return true;
                       });
     ASSERT_EQ(r, TXLSData::Result::Saved);
-    EXPECT_EQ(progress, (std::vector<std::string>{"Export data to Excel|1 rows of 3 exported..."}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"Export data to Excel|1 rows of 3 exported...|1/3"}));
     std::string xml = SheetXml(file);
     // Header as text, row 2 typed: B float, C integer; D (column 4) float.
     EXPECT_NE(xml.find("<c r=\"A1\" t=\"inlineStr\"><is><t>Date       Time</t></is></c>"), std::string::npos) << xml;
@@ -67,7 +68,7 @@ TEST(XlsxExport, CancelLeavesNoFileAndKeepsAnOldOne) {
   int calls = 0;
   TXLSData x;
   auto r = x.Export(file, kHeader, 100, [](int) { return std::string("a;1;2;3\r\n"); },
-                    [&](const std::string&, const std::string&) { return ++calls < 3; });
+                    [&](const std::string&, const std::string&, int, int) { return ++calls < 3; });
   EXPECT_EQ(r, TXLSData::Result::Cancelled);
   EXPECT_EQ(calls, 3);  // rows 0, 25 and 50
   std::ifstream in(file);

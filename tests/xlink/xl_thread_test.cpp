@@ -67,7 +67,7 @@ class Link : public ::testing::TestWithParam<TBackend> {
   void Start(TXLSource source, bool progressAnswer = true) {
     link_ = std::make_unique<TXLThread>(user_->Factory(), std::move(source), ';');
     link_->PollInterval = std::chrono::milliseconds(20);
-    link_->OnProgress = [this, progressAnswer](const std::string& title, const std::string& text) {
+    link_->OnProgress = [this, progressAnswer](const std::string& title, const std::string& text, int, int) {
       progress_.push_back(title + "|" + text);
       return progressAnswer;
     };

@@ -37,8 +37,8 @@ void TTqDataFrm::SetupLinkAction() {
   linkProgressFrm_->OnCancel = [this] {
     if (excelThread_) excelThread_->Terminate();
   };
-  LinkProgress = [this](const std::string& title, const std::string& text) {
-    return linkProgressFrm_->ShowProgress(title, text);
+  LinkProgress = [this](const std::string& title, const std::string& text, int position, int count) {
+    return linkProgressFrm_->ShowProgress(title, text, position, count);
   };
   LinkProgressDone = [this] { linkProgressFrm_->HideProgress(); };
   connect(a, &QAction::triggered, this, [this] {

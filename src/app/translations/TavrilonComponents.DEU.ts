@@ -48,6 +48,21 @@
     </message>
 </context>
 <context>
+    <name>TExportProgressFrm</name>
+    <message>
+        <source>Export data</source>
+        <translation>Daten exportieren</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Preparing the export...</source>
+        <translation>Der Export wird vorbereitet...</translation>
+    </message>
+</context>
+<context>
     <name>TXLThread</name>
     <message>
         <source>Link data to Excel</source>

@@ -124,7 +124,8 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
     for (int i = 0; i < rowCount && !cancelled; ++i) {
       if (progress && i % 25 == 0 &&
           !progress(ComponentText("XlsxExport", "Export data to Excel"),
-                    Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), i + 1, rowCount))) {
+                    Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), i + 1, rowCount), i + 1,
+                    rowCount)) {
         cancelled = true;
         break;
       }

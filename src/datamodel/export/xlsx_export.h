@@ -13,9 +13,11 @@ namespace tavrilon {
 
 class TXLSData {
  public:
-  // Called with the title "Export data to Excel" and the text "%d rows of %d
-  // exported..." at the first row and every 25th; answers false to cancel.
-  using ProgressFn = std::function<bool(const std::string& title, const std::string& text)>;
+  // Called with the title "Export data to Excel", the text "%d rows of %d
+  // exported..." and its two numbers (the row, 1-based, and the rows in all)
+  // at the first row and every 25th; answers false to cancel.
+  using ProgressFn =
+      std::function<bool(const std::string& title, const std::string& text, int position, int count)>;
   // The text block of row i (0 <= i < rowCount): one or more lines, or nothing.
   using RowTextFn = std::function<std::string(int row)>;
 

@@ -502,7 +502,7 @@ bool TTRDataDB::SaveTo(const std::string& fileName, const TAccFilter* accFilter,
     if (progress)
       rowProgress = [&progress](int row, int rows) {
         return progress(ComponentText("TTRDataDB", "Export data"),
-                        Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), row, rows));
+                        Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), row, rows), row, rows);
       };
     return TDataEntry(&rows_, rows_.RowCount() > 0 ? 0 : -1).SaveTo(fileName, accFilter, false, true, rowProgress);
   } else if (ext == ".XLSX") {
@@ -527,7 +527,7 @@ bool TTRDataDB::SaveXlsx(const std::string& fileName, const TAccFilter* accFilte
         writer.AppendExport(row, s);
         return s;
       },
-      progress ? progress : TXLSData::ProgressFn([](const std::string&, const std::string&) { return true; })) ==
+      progress ? progress : TXLSData::ProgressFn([](const std::string&, const std::string&, int, int) { return true; })) ==
          TXLSData::Result::Saved;
 }
 

@@ -31,9 +31,11 @@ class TTRDeviceParams;
 
 class TTRDataDB {
  public:
-  // Called during a CSV or workbook export with a title and a progress text
-  // (before the first row and every 25th); answers false to cancel.
-  using ProgressFn = std::function<bool(const std::string& title, const std::string& text)>;
+  // Called during a CSV or workbook export with a title, a progress text and
+  // its two numbers (the row, 1-based, and the rows in all) before the first
+  // row and every 25th; answers false to cancel.
+  using ProgressFn =
+      std::function<bool(const std::string& title, const std::string& text, int position, int count)>;
 
   // An empty store.
   TTRDataDB();

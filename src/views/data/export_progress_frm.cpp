@@ -2,10 +2,14 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -15,27 +19,46 @@ TExportProgressFrm::TExportProgressFrm(QWidget* parent) : QDialog(parent) {
   setObjectName("ExportProgressFrm");
   setModal(true);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
-  auto* layout = new QVBoxLayout(this);
-  text_ = new QLabel(this);
-  text_->setObjectName("Text");
-  text_->setMinimumWidth(320);
-  layout->addWidget(text_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // The box with the text and the bar beside the Cancel button.
+  auto* layout = new QHBoxLayout(this);
+  box_ = new QGroupBox(this);
+  box_->setObjectName("gbProgress");
+  auto* inBox = new QVBoxLayout(box_);
+  text_ = new QLabel(box_);
+  text_->setObjectName("lblProgress");
+  inBox->addWidget(text_);
+  bar_ = new QProgressBar(box_);
+  bar_->setObjectName("pbProgress");
+  bar_->setMinimum(1);
+  bar_->setTextVisible(false);
+  inBox->addWidget(bar_);
+  layout->addWidget(box_, 1);
   cancel_ = new QPushButton(this);
-  cancel_->setObjectName("Cancel");
-  buttons->addWidget(cancel_);
-  layout->addLayout(buttons);
+  cancel_->setObjectName("btnCancel");
+  cancel_->setAutoDefault(false);
+  layout->addWidget(cancel_, 0, Qt::AlignVCenter);
   connect(cancel_, &QPushButton::clicked, this, &TExportProgressFrm::reject);
   RetranslateUi();
+  resize(std::max(492, sizeHint().width()), sizeHint().height());
+}
+
+void TExportProgressFrm::SetProgressTitle(const QString& title) {
+  setWindowTitle(title);
+  box_->setTitle(title);
+}
+
+void TExportProgressFrm::UpdateProgress(int position, int count) {
+  bar_->setMaximum(std::max(count, 1));
+  bar_->setValue(std::clamp(position, 1, std::max(count, 1)));
 }
 
 TExportProgressFrm::~TExportProgressFrm() { job_.CancelAndWait(); }
 
 void TExportProgressFrm::RetranslateUi() {
   const bool busy = running_ || showing_;
-  if (windowTitle().isEmpty() || !busy) setWindowTitle(tr("Export data"));
-  cancel_->setText(tr("Cancel"));
+  if (windowTitle().isEmpty() || !busy) SetProgressTitle(tr("Export data"));
+  cancel_->setText(tr("&Cancel"));
   if (!busy) text_->setText(tr("Preparing the export..."));
 }
 
@@ -65,13 +88,14 @@ void TExportProgressFrm::reject() {
   QDialog::reject();
 }
 
-bool TExportProgressFrm::ShowProgress(const std::string& title, const std::string& text) {
+bool TExportProgressFrm::ShowProgress(const std::string& title, const std::string& text, int position, int count) {
   if (!showing_) {
     showing_ = true;
     cancel_->setEnabled(true);
   }
-  setWindowTitle(QString::fromStdString(title));
+  SetProgressTitle(QString::fromStdString(title));
   text_->setText(QString::fromStdString(text));
+  UpdateProgress(position, count);
   if (!isVisible()) open();
   if (OnShowProgress) OnShowProgress(text);
   return !Canceled();
@@ -94,21 +118,21 @@ TExportProgressFrm::TOutcome TExportProgressFrm::Run(Work work) {
   cancel_->setEnabled(true);
   RetranslateUi();
   auto job = [work = std::move(work), told = OnProgressCall](TBackgroundJob::TContext& context) {
-    int64_t calls = 0;
-    const bool saved = work([&context, &calls, told](const std::string& title, const std::string& text) {
-      ++calls;
+    const bool saved = work([&context, told](const std::string& title, const std::string& text, int position,
+                                             int count) {
       if (told) told(text);
-      return context.Progress(calls, 0, title + "\n" + text);
+      return context.Progress(position, count, title + "\n" + text);
     });
     // An export that stopped without a cancel of ours ended by itself.
     if (!saved && !context.Cancelled()) throw std::runtime_error("The export stopped.");
   };
-  const auto progress = [this](int64_t, int64_t, const std::string& both) {
+  const auto progress = [this](int64_t position, int64_t count, const std::string& both) {
     const size_t nl = both.find('\n');
     if (nl == std::string::npos) return;
-    setWindowTitle(QString::fromStdString(both.substr(0, nl)));
+    SetProgressTitle(QString::fromStdString(both.substr(0, nl)));
     const std::string text = both.substr(nl + 1);
     text_->setText(QString::fromStdString(text));
+    UpdateProgress(static_cast<int>(position), static_cast<int>(count));
     if (OnShowProgress) OnShowProgress(text);
   };
   const auto finished = [this](const TBackgroundJob::TResult& r) {

@@ -1,6 +1,7 @@
 // TExportProgressFrm: the modal progress window of a file export.  The export
-// runs on a worker (a TBackgroundJob); the window shows its progress texts and
-// offers Cancel, which the export sees at its next progress call.  Nothing
+// runs on a worker (a TBackgroundJob); the window shows its progress (the
+// text and a bar in a box captioned like the window) and offers Cancel, which
+// the export sees at its next progress call.  Nothing
 // else of the program can be used meanwhile, so the recording cannot close
 // under the export.
 //
@@ -17,7 +18,9 @@
 
 #include "views/data/background_job.h"
 
+class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace tavrilon {
@@ -26,9 +29,10 @@ class TExportProgressFrm : public QDialog {
   Q_OBJECT
 
  public:
-  // The progress callback an export calls with a title and a text; false
-  // cancels it.
-  using Progress = std::function<bool(const std::string& title, const std::string& text)>;
+  // The progress callback an export calls with a title, a text and the
+  // position and count for the bar; false cancels it.
+  using Progress =
+      std::function<bool(const std::string& title, const std::string& text, int position, int count)>;
   // The export: true when written, false when it stopped on a cancel.
   using Work = std::function<bool(const Progress& progress)>;
   enum class TOutcome { Saved, Cancelled, Failed };
@@ -42,7 +46,10 @@ class TExportProgressFrm : public QDialog {
   const std::string& ErrorMessage() const { return error_; }
 
   QLabel* TextLabel() const { return text_; }
+  QProgressBar* Bar() const { return bar_; }
   QPushButton* CancelButton() const { return cancel_; }
+  // The window's caption, which the box around the progress shows too.
+  void SetProgressTitle(const QString& title);
   // Called on the main thread with every progress text shown.
   std::function<void(const std::string& text)> OnShowProgress;
   // Called on the export's worker with every progress text it reports, before
@@ -50,8 +57,9 @@ class TExportProgressFrm : public QDialog {
   std::function<void(const std::string& text)> OnProgressCall;
 
   // Progress of work that runs on its own thread (main thread): shows the
-  // window modally with `title` and `text`; false once Cancel was pressed.
-  bool ShowProgress(const std::string& title, const std::string& text);
+  // window modally with `title`, `text` and the bar at `position` of `count`;
+  // false once Cancel was pressed.
+  bool ShowProgress(const std::string& title, const std::string& text, int position, int count);
   // Hides the window shown by ShowProgress; Cancel is offered again.
   void HideProgress();
   // Cancel was pressed since the window was shown.
@@ -68,7 +76,11 @@ class TExportProgressFrm : public QDialog {
   void reject() override;
 
  private:
+  void UpdateProgress(int position, int count);
+
+  QGroupBox* box_ = nullptr;
   QLabel* text_ = nullptr;
+  QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;
   TBackgroundJob job_;
   bool running_ = false;

@@ -188,8 +188,8 @@ class TLinkBody {
     progressShown_ = true;
     const std::string title = ComponentText("TXLThread", "Link data to Excel");
     const std::string text = Fmt(ComponentText("TXLThread", "%d rows of %d linked..."), pos, max);
-    s_->Post([title, text](TXLThread::TShared& s) {
-      if (s.onProgress && !s.onProgress(title, text)) s.Terminate();
+    s_->Post([title, text, pos, max](TXLThread::TShared& s) {
+      if (s.onProgress && !s.onProgress(title, text, pos, max)) s.Terminate();
     }, s_);
   }
 

@@ -46,9 +46,11 @@ char LinkDelimiter(const std::string& dataSeparator);
 
 class TXLThread {
  public:
-  // Called with the title "Link data to Excel" and the text "%d rows of %d
-  // linked..." before line 1 and every 25th; answers false to cancel.
-  using ProgressFn = std::function<bool(const std::string& title, const std::string& text)>;
+  // Called with the title "Link data to Excel", the text "%d rows of %d
+  // linked..." and its two numbers before line 1 and every 25th; answers
+  // false to cancel.
+  using ProgressFn =
+      std::function<bool(const std::string& title, const std::string& text, int position, int count)>;
 
   TXLThread(TSpreadsheetAppFactory app, TXLSource source, char delimiter);
   ~TXLThread();
