@@ -200,7 +200,9 @@ void TParamFrameEx::BindHandlers() {
       {seAngleAlarmInterval, &TParametersEx::SetAngleAlarmInterval},
       {sePressureAlarmInterval, &TParametersEx::SetPressureAlarmInterval},
       {seExtSwAlarmInterval, &TParametersEx::SetExtSwAlarmInterval}};
-  for (auto [spin, setter] : spins) {
+  for (const auto& entry : spins) {
+    QSpinBox* spin = entry.first;
+    const auto setter = entry.second;
     connect(spin, &QSpinBox::valueChanged, this, [spin] { spin->setProperty("userChanged", true); });
     OnExit(spin, [this, spin, setter] {
       if (spin->property("userChanged").toBool()) (params_.get()->*setter)(spin->value());
@@ -244,7 +246,9 @@ void TParamFrameEx::BindHandlers() {
       {tsfAngle, &TParametersEx::SetAngleI},
       {tsfGPS, &TParametersEx::SetGPSI},
       {tsfPressure, &TParametersEx::SetPressureI}};
-  for (auto [span, setter] : spans) {
+  for (const auto& entry : spans) {
+    TLLTimeSpanFrame* span = entry.first;
+    const auto setter = entry.second;
     const auto write = [this, span, setter](QObject*) {
       (params_.get()->*setter)(span->Value());
       DoUpdBat();
