@@ -14,6 +14,9 @@
 #include "foundation/main_thread.h"
 #include "foundation/user_locale.h"
 #include "spreadsheet_fake.h"
+#ifdef TAVRILON_OFFICE_PROGRAM_DIR
+#include "calc_user.h"
+#endif
 #include "test_support.h"
 
 namespace tavrilon {
@@ -30,6 +33,9 @@ struct TBackend {
 
 const TBackend kBackends[] = {
     {"Fake", [] { return std::static_pointer_cast<ISpreadsheetUser>(test::TFakeSpreadsheet::Make()); }},
+#ifdef TAVRILON_OFFICE_PROGRAM_DIR
+    {"Calc", [] { return std::static_pointer_cast<ISpreadsheetUser>(std::make_shared<test::TCalcUser>()); }},
+#endif
 };
 
 const TDateTime kT0 = EncodeDateTime(2024, 5, 1, 10, 0, 0, 0);
@@ -46,6 +52,9 @@ TXLSource Source(const std::vector<int>& minutes) {
   s.rowText = [lines](int row) { return lines[static_cast<size_t>(row)]; };
   return s;
 }
+
+// Starting a real application, filling and quitting it take seconds.
+constexpr std::chrono::seconds kStartTimeout{60};
 
 bool Near(TDateTime a, TDateTime b) { return std::abs(a - b) < 1e-9; }
 
@@ -77,14 +86,18 @@ class Link : public ::testing::TestWithParam<TBackend> {
     link_->Start();
   }
   bool Filled() {
-    return test::WaitUntil([&] { return fillEnds_ == 1 && user_->Visible(); });
+    return test::WaitUntil([&] { return fillEnds_ == 1 && user_->Visible(); }, kStartTimeout);
   }
   // Waits for `n` further passes of the poll.
   bool Passes(int n) {
     const int target = link_->Passes() + n;
     return test::WaitUntil([&] { return link_->Passes() >= target; });
   }
-  bool Ended() { return test::WaitUntil([&] { return ends_ == 1; }); }
+  bool Ended() { return test::WaitUntil([&] { return ends_ == 1; }, kStartTimeout); }
+  // A real application ends some time after it was told to quit.
+  bool RunningIs(bool running) {
+    return test::WaitUntil([&] { return user_->Running() == running; }, kStartTimeout);
+  }
   // After the fill the link selects the row of its time and brings the time
   // to the first row; what it told until then is forgotten.
   bool Settled() {
@@ -174,8 +187,8 @@ TEST_P(Link, CancelDuringTheFillClosesTheDocumentAndQuitsOnlyWhatItStarted) {
     ASSERT_TRUE(Ended());
     EXPECT_GE(progress_.size(), 1u);
     EXPECT_EQ(fillEnds_, 1);
+    EXPECT_TRUE(RunningIs(runningBefore));
     EXPECT_EQ(user_->OpenDocuments(), 0);
-    EXPECT_EQ(user_->Running(), runningBefore);
     EXPECT_EQ(link_->WasRunning(), runningBefore);
     EXPECT_EQ(link_->StartError(), "");
     link_.reset();
@@ -193,7 +206,7 @@ TEST_P(Link, EndingTheLinkQuitsTheApplicationOnlyWhenItStartedIt) {
     EXPECT_EQ(user_->OpenDocuments(), 1);
     link_->Terminate();
     ASSERT_TRUE(Ended());
-    EXPECT_EQ(user_->Running(), runningBefore);
+    EXPECT_TRUE(RunningIs(runningBefore));
     // A document of the link stays open in an application the user runs.
     EXPECT_EQ(user_->OpenDocuments(), runningBefore ? 1 : 0);
     link_.reset();
@@ -286,10 +299,11 @@ TEST_P(Link, AnotherSheetOrDocumentPausesTheLink) {
     link_->SetCurrentDateTime(kT0 + 10 * kMinute);
     ASSERT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 12; }));
     ((*user_).*c.turnAway)();
-    user_->ClickRow(20);
+    // A pass under way while the user turned away has ended.
+    ASSERT_TRUE(Passes(2));
     link_->SetCurrentDateTime(kT0 + 2 * kMinute);
     ASSERT_TRUE(Passes(3));
-    EXPECT_EQ(user_->ActiveRow(), 20);
+    EXPECT_EQ(user_->ActiveRow(), 12);
     EXPECT_EQ(link_->CurrentDateTime(), kT0 + 2 * kMinute);
     EXPECT_TRUE(changes_.empty());
     // Back on the link's sheet it goes on where the window stands.
@@ -326,7 +340,7 @@ TEST_P(Link, ApplicationLostDuringTheFillHidesTheProgress) {
   ASSERT_TRUE(Ended());
   EXPECT_EQ(fillEnds_, 1);
   EXPECT_NE(link_->StartError(), "");
-  EXPECT_FALSE(user_->Running());
+  EXPECT_TRUE(RunningIs(false));
 }
 
 TEST_P(Link, ApplicationThatCannotStartEndsTheLinkWithItsReason) {
@@ -349,7 +363,7 @@ TEST_P(Link, DestroyedLinkTellsNothingMore) {
   link_.reset();
   ServeMainThreadQueue(50);
   EXPECT_EQ(ends_, 0);
-  EXPECT_FALSE(user_->Running());
+  EXPECT_TRUE(RunningIs(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Link, ::testing::ValuesIn(kBackends),
