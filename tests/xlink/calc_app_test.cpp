@@ -1,0 +1,50 @@
+// LibreOffice Calc behind the link, where the shared test body cannot reach:
+// finding the office, and an office the user runs that does not accept on the
+// link's pipe yet.
+#ifdef TAVRILON_OFFICE_PROGRAM_DIR
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "calc_user.h"
+#include "test_support.h"
+
+namespace tavrilon {
+namespace {
+
+TEST(CalcApp, NoOfficeOnThePathLeavesTheLinkOff) {
+  test::ScopedEnv path("PATH", test::MakeTempDir("nooffice").c_str());
+  EXPECT_EQ(FindOfficeProgram(), "");
+  EXPECT_FALSE(InstalledCalcAppFactory());
+}
+
+TEST(CalcApp, OfficeOnThePathGivesTheLink) {
+  if (!test::TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  EXPECT_NE(FindOfficeProgram(), "");
+  EXPECT_TRUE(InstalledCalcAppFactory());
+}
+
+// The user's office, started without the link's pipe: the link's start hands
+// the pipe over to it, attaches as to a running office and leaves it running.
+TEST(CalcApp, OfficeTheUserRunsWithoutThePipeIsTakenAsRunning) {
+  if (!test::TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  test::TCalcUser user;
+  TCalcOptions own = user.Options();
+  own.pipeName += "_user";
+  TOfficeProcess::Start(own.program, OfficeAcceptArgs(own.pipeName, own.extraArgs));
+  ASSERT_TRUE(test::WaitUntil([&] { return ConnectOffice(own).desktop.is(); }, std::chrono::seconds(60)));
+  {
+    auto app = user.Factory()();
+    EXPECT_EQ(app->Attach(false), ISpreadsheetApp::TAttach::aNone);  // not on the link's pipe yet
+    EXPECT_EQ(app->Attach(true), ISpreadsheetApp::TAttach::aRunning);
+    app->AddDocument();
+    EXPECT_EQ(user.OpenDocuments(), 1);
+  }
+  EXPECT_TRUE(user.Running());
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+#endif
