@@ -4,6 +4,8 @@
 // thread), and ended by its process ids.
 #pragma once
 
+#include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -48,12 +50,14 @@ class TCalcUser : public ISpreadsheetUser {
   // Whether an office program is installed (the tests of this backend run).
   static bool Available() { return !FindOfficeProgram().empty(); }
 
-  TCalcUser() {
+  // `headless`: without windows; otherwise on the X server of DISPLAY.
+  explicit TCalcUser(bool headless = true) {
     static std::atomic<int> serial{0};
     profile_ = "file://" + MakeTempDir("calc");
     o_.program = FindOfficeProgram();
     o_.pipeName = "tavrilon_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
-    o_.extraArgs = {"-env:UserInstallation=" + profile_, "--headless"};
+    o_.extraArgs = {"-env:UserInstallation=" + profile_};
+    if (headless) o_.extraArgs.push_back("--headless");
   }
   ~TCalcUser() override { CloseApplication(); }
 
@@ -97,6 +101,17 @@ class TCalcUser : public ISpreadsheetUser {
   }
   void ShowLinkSheet() override {
     Guard([&] { return BackToLinkSheet(); });
+  }
+
+  // Moves the window of the link's document.
+  void PlaceWindow(int x, int y, int width, int height) {
+    Guard([&] {
+      auto window = LinkDoc()->getCurrentController()->getFrame()->getContainerWindow();
+      Reference<css::awt::XTopWindow2> top(window, css::uno::UNO_QUERY);
+      if (top.is()) top->setIsMaximized(false);
+      window->setPosSize(x, y, width, height, css::awt::PosSize::POSSIZE);
+      return 0;
+    });
   }
 
   const TCalcOptions& Options() const { return o_; }
