@@ -1,7 +1,8 @@
 // LibreOffice Calc behind the link, where the shared test body cannot reach:
 // finding the office, and an office the user runs that does not accept on the
 // link's pipe yet.
-#ifdef TAVRILON_OFFICE_PROGRAM_DIR
+// (Not in the thread checker's runs: see xl_thread_test.cpp.)
+#if defined(TAVRILON_OFFICE_PROGRAM_DIR) && !defined(__SANITIZE_THREAD__)
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,10 @@
 #include "foundation/main_thread.h"
 #include "foundation/user_locale.h"
 #include "spreadsheet_fake.h"
-#ifdef TAVRILON_OFFICE_PROGRAM_DIR
+// LibreOffice's libraries are not built for the thread checker, which cannot
+// see how their bridge threads hand data over: its runs use the fake only.
+#if defined(TAVRILON_OFFICE_PROGRAM_DIR) && !defined(__SANITIZE_THREAD__)
+#define TAVRILON_LINK_TESTS_WITH_CALC 1
 #include "calc_user.h"
 #endif
 #include "test_support.h"
@@ -33,8 +36,12 @@ struct TBackend {
 
 const TBackend kBackends[] = {
     {"Fake", [] { return std::static_pointer_cast<ISpreadsheetUser>(test::TFakeSpreadsheet::Make()); }},
-#ifdef TAVRILON_OFFICE_PROGRAM_DIR
-    {"Calc", [] { return std::static_pointer_cast<ISpreadsheetUser>(std::make_shared<test::TCalcUser>()); }},
+#ifdef TAVRILON_LINK_TESTS_WITH_CALC
+    {"Calc",
+     []() -> std::shared_ptr<ISpreadsheetUser> {
+       if (!test::TCalcUser::Available()) return nullptr;
+       return std::make_shared<test::TCalcUser>();
+     }},
 #endif
 };
 
@@ -66,7 +73,10 @@ std::vector<int> Minutes(int n) {
 
 class Link : public ::testing::TestWithParam<TBackend> {
  protected:
-  void SetUp() override { user_ = GetParam().make(); }
+  void SetUp() override {
+    user_ = GetParam().make();
+    if (!user_) GTEST_SKIP() << GetParam().name << " is not installed";
+  }
   void TearDown() override {
     link_.reset();
     ServeMainThreadQueue(0);
