@@ -25,12 +25,11 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -257,6 +256,18 @@ class TCalcUser : public ISpreadsheetUser {
   int awayRow_ = 0;
 };
 
+// A file of /proc; "" when its process ended meanwhile.
+inline std::string ReadProcFile(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
 inline std::vector<pid_t> TCalcUser::Pids() const {
   std::vector<pid_t> pids;
   DIR* d = opendir("/proc");
@@ -265,12 +276,10 @@ inline std::vector<pid_t> TCalcUser::Pids() const {
     const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
     if (pid <= 0) continue;
     const std::string base = std::string("/proc/") + e->d_name;
-    std::ifstream stat(base + "/stat");
-    std::string statLine((std::istreambuf_iterator<char>(stat)), {});
+    const std::string statLine = ReadProcFile(base + "/stat");
     const size_t close = statLine.rfind(')');
     if (close == std::string::npos || close + 2 >= statLine.size() || statLine[close + 2] == 'Z') continue;
-    std::ifstream cmd(base + "/cmdline");
-    std::string cmdline((std::istreambuf_iterator<char>(cmd)), {});
+    const std::string cmdline = ReadProcFile(base + "/cmdline");
     if (cmdline.find(profile_) != std::string::npos) pids.push_back(pid);
   }
   closedir(d);
