@@ -10,9 +10,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -62,28 +59,19 @@ void BM_FillIntoCalc(benchmark::State& state) {
     TXLSource source = RecordingLinkSource(db, TAccFilter(), ";");
     source.rowCount = kRows;
     TXLThread link(CalcAppFactory(o), std::move(source), ';');
-    QElapsedTimer clock;
-    qint64 firstProgress = -1, fillEnd = -1, last = 0, gap = 0;
+    bench::TimerGap ticker;
+    qint64 firstProgress = -1, fillEnd = -1;
     link.OnProgress = [&](const std::string&, const std::string&) {
-      if (firstProgress < 0) firstProgress = clock.nsecsElapsed();
+      if (firstProgress < 0) firstProgress = ticker.Elapsed();
       return true;
     };
-    link.OnFillEnd = [&] { fillEnd = clock.nsecsElapsed(); };
+    link.OnFillEnd = [&] { fillEnd = ticker.Elapsed(); };
     bool ended = false;
     link.OnEnd = [&] { ended = true; };
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
-      gap = std::max(gap, now - last);
-      last = now;
-    });
-    clock.start();
-    ticker.start();
+    ticker.Start();
     link.Start();
     while (fillEnd < 0 && !ended) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    ticker.stop();
+    ticker.Stop();
     if (fillEnd < 0 || firstProgress < 0 || !link.StartError().empty()) {
       state.SkipWithError(("the fill did not finish: " + link.StartError()).c_str());
       return;
@@ -92,7 +80,7 @@ void BM_FillIntoCalc(benchmark::State& state) {
     state.SetIterationTime(fillS);
     state.counters["rows_per_s"] = kRows / fillS;
     state.counters["office_start_ms"] = firstProgress / 1e6;
-    state.counters["max_gap_ms"] = gap / 1e6;
+    state.counters["max_gap_ms"] = ticker.MaxMs();
     // The link quits the office it started.
     link.Terminate();
     while (!ended) QApplication::processEvents(QEventLoop::AllEvents, 5);
