@@ -45,6 +45,37 @@ TEST(CalcApp, OfficeTheUserRunsWithoutThePipeIsTakenAsRunning) {
   EXPECT_TRUE(user.Running());
 }
 
+// A pass of the link that began before the user turned to another sheet or
+// document neither takes that sheet's selection for a row of its own nor
+// brings its sheet back by selecting a row.
+TEST(CalcApp, LinkCallsLeaveTheUserOnAnotherSheetOrDocument) {
+  if (!test::TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  struct Case {
+    const char* what;
+    void (test::ISpreadsheetUser::*turnAway)();
+    const char* document;
+    const char* sheet;
+  } cases[] = {{"another sheet", &test::ISpreadsheetUser::ShowOtherSheet, "Untitled 1", "Other"},
+               {"another document", &test::ISpreadsheetUser::ShowOtherDocument, "Untitled 2", "Sheet1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TCalcUser user;
+    auto app = user.Factory()();
+    ASSERT_EQ(app->Attach(true), ISpreadsheetApp::TAttach::aStarted);
+    app->AddDocument();
+    app->SelectRow(12);
+    ASSERT_EQ(app->ActiveCellRow(), 12);
+    (user.*c.turnAway)();
+    EXPECT_EQ(app->ActiveCellRow(), 1);  // as the header: the link selects its time's row
+    app->SelectRow(20);
+    EXPECT_EQ(app->ActiveDocumentName(), c.document);
+    EXPECT_EQ(app->ActiveSheetName(), c.sheet);
+    user.ShowLinkSheet();
+    EXPECT_EQ(user.ActiveRow(), 12);
+    app->Quit();
+  }
+}
+
 }  // namespace
 }  // namespace tavrilon
 

@@ -160,8 +160,10 @@ class TCalcApp : public ISpreadsheetApp {
 
   int ActiveCellRow() override {
     return Call([&] {
-      Reference<css::frame::XModel> model(Desktop()->getCurrentComponent(), UNO_QUERY_THROW);
-      Reference<css::view::XSelectionSupplier> sel(model->getCurrentController(), UNO_QUERY_THROW);
+      // The user may have turned to another sheet or document since the
+      // link looked: that selection is not a row of the link's sheet.
+      if (!LinkSheetShown()) return 1;
+      Reference<css::view::XSelectionSupplier> sel(doc_->getCurrentController(), UNO_QUERY_THROW);
       const css::uno::Any any = sel->getSelection();
       Reference<css::sheet::XCellRangeAddressable> range(any, UNO_QUERY);
       if (range.is()) return static_cast<int>(range->getRangeAddress().StartRow) + 1;
@@ -197,7 +199,10 @@ class TCalcApp : public ISpreadsheetApp {
 
   void SelectRow(int row) override {
     Call([&] {
+      // Selecting a row of a sheet not shown would show it: the user who
+      // turned to another sheet or document is left there.
       Reference<css::view::XSelectionSupplier> sel(Doc()->getCurrentController(), UNO_QUERY_THROW);
+      if (!LinkSheetShown()) return 0;
       Reference<css::table::XColumnRowRange> rows(Sheet(), UNO_QUERY_THROW);
       sel->select(rows->getRows()->getByIndex(row - 1));
       return 0;
@@ -260,6 +265,18 @@ class TCalcApp : public ISpreadsheetApp {
     doc_.clear();
     desktop_.clear();
     context_.clear();
+  }
+
+  // The link's sheet is the one shown in the office's current document.
+  bool LinkSheetShown() {
+    Reference<css::frame::XModel> current(Desktop()->getCurrentComponent(), UNO_QUERY);
+    if (!current.is() || !doc_.is() || current != doc_) return false;
+    Reference<css::sheet::XSpreadsheetView> view(current->getCurrentController(), UNO_QUERY);
+    if (!view.is()) return false;
+    // Calc makes a new object for a sheet at every request: the names tell.
+    Reference<css::container::XNamed> shown(view->getActiveSheet(), UNO_QUERY);
+    Reference<css::container::XNamed> link(sheet_, UNO_QUERY);
+    return shown.is() && link.is() && shown->getName() == link->getName();
   }
 
   Reference<css::frame::XDesktop2> Desktop() {
