@@ -129,9 +129,9 @@ class TCalcApp : public ISpreadsheetApp {
   void AddDocument() override {
     Call([&] {
       Reference<css::frame::XComponentLoader> loader(Desktop(), UNO_QUERY_THROW);
-      css::uno::Sequence<css::beans::PropertyValue> args(1);
-      args.getArray()[0].Name = "Hidden";
-      args.getArray()[0].Value <<= getenv("TAV_HIDDEN") != nullptr;
+      // Shown from the start: a hidden document never becomes the office's
+      // current one, which the link watches.
+      const css::uno::Sequence<css::beans::PropertyValue> args;
       doc_.set(loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, args), UNO_QUERY_THROW);
       Reference<css::sheet::XSpreadsheetView> view(doc_->getCurrentController(), UNO_QUERY_THROW);
       sheet_ = view->getActiveSheet();
