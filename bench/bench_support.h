@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -42,6 +45,35 @@ inline recording::Shape RecordingShape() {
   const char* shape = std::getenv("TAVRILON_BENCH_SHAPE");
   return shape && std::string(shape) == "journey" ? recording::Shape::kJourney : recording::Shape::kNoise;
 }
+
+// A 10 ms window-thread timer from Start to Stop: the largest interval between
+// two of its ticks is how long the window thread was kept from its events.
+class TimerGap {
+ public:
+  TimerGap() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      gap_ = std::max(gap_, now - last_);
+      last_ = now;
+    });
+  }
+  void Start() {
+    last_ = gap_ = 0;
+    clock_.start();
+    timer_.start();
+  }
+  void Stop() { timer_.stop(); }
+  double MaxMs() const { return gap_ / 1e6; }
+  // Nanoseconds since Start.
+  qint64 Elapsed() const { return clock_.nsecsElapsed(); }
+
+ private:
+  QElapsedTimer clock_;
+  QTimer timer_;
+  qint64 last_ = 0, gap_ = 0;
+};
 
 inline void WriteFile(const std::string& name, const Bytes& b) {
   std::ofstream out(name, std::ios::binary);

@@ -9,8 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -73,26 +71,16 @@ std::unique_ptr<TTqDataFrm> LoadAndPaint(const std::string& file, double* maxGap
   w->resize(1920, 1080);
   w->show();
   QApplication::processEvents();
-  QElapsedTimer clock;
-  qint64 last = 0, gap = 0;
-  QTimer ticker;
-  ticker.setTimerType(Qt::PreciseTimer);
-  ticker.setInterval(10);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    gap = std::max(gap, now - last);
-    last = now;
-  });
-  clock.start();
-  ticker.start();
+  bench::TimerGap ticker;
+  ticker.Start();
   const int drawn = w->GraphView()->PaintedDrawCount();
   if (!w->LoadFile(file)) return nullptr;
   // A paint that shows a newly drawn plot.
   while (w->GraphView()->PaintedDrawCount() == drawn) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  if (paintMs) *paintMs = clock.nsecsElapsed() / 1e6;
+  if (paintMs) *paintMs = ticker.Elapsed() / 1e6;
   while (w->ScoreFrm()->MaxPagePending()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  ticker.stop();
-  if (maxGapMs) *maxGapMs = gap / 1e6;
+  ticker.Stop();
+  if (maxGapMs) *maxGapMs = ticker.MaxMs();
   return w;
 }
 

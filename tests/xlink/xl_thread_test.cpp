@@ -14,6 +14,12 @@
 #include "foundation/main_thread.h"
 #include "foundation/user_locale.h"
 #include "spreadsheet_fake.h"
+// LibreOffice's libraries are not built for the thread checker, which cannot
+// see how their bridge threads hand data over: its runs use the fake only.
+#if defined(TAVRILON_OFFICE_PROGRAM_DIR) && !defined(__SANITIZE_THREAD__)
+#define TAVRILON_LINK_TESTS_WITH_CALC 1
+#include "calc_user.h"
+#endif
 #include "test_support.h"
 
 namespace tavrilon {
@@ -30,6 +36,13 @@ struct TBackend {
 
 const TBackend kBackends[] = {
     {"Fake", [] { return std::static_pointer_cast<ISpreadsheetUser>(test::TFakeSpreadsheet::Make()); }},
+#ifdef TAVRILON_LINK_TESTS_WITH_CALC
+    {"Calc",
+     []() -> std::shared_ptr<ISpreadsheetUser> {
+       if (!test::TCalcUser::Available()) return nullptr;
+       return std::make_shared<test::TCalcUser>();
+     }},
+#endif
 };
 
 const TDateTime kT0 = EncodeDateTime(2024, 5, 1, 10, 0, 0, 0);
@@ -47,6 +60,9 @@ TXLSource Source(const std::vector<int>& minutes) {
   return s;
 }
 
+// Starting a real application, filling and quitting it take seconds.
+constexpr std::chrono::seconds kStartTimeout{60};
+
 bool Near(TDateTime a, TDateTime b) { return std::abs(a - b) < 1e-9; }
 
 std::vector<int> Minutes(int n) {
@@ -57,7 +73,10 @@ std::vector<int> Minutes(int n) {
 
 class Link : public ::testing::TestWithParam<TBackend> {
  protected:
-  void SetUp() override { user_ = GetParam().make(); }
+  void SetUp() override {
+    user_ = GetParam().make();
+    if (!user_) GTEST_SKIP() << GetParam().name << " is not installed";
+  }
   void TearDown() override {
     link_.reset();
     ServeMainThreadQueue(0);
@@ -77,14 +96,18 @@ class Link : public ::testing::TestWithParam<TBackend> {
     link_->Start();
   }
   bool Filled() {
-    return test::WaitUntil([&] { return fillEnds_ == 1 && user_->Visible(); });
+    return test::WaitUntil([&] { return fillEnds_ == 1 && user_->Visible(); }, kStartTimeout);
   }
   // Waits for `n` further passes of the poll.
   bool Passes(int n) {
     const int target = link_->Passes() + n;
     return test::WaitUntil([&] { return link_->Passes() >= target; });
   }
-  bool Ended() { return test::WaitUntil([&] { return ends_ == 1; }); }
+  bool Ended() { return test::WaitUntil([&] { return ends_ == 1; }, kStartTimeout); }
+  // A real application ends some time after it was told to quit.
+  bool RunningIs(bool running) {
+    return test::WaitUntil([&] { return user_->Running() == running; }, kStartTimeout);
+  }
   // A fresh application and a link on 30 rows, settled on its first row.
   bool Relinked() {
     user_ = GetParam().make();
@@ -182,8 +205,8 @@ TEST_P(Link, CancelDuringTheFillClosesTheDocumentAndQuitsOnlyWhatItStarted) {
     ASSERT_TRUE(Ended());
     EXPECT_GE(progress_.size(), 1u);
     EXPECT_EQ(fillEnds_, 1);
+    EXPECT_TRUE(RunningIs(runningBefore));
     EXPECT_EQ(user_->OpenDocuments(), 0);
-    EXPECT_EQ(user_->Running(), runningBefore);
     EXPECT_EQ(link_->WasRunning(), runningBefore);
     EXPECT_EQ(link_->StartError(), "");
     link_.reset();
@@ -201,7 +224,7 @@ TEST_P(Link, EndingTheLinkQuitsTheApplicationOnlyWhenItStartedIt) {
     EXPECT_EQ(user_->OpenDocuments(), 1);
     link_->Terminate();
     ASSERT_TRUE(Ended());
-    EXPECT_EQ(user_->Running(), runningBefore);
+    EXPECT_TRUE(RunningIs(runningBefore));
     // A document of the link stays open in an application the user runs.
     EXPECT_EQ(user_->OpenDocuments(), runningBefore ? 1 : 0);
     link_.reset();
@@ -327,10 +350,11 @@ TEST_P(Link, AnotherSheetOrDocumentPausesTheLink) {
     link_->SetCurrentDateTime(kT0 + 10 * kMinute);
     ASSERT_TRUE(test::WaitUntil([&] { return user_->ActiveRow() == 12; }));
     ((*user_).*c.turnAway)();
-    user_->ClickRow(20);
+    // A pass under way while the user turned away has ended.
+    ASSERT_TRUE(Passes(2));
     link_->SetCurrentDateTime(kT0 + 2 * kMinute);
     ASSERT_TRUE(Passes(3));
-    EXPECT_EQ(user_->ActiveRow(), 20);
+    EXPECT_EQ(user_->ActiveRow(), 12);
     EXPECT_EQ(link_->CurrentDateTime(), kT0 + 2 * kMinute);
     EXPECT_TRUE(changes_.empty());
     // Back on the link's sheet it goes on where the window stands.
@@ -367,7 +391,7 @@ TEST_P(Link, ApplicationLostDuringTheFillHidesTheProgress) {
   ASSERT_TRUE(Ended());
   EXPECT_EQ(fillEnds_, 1);
   EXPECT_NE(link_->StartError(), "");
-  EXPECT_FALSE(user_->Running());
+  EXPECT_TRUE(RunningIs(false));
 }
 
 // The user closes the application the link started and opens one of their
@@ -411,7 +435,7 @@ TEST_P(Link, DestroyedLinkTellsNothingMore) {
   link_.reset();
   ServeMainThreadQueue(50);
   EXPECT_EQ(ends_, 0);
-  EXPECT_FALSE(user_->Running());
+  EXPECT_TRUE(RunningIs(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Link, ::testing::ValuesIn(kBackends),

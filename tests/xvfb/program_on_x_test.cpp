@@ -49,6 +49,10 @@
 #include "views/map/map_frm.h"
 #include "views/graph/tr_data_graph_view.h"
 #include "views/score/tr_score_frm.h"
+#include "data_test_support.h"
+#ifdef TAVRILON_OFFICE_PROGRAM_DIR
+#include "calc_user.h"
+#endif
 
 namespace tavrilon::test {
 namespace {
@@ -549,6 +553,40 @@ TEST_F(ProgramOnX, TerminalQuestionAbortedByAClick) {
   EXPECT_EQ(result, mrAbort);
   EXPECT_FALSE(driver.GaveUp());
 }
+
+#ifdef TAVRILON_OFFICE_PROGRAM_DIR
+// A data window linked to a visible LibreOffice Calc beside it: the user's row
+// in Calc moves the graph's cursor, the cursor moved in the graph selects its
+// row, and Calc killed under the link ends the link in the window.
+TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
+  if (!TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  TCalcUser calc(false);
+  FakeDataHost host;
+  TDataFrmHost h = host.Host();
+  h.spreadsheetApp = calc.Factory();
+  auto w = std::make_unique<TTqDataFrm>(h);
+  w->setGeometry(10, 30, 780, 620);
+  w->show();
+  ASSERT_TRUE(w->LoadFile(WriteDayRecording(dir_, "DAY.DAT")));
+  w->LinkToExcel();
+  ASSERT_TRUE(WaitUntil([&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; }, 60s));
+  calc.PlaceWindow(985, 30, 605, 620);  // clear of the values window
+  // The user picks row 40 in Calc (the 39th line, 380 minutes into the day).
+  calc.ClickRow(40);
+  const TDateTime rowTime = w->Db()->GetEntry(38).Time();
+  EXPECT_TRUE(WaitUntil([&] { return std::abs(w->Graph().VerticalLine() - rowTime) < 1e-9; }, 10s));
+  // The cursor moved in the graph selects its row.
+  w->Graph().SetVerticalLine(w->Db()->GetEntry(60).Time());
+  EXPECT_TRUE(WaitUntil([&] { return calc.ActiveRow() == 62; }, 10s)) << calc.ActiveRow();
+  w->raise();
+  WaitUntil([] { return false; }, 1s);  // Calc and the window painted
+  ShootScreen("data_window_linked_to_calc");
+  calc.CloseApplication();
+  EXPECT_TRUE(WaitUntil([&] { return !w->IsLinkedToExcel(); }, 30s));
+  EXPECT_EQ(w->Action("ActionLinkToExcel")->text(), "&Link to Excel");
+  EXPECT_TRUE(w->isVisible());
+}
+#endif
 
 }  // namespace
 }  // namespace tavrilon::test

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/calc/calc_app.h"
 #include "app/mydevices/device_details_frm_ex.h"
 #include "app/mydevices/my_devices_frm.h"
 #include "app/data/tq_data_frm.h"
@@ -143,7 +144,9 @@ void TProgram::CreateLongLivedWindows() {
   // Data windows, unless another factory (a test's) is in place.
   if (!DataWindowFactory()) {
     ownDataWindows_ = true;
-    RegisterDataWindows([this] {
+    // The live link goes to the LibreOffice Calc installed here, if any.
+    TSpreadsheetAppFactory spreadsheet = InstalledCalcAppFactory();
+    RegisterDataWindows([this, spreadsheet] {
       TDataFrmHost host;
       host.openTQFile = [this](const std::string& f) { return mainFrm_ && mainFrm_->OpenTQFile(f); };
       host.saveDirs = [this](bool open) {
@@ -162,6 +165,7 @@ void TProgram::CreateLongLivedWindows() {
       };
       host.webServer = [this] { return webServer_.get(); };
       host.debugMode = DebugMode;
+      host.spreadsheetApp = spreadsheet;
       return host;
     });
   }

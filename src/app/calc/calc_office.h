@@ -1,0 +1,36 @@
+// The office process a connection starts: spawned in a session of its own
+// (it outlives the program unless quit), watched until it ends.  Part of the
+// bridge library.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrilon {
+
+class TOfficeProcess {
+ public:
+  // Starts `program` with `args`, its environment the program's and `env`
+  // ("NAME=value" each); raises an exception when it cannot.
+  static std::shared_ptr<TOfficeProcess> Start(const std::string& program, const std::vector<std::string>& args,
+                                               const std::vector<std::string>& env = {});
+
+  pid_t Pid() const { return pid_; }
+  bool Exited() const { return exited_; }
+  // The exit code once it has exited (-1 when ended by a signal).
+  int ExitCode() const { return code_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::atomic<bool> exited_{false};
+  std::atomic<int> code_{0};
+};
+
+// The arguments that start an office accepting on `pipeName`.
+std::vector<std::string> OfficeAcceptArgs(const std::string& pipeName, const std::vector<std::string>& extraArgs);
+
+}  // namespace tavrilon

@@ -1,0 +1,290 @@
+// The user of a real LibreOffice Calc for the link's tests: an office with a
+// profile of its own in a temporary folder and a pipe name unique to the
+// object, looked into through a bridge of the test's own (on the test's main
+// thread), and ended by its process ids.
+#pragma once
+
+#include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/calc/calc_app.h"
+#include "app/calc/calc_bridge.h"
+#include "app/calc/calc_office.h"
+#include "spreadsheet_user.h"
+#include "test_support.h"
+
+namespace tavrilon::test {
+
+namespace css = com::sun::star;
+
+class TCalcUser : public ISpreadsheetUser {
+ public:
+  // Whether an office program is installed (the tests of this backend run).
+  static bool Available() { return !FindOfficeProgram().empty(); }
+
+  // `headless`: without windows; otherwise on the X server of DISPLAY.
+  explicit TCalcUser(bool headless = true) {
+    static std::atomic<int> serial{0};
+    profile_ = "file://" + MakeTempDir("calc");
+    o_.program = FindOfficeProgram();
+    o_.pipeName = "tavrilon_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+    o_.extraArgs = {"-env:UserInstallation=" + profile_};
+    if (headless) o_.extraArgs.push_back("--headless");
+  }
+  ~TCalcUser() override { CloseApplication(); }
+
+  TSpreadsheetAppFactory Factory() override { return CalcAppFactory(o_); }
+
+  void Launch() override {
+    TOfficeProcess::Start(o_.program, OfficeAcceptArgs(o_.pipeName, o_.extraArgs));
+    if (!WaitUntil([&] { return Desktop().is(); }, std::chrono::seconds(60)))
+      throw std::runtime_error("the office did not start");
+  }
+  bool Running() override { return !Pids().empty(); }
+  // Kills the office's processes (as a crash or the user's kill would).
+  void CloseApplication() override {
+    desktop_.clear();
+    linkDoc_.clear();
+    for (pid_t p : Pids()) kill(p, SIGKILL);
+    WaitUntil([&] { return Pids().empty(); }, std::chrono::seconds(20));
+    // A killed office leaves its pipe behind.
+    ::unlink(("/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + o_.pipeName).c_str());
+  }
+  bool Visible() override {
+    return Guard([&] { return IsVisible(); });
+  }
+  int OpenDocuments() override {
+    return Guard([&] { return CountDocuments(); });
+  }
+  TSheetCell Cell(int row, int column) override {
+    return Guard([&] { return CellOf(row, column); });
+  }
+  int ActiveRow() override {
+    return Guard([&] { return LinkRow(); });
+  }
+  void ClickRow(int row) override {
+    Guard([&] { return Click(row); });
+  }
+  void ShowOtherSheet() override {
+    Guard([&] { return OtherSheet(); });
+  }
+  void ShowOtherDocument() override {
+    Guard([&] { return OtherDocument(); });
+  }
+  void ShowLinkSheet() override {
+    Guard([&] { return BackToLinkSheet(); });
+  }
+
+  // Moves the window of the link's document.
+  void PlaceWindow(int x, int y, int width, int height) {
+    Guard([&] {
+      auto window = LinkDoc()->getCurrentController()->getFrame()->getContainerWindow();
+      Reference<css::awt::XTopWindow2> top(window, css::uno::UNO_QUERY);
+      if (top.is()) top->setIsMaximized(false);
+      window->setPosSize(x, y, width, height, css::awt::PosSize::POSSIZE);
+      return 0;
+    });
+  }
+
+  const TCalcOptions& Options() const { return o_; }
+  // The process ids of the office (the starter and the office itself).
+  std::vector<pid_t> Pids() const;
+
+ private:
+  template <class T>
+  using Reference = css::uno::Reference<T>;
+
+  // Failures of the office reach the test as std::runtime_error.
+  template <class F>
+  auto Guard(F f) -> decltype(f()) {
+    try {
+      return f();
+    } catch (const css::uno::Exception& e) {
+      throw std::runtime_error("LibreOffice: " + FromOffice(e.Message));
+    }
+  }
+
+  bool IsVisible() {
+    auto doc = LinkDoc();
+    if (!doc.is()) return false;
+    Reference<css::awt::XWindow2> w(doc->getCurrentController()->getFrame()->getContainerWindow(),
+                                    css::uno::UNO_QUERY);
+    return w.is() && w->isVisible();
+  }
+  int CountDocuments() {
+    auto d = Desktop();
+    if (!d.is()) return 0;
+    int n = 0;
+    auto e = d->getComponents()->createEnumeration();
+    while (e->hasMoreElements()) {
+      e->nextElement();
+      ++n;
+    }
+    return n;
+  }
+  TSheetCell CellOf(int row, int column) {
+    auto sheet = LinkSheet(0);
+    if (!sheet.is()) return {};
+    auto cell = sheet->getCellByPosition(column - 1, row - 1);
+    TSheetCell c;
+    switch (cell->getType()) {
+      case css::table::CellContentType_VALUE:
+        c.kind = TSheetCell::TKind::kNumber;
+        c.number = cell->getValue();
+        break;
+      case css::table::CellContentType_TEXT:
+        c.kind = TSheetCell::TKind::kText;
+        c.text = FromOffice(Reference<css::text::XText>(cell, css::uno::UNO_QUERY_THROW)->getString());
+        break;
+      default: break;
+    }
+    return c;
+  }
+  // The link sheet's active row; while another sheet of the link's document
+  // is shown, the row the user left there (the link cannot select a row of
+  // its sheet without showing the sheet).
+  int LinkRow() {
+    auto doc = LinkDoc();
+    if (!doc.is()) return 0;
+    Reference<css::sheet::XSpreadsheetView> view(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
+    Reference<css::container::XNamed> shown(view->getActiveSheet(), css::uno::UNO_QUERY_THROW);
+    Reference<css::container::XNamed> link(LinkSheet(0), css::uno::UNO_QUERY_THROW);
+    if (shown->getName() != link->getName()) return awayRow_;
+    Reference<css::view::XSelectionSupplier> sel(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
+    Reference<css::sheet::XCellRangeAddressable> range(sel->getSelection(), css::uno::UNO_QUERY);
+    return range.is() ? static_cast<int>(range->getRangeAddress().StartRow) + 1 : 0;
+  }
+  int Click(int row) {
+    auto doc = LinkDoc();
+    Reference<css::view::XSelectionSupplier> sel(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
+    sel->select(css::uno::Any(LinkSheet(0)->getCellByPosition(0, row - 1)));
+    return 0;
+  }
+  int OtherSheet() {
+    awayRow_ = LinkRow();
+    auto doc = LinkDoc();
+    Reference<css::sheet::XSpreadsheetDocument> sd(doc, css::uno::UNO_QUERY_THROW);
+    if (sd->getSheets()->getElementNames().getLength() < 2) sd->getSheets()->insertNewByName("Other", 1);
+    Reference<css::sheet::XSpreadsheetView> view(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
+    view->setActiveSheet(LinkSheet(1));
+    return 0;
+  }
+  int OtherDocument() {
+    if (!linkDoc_.is()) linkDoc_ = LinkDoc();
+    Reference<css::frame::XComponentLoader> loader(Desktop(), css::uno::UNO_QUERY_THROW);
+    auto other = loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, {});
+    Activate(Reference<css::frame::XModel>(other, css::uno::UNO_QUERY_THROW));
+    return 0;
+  }
+  int BackToLinkSheet() {
+    auto doc = LinkDoc();
+    Reference<css::sheet::XSpreadsheetView> view(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
+    view->setActiveSheet(LinkSheet(0));
+    Activate(doc);
+    return 0;
+  }
+
+ private:
+  // The bridge of the test to the office; none once the office has gone.
+  Reference<css::frame::XDesktop2> Desktop() {
+    if (!Running()) {
+      desktop_.clear();
+      linkDoc_.clear();
+    } else if (!desktop_.is()) {
+      try {
+        desktop_ = ConnectOffice(o_).desktop;
+      } catch (const css::uno::Exception&) {
+      }
+    }
+    return desktop_;
+  }
+  // The document the link added: the one spreadsheet not opened by the test.
+  Reference<css::frame::XModel> LinkDoc() {
+    if (linkDoc_.is()) return linkDoc_;
+    auto d = Desktop();
+    if (!d.is()) return {};
+    auto e = d->getComponents()->createEnumeration();
+    while (e->hasMoreElements()) {
+      Reference<css::frame::XModel> m(e->nextElement(), css::uno::UNO_QUERY);
+      if (m.is()) return m;
+    }
+    return {};
+  }
+  Reference<css::sheet::XSpreadsheet> LinkSheet(int index) {
+    Reference<css::sheet::XSpreadsheetDocument> sd(LinkDoc(), css::uno::UNO_QUERY);
+    if (!sd.is()) return {};
+    Reference<css::container::XIndexAccess> sheets(sd->getSheets(), css::uno::UNO_QUERY_THROW);
+    return Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(index), css::uno::UNO_QUERY_THROW);
+  }
+  void Activate(const Reference<css::frame::XModel>& doc) {
+    auto frame = doc->getCurrentController()->getFrame();
+    frame->activate();
+    Reference<css::frame::XFramesSupplier>(Desktop(), css::uno::UNO_QUERY_THROW)->setActiveFrame(frame);
+  }
+
+  std::string profile_;
+  TCalcOptions o_;
+  Reference<css::frame::XDesktop2> desktop_;
+  Reference<css::frame::XModel> linkDoc_;
+  int awayRow_ = 0;
+};
+
+// A file of /proc; "" when its process ended meanwhile.
+inline std::string ReadProcFile(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+inline std::vector<pid_t> TCalcUser::Pids() const {
+  std::vector<pid_t> pids;
+  DIR* d = opendir("/proc");
+  if (!d) return pids;
+  while (dirent* e = readdir(d)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+    if (pid <= 0) continue;
+    const std::string base = std::string("/proc/") + e->d_name;
+    const std::string statLine = ReadProcFile(base + "/stat");
+    const size_t close = statLine.rfind(')');
+    if (close == std::string::npos || close + 2 >= statLine.size() || statLine[close + 2] == 'Z') continue;
+    const std::string cmdline = ReadProcFile(base + "/cmdline");
+    if (cmdline.find(profile_) != std::string::npos) pids.push_back(pid);
+  }
+  closedir(d);
+  return pids;
+}
+
+
+}  // namespace tavrilon::test

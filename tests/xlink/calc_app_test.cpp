@@ -1,0 +1,82 @@
+// LibreOffice Calc behind the link, where the shared test body cannot reach:
+// finding the office, and an office the user runs that does not accept on the
+// link's pipe yet.
+// (Not in the thread checker's runs: see xl_thread_test.cpp.)
+#if defined(TAVRILON_OFFICE_PROGRAM_DIR) && !defined(__SANITIZE_THREAD__)
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "calc_user.h"
+#include "test_support.h"
+
+namespace tavrilon {
+namespace {
+
+TEST(CalcApp, NoOfficeOnThePathLeavesTheLinkOff) {
+  test::ScopedEnv path("PATH", test::MakeTempDir("nooffice").c_str());
+  EXPECT_EQ(FindOfficeProgram(), "");
+  EXPECT_FALSE(InstalledCalcAppFactory());
+}
+
+TEST(CalcApp, OfficeOnThePathGivesTheLink) {
+  if (!test::TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  EXPECT_NE(FindOfficeProgram(), "");
+  EXPECT_TRUE(InstalledCalcAppFactory());
+}
+
+// The user's office, started without the link's pipe: the link's start hands
+// the pipe over to it, attaches as to a running office and leaves it running.
+TEST(CalcApp, OfficeTheUserRunsWithoutThePipeIsTakenAsRunning) {
+  if (!test::TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  test::TCalcUser user;
+  TCalcOptions own = user.Options();
+  own.pipeName += "_user";
+  TOfficeProcess::Start(own.program, OfficeAcceptArgs(own.pipeName, own.extraArgs));
+  ASSERT_TRUE(test::WaitUntil([&] { return ConnectOffice(own).desktop.is(); }, std::chrono::seconds(60)));
+  {
+    auto app = user.Factory()();
+    EXPECT_EQ(app->Attach(false), ISpreadsheetApp::TAttach::aNone);  // not on the link's pipe yet
+    EXPECT_EQ(app->Attach(true), ISpreadsheetApp::TAttach::aRunning);
+    app->AddDocument();
+    EXPECT_EQ(user.OpenDocuments(), 1);
+  }
+  EXPECT_TRUE(user.Running());
+}
+
+// A pass of the link that began before the user turned to another sheet or
+// document neither takes that sheet's selection for a row of its own nor
+// brings its sheet back by selecting a row.
+TEST(CalcApp, LinkCallsLeaveTheUserOnAnotherSheetOrDocument) {
+  if (!test::TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  struct Case {
+    const char* what;
+    void (test::ISpreadsheetUser::*turnAway)();
+    const char* document;
+    const char* sheet;
+  } cases[] = {{"another sheet", &test::ISpreadsheetUser::ShowOtherSheet, "Untitled 1", "Other"},
+               {"another document", &test::ISpreadsheetUser::ShowOtherDocument, "Untitled 2", "Sheet1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TCalcUser user;
+    auto app = user.Factory()();
+    ASSERT_EQ(app->Attach(true), ISpreadsheetApp::TAttach::aStarted);
+    app->AddDocument();
+    app->SelectRow(12);
+    ASSERT_EQ(app->ActiveCellRow(), 12);
+    (user.*c.turnAway)();
+    EXPECT_EQ(app->ActiveCellRow(), 1);  // as the header: the link selects its time's row
+    app->SelectRow(20);
+    EXPECT_EQ(app->ActiveDocumentName(), c.document);
+    EXPECT_EQ(app->ActiveSheetName(), c.sheet);
+    user.ShowLinkSheet();
+    EXPECT_EQ(user.ActiveRow(), 12);
+    app->Quit();
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon
+
+#endif
