@@ -61,7 +61,7 @@ void BM_FillIntoCalc(benchmark::State& state) {
     TXLThread link(CalcAppFactory(o), std::move(source), ';');
     bench::TimerGap ticker;
     qint64 firstProgress = -1, fillEnd = -1;
-    link.OnProgress = [&](const std::string&, const std::string&) {
+    link.OnProgress = [&](const std::string&, const std::string&, int, int) {
       if (firstProgress < 0) firstProgress = ticker.Elapsed();
       return true;
     };
