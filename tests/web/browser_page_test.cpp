@@ -93,6 +93,11 @@ TEST_F(BrowserPageTest, RecordingPageShowsRouteAndChart) {
   EXPECT_NE(dom.find("Humidity and Temperature"), std::string::npos) << "the chart's title";
   EXPECT_NE(dom.find("OpenLayers_Geometry_LineString"), std::string::npos) << "the route's SVG path";
   EXPECT_NE(dom.find("olTileImage"), std::string::npos) << "the map's tiles";
+  // A tile is shown once its image has loaded (headless screenshots leave
+  // loaded images unpainted, so the DOM tells).
+  static const std::regex loadedTile(
+      R"re(<img class="olTileImage" src="/testtiles/\d+/\d+/\d+\.png" style="visibility: inherit; opacity: 1;)re");
+  EXPECT_TRUE(std::regex_search(dom, loadedTile)) << "a loaded tile";
   EXPECT_NE(dom.find("Local test tiles"), std::string::npos) << "the tile attribution";
 
   const QString shots = qEnvironmentVariable("TAVRILON_SHOT_DIR");
