@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -522,6 +523,9 @@ TEST_F(ProgramOnX, ParameterWindowInEditMode) {
     EXPECT_TRUE(w->pbMain->isVisible());
     EXPECT_TRUE(w->pbSecond->isVisible());
     EXPECT_EQ(w->lblDeviceName->text(), "Container 12");
+    // Every shown tab stands in the bar, none behind its scroll arrows.
+    const QTabBar* tabs = w->Frame().PageControl->tabBar();
+    EXPECT_GE(tabs->width(), tabs->sizeHint().width());
     QTimer::singleShot(0, w, [w] { w->done(QDialog::Accepted); });
   });
   QTimer::singleShot(0, w, [&] {

@@ -1,5 +1,7 @@
 #include "app/params/param_frm_ex.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -10,6 +12,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/options/apn_list.h"
@@ -493,10 +497,24 @@ void TParamFrmEx::FillApnList() {
   box->setCurrentIndex(box->findData(apn));
 }
 
+void TParamFrmEx::FitTabs() {
+  QTabWidget* pages = frame_->PageControl;
+  const int around = width() - pages->width();
+  const int frameWidth = pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages);
+  const int wanted = pages->tabBar()->sizeHint().width() + around + 2 * frameWidth;
+  const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, wanted, height());
+  const int fitted = std::min(wanted, room.width());
+  if (fitted <= width()) return;
+  // Grows on both sides, so a centred window stays centred, but not off the screen.
+  const int left = std::clamp(geometry().x() - (fitted - width()) / 2, room.left(), room.right() + 1 - fitted);
+  setGeometry(QRect(QPoint(left, geometry().y()), QSize(fitted, height())));
+}
+
 void TParamFrmEx::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   frame_->PageControl->setCurrentIndex(Params().Messages().Count() > 0 ? tabSummary : tabRecord);
   frame_->SetAdvOptVisible(Params().DVASupport());
+  FitTabs();
   UpdateDeviceInfo();
   FillApnList();
   btnRead->setEnabled(false);

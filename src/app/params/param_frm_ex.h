@@ -155,6 +155,9 @@ class TParamFrmEx : public QDialog {
   // False when the user chose no file; raises on failure.
   bool SaveSet();
   std::string PageCaption(int page) const;
+  // Widens the window until the shown tabs' captions stand side by side, as
+  // far as the screen allows; a narrower screen keeps the tab bar's arrows.
+  void FitTabs();
 
   TParamFrmServices services_;
   TParamFrameEx* frame_;
