@@ -5,6 +5,7 @@
 #pragma once
 
 #include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -16,6 +17,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -60,6 +62,13 @@ class TCalcUser : public ISpreadsheetUser {
   }
   ~TCalcUser() override { CloseApplication(); }
 
+  // Waits until the office has done what it queued for later (a new
+  // document's view finishing its set-up, the switch to another window), as
+  // a person's next step comes after the screen has settled.
+  void Settle() {
+    Guard([&] { return ProcessEventsToIdle(); });
+  }
+
   TSpreadsheetAppFactory Factory() override { return CalcAppFactory(o_); }
 
   void Launch() override {
@@ -71,6 +80,7 @@ class TCalcUser : public ISpreadsheetUser {
   // Kills the office's processes (as a crash or the user's kill would).
   void CloseApplication() override {
     desktop_.clear();
+    context_.clear();
     linkDoc_.clear();
     for (pid_t p : Pids()) kill(p, SIGKILL);
     WaitUntil([&] { return Pids().empty(); }, std::chrono::seconds(20));
@@ -185,7 +195,7 @@ class TCalcUser : public ISpreadsheetUser {
     auto doc = LinkDoc();
     Reference<css::view::XSelectionSupplier> sel(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
     sel->select(css::uno::Any(LinkSheet(0)->getCellByPosition(0, row - 1)));
-    return 0;
+    return ProcessEventsToIdle();
   }
   int OtherSheet() {
     awayRow_ = LinkRow();
@@ -194,20 +204,28 @@ class TCalcUser : public ISpreadsheetUser {
     if (sd->getSheets()->getElementNames().getLength() < 2) sd->getSheets()->insertNewByName("Other", 1);
     Reference<css::sheet::XSpreadsheetView> view(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
     view->setActiveSheet(LinkSheet(1));
-    return 0;
+    return ProcessEventsToIdle();
   }
   int OtherDocument() {
     if (!linkDoc_.is()) linkDoc_ = LinkDoc();
     Reference<css::frame::XComponentLoader> loader(Desktop(), css::uno::UNO_QUERY_THROW);
     auto other = loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, {});
     Activate(Reference<css::frame::XModel>(other, css::uno::UNO_QUERY_THROW));
-    return 0;
+    return ProcessEventsToIdle();
   }
   int BackToLinkSheet() {
     auto doc = LinkDoc();
     Reference<css::sheet::XSpreadsheetView> view(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
     view->setActiveSheet(LinkSheet(0));
     Activate(doc);
+    return ProcessEventsToIdle();
+  }
+  int ProcessEventsToIdle() {
+    if (!Desktop().is()) return 0;
+    auto factory = context_->getServiceManager();
+    Reference<css::awt::XToolkitExperimental> toolkit(
+        factory->createInstanceWithContext("com.sun.star.awt.Toolkit", context_), css::uno::UNO_QUERY_THROW);
+    toolkit->processEventsToIdle();
     return 0;
   }
 
@@ -216,10 +234,13 @@ class TCalcUser : public ISpreadsheetUser {
   Reference<css::frame::XDesktop2> Desktop() {
     if (!Running()) {
       desktop_.clear();
+      context_.clear();
       linkDoc_.clear();
     } else if (!desktop_.is()) {
       try {
-        desktop_ = ConnectOffice(o_).desktop;
+        TOfficeBridge bridge = ConnectOffice(o_);
+        desktop_ = bridge.desktop;
+        context_ = bridge.context;
       } catch (const css::uno::Exception&) {
       }
     }
@@ -252,6 +273,7 @@ class TCalcUser : public ISpreadsheetUser {
   std::string profile_;
   TCalcOptions o_;
   Reference<css::frame::XDesktop2> desktop_;
+  Reference<css::uno::XComponentContext> context_;
   Reference<css::frame::XModel> linkDoc_;
   int awayRow_ = 0;
 };

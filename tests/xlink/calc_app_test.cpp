@@ -40,7 +40,10 @@ TEST(CalcApp, OfficeTheUserRunsWithoutThePipeIsTakenAsRunning) {
     EXPECT_EQ(app->Attach(false), ISpreadsheetApp::TAttach::aNone);  // not on the link's pipe yet
     EXPECT_EQ(app->Attach(true), ISpreadsheetApp::TAttach::aRunning);
     app->AddDocument();
-    EXPECT_EQ(user.OpenDocuments(), 1);
+    // Seen through the test's own bridge, which may reach the office while
+    // it still takes in the new document: one document, and one office.
+    EXPECT_TRUE(test::WaitUntil([&] { return user.OpenDocuments() == 1; }, std::chrono::seconds(20)))
+        << user.OpenDocuments() << " documents in " << user.Pids().size() << " office processes";
   }
   EXPECT_TRUE(user.Running());
 }
@@ -63,6 +66,7 @@ TEST(CalcApp, LinkCallsLeaveTheUserOnAnotherSheetOrDocument) {
     auto app = user.Factory()();
     ASSERT_EQ(app->Attach(true), ISpreadsheetApp::TAttach::aStarted);
     app->AddDocument();
+    user.Settle();  // the new sheet's view finishes its set-up before the link selects
     app->SelectRow(12);
     ASSERT_EQ(app->ActiveCellRow(), 12);
     (user.*c.turnAway)();
