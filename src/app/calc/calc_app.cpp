@@ -3,13 +3,15 @@
 // libtavrilon_calclink, loaded when an office program is found.
 #include "app/calc/calc_app.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QStandardPaths>
-#include <dlfcn.h>
-#include <limits.h>
+#include <QStringList>
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "foundation/debug_output.h"
 
@@ -23,25 +25,21 @@ constexpr const char* kBridgeLibrary = "libtavrilon_calclink.so";
 
 // The bridge library beside the program, else where the build put it.
 TUnoFactoryFn BridgeFactory() {
-  static TUnoFactoryFn fn = [] () -> TUnoFactoryFn {
-    std::vector<std::string> candidates;
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-      std::string dir(exe, static_cast<size_t>(n));
-      candidates.push_back(dir.substr(0, dir.rfind('/') + 1) + kBridgeLibrary);
-    }
+  static TUnoFactoryFn fn = []() -> TUnoFactoryFn {
+    QStringList candidates{QDir(QCoreApplication::applicationDirPath()).filePath(kBridgeLibrary)};
 #ifdef TAVRILON_CALCLINK_BUILD_PATH
-    candidates.push_back(TAVRILON_CALCLINK_BUILD_PATH);
+    candidates << QString::fromUtf8(TAVRILON_CALCLINK_BUILD_PATH);
 #endif
-    for (const std::string& path : candidates) {
-      if (access(path.c_str(), R_OK) != 0) continue;
-      void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!lib) {
-        DebugOutputFmt("Calc link library not loaded: %s", dlerror());
+    for (const QString& path : candidates) {
+      if (!QFileInfo::exists(path)) continue;
+      // Loaded for the program's lifetime: the library is not unloaded.
+      QLibrary lib(path);
+      lib.setLoadHints(QLibrary::ResolveAllSymbolsHint);  // a missing symbol fails here, not in a call
+      if (!lib.load()) {
+        DebugOutputFmt("Calc link library not loaded: %s", lib.errorString().toStdString());
         continue;
       }
-      if (void* sym = dlsym(lib, "TavrilonUnoCalcAppFactory")) return reinterpret_cast<TUnoFactoryFn>(sym);
+      if (auto sym = lib.resolve("TavrilonUnoCalcAppFactory")) return reinterpret_cast<TUnoFactoryFn>(sym);
     }
     return nullptr;
   }();

@@ -1,11 +1,10 @@
 #include "comm/bluetooth/bluetooth_chooser.h"
 
-#include "comm/comm_texts.h"
-
 #include <algorithm>
 
 #include "comm/ports/comm_settings_module.h"
 #include "comm/session/comm_settings.h"
+#include "datamodel/component_texts.h"
 #include "foundation/debug_output.h"
 #include "foundation/main_thread.h"
 
@@ -34,7 +33,7 @@ bool TBluetoothChooser::BTAvailable() {
     auto platform = BluetoothPlatform();
     return platform && platform->HasAdapter();
   } catch (const std::exception& e) {
-    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
+    UserInteraction()->ShowMessage(ComponentText("TBluetoothChooser", "Error: ") + std::string(e.what()));
     return false;
   }
 }
@@ -70,7 +69,7 @@ bool TBluetoothChooser::FillLists(bool afterScan) {
   } catch (const std::exception& e) {
     paired_.clear();
     unpaired_.clear();
-    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
+    UserInteraction()->ShowMessage(ComponentText("TBluetoothChooser", "Error: ") + std::string(e.what()));
     return false;
   }
 }
@@ -107,7 +106,7 @@ void TBluetoothChooser::ScanClick() {
       });
     });
   } catch (const std::exception& e) {
-    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
+    UserInteraction()->ShowMessage(ComponentText("TBluetoothChooser", "Error: ") + std::string(e.what()));
     DiscoveryEnd();
   }
 }
@@ -148,7 +147,7 @@ void TBluetoothChooser::SelectClick() {
 
 void TBluetoothChooser::RemoveClick() {
   if (selPaired_ < 0) return;
-  if (UserInteraction()->MessageDlg(CommText("TBluetoothChooser", "Are you sure you want to remove this device from the list?"),
+  if (UserInteraction()->MessageDlg(ComponentText("TBluetoothChooser", "Are you sure you want to remove this device from the list?"),
                                     TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes) {
     return;
   }
@@ -163,7 +162,7 @@ void TBluetoothChooser::RemoveClick() {
       }
     }
   } catch (const std::exception& e) {
-    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
+    UserInteraction()->ShowMessage(ComponentText("TBluetoothChooser", "Error: ") + std::string(e.what()));
   }
   FillLists(false);
 }
@@ -177,7 +176,7 @@ void TBluetoothChooser::ConnectClick() {
   try {
     device = FindBluetoothDevice(*platform, address);
   } catch (const std::exception& e) {
-    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "Error: ") + std::string(e.what()));
+    UserInteraction()->ShowMessage(ComponentText("TBluetoothChooser", "Error: ") + std::string(e.what()));
     return;
   }
   if (!device) return;
@@ -193,7 +192,7 @@ void TBluetoothChooser::ConnectClick() {
       TVEDebug::OutputDebugStringFmt("BT: pairing failed: %s", std::string(e.what()));
     }
     if (!paired) {
-      UserInteraction()->MessageDlg(CommText("TBluetoothChooser", "Could not pair with selected Bluetooth device"), TMsgDlgType::mtError,
+      UserInteraction()->MessageDlg(ComponentText("TBluetoothChooser", "Could not pair with selected Bluetooth device"), TMsgDlgType::mtError,
                                     {TMsgDlgBtn::mbOK}, 0);
     }
   }
@@ -226,7 +225,7 @@ bool ChooseBluetoothDevice(TBluetoothChooser& chooser, const std::function<int()
     if (TCommSettings* settings = TCommSettings::Global()) settings->SetPassword(password);
   };
   if (!chooser.BTAvailable()) {
-    UserInteraction()->ShowMessage(CommText("TBluetoothChooser", "No available Bluetooth port could be found."));
+    UserInteraction()->ShowMessage(ComponentText("TBluetoothChooser", "No available Bluetooth port could be found."));
     store("", "");
     return false;
   }

@@ -1,7 +1,5 @@
 #include "comm/progress/progress_handler_form.h"
 
-#include "comm/comm_texts.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -25,6 +23,7 @@
 
 #include "comm/comm_exceptions.h"
 #include "comm/pdu.h"
+#include "datamodel/component_texts.h"
 #include "foundation/config/custom_config.h"
 #include "foundation/debug_output.h"
 #include "foundation/hex_dump.h"
@@ -738,14 +737,14 @@ void TProgressHandlerForm::SetModalResultOk() {
 void TProgressHandlerForm::ShowProgress(const APIBatchResultPtr& request) {
   const std::string text = request ? request->ToString() : std::string();
   ShowProgress(request, [text](const APIBatchResultPtr&) {
-    UserInteraction()->ShowMessage(Fmt(CommText("TProgressHandlerForm", "%s completed successfully"), text));
+    UserInteraction()->ShowMessage(Fmt(ComponentText("TProgressHandlerForm", "%s completed successfully"), text));
   });
 }
 
 void TProgressHandlerForm::ShowProgress(const APIBatchResultPtr& request, TDoneHandler doneHandler) {
   const std::string text = request ? request->ToString() : std::string();
   ShowProgress(request, std::move(doneHandler), [text](const APIBatchResultPtr&, const std::exception& e) {
-    UserInteraction()->ShowMessage(Fmt(CommText("TProgressHandlerForm", "%s failed: %s"), text, std::string(e.what())));
+    UserInteraction()->ShowMessage(Fmt(ComponentText("TProgressHandlerForm", "%s failed: %s"), text, std::string(e.what())));
   });
 }
 

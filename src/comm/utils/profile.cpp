@@ -1,13 +1,12 @@
 #include "comm/utils/profile.h"
 
-#include "comm/comm_texts.h"
-
 #include <QBuffer>
 #include <algorithm>
 
 #include "comm/comm_exceptions.h"
 #include "comm/links/configuration.h"
 #include "comm/progress/progress_handler_form.h"
+#include "datamodel/component_texts.h"
 #include "foundation/debug_output.h"
 #include "foundation/settings_registry.h"
 #include "foundation/user_interaction.h"
@@ -87,7 +86,7 @@ void TProfile::Load() {
     }
     store->SetSettings("Current", name_, kProfilesKey);
   } catch (const std::exception& e) {
-    UserInteraction()->MessageDlg(Fmt(CommText("TProfile", "Failed to load profile `%s'. Error: %s"), name_, std::string(e.what())),
+    UserInteraction()->MessageDlg(Fmt(ComponentText("TProfile", "Failed to load profile `%s'. Error: %s"), name_, std::string(e.what())),
                                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
   }
 }
@@ -109,7 +108,7 @@ void TProfile::Save() {
     store->SetSettings("ExcludeTilts", excludeTilts_, key);
     store->SetSettings("ExcludeTime", excludeTime_, key);
   } catch (const std::exception& e) {
-    UserInteraction()->MessageDlg(Fmt(CommText("TProfile", "Failed to save profile `%s'. Error: %s"), name_, std::string(e.what())),
+    UserInteraction()->MessageDlg(Fmt(ComponentText("TProfile", "Failed to save profile `%s'. Error: %s"), name_, std::string(e.what())),
                                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
   }
 }
@@ -119,7 +118,7 @@ void TProfile::ConfigureSession() {
   try {
     tq52_->ConfigureSession(GetTQ52Config())->WaitForResult();
   } catch (const ETQ52Exception& e) {
-    UserInteraction()->ShowMessage(Fmt(CommText("TProfile", "Failed to configure session %s: %s"), name_, std::string(e.what())));
+    UserInteraction()->ShowMessage(Fmt(ComponentText("TProfile", "Failed to configure session %s: %s"), name_, std::string(e.what())));
   }
 }
 

@@ -1,7 +1,5 @@
 #include "comm/utils/tq52_utils.h"
 
-#include "comm/comm_texts.h"
-
 #include <QAction>
 #include <chrono>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "comm/comm_exceptions.h"
+#include "datamodel/component_texts.h"
 #include "datamodel/data_parser.h"
 #include "foundation/find_files.h"
 #include "foundation/user_interaction.h"
@@ -78,16 +77,16 @@ TStatusVerdict TTQ52Utils::CheckStatusBlock(const std::string& fileName) {
   auto ui = UserInteraction();
   switch (ItemValue(data, STA_CheckRun, TSTA_CheckRun::crMemoryNotInitialized)) {
     case TSTA_CheckRun::crMemoryNotInitialized:
-      return ui->MessageDlg(CommText("TTQ52Utils", "Memory not initialized, ok to format now?"), TMsgDlgType::mtConfirmation,
+      return ui->MessageDlg(ComponentText("TTQ52Utils", "Memory not initialized, ok to format now?"), TMsgDlgType::mtConfirmation,
                             {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) == mrYes
                  ? TStatusVerdict::svFormatNeeded
                  : TStatusVerdict::svAbort;
     case TSTA_CheckRun::crDataAvailable:
       if (ItemValue(data, STA_ReadFlag, TSTA_ReadFlag::rfDataNotRead) == TSTA_ReadFlag::rfDataRead)
         return TStatusVerdict::svReadyForFormat;
-      if (ui->MessageDlg(CommText("TTQ52Utils", "There is unread data in TQ 52!"), TMsgDlgType::mtWarning,
+      if (ui->MessageDlg(ComponentText("TTQ52Utils", "There is unread data in TQ 52!"), TMsgDlgType::mtWarning,
                          {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0) == mrIgnore &&
-          ui->MessageDlg(CommText("TTQ52Utils", "All data will be lost!\r\n\r\nAre you sure you want to continue?"),
+          ui->MessageDlg(ComponentText("TTQ52Utils", "All data will be lost!\r\n\r\nAre you sure you want to continue?"),
                          TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) == mrYes)
         return TStatusVerdict::svDataLossConfirmed;
       return TStatusVerdict::svAbort;
@@ -120,7 +119,7 @@ ICommandPtr TTQ52Utils::GetStatusFile(const std::string& pcFile, const std::stri
     for (bool first = true;; first = false) {
       if (!first) {
         if (Clock::now() >= deadline) {
-          if (UserInteraction()->MessageDlg(CommText("TTQ52Utils", "Reported battery levels are incorrect."), TMsgDlgType::mtError,
+          if (UserInteraction()->MessageDlg(ComponentText("TTQ52Utils", "Reported battery levels are incorrect."), TMsgDlgType::mtError,
                                             {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0) == mrAbort)
             command->Abort();
           return;
