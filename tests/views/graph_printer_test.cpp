@@ -131,6 +131,52 @@ TEST(GraphPrinter, ParametersPageGsmAndTiltRows) {
   }
 }
 
+// A printer that cannot put ink within 5 mm of the sheet's edges: every page
+// of both reports, drawn from the corner of its printable area, stays inside
+// it, on A4 upright and on Letter across.
+TEST(GraphPrinter, InkStaysInsideThePrintableArea) {
+  const double marginMm = 5;
+  const int dpi = 100;
+  struct Case {
+    const char* name;
+    QPageSize::PageSizeId paper;
+    QPageLayout::Orientation orientation;
+  } cases[] = {{"A4 portrait", QPageSize::A4, QPageLayout::Portrait},
+               {"Letter landscape", QPageSize::Letter, QPageLayout::Landscape}};
+  const uint32_t reports[] = {rpt::kParams | rpt::kMinMax | rpt::kLegend | rpt::kGraphs,
+                              rpt::kEventSummary | rpt::kTop10 | rpt::kHistogram | rpt::kProjLegend |
+                                  rpt::kSumGraphs | rpt::kSensorGraphs};
+  for (const Case& c : cases) {
+    for (const uint32_t selection : reports) {
+      PdfRun run;
+      run.printer->setPageLayout(QPageLayout(QPageSize(c.paper), c.orientation,
+                                             QMarginsF(marginMm, marginMm, marginMm, marginMm),
+                                             QPageLayout::Millimeter));
+      test::ReportRecording rec(run.dir);
+      rec.graph.SetActiveAccFilterIndex(0);
+      TGraphPrinter p;
+      p.Graph = &rec.graph;
+      p.FromPage = 1;
+      p.ToPage = 2;
+      p.PrintGraph(*run.printer, selection);
+      const int pages = test::PdfPages(run.pdf);
+      ASSERT_GE(pages, 4) << c.name;
+      for (int i = 1; i <= pages; ++i) {
+        const test::PageInk ink = test::PdfPageInk(run.pdf, i, dpi, QString::fromStdString(run.dir));
+        const QRect printable = test::PrintableAt(ink.page, marginMm, dpi);
+        ASSERT_FALSE(ink.ink.isNull()) << c.name << " page " << i;
+        EXPECT_TRUE(printable.contains(ink.ink))
+            << c.name << std::hex << " selection " << selection << std::dec << " page " << i << ": ink from ("
+            << ink.ink.left() << ", " << ink.ink.top() << ") to (" << ink.ink.right() << ", " << ink.ink.bottom()
+            << "), printable (" << printable.left() << ", " << printable.top() << ") to (" << printable.right()
+            << ", " << printable.bottom() << ")";
+      }
+      test::KeepPdfPages(run.pdf, QString("ink-%1-%2").arg(c.paper == QPageSize::A4 ? "a4" : "letter").arg(
+                                      selection == reports[0] ? "graph" : "project"));
+    }
+  }
+}
+
 TEST(GraphPrinter, ProjectReportPagesOneByOne) {
   for (const char* locale : test::kTestLocales) {
     test::ScopedLocale scoped(locale);

@@ -90,7 +90,8 @@ TEST_F(PrnProgFrmTest, WithoutMarginsTheGraphFillsTheWidth) {
   w->GraphPrinter().OnGraphRect = [&](const QRect& r) { rects.push_back(r); };
   ASSERT_EQ(w->Run(), QDialog::Accepted);
   ASSERT_EQ(rects.size(), 1u);
-  const QRect page = printer_.pageLayout().fullRectPixels(300);
+  // The printable area: the page layout's margins are the printer's own.
+  const QRect page = printer_.pageLayout().paintRectPixels(300);
   EXPECT_EQ(rects[0].left(), 0);
   EXPECT_EQ(rects[0].width(), page.width());
   // One logo height above the graph, one kept free below it.

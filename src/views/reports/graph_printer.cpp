@@ -119,6 +119,7 @@ void TGraphPrinter::SetFont(double points, bool bold, QColor color) {
 }
 
 void TGraphPrinter::TextOut(int x, int y, const QString& s) {
+  TakePageBreak();
   painter_.drawText(x, y + painter_.fontMetrics().ascent(), s);
 }
 
@@ -148,23 +149,35 @@ void TGraphPrinter::PageHeader(const QString& heading, double headingPoints, int
 }
 
 void TGraphPrinter::NewPrinterPage() {
+  breakPending_ = false;
   printer_->newPage();
   ++printerPages_;
 }
 
+// A row that reaches the page's foot moves the write position to the top of
+// a new page at once; the page itself (with its logo and number) begins when
+// something is drawn there, so that the last row of a section never leaves an
+// empty page behind.
 void TGraphPrinter::NextRow(bool addspace) {
   h += addspace ? Trunc(1.5 * rowh) : rowh;
   if (h < ph - 2 * rowh) return;
-  const QFont keep = painter_.font();
-  NewPrinterPage();
-  h = rowh;
-  DrawLogo(h);
-  SetFont(11);
-  DrawPageNumber(h);
+  breakPending_ = true;
   h = 2 * rowh + LogoH;
-  QFont f = keep;
+  QFont f = painter_.font();
   f.setPointSizeF(11);
   painter_.setFont(f);
+  painter_.setPen(Qt::black);
+}
+
+void TGraphPrinter::TakePageBreak() {
+  if (!breakPending_) return;
+  NewPrinterPage();
+  const QFont keep = painter_.font();
+  const QPen pen = painter_.pen();
+  DrawLogo(rowh);
+  DrawPageNumber(rowh);
+  painter_.setFont(keep);
+  painter_.setPen(pen);
 }
 
 void TGraphPrinter::WriteLabel(const std::string& text, bool bold) {
@@ -383,8 +396,11 @@ void TGraphPrinter::RunSections(QPrinter& printer, uint32_t selection) {
   Guard guard(*this, g);
   const QString file = QFileInfo(QString::fromStdString(g.Db().file_name())).fileName();
   printer.setDocName("Tavrilon - " + file);
-  printer.setFullPage(true);
-  const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+  // A page is drawn from the corner of the printer's printable area (the
+  // margins of its page layout), never from the sheet's edge, which no
+  // printer reaches.
+  printer.setFullPage(false);
+  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
   pw = page.width();
   ph = page.height();
   W = pw;
@@ -427,6 +443,7 @@ void TGraphPrinter::RunSections(QPrinter& printer, uint32_t selection) {
 }
 
 void TGraphPrinter::BeginSection() {
+  breakPending_ = false;
   if (begun_) {
     NewPrinterPage();
     return;
@@ -789,6 +806,7 @@ void TGraphPrinter::EventSummaryPage() {
   WriteSection(TrS("Event Summary"), true);
   SetFont(18, false, kHeading);
   NextRow(false);
+  TakePageBreak();
   const int T = h;
   painter_.fillRect(QRect(QPoint(c1, T), QPoint(c10, T + 4 * rowh)), kBand);
   painter_.setPen(QPen(Qt::black, 1));
@@ -915,6 +933,7 @@ void TGraphPrinter::Top10Page() {
   const bool haveList = BuildParamList(list, true);
   ProjectTablePage(7, 12, 17, 22);
   if (haveList) ProjectPageTitle(list, "Top 10 Accelerations", 2);
+  TakePageBreak();
   const int T = h;
   painter_.fillRect(QRect(QPoint(c1, T), QPoint(c5, T + 4 * rowh)), kBand);
   painter_.setPen(QPen(Qt::black, 1));
@@ -982,6 +1001,7 @@ void TGraphPrinter::HistogramPage() {
   const double bin = fmaxg / 10;
   ProjectTablePage(2, 4, 6, 20);
   if (haveList) ProjectPageTitle(list, "Acceleration Histogram", 1);
+  TakePageBreak();
   // Key.
   const int keys[3] = {c2, c3, c4};
   const char* names[3] = {"X-axis", "Y-axis", "Z-axis"};

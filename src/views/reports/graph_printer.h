@@ -95,6 +95,8 @@ class TGraphPrinter {
   // Begins the document before the first section, else a new page.
   void BeginSection();
   void NextRow(bool addspace);
+  // Begins the page a row ran onto, when one is waiting.
+  void TakePageBreak();
   void WriteLabel(const std::string& text, bool bold);
   void WriteTexts(const std::string& t1, int x1, int x2, const std::string& t2);
   void WriteTextsRight(const std::string& t1, int x1, int x2, const std::string& t2);
@@ -125,6 +127,7 @@ class TGraphPrinter {
   bool jobAborted_ = false;
   bool failed_ = false;
   bool begun_ = false;  // the run ended by an exception
+  bool breakPending_ = false;
   int printerPages_ = 0;
   TDateTime from_ = 0, to_ = 0;
   int pw = 0, ph = 0, h = 0, w = 0, rowh = 0, LogoW = 0, LogoH = 0;
