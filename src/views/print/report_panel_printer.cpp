@@ -25,8 +25,11 @@ namespace tavrilon {
 namespace {
 
 struct TPageGeometry {
-  QRectF content;      // device pixels
-  QRectF header;       // device pixels
+  // Device pixels from the sheet's corner; the painter stands at the corner
+  // of the printable area, `origin` from it.
+  QPointF origin;
+  QRectF content;
+  QRectF header;
   double scale = 1;    // device pixels per panel pixel
   int sliceHeight = 1; // panel pixels per page at most
   std::vector<int> starts{0};  // the panel row each page starts at
@@ -53,10 +56,16 @@ int NextPageStart(const QWidget& panel, int top, int sliceHeight, bool keepSecti
 TPageGeometry GeometryOf(const QWidget& panel, QPrinter& printer, const TReportPageSetup& s) {
   TPageGeometry g;
   const double dpmm = printer.resolution() / 25.4;
-  const QRectF page(QPointF(0, 0), printer.pageLayout().fullRectPixels(printer.resolution()).size());
+  const QPageLayout layout = printer.pageLayout();
+  const QRectF page(QPointF(0, 0), layout.fullRectPixels(printer.resolution()).size());
+  // The report's margins are measured on the sheet, but nothing is drawn
+  // where the printer cannot print.
+  const QRectF printable = layout.paintRectPixels(printer.resolution());
+  g.origin = printable.topLeft();
   g.content = page.adjusted(s.marginsMm.left() * dpmm, s.marginsMm.top() * dpmm, -s.marginsMm.right() * dpmm,
-                            -s.marginsMm.bottom() * dpmm);
-  const double headerTop = s.headerMm * dpmm;
+                            -s.marginsMm.bottom() * dpmm) &
+              printable;
+  const double headerTop = std::max(s.headerMm * dpmm, printable.top());
   g.header = QRectF(g.content.left(), headerTop, g.content.width(),
                     std::max(1.0, std::min(12 * dpmm, g.content.top() - headerTop - 2 * dpmm)));
   g.scale = g.content.width() / std::max(1, panel.width());
@@ -83,10 +92,10 @@ void PaintHeader(QPainter& p, const TPageGeometry& g, const TReportPageSetup& s,
 }  // namespace
 
 void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup) {
-  printer.setFullPage(true);
+  // The printer's page layout keeps its margins: they are its printable area.
+  printer.setFullPage(false);
   printer.setPageSize(setup.paper);
   printer.setPageOrientation(setup.orientation);
-  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   printer.setDocName(setup.title);
 }
 
@@ -99,6 +108,7 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
   const TPageGeometry g = GeometryOf(panel, printer, setup);
   QPainter p;
   if (!p.begin(&printer)) return 0;
+  p.translate(-g.origin);
   for (int page = 0; page < g.pages; ++page) {
     if (page > 0) printer.newPage();
     PaintHeader(p, g, setup, page + 1, printer.resolution());

@@ -33,8 +33,9 @@ struct TReportPageSetup {
   bool keepSectionsWhole = false;
 };
 
-// Paper, orientation and title of the setup on the printer; the report draws
-// its own margins on the full page.
+// Paper, orientation and title of the setup on the printer, whose page layout
+// keeps its margins (its printable area).  The report's margins are measured
+// on the sheet, and the report draws only inside the printable area.
 void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup);
 // The number of pages the panel needs on that printer.
 int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSetup& setup);
