@@ -177,6 +177,68 @@ TEST(GraphPrinter, InkStaysInsideThePrintableArea) {
   }
 }
 
+// The printed graph pages show the period the report names, page after page
+// without overlap, even where the scroll bar's steps are not a tenth of a
+// page: the day-long recording on the 12-hour scale has 20 scroll steps for
+// 23 h 55 min, so its second screen page starts at 11:55, not at 12:00.
+TEST(GraphPrinter, GraphPagesFollowEachOtherOverTheNamedPeriod) {
+  struct Case {
+    const char* name;
+    uint32_t selection;
+    int from, to;
+    int scroll;               // the graph's scroll position before printing
+    const char* periodLabel;  // the page naming the period, and the text before it
+    int firstGraphPage;       // its printer page
+  } cases[] = {
+      {"graph report, pages 1 to 2", rpt::kMinMax | rpt::kGraphs, 1, 2, 0, "Timeperiod:", 2},
+      {"project report, pages 2 to 3", rpt::kEventSummary | rpt::kSumGraphs, 2, 3, 0, "Report Period:", 2},
+      {"the current page, between two page starts", rpt::kMinMax | rpt::kGraphs, -1, -1, 13, "Timeperiod:", 2},
+  };
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    for (const Case& c : cases) {
+      PdfRun run;
+      test::ReportRecording rec(run.dir);
+      rec.graph.ScrollBar().SetPosition(c.scroll);
+      rec.graph.LayoutPageTimes();
+      const double L = rec.graph.GetTimeScaleStep();
+      const TDateTime screenStart = rec.graph.ScaleTime().PageTimeMin;
+      TGraphPrinter p;
+      p.Graph = &rec.graph;
+      p.FromPage = c.from;
+      p.ToPage = c.to;
+      p.PrintGraph(*run.printer, c.selection);
+      const TDateTime from = c.from == -1 ? screenStart : rec.graph.ScaleTime().Min + (c.from - 1) * L;
+      const int count = c.from == -1 ? 1 : c.to - c.from + 1;
+      ASSERT_DOUBLE_EQ(p.PrintFromTime(), from) << c.name;
+      ASSERT_DOUBLE_EQ(p.PrintToTime(), from + count * L) << c.name;
+      ASSERT_EQ(test::PdfPages(run.pdf), c.firstGraphPage + count - 1) << c.name;
+      // The named period.
+      const QString named = test::PdfPageText(run.pdf, 1).simplified();
+      const QString period = QString::fromStdString(DateTimeToStr(from)) + " - " +
+                             QString::fromStdString(DateTimeToStr(from + count * L));
+      if (c.selection & rpt::kMinMax)
+        EXPECT_TRUE(named.contains(QString(c.periodLabel) + " " + period)) << c.name << "\n" << named.toStdString();
+      else
+        EXPECT_TRUE(named.contains(QString(c.periodLabel) + " " + QString::fromStdString(DateTimeToStr(from)) + " " +
+                                   QString::fromStdString(DateTimeToStr(from + count * L))))
+            << c.name << "\n" << named.toStdString();
+      // Each graph page's own period, the one after the other.
+      for (int i = 0; i < count; ++i) {
+        const QString text = test::PdfPageText(run.pdf, c.firstGraphPage + i).simplified();
+        const QString own = QString::fromStdString(DateTimeToStr(from + i * L)) + " - " +
+                            QString::fromStdString(DateTimeToStr(from + (i + 1) * L));
+        EXPECT_TRUE(text.contains(own)) << locale << ", " << c.name << ", graph page " << i + 1 << ": "
+                                        << own.toStdString() << "\n" << text.toStdString();
+      }
+      test::KeepPdfPages(run.pdf, QString("periods-%1-%2-%3").arg(c.from).arg(c.to).arg(locale[0]));
+      EXPECT_EQ(rec.graph.ScrollBar().Position(), c.scroll) << c.name << ": the graph is back where it was";
+      rec.graph.LayoutPageTimes();
+      EXPECT_DOUBLE_EQ(rec.graph.ScaleTime().PageTimeMin, screenStart) << c.name;
+    }
+  }
+}
+
 TEST(GraphPrinter, ProjectReportPagesOneByOne) {
   for (const char* locale : test::kTestLocales) {
     test::ScopedLocale scoped(locale);

@@ -288,7 +288,8 @@ void TTRDataGraph::LayoutPageTimes() {
   const int max = scroll_.Max();
   const double range = scaleTime_.Max - scaleTime_.Min;
   scaleTime_.PageTimeMin =
-      scaleTime_.Min + (max > 0 ? static_cast<double>(scroll_.Position()) / max * range : 0.0);
+      hasPrintPageStart_ ? printPageStart_
+                         : scaleTime_.Min + (max > 0 ? static_cast<double>(scroll_.Position()) / max * range : 0.0);
   scaleTime_.PageTimeMax = scaleTime_.PageTimeMin + GetTimeScaleStep();
 }
 

@@ -127,8 +127,16 @@ class TTRDataGraph {
   void SetCurrentPage(int page);
   // Page length in days.
   double GetTimeScaleStep() const;
-  // Page start and end from the scroll position (also done by the drawing).
+  // Page start and end from the scroll position (also done by the drawing),
+  // or from the start a printed page was given.
   void LayoutPageTimes();
+  // A printed page starts at `t` whatever the scroll position (whose steps
+  // are only about a tenth of a page); cleared, the scroll position rules.
+  void SetPrintPageStart(TDateTime t) {
+    printPageStart_ = t;
+    hasPrintPageStart_ = true;
+  }
+  void ClearPrintPageStart() { hasPrintPageStart_ = false; }
   void ScrollToVerticalLine();
   void SetOptimalScaleMode(double timePerPage);
   // The time-label pattern of the scale mode ("t", "tt", "dd t", ...).
@@ -246,6 +254,8 @@ class TTRDataGraph {
   TAccFilterList accFilters_{4};
   bool showUTC_ = false;
   bool isPrinting_ = false;
+  TDateTime printPageStart_ = 0;
+  bool hasPrintPageStart_ = false;
   std::string fontName_ = "Liberation Sans Narrow";
   double fontSize_ = 6;
   int clientWidth_ = 300, clientHeight_ = 200;

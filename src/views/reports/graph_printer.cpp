@@ -61,6 +61,7 @@ struct TGraphPrinter::Guard {
       if (p.painter_.isActive()) p.painter_.end();
       g.SetColorMode(TColorMode::cmColor);
       g.SetIsPrinting(false);
+      g.ClearPrintPageStart();
       if (g.Scales() != scales) g.SetScales(scales);
       g.ScrollBar().SetPosition(scroll);
       g.SetClientSize(clientW, clientH);
@@ -480,7 +481,12 @@ bool TGraphPrinter::GraphPages(int top, const QString& heading, int headingY, bo
       jobAborted_ = true;
       return false;
     }
+    // The page number comes from the graph's page; its period follows on from
+    // the period the report names, one page length after the other.  (The
+    // graph's own page starts step by tenths of its scroll bar, which need
+    // not be tenths of a page.)
     g.SetCurrentPage(FromPage + i - 1);
+    g.SetPrintPageStart(from_ + i * g.GetTimeScaleStep());
     g.LayoutPageTimes();
     g.SetClientSize(W, H);
     const QRect r(marginLeft_, top, W, H - LogoH);
