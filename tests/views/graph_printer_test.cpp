@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/date_time.h"
+#include "foundation/tr_settings.h"
 #include "foundation/user_locale.h"
 #include "report_fixture.h"
 #include "report_test_support.h"
@@ -127,6 +130,77 @@ TEST(GraphPrinter, ParametersPageGsmAndTiltRows) {
         at = next;
       }
       test::KeepPdfPages(run.pdf, QString("params-ini%1-%2").arg(c.iniVersion).arg(locale[0]));
+    }
+  }
+}
+
+// The Min / Max page prints each channel's extremes as numbers in their
+// units, with the times they were recorded, in the user's locale. The first
+// row of each sensor holds its maxima, the second its minima (a first value
+// above 0 is a maximum, not a minimum); the angles' Y axis goes the other way.
+TEST(GraphPrinter, MinMaxPageValuesUnitsAndTimes) {
+  using namespace recording;
+  const auto rows = [](DatRecordBuilder& dat) {
+    dat.Record(DosTime(2024, 5, 1, 0, 10, 0), {dat::Temp(225), dat::Humid(612), dat::Pressure(1013), dat::Angle2(12, -7)});
+    dat.Record(DosTime(2024, 5, 1, 0, 20, 0), {dat::Temp(181), dat::Humid(318), dat::Pressure(987), dat::Angle2(-9, 15)});
+    dat.Record(DosTime(2024, 5, 1, 0, 30, 0), {dat::Temp(200), dat::Humid(450), dat::Pressure(1000), dat::Angle2(3, 4)});
+    // 50 counts per g at 16 g.
+    dat.Record(DosTime(2024, 5, 1, 0, 40, 0), {dat::Acc(512, -350, 101, 7, 9, 11)});
+    dat.Record(DosTime(2024, 5, 1, 0, 50, 0), {dat::Acc(200, -120, 300, 3, 4, 5)});
+  };
+  const auto at = [](int minute) { return DateTimeToStr(EncodeDateTime(2024, 5, 1, 0, minute, 0, 0)); };
+  using TU = TTRSettings::TTemperatureUnit;
+  using PU = TTRSettings::TPressureUnit;
+  struct Units {
+    TU temp;
+    PU pressure;
+    const char *tMax, *tMin, *pMax, *pMin;  // C locale; a German one writes a decimal comma
+  } units[] = {{TU::tuCelsius, PU::pumBar, "22.5 °C", "18.1 °C", "1013 mbar", "987 mbar"},
+               {TU::tuFarenheit, PU::puPSI, "72.5 °F", "64.6 °F", "14.69 psi", "14.32 psi"},
+               {TU::tuCelsius, PU::pukPa, "22.5 °C", "18.1 °C", "101.3 kPa", "98.7 kPa"}};
+  struct Restore {
+    ~Restore() {
+      TTRSettings::TemperatureUnit = TU::tuCelsius;
+      TTRSettings::PressureUnit = PU::pumBar;
+    }
+  } restore;
+  for (const char* locale : test::kTestLocales) {
+    test::ScopedLocale scoped(locale);
+    const bool c = locale == std::string("C");
+    const auto num = [c](std::string s) {
+      if (!c) std::replace(s.begin(), s.end(), '.', ',');
+      return s;
+    };
+    for (const Units& u : units) {
+      TTRSettings::TemperatureUnit = u.temp;
+      TTRSettings::PressureUnit = u.pressure;
+      PdfRun run;
+      test::ReportRecording rec(run.dir, 10, rows);
+      TGraphPrinter p;
+      p.Graph = &rec.graph;
+      p.FromPage = 1;
+      p.ToPage = 2;
+      p.PrintGraph(*run.printer, rpt::kMinMax);
+      // Channel, time of the maximum, maximum, duration, time of the minimum, minimum.
+      const std::vector<std::string> expected = {
+          "Acc X " + at(40) + " " + num("10.24 g") + " 7 ms",
+          "Acc Y " + at(40) + " " + num("-7.00 g") + " 9 ms",
+          "Acc Z " + at(50) + " " + num("6.00 g") + " 5 ms",
+          "Temp " + at(10) + " " + num(u.tMax) + " " + at(20) + " " + num(u.tMin),
+          "Rh " + at(10) + " " + num("61.2 %") + " " + at(20) + " " + num("31.8 %"),
+          "Angle X " + at(10) + " 12 ° " + at(20) + " -9 °",
+          "Angle Y " + at(20) + " 15 ° " + at(10) + " -7 °",
+          "Pressure " + at(10) + " " + num(u.pMax) + " " + at(20) + " " + num(u.pMin),
+      };
+      const QString text = test::PdfPageText(run.pdf, 1);
+      QStringList table;
+      for (const QString& line : text.split('\n')) {
+        const QString l = line.simplified();
+        if (QRegularExpression("^(Acc [XYZ]|Temp|Rh|Angle [XY]|Pressure) ").match(l).hasMatch()) table << l;
+      }
+      ASSERT_EQ(table.size(), static_cast<qsizetype>(expected.size())) << locale << "\n" << text.toStdString();
+      for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(table[static_cast<qsizetype>(i)].toStdString(), expected[i]) << locale;
     }
   }
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 
 namespace tavrilon::test {
 
-inline std::string WriteReportRecording(const std::string& dir, int iniVersion = 10) {
+// `rows`, when given, records the data in place of the day of every sensor.
+inline std::string WriteReportRecording(const std::string& dir, int iniVersion = 10,
+                                        const std::function<void(recording::DatRecordBuilder&)>& rows = {}) {
   using namespace recording;
   Parameters par;
   par.serialNumber = 515151;
@@ -44,7 +47,7 @@ inline std::string WriteReportRecording(const std::string& dir, int iniVersion =
                          Block("GGV", 1, SchedulePayload(ggv))})
     file.insert(file.end(), b.begin(), b.end());
   DatRecordBuilder dat(2);
-  for (int m = 0; m < 1440; m += 5) {
+  for (int m = 0; m < (rows ? 0 : 1440); m += 5) {
     std::vector<Bytes> el = {dat::Temp(150 + (m * 7) % 120 - 40), dat::Humid(300 + m % 400)};
     if (m % 30 == 0) el.push_back(dat::Pressure(static_cast<uint16_t>(m == 600 ? 1013 : 990 + m % 20)));
     if (m % 60 == 0) el.push_back(dat::Angle2(static_cast<int8_t>(m % 50 - 20), static_cast<int8_t>(10 - m % 35)));
@@ -57,6 +60,7 @@ inline std::string WriteReportRecording(const std::string& dir, int iniVersion =
     if (m % 240 == 0) el.push_back(dat::Status(0x5));
     dat.Record(DosTime(2024, 5, 1, m / 60, m % 60, 0), el);
   }
+  if (rows) rows(dat);
   const Bytes blocks = dat.Blocks();
   file.insert(file.end(), blocks.begin(), blocks.end());
   const std::string name = dir + "/REPORT.DAT";
@@ -68,8 +72,9 @@ inline std::string WriteReportRecording(const std::string& dir, int iniVersion =
 struct ReportRecording {
   std::unique_ptr<TTRDataDB> db;
   TTRDataGraph graph;
-  explicit ReportRecording(const std::string& dir, int iniVersion = 10)
-      : db(std::make_unique<TTRDataDB>(WriteReportRecording(dir, iniVersion), false, "", false)) {
+  explicit ReportRecording(const std::string& dir, int iniVersion = 10,
+                           const std::function<void(recording::DatRecordBuilder&)>& rows = {})
+      : db(std::make_unique<TTRDataDB>(WriteReportRecording(dir, iniVersion, rows), false, "", false)) {
     graph.SetGScaleFact(db->GetARF());
     graph.SetDb(db.get());
     graph.SetSerial(db->SerialNumber());
