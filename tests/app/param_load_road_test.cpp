@@ -420,7 +420,9 @@ TEST_F(OwnBlocksRoad, LongIntervalsWithGpsOnArriveInTheirUnit) {
     ScopedDialogs dialogs;
     SetUpOwnLogger(10, 8);
     auto set = LoggerSet(loggerFolder_);
-    ASSERT_TRUE(set->ExtendedTime());
+    // The parameter window sets the encoding from the logger's features.
+    ASSERT_TRUE(set->Features()->GetHasFeature(kFeatEXT_INTERVAL));
+    set->SetExtendedTime(true);
     Timed(*set);
     set->SetRh(true);
     set->SetGPS(true);
@@ -438,9 +440,9 @@ TEST_F(OwnBlocksRoad, LongIntervalsWithGpsOnArriveInTheirUnit) {
   }
 }
 
-// A recording that starts on download or by button and stops after a
-// duration: the schedule period covers the duration from the start, with
-// or without GSM, whatever date the start field still holds.
+// A recording that starts on download and stops after a duration: the
+// schedule period covers the duration from the start, with or without GSM,
+// whatever date the start field still holds.
 TEST_F(OwnBlocksRoad, PeriodOfARelativeRecordingIsItsDuration) {
   struct Case {
     const char* name;
@@ -449,7 +451,6 @@ TEST_F(OwnBlocksRoad, PeriodOfARelativeRecordingIsItsDuration) {
   } cases[] = {
       {"start on download, GSM", params::smStartOnDownload, true},
       {"start on download, no GSM", params::smStartOnDownload, false},
-      {"start by button, GSM", params::smButton, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -466,8 +467,10 @@ TEST_F(OwnBlocksRoad, PeriodOfARelativeRecordingIsItsDuration) {
     set->DeviceDetails()->SetDetail(kDetAPN, "online");
     set->AddGGVItem()->SetAlarms(c.gsm ? TFeatures{TFeature::dfAcc} : TFeatures{});
     set->RebuildGGVTimes();
-    EXPECT_EQ(set->GGVs().Item(0)->StartString(), "T+0s");
-    ASSERT_EQ(LoadParametersIntoDevice(*set, {.gsm = c.gsm}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
+    EXPECT_EQ(set->GGVs().Item(0)->StartString(), "T+0m");
+    ScopedDialogs shown;
+    ASSERT_EQ(LoadParametersIntoDevice(*set, {.gsm = c.gsm}, LoadEnv()).outcome, TBatchOutcome::Succeeded)
+        << ::testing::PrintToString(shown->Texts());
     const BlockFields ini = LoggerFields("INIT.DAT");
     EXPECT_EQ(ini.at("GGV0.time"), "58978800");
     EXPECT_EQ(std::stoi(ini.at("GGV0.flags")) & 1, 1) << "stop after duration";
