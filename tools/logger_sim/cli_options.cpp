@@ -186,10 +186,10 @@ const char* CliHelpText() {
   return R"(usage: logger_sim [OPTIONS] FOLDER
 
 Runs a simulated Tavrilon logger on a pseudo-terminal until Ctrl+C.  The
-first line printed is the port to use (e.g. /dev/pts/5): give it to the
-program as a connection profile's serial port ("Tavrilon Device" >
-"Profiles", the port typed with its full path) or as the port the device
-commands use.
+first line printed is the port to open (e.g. /dev/pts/5) at any speed, 8
+data bits, no parity.  The program's port list shows only USB serial ports;
+its road tests (app_tests, ShellDeviceRoad.*, ParamLoadRoad.*,
+OwnBlocksRoad.*) put such a port into the list themselves.
 
 FOLDER is the logger's memory.  Downloads are served from it (STATUS.DAT,
 PAR.DAT, INIT.DAT, DATA.DAT, NEWDATA.DAT, ...) and what the program sends is
