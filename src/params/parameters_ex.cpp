@@ -142,7 +142,10 @@ void TParametersEx::ClearModified() {
 TGGVItem* TParametersEx::AddGGVItem() { return fGGVs->Add(); }
 
 void TParametersEx::RebuildGGVTimes() {
-  TDateTime b = fStart;
+  // A recording that starts by button or on download has no start date: its
+  // periods are offsets from the moment it starts, the first one at T+0,
+  // whatever date the start field may still hold.
+  TDateTime b = fStartMode == params::smTimestamp ? fStart : 0;
   Mode m = fStartMode;
   int n = fGGVs->Count();
   for (int i = 0; i < n; ++i) {

@@ -304,8 +304,8 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   const DateTimeParts t = DecodeDateTime(w->DeviceTime);
   const std::string clock =
       Fmt("TIME %.4d%.2d%.2d%.2d%.2d%.2d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-  EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "GET STATUS.DAT", "FORMAT", clock, "GET PAR.DAT",
-                                                "GET INIT.DAT", "SEND PAR.DAT", "SEND INIT.DAT", "disconnect"}));
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "GET STATUS.DAT", "GET PAR.DAT", "GET INIT.DAT", "FORMAT",
+                                                clock, "SEND PAR.DAT", "SEND INIT.DAT", "disconnect"}));
   // The set afterwards: the alarm server, no scheduled period, the port free.
   EXPECT_EQ(afterLoad->GSMNumber(), DefaultAlarmServer());
   EXPECT_EQ(itemsAfterLoad, 0);

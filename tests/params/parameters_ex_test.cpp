@@ -2,6 +2,7 @@
 
 #include "foundation/interval_texts.h"
 #include "foundation/settings_registry.h"
+#include "datamodel/params/raw_blocks.h"
 #include "params/parameters_ex.h"
 #include "params_test_support.h"
 
@@ -148,6 +149,28 @@ TEST(ParametersExTest, RebuildGivesConsecutivePeriods) {
   EXPECT_EQ(h.Item(1)->Duration(), 8.0);
   EXPECT_EQ(h.Item(0)->StartString(), "T+" + DurationText(0));
   EXPECT_EQ(h.Item(1)->StopString(), "T+" + DurationText(10.0));
+}
+
+// A relative start whose start field still holds a date (set before the
+// mode, or by the window's date editor): the periods are offsets from the
+// start all the same, the first one at T+0, the last one the whole duration.
+TEST(ParametersExTest, RelativeStartIgnoresADateLeftInTheStartField) {
+  for (auto mode : {params::smButton, params::smStartOnDownload}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    TParametersEx9 p;
+    p.SetStartMode(mode);
+    p.SetStart(46369.375);
+    p.SetStopMode(params::smStopAfterDuration);
+    p.SetStop(682.625);
+    p.AddGGVItem();
+    p.RebuildGGVTimes();
+    const TGGVItem* item = p.GGVs().Item(0);
+    EXPECT_EQ(item->Start(), 0.0);
+    EXPECT_EQ(item->Duration(), 682.625);
+    EXPECT_EQ(item->StartString(), "T+" + DurationText(0));
+    EXPECT_EQ(item->StopString(), "T+" + DurationText(682.625));
+    EXPECT_EQ(item->Cast().time(), 58978800);
+  }
 }
 
 TEST(ParametersExTest, OlderVersionCopiesIntoTheCurrentOne) {

@@ -1,15 +1,13 @@
-// Runs a simulated logger on a pseudo-terminal until it is stopped:
-//   logger_sim [--protocol 1|2|3] [--baud N] [--password P] [--version V3]
-//              [--ber RATE] [--seed N] FOLDER
-// --ber flips bits at that rate in both directions (seeded by --seed).
-// The port name to open is printed on the first line.
+// Runs a simulated logger on a pseudo-terminal until it is stopped; see
+// --help (cli_options.cpp) for the options.  The port name to open is
+// printed on the first line.
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tools/logger_sim/cli_options.h"
 #include "tools/logger_sim/pty_logger.h"
 
 namespace {
@@ -18,38 +16,32 @@ void OnSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  tavrilon::sim::TLoggerOptions options;
-  int baud = 0;
-  double ber = 0;
-  unsigned long long seed = 1;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-    if (a == "--protocol")
-      options.protocol = std::atoi(next().c_str());
-    else if (a == "--baud")
-      baud = std::atoi(next().c_str());
-    else if (a == "--password")
-      options.password = next();
-    else if (a == "--ber")
-      ber = std::strtod(next().c_str(), nullptr);
-    else if (a == "--seed")
-      seed = std::strtoull(next().c_str(), nullptr, 10);
-    else if (a == "--version")
-      options.versionReply = next();
-    else
-      options.folder = a;
+  using namespace tavrilon::sim;
+  std::string error;
+  const auto options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "logger_sim: %s\n(logger_sim --help tells how to use it)\n", error.c_str());
+    return 2;
   }
-  auto device = std::make_shared<tavrilon::sim::TLoggerSim>(options);
-  tavrilon::sim::TPtyLogger logger(device, baud);
+  if (options->help) {
+    std::fputs(CliHelpText(), stdout);
+    return 0;
+  }
+  if (options->fill && !FillLoggerFolder(options->logger.folder)) {
+    std::fprintf(stderr, "logger_sim: cannot write the logger's files into %s\n", options->logger.folder.c_str());
+    return 1;
+  }
+  auto device = std::make_shared<TLoggerSim>(options->logger);
+  for (const auto& fault : options->faults) device->InjectFault(fault);
+  TPtyLogger logger(device, options->baud);
   if (!logger.Ok()) {
     std::fprintf(stderr, "cannot open a pseudo-terminal\n");
     return 1;
   }
-  if (ber > 0) {
-    tavrilon::sim::TNoiseSettings noise;
-    noise.bitErrorRate = ber;
-    logger.SetNoise(std::make_shared<tavrilon::sim::TLineNoise>(seed, noise, noise));
+  if (options->ber > 0) {
+    TNoiseSettings noise;
+    noise.bitErrorRate = options->ber;
+    logger.SetNoise(std::make_shared<TLineNoise>(options->seed, noise, noise));
   }
   std::printf("%s\n", logger.PortName().c_str());
   std::fflush(stdout);

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "app/params/param_frm_logic.h"
+#include "app/params/param_load_blocks.h"
 #include "app/params/trm_serial_port.h"
 #include "comm/comm_exceptions.h"
 #include "comm/utils/tq52_utils.h"
@@ -49,9 +52,30 @@ std::string ClockText(TDateTime t) {
   return text;
 }
 
+Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw ECommandException(Fmt("Cannot write %s", path));
+}
+
+// The compiled parameter block with the logger's own share of its block.
+void CarryOverLoggerPar(const std::optional<TRawDeviceBlock>& loggerPar, const std::string& parFile) {
+  if (!loggerPar) return;
+  std::vector<TRawDeviceBlock> written = ReadRawDeviceBlocks(FileBytes(parFile));
+  for (auto& b : written)
+    if (b.type == "PAR" && CarryOverParBlock(*loggerPar, b)) return WriteFileBytes(parFile, RawDeviceBlocksBytes(written));
+}
+
 // The logger's own blocks with the set's user-settable values.
 void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::string& parFile,
-                           const std::string& iniFile, bool useNewDataParser) {
+                           const std::string& iniFile, bool useNewDataParser,
+                           const std::optional<TRawDeviceBlock>& loggerPar) {
   TTRDeviceParams logger;
   if (useNewDataParser) {
     TParametersEx9 recorded;
@@ -67,6 +91,10 @@ void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::str
       TValue old;
       own->file_type = data->FindDataItemValue(OLD_BlockVersion, old) ? Tfile_type::ftOld : TTRDeviceParams().file_type;
     }
+    // The items give the user's settings only: the logger's parameter block
+    // itself (program version, calibration, memory limit) is the one it sent.
+    if (loggerPar && loggerPar->version == own->pb_version() && loggerPar->version >= 0 && loggerPar->version <= 6)
+      own->SetPbBytes(loggerPar->version, loggerPar->payload);
     logger.Assign(*own);
   } else {
     const TTRDeviceParams* own = RecordingDeviceParams(db);
@@ -79,6 +107,7 @@ void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::str
         Fmt("Max G differ!\r\nTQ52: %d\r\nNew: %d", static_cast<int>(logger.pb.max_g), static_cast<int>(fresh->pb.max_g)));
   fresh->pb.program_version = logger.pb.program_version;
   fresh->pb.serie_nummer = logger.pb.serie_nummer;
+  fresh->pb.features = MergeFeatureWord(fresh->pb.features, logger.pb.features, kSetFeatureBitsToPar6);
   logger.ggv().Clear();
   logger.Merge(*fresh);
   DebugOutputFmt("Merged parameters:\r\n%s",
@@ -87,11 +116,57 @@ void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::str
   logger.SaveIb(iniFile, Tfile_type::ftDefault);
 }
 
+// The errors the store met reading a logger's blocks (damaged or cut
+// blocks), one a line; empty when it read them whole.
+std::string StoreErrors(TTRDataDB& db) {
+  std::string errors;
+  if (std::shared_ptr<TDataSet> data = RecordingDataSet(db)) {
+    for (int i = 0; i < data->Count(); ++i) {
+      TDataItem item = data->GetItem(i);
+      if (item.GetItemType() != DIT_Error) continue;
+      std::string text;
+      item.GetValue().TryAs(text);
+      errors += text + "\r\n";
+    }
+  }
+  return errors;
+}
+
+// The new blocks as the program reads a logger's files: they must read
+// without error, hold a parameter and a start-settings block of the logger's
+// versions, else they are not sent.
+void CheckBlocksReadBack(const std::string& parFile, const ITRDeviceFeatures& logger, bool debugMode) {
+  std::string problem;
+  try {
+    TTRDataDB db(parFile, debugMode, ".INI", false);
+    TRDeviceFeaturesPtr back = NewDeviceFeatures();
+    DataDBToFeatures(db, *back);
+    problem = StoreErrors(db);
+    TParametersEx9 set;
+    set.LoadFromDb(db);
+    for (const char* key : {kFeatINIv, kFeatPARv}) {
+      if (back->GetFeature(key).empty() || back->GetFeatureAsInteger(key) < 0 ||
+          back->GetFeatureAsInteger(key) != logger.GetFeatureAsInteger(key))
+        problem += Fmt("%s %s instead of %s. ", std::string(key), back->GetFeature(key), logger.GetFeature(key));
+    }
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  if (problem.empty()) return;
+  const std::string text = Tr("Error downloading parameters into Tavrilon Device. Aborting.");
+  UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+  throw ECommandException(text + "\r\n" + problem);
+}
+
 }  // namespace
 
 void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, const std::string& iniFile,
                          bool debugMode, bool useNewDataParser) {
+  const std::optional<TRawDeviceBlock> loggerPar = FindRawDeviceBlock(ReadRawDeviceBlocks(FileBytes(parFile)), "PAR");
   TTRDataDB db(parFile, debugMode, ".INI", false);
+  // Blocks made from a damaged reply would carry its gaps into the logger.
+  if (const std::string errors = StoreErrors(db); !errors.empty())
+    throw ECommandException(Tr("The blocks read from the Tavrilon device are damaged:") + "\r\n" + errors);
   TRDeviceFeaturesPtr logger = NewDeviceFeatures();
   DataDBToFeatures(db, *logger);
   TRDeviceFeaturesPtr wanted = loadSet.Features();
@@ -106,15 +181,17 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
   if (logger->GetFeatureAsInteger(kFeatINIv) >= 8) {
     try {
       SaveCompiledBlocks(loadSet, parFile, iniFile);
+      CarryOverLoggerPar(loggerPar, parFile);
     } catch (const std::exception& e) {
       const std::string text = Tr("Error downloading parameters into Tavrilon Device. Aborting.");
       UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
       // The batch fails here: nothing is uploaded and no success is reported.
       throw ECommandException(text + "\r\n" + e.what());
     }
-    return;
+  } else {
+    MergeDeviceParameters(loadSet, db, parFile, iniFile, useNewDataParser, loggerPar);
   }
-  MergeDeviceParameters(loadSet, db, parFile, iniFile, useNewDataParser);
+  CheckBlocksReadBack(parFile, *logger, debugMode);
 }
 
 TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitches& boxes, const TParamLoadEnv& env,
@@ -147,6 +224,8 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
     }
     // What the load writes: the set with its intervals lengthened.
     set.AssignTo(*loadSet);
+    // A copy keeps its own device flags; the intervals' encoding is the set's.
+    loadSet->SetExtendedTime(set.ExtendedTime());
     OffsetLoadIntervals(*loadSet, boxes);
     return true;
   };
@@ -163,8 +242,8 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
         result.deviceTime = env.now ? env.now() : Now();
         if (bluetooth) api.Connect();
         api.CheckStatus();
-        api.FormatMemory();
-        api.SetTime(ClockText(result.deviceTime));
+        // The logger is read and the new blocks made and checked before
+        // anything in it changes: a load refused here leaves its recording.
         api.GetFile("PAR.DAT", parFile, "Read device parameters");
         api.GetFile("INIT.DAT", iniFile, "Read device initblock");
         api.Callback("Check device features", [loadSet, parFile, iniFile, debugMode,
@@ -172,6 +251,8 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
           // The model and the known devices live on the main thread.
           InvokeOnMainThread([&] { PrepareDeviceBlocks(*loadSet, parFile, iniFile, debugMode, useNewDataParser); });
         });
+        api.FormatMemory();
+        api.SetTime(ClockText(result.deviceTime));
         api.SendFile("PAR.DAT", parFile, "Load parameters");
         api.SendFile("INIT.DAT", iniFile, "Load initblock");
       },

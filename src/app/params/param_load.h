@@ -1,8 +1,8 @@
 // The load of a parameter set into a logger, from the marked port to the
 // progress window's verdict: the terminal query of loggers without the tilt
 // feature on a plain serial line, the acceleration minimums, and the batch
-// "Load" (status check, format, clock, both blocks read, the features
-// checked and the new blocks written).  What the window decides before
+// "Load" (status check, both blocks read, the features checked and the new
+// blocks made and read back, then format, clock and the new blocks written).  What the window decides before
 // (alarm number, APN, checks, the offer to save, the temporary scheduled
 // item) comes before this.
 #pragma once
@@ -51,10 +51,12 @@ struct TParamLoadResult {
 TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitches& boxes, const TParamLoadEnv& env,
                                           const std::string& caption = "&Load");
 
-// The batch callback's work on the main thread: reads the downloaded blocks,
-// checks the set's features against the logger's and writes the new blocks
-// over the downloaded files (compiled for "INIv" 8 or more, else merged).
-// Raises ECommandException when the load must not go on.
+// The batch callback's work on the main thread: reads the downloaded blocks
+// (a damaged reply stops here), checks the set's features against the
+// logger's and writes the new blocks over the downloaded files (compiled for
+// "INIv" 8 or more, else merged), keeping the logger's own share of its
+// parameter block; the new blocks must read back as a logger's of the same
+// versions.  Raises ECommandException when the load must not go on.
 void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, const std::string& iniFile,
                          bool debugMode, bool useNewDataParser);
 

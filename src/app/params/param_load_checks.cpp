@@ -103,8 +103,13 @@ uint16_t OffsetInterval(uint16_t interval, int minutes, bool extended) {
       return static_cast<uint16_t>(0x8000 | std::min<int>((interval & 0x3FFF) + minutes, 0x3FFF));
     case 3:  // hours
       return interval;
-    default:  // seconds in the low 15 bits
-      return static_cast<uint16_t>(std::min<int>((interval & 0x7FFF) + minutes * 60, 0x7FFF));
+    default: {  // seconds in the low 15 bits
+      const int seconds = (interval & 0x7FFF) + minutes * 60;
+      if (seconds <= 0x7FFF) return static_cast<uint16_t>(seconds);
+      // Beyond 15 bits a seconds code would read as another unit: the same
+      // time goes as minutes, rounded up to a whole one.
+      return static_cast<uint16_t>(0x8000 | std::min((seconds + 59) / 60, 0x3FFF));
+    }
   }
 }
 

@@ -40,8 +40,9 @@ struct TSaveBeforeLoad {
 bool SaveBeforeLoad(TParametersEx& params, const TSaveBeforeLoad& how);
 
 // An interval code lengthened by `minutes`: plain codes count seconds (at
-// most 65535); extended codes keep their unit bits: seconds (at most 32767)
-// gain minutes x 60, minutes (at most 16383) gain the minutes, hours stay.
+// most 65535); extended codes keep their unit bits: seconds gain minutes x 60
+// (past 32767 s they become the minutes code of that time, rounded up),
+// minutes (at most 16383) gain the minutes, hours stay.
 uint16_t OffsetInterval(uint16_t interval, int minutes, bool extended);
 
 // The interval lengthening of a load with GPS or GSM on: temperature 1

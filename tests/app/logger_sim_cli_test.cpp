@@ -1,0 +1,74 @@
+// The simulated logger's command line: options, faults and the folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+#include "tools/logger_sim/cli_options.h"
+
+namespace tavrilon::test {
+namespace {
+
+using sim::TFaultKind;
+
+TEST(LoggerSimCli, FaultsAsWritten) {
+  struct Case {
+    const char* text;
+    bool ok;
+    TFaultKind kind;
+    std::optional<TPDUCode> on;
+    int times;
+  } cases[] = {
+      {"silence:sendfile", true, TFaultKind::Silence, TPDUCode::pcSendFile, 1},
+      {"drop:getfile*2", true, TFaultKind::DropFrame, TPDUCode::pcGetFile, 2},
+      {"error-reply", true, TFaultKind::ErrorReply, std::nullopt, 1},
+      {"repeat-block*3", true, TFaultKind::RepeatBlock, std::nullopt, 3},
+      {"silence:nothing", false, {}, {}, 0},
+      {"drop*0", false, {}, {}, 0},
+      {"quiet", false, {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto f = sim::ParseFault(c.text);
+    ASSERT_EQ(f.has_value(), c.ok);
+    if (!f) continue;
+    EXPECT_EQ(f->kind, c.kind);
+    EXPECT_EQ(f->on, c.on);
+    EXPECT_EQ(f->times, c.times);
+  }
+}
+
+TEST(LoggerSimCli, OptionsAndErrors) {
+  std::string error;
+  auto o = sim::ParseCliOptions({"--memory-limit", "127", "--fault", "silence:format", "--baud", "19200", "mem"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->logger.terminal.enabled);
+  EXPECT_EQ(o->logger.terminal.memoryLimit, 127);
+  EXPECT_EQ(o->baud, 19200);
+  EXPECT_EQ(o->logger.folder, "mem");
+  ASSERT_EQ(o->faults.size(), 1u);
+  EXPECT_TRUE(sim::ParseCliOptions({"--help"}, error)->help);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--baud", "fast", "mem"}, {"--fault", "nonsense", "mem"}, {"--terminal"}, {"--colour", "mem"}}) {
+    error.clear();
+    EXPECT_FALSE(sim::ParseCliOptions(bad, error)) << bad.front();
+    EXPECT_FALSE(error.empty());
+  }
+  // The help names every fault kind.
+  for (const char* kind : {"drop", "corrupt-check", "wrong-seq", "stale-seq", "duplicate", "silence", "ack-marker",
+                           "error-marker", "error-reply", "endless-data", "init-flood", "skip-block", "repeat-block"})
+    EXPECT_NE(std::string(sim::CliHelpText()).find(std::string("  ") + kind + " "), std::string::npos) << kind;
+}
+
+TEST(LoggerSimCli, FillWritesWhatIsMissingOnly) {
+  const std::string folder = MakeTempDir("sim") + "/logger";
+  ASSERT_TRUE(sim::FillLoggerFolder(folder));
+  for (const char* f : {"STATUS.DAT", "PAR.DAT", "INIT.DAT", "DATA.DAT"})
+    EXPECT_GT(std::filesystem::file_size(folder + "/" + f), 6u) << f;
+  std::filesystem::resize_file(folder + "/DATA.DAT", 0);
+  ASSERT_TRUE(sim::FillLoggerFolder(folder));
+  EXPECT_EQ(std::filesystem::file_size(folder + "/DATA.DAT"), 0u) << "an existing file stays";
+}
+
+}  // namespace
+}  // namespace tavrilon::test
