@@ -73,14 +73,20 @@ function ISODateString(d) {
          pad(d.getUTCHours()) + ":" + pad(d.getUTCMinutes()) + ":" + pad(d.getUTCSeconds());
 }
 
+// A time of the chart as its date axis reads it: the sensor table's
+// "yyyy-mm-dd hh:nn:ss" in the browser's local time.
+function chartDateString(ms) {
+  var d = new Date(ms);
+  return d.getFullYear() + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate()) + " " + pad(d.getHours()) + ":" +
+         pad(d.getMinutes()) + ":" + pad(d.getSeconds());
+}
+
 function gpsPosition(index) {
   return new OpenLayers.LonLat(gpsarr[index][1], gpsarr[index][2]).transform(fromProjection, toProjection);
 }
 
 function init_map() {
   followMarker = new OpenLayers.Marker(followMarkerPos, icon);
-  followMarker.display(false);
-  followMarkers.addMarker(followMarker);
   map = new OpenLayers.Map("map", {
     allOverlays: true,
     // Zoom and pan at once: an animation still running leaves scaled tiles.
@@ -112,6 +118,10 @@ function init_map() {
   map.addControl(new OpenLayers.Control.ScaleLine());
   var markers = new OpenLayers.Layer.Markers("Markers");
   map.addLayers([vector, markers, followMarkers]);
+  // A marker takes its map from the layer it is added to: only a layer that
+  // is on the map already gives it one, and moving the marker needs it.
+  followMarkers.addMarker(followMarker);
+  followMarker.display(false);
 }
 
 function chartHighlight(event, x, points, row, seriesName) {
@@ -129,9 +139,12 @@ function chartHighlight(event, x, points, row, seriesName) {
 }
 
 function chartPointClick(e, p) {
+  // The chart takes an annotation's time as text and parses it as it parsed
+  // the sensor table.
+  var x = chartDateString(p.xval);
   var anns = g.annotations();
   for (var i = 0; i < anns.length; i++) {
-    if (anns[i].series === p.name && anns[i].x === p.xval) return;
+    if (anns[i].series === p.name && anns[i].x === x) return;
   }
   var date = ISODateString(new Date(p.xval));
   var index = findClosestGPS(gpsarr, p.xval);
@@ -160,7 +173,7 @@ function chartPointClick(e, p) {
   } else {
     status.innerHTML = e.type + " Name: " + p.name + " X: " + p.xval + ", Y: " + p.yval;
   }
-  anns.push({series: p.name, x: p.xval, shortText: "" + num, text: text});
+  anns.push({series: p.name, x: x, shortText: "" + num, text: text});
   g.setAnnotations(anns);
   num++;
 }

@@ -151,10 +151,10 @@ namespace {
 // name without an extension gets XLSX), anything else is refused, and a
 // dotted folder keeps its name.
 TEST_F(DataMainWindow, SaveAsTable) {
-  ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir_, "DAY.DAT")));
+  QDir().mkpath(QString::fromStdString(dir_ + "/v1.2"));
+  ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir_ + "/v1.2", "DAY.DAT")));
   TTqDataFrm* w = Window(0);
   ASSERT_TRUE(test::WaitUntil([&] { return !w->DataFile().empty(); }));
-  QDir().mkpath(QString::fromStdString(dir_ + "/v1.2"));
   struct Case {
     const char* what;
     std::string answer;
@@ -166,7 +166,6 @@ TEST_F(DataMainWindow, SaveAsTable) {
       {"txt refused", dir_ + "/out.txt", ""},
       {"dotted folder", dir_ + "/v1.2/table.CSV", dir_ + "/v1.2/table.CSV"},
   };
-  actions_.SaveDlg.fileName = dir_ + "/v1.2/DAY.DAT";
   bool first = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,6 +201,49 @@ TEST_F(DataMainWindow, SaveAsTable) {
   std::string header;
   std::getline(csv, header);
   EXPECT_FALSE(header.empty());
+}
+
+// With two recordings open, "Export as" offers the recording of the active
+// window, whichever was opened last and whatever was saved before.
+TEST_F(DataMainWindow, SaveAsOffersTheActiveWindowsRecording) {
+  const std::string other = dir_ + "/other";
+  QDir().mkpath(QString::fromStdString(other));
+  const std::string files[] = {test::WriteDayRecording(dir_, "FIRST.DAT"), test::WriteDayRecording(other, "SECOND.DAT")};
+  for (const std::string& file : files) {
+    // Opened as the user opens them, through the open dialog.
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerFile(file, true);
+    frm_->Action("ActionOpenFile")->trigger();
+    ASSERT_TRUE(test::WaitUntil([&] {
+      for (QMdiSubWindow* sub : frm_->MdiArea().subWindowList())
+        if (dynamic_cast<TTqDataFrm*>(sub->widget())->DataFile() == file) return true;
+      return false;
+    })) << file;
+  }
+  ASSERT_EQ(frm_->MdiArea().subWindowList().size(), 2);
+  struct Case {
+    const char* what;
+    int window;
+    std::string offered;
+    std::string answer;  // "" cancels
+  };
+  const Case cases[] = {
+      {"the first window", 0, dir_ + "/FIRST", ""},
+      {"the second window", 1, other + "/SECOND", dir_ + "/saved.csv"},
+      {"the first again, after a save in the second", 0, dir_ + "/FIRST", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QMdiSubWindow* sub = frm_->MdiArea().subWindowList()[c.window];
+    frm_->MdiArea().setActiveSubWindow(sub);
+    ASSERT_EQ(frm_->MdiArea().activeSubWindow(), sub);
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerFile(c.answer, !c.answer.empty());
+    frm_->Action("ActionFileSave")->trigger();
+    ASSERT_FALSE(dialogs->Dialogs().empty());
+    EXPECT_EQ(dialogs->Dialogs()[0].text, c.offered);
+  }
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir_ + "/saved.csv")));
 }
 
 // The export runs on a worker under the progress window: a 30-row recording

@@ -145,5 +145,19 @@ TEST_F(RecordingExport, WorkbookHoldsTypedCells) {
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
+// A workbook holds Unicode text: the GPS column keeps its degree signs there,
+// while the text file writes "?" for them.
+TEST_F(RecordingExport, WorkbookKeepsTheDegreeSign) {
+  ScopedLocale locale("C");
+  const std::string name = dir_ + "/gps.xlsx";
+  ASSERT_TRUE(db_->SaveTo(name, nullptr));
+  const std::string xml = SheetOf(name);
+  EXPECT_NE(xml.find("<c r=\"Q12\" t=\"inlineStr\"><is><t>57\u00b0 40.1234' N, 011\u00b0 58.5678' E</t></is></c>"
+                     "<c r=\"R12\" t=\"inlineStr\"><is><t>12.5 km/h</t></is></c>"),
+            std::string::npos)
+      << xml.substr(xml.find("<row r=\"12\""));
+  EXPECT_NE(Csv(nullptr).find(";57? 40.1234' N, 011? 58.5678' E;12.5 km/h;"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavrilon::test

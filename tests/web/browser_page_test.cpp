@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "export_fixture.h"
+#include "recording_builder/recording_builder.h"
 #include "views/web/export_graph_data.h"
 #include "web_test_support.h"
 
@@ -44,28 +45,38 @@ struct Chromium {
   QString program = QStandardPaths::findExecutable("chromium");
   std::string home = test::MakeTempDir("chr");
 
+  QString windowSize = "1280,1000";
+  // The page's console of the last run: one line per message, error or not.
+  std::vector<std::string> console;
+
   // Runs the browser on `url` with `mode` ("--dump-dom" or "--screenshot=<file>");
-  // gives its standard output.
-  std::string Run(const std::string& url, const QString& mode) {
+  // gives its standard output.  `timeZone`: the browser's TZ, when given.
+  std::string Run(const std::string& url, const QString& mode, const QString& timeZone = {},
+                  int virtualMs = 15000) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!timeZone.isEmpty()) env.insert("TZ", timeZone);
     env.insert("HOME", QString::fromStdString(home));
     env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/cache"));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/config"));
     p.setProcessEnvironment(env);
     p.start(program, {"--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                      "--user-data-dir=" + QString::fromStdString(home + "/profile"), "--window-size=1280,1000",
+                      "--user-data-dir=" + QString::fromStdString(home + "/profile"), "--window-size=" + windowSize,
                       // Virtual time: the page has loaded its route and chart
                       // and settled its layout when the picture is taken (in
                       // real time the shot comes at the load event, before
                       // the route).  The tile images are not painted in it.
-                      QString("--virtual-time-budget=15000"),
-                      mode, QString::fromStdString(url)});
-    if (!p.waitForFinished(60000)) {
+                      QString("--virtual-time-budget=%1").arg(virtualMs),
+                      // The page's console messages go to standard error.
+                      "--enable-logging=stderr", mode, QString::fromStdString(url)});
+    if (!p.waitForFinished(90000)) {
       p.kill();
       p.waitForFinished(5000);
       return {};
     }
+    console.clear();
+    for (const QByteArray& line : p.readAllStandardError().split('\n'))
+      if (line.contains(":CONSOLE")) console.push_back(line.toStdString());
     return p.readAllStandardOutput().toStdString();
   }
 };
@@ -190,6 +201,250 @@ TEST_F(BrowserPageTest, PageFunctions) {
   const std::string verdict = dom.substr(at, dom.find("</div>", at) - at);
   EXPECT_EQ(verdict.find("FAIL"), std::string::npos) << verdict;
   EXPECT_NE(verdict.find("ok no positions"), std::string::npos) << verdict;
+}
+
+// Drives the recording's real page by the pointer as a user drives it:
+// events go to the element under each point, the page's globals are read
+// back, the verdict is added to the page's DOM.  Loaded first in the page's
+// head, it sees every error of the page.
+const char* kDriverScript = R"js(
+// Headless runs on virtual time draw no frames, so no animation frame would
+// ever come: the frames come from timers instead.
+window.requestAnimationFrame = function(cb) { return setTimeout(function() { cb(performance.now()); }, 16); };
+window.cancelAnimationFrame = function(id) { clearTimeout(id); };
+var out = [], errors = [];
+var w = window, doc = document;
+window.addEventListener("error", function(e) { errors.push(e.message); });
+(function() {
+  var error = console.error, warn = console.warn;
+  console.error = function(m) { errors.push("console.error: " + m); error.apply(console, arguments); };
+  console.warn = function(m) { errors.push("console.warn: " + m); warn.apply(console, arguments); };
+})();
+function check(what, ok) { out.push((ok ? "ok " : "FAIL ") + what); }
+function finish() {
+  var v = document.createElement("div");
+  v.id = "verdict";
+  v.textContent = out.join("; ") + "; errors: [" + errors.join(" / ") + "]";
+  document.body.appendChild(v);
+}
+// The pointer at client point (x, y) of the page.
+function mouse(type, x, y) {
+  var target = doc.elementFromPoint(x, y);
+  target.dispatchEvent(new w.MouseEvent(type, {bubbles: true, cancelable: true, view: w, clientX: x, clientY: y,
+                                              button: 0, buttons: type === "mouseup" ? 0 : 1,
+                                              detail: type === "dblclick" ? 2 : 1}));
+  return target;
+}
+function click(x, y) { mouse("mousemove", x, y); mouse("mousedown", x, y); mouse("mouseup", x, y); mouse("click", x, y); }
+function canvasRect() { return w.g.graphDiv.getBoundingClientRect(); }
+// The client point of a fraction of the plot area's width, at mid-height.
+function plotPoint(f) {
+  var a = w.g.getArea(), r = canvasRect();
+  return [r.left + a.x + a.w * f, r.top + a.y + a.h / 2];
+}
+// The client point of the chart's point of series "Temp" in `row`.
+function tempPoint(row) {
+  var c = w.g.toDomCoords(w.g.getValue(row, 0), w.g.getValue(row, 1), 1), r = canvasRect();
+  return [r.left + c[0], r.top + c[1]];
+}
+// A row of the visible range near fraction f with a temperature and a time
+// of its own (no neighbour at the same time).
+function tempRow(f) {
+  var range = w.g.xAxisRange(), x = range[0] + (range[1] - range[0]) * f;
+  for (var row = 1; row + 1 < w.g.numRows(); row++) {
+    var t = w.g.getValue(row, 0);
+    if (t < x || w.g.getValue(row, 1) === null) continue;
+    if (w.g.getValue(row - 1, 0) !== t && w.g.getValue(row + 1, 0) !== t) return row;
+  }
+  return -1;
+}
+function near(a, b) { return Math.abs(a - b) < 1e-6; }
+function closestPos() { return w.gpsPosition(w.findClosestGPS(w.gpsarr, w.g.lastx_)); }
+function annotationDivs() { return doc.querySelectorAll("#dygraphchart .dygraph-annotation"); }
+function ready() {
+  try {
+    return w.g.numRows() > 0 && w.vector.features.length > 0 && w.gpsarr.length > 0;
+  } catch (e) {
+    return false;
+  }
+}
+
+var steps = [
+  function markerFollow() {
+    doc.getElementById("markerfollow").click();
+    var p = plotPoint(0.3);
+    mouse("mousemove", p[0], p[1]);
+    var m = w.followMarker, pos = closestPos();
+    check("marker follow: on its layer", w.followMarkers.markers.length === 1 &&
+          m.icon.imageDiv.parentNode === w.followMarkers.div);
+    check("marker follow: shown", m.icon.imageDiv.style.display !== "none");
+    check("marker follow: at the closest fix", near(m.lonlat.lon, pos.lon) && near(m.lonlat.lat, pos.lat));
+    var px = w.map.getLayerPxFromLonLat(pos);
+    check("marker follow: drawn there", Math.abs(parseFloat(m.icon.imageDiv.style.left) - (px.x - 12.5)) < 1 &&
+          Math.abs(parseFloat(m.icon.imageDiv.style.top) - (px.y - 41)) < 1);
+    var first = pos;
+    p = plotPoint(0.7);
+    mouse("mousemove", p[0], p[1]);
+    pos = closestPos();
+    check("marker follow: moves on", !(near(first.lon, pos.lon) && near(first.lat, pos.lat)) &&
+          near(m.lonlat.lon, pos.lon) && near(m.lonlat.lat, pos.lat) && w.followMarkers.markers.length === 1);
+  },
+  function centerFollow() {
+    doc.getElementById("quickfollow").click();
+    var p = plotPoint(0.5);
+    mouse("mousemove", p[0], p[1]);
+    var c = w.map.getCenter(), pos = closestPos();
+    check("center-view follow", Math.abs(c.lon - pos.lon) < 1 && Math.abs(c.lat - pos.lat) < 1);
+    check("both follow: marker there too", near(w.followMarker.lonlat.lon, pos.lon));
+    doc.getElementById("quickfollow").click();
+    doc.getElementById("markerfollow").click();
+    check("marker follow off: hidden", w.followMarker.icon.imageDiv.style.display === "none");
+  },
+  function zoomChart() {
+    window.fullRange = w.g.xAxisRange();
+    var a = plotPoint(0.45), b = plotPoint(0.48);
+    mouse("mousemove", a[0], a[1]);
+    mouse("mousedown", a[0], a[1]);
+    for (var i = 1; i <= 5; i++) mouse("mousemove", a[0] + (b[0] - a[0]) * i / 5, a[1]);
+    mouse("mouseup", b[0], b[1]);
+  },
+  function zoomSettled() {
+    // The zoom is animated from frame to frame.
+    var range = w.g.xAxisRange();
+    if (range[1] - range[0] > (window.fullRange[1] - window.fullRange[0]) / 10) return "again";
+  },
+  function clickPoints() {
+    var range = w.g.xAxisRange();
+    check("chart zoomed", range[1] - range[0] < (window.fullRange[1] - window.fullRange[0]) / 10);
+    var rows = [tempRow(0.3), tempRow(0.3), tempRow(0.7)];
+    check("points to click", rows[0] > 0 && rows[2] > rows[0]);
+    for (var i = 0; i < rows.length; i++) {
+      var p = tempPoint(rows[i]);
+      click(p[0], p[1]);
+    }
+    var anns = w.g.annotations();
+    check("one annotation per point", anns.length === 2);
+    check("short texts 0 and 1", anns.length === 2 && anns[0].shortText === "0" && anns[1].shortText === "1");
+    check("annotation texts", anns.length === 2 && anns[1].text.indexOf("#1\rTemp: ") === 0);
+    var divs = annotationDivs();
+    check("annotations drawn", divs.length === 2);
+    for (var k = 0; k < divs.length && k < 2; k++) {
+      var at = tempPoint(rows[k === 0 ? 0 : 2]), r = divs[k].getBoundingClientRect();
+      check("annotation " + k + " at its point", Math.abs(r.left + r.width / 2 - at[0]) < 2 &&
+            divs[k].textContent === "" + k);
+    }
+    var cat = w.allMarkerCats[0];
+    check("markers in Data", w.allMarkerCats.length === 1 && cat.name === "Data" && cat.list.length === 2 &&
+          w.map.getLayersByName("Markers")[0].markers.length === 2);
+    check("marker names", cat.list[0].name === "Marker #0" && cat.list[1].name === "Marker #1");
+    check("flags", cat.list[0].description.indexOf("(Flag #0)") > 0 && cat.list[1].description.indexOf("(Flag #1)") > 0);
+    check("marker list shown", doc.getElementById("name_0_1").textContent === "Marker #1");
+    check("status line", doc.getElementById("status").textContent.indexOf(" Name: Temp X: ") > 0);
+    var d = divs[0].getBoundingClientRect();
+    mouse("dblclick", d.left + d.width / 2, d.top + d.height / 2);
+  },
+  function afterDoubleClick() {
+    var anns = w.g.annotations();
+    check("double-click removes its annotation", anns.length === 1 && anns[0].shortText === "1");
+    check("one annotation drawn", annotationDivs().length === 1 && annotationDivs()[0].textContent === "1");
+    doc.getElementById("markerfollow").click();
+    window.zoom = w.map.getZoom();
+    var b = doc.querySelector(".olControlZoomIn").getBoundingClientRect();
+    click(b.left + b.width / 2, b.top + b.height / 2);
+  },
+  function afterMapZoom() {
+    check("map zoomed in", w.map.getZoom() === window.zoom + 1);
+    var p = plotPoint(0.6);
+    mouse("mousemove", p[0], p[1]);
+    var pos = closestPos(), px = w.map.getLayerPxFromLonLat(pos), m = w.followMarker;
+    check("marker follow after the map's zoom", near(m.lonlat.lon, pos.lon) &&
+          Math.abs(parseFloat(m.icon.imageDiv.style.left) - (px.x - 12.5)) < 1 &&
+          m.icon.imageDiv.parentNode === w.followMarkers.div);
+    // The chart's double-click resets its zoom; the first one after a drag
+    // belongs to the drag.
+    mouse("dblclick", p[0], p[1]);
+    var range = w.g.xAxisRange();
+    if (range[1] - range[0] < (window.fullRange[1] - window.fullRange[0]) / 2) mouse("dblclick", p[0], p[1]);
+  },
+  function afterReset() {
+    var range = w.g.xAxisRange();
+    check("chart zoom reset", Math.abs((range[1] - range[0]) - (window.fullRange[1] - window.fullRange[0])) < 1000);
+    var p = plotPoint(0.2);
+    mouse("mousemove", p[0], p[1]);
+    check("annotation kept", annotationDivs().length === 1);
+  }
+];
+
+// A step answering "again" is run again a little later, a few times at most.
+function run(i, again) {
+  if (i === steps.length) return finish();
+  var result;
+  try {
+    result = steps[i]();
+  } catch (e) {
+    out.push("FAIL step " + steps[i].name + ": " + e);
+    return finish();
+  }
+  if (result === "again") {
+    if (again < 40) return setTimeout(function() { run(i, again + 1); }, 250);
+    out.push("FAIL step " + steps[i].name + " did not end");
+  }
+  // Redraws settle before the next step.
+  setTimeout(function() { run(i + 1, 0); }, 500);
+}
+var tries = 0;
+function waitForPage() {
+  if (ready()) return run(0, 0);
+  if (++tries > 400) {
+    out.push("FAIL the page did not load its chart, route and fixes");
+    return finish();
+  }
+  setTimeout(waitForPage, 50);
+}
+window.addEventListener("load", waitForPage);
+)js";
+
+// The real page of a journey: the follow marker and the map's centre follow
+// the pointer over the chart, clicked points get their annotation and marker
+// numbered one after another, a double-click removes an annotation; the chart
+// and the map zoom; nothing on the page's console.  The browser runs in a time
+// zone with summer time, which the chart's local times see.
+TEST_F(BrowserPageTest, PointerOverTheChartOfARealPage) {
+  const auto rec = recording::MakeRecording(150000, 4, recording::Shape::kJourney);
+  const std::string file = test::MakeTempDir("drv") + "/JOURNEY.DAT";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(rec.dat.data()), static_cast<std::streamsize>(rec.dat.size()));
+  }
+  TTRDataDB db(file, false, "", false);
+  const std::string prefix = FreeExportPrefix(file, server_);
+  const auto reader = RegisterExportResources(prefix, db.Data(), server_);
+  // The page as the server gives it, with the driver first in its head.
+  std::string driven = test::Get(server_.Port(), "/").body;
+  const size_t head = driven.find("<head>");
+  ASSERT_NE(head, std::string::npos) << driven;
+  driven.insert(head + 6, "<script src=\"drive.js\" type=\"text/javascript\"></script>");
+  server_.RegisterResources({{"drv", "/drive.html", "text/html"}, {"drvjs", "/drive.js", "application/javascript"}},
+                            MakeResourceReader([driven](const TResourceInfo& r, const TResourceCallbackInfo& info) {
+                              info.Rsp.contentType = r.ContentType;
+                              info.Rsp.body = r.Name == "drv" ? driven : std::string(kDriverScript);
+                              return true;
+                            }),
+                            10);
+  const std::string page = ExportPageUrl(prefix, server_);
+  const std::string url = server_.BaseUrl() + "/drive.html" + page.substr(page.find('?'));
+
+  chromium_.windowSize = "1280,1300";  // the chart within the window
+  const std::string dom = chromium_.Run(url, "--dump-dom", "Europe/Stockholm", 60000);
+  const size_t at = dom.find("<div id=\"verdict\">");
+  ASSERT_NE(at, std::string::npos) << dom.substr(0, 2000);
+  const std::string verdict = dom.substr(at, dom.find("</div>", at) - at);
+  EXPECT_EQ(verdict.find("FAIL"), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("ok annotation kept; errors: []"), std::string::npos) << "every step ran, without error: " << verdict;
+  std::string console;
+  for (const std::string& line : chromium_.console) console += line + "\n";
+  EXPECT_EQ(console, "") << "the page's console";
+  UnregisterExportResources(reader, server_);
 }
 
 }  // namespace

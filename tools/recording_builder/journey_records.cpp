@@ -70,20 +70,13 @@ Climate ClimateOf(Place p) {
   return {15.0, 0.0};
 }
 
-// "ddmm.mmmmH" / "dddmm.mmmmH".
-void Coordinate(char* out, size_t n, double v, bool lat) {
-  const char hemi = lat ? (v < 0 ? 'S' : 'N') : (v < 0 ? 'W' : 'E');
-  v = std::fabs(v);
-  const int deg = static_cast<int>(v);
-  const double min = (v - deg) * 60.0;
-  std::snprintf(out, n, lat ? "%02d%07.4f%c" : "%03d%07.4f%c", deg, min, hemi);
-}
-
 int Clamp(double v, int lo, int hi) { return std::clamp(static_cast<int>(std::lround(v)), lo, hi); }
 
 }  // namespace
 
-size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, size_t size, uint32_t seed) {
+size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, size_t size, uint32_t seed,
+                      int maxG) {
+  const int countsPerG = CountsPerG(maxG);
   std::mt19937 rng(seed);
   std::normal_distribution<double> gauss(0.0, 1.0);
   std::uniform_real_distribution<double> uni(0.0, 1.0);
@@ -172,7 +165,9 @@ size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, s
       uint16_t len[3];
       for (int a = 0; a < 3; ++a) {
         const double share = a == main ? 1.0 : 0.15 + 0.3 * uni(rng);
-        axes[a] = static_cast<int16_t>(Clamp(g * share * 100.0 * (uni(rng) < 0.5 ? -1 : 1), -3000, 3000));
+        // Within the logger's range: a shock beyond it reads as the range's end.
+        axes[a] = static_cast<int16_t>(Clamp(g * share * countsPerG * (uni(rng) < 0.5 ? -1 : 1), -maxG * countsPerG,
+                                             maxG * countsPerG));
         len[a] = static_cast<uint16_t>(Clamp(4 + 30 * uni(rng) * (a == main ? 1.0 : 0.5), 1, 60));
       }
       el.push_back(dat::Acc(axes[0], axes[1], axes[2], len[0], len[1], len[2]));
@@ -197,14 +192,8 @@ size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, s
         const double lat = l.from.lat + (l.to.lat - l.from.lat) * f + 0.0005 * gauss(rng);
         const double lon = l.from.lon + (l.to.lon - l.from.lon) * f + 0.0005 * gauss(rng);
         const double speed = l.place == Place::kTruck ? 72.0 + 10.0 * gauss(rng) : l.place == Place::kAirport ? 8.0 * uni(rng) : 0.0;
-        const int s = clock.SecondOfDay();
-        char la[16], lo[16], line[96];
-        Coordinate(la, sizeof la, lat, true);
-        Coordinate(lo, sizeof lo, lon, false);
-        std::snprintf(line, sizeof line, "T%04d-%02d-%02d %02d:%02d:%02d  %02d%02d%02d %s %s $S%.1f;", clock.Year(),
-                      clock.Month(), clock.Day(), s / 3600, s / 60 % 60, s % 60, s / 3600, s / 60 % 60, s % 60, la, lo,
-                      std::max(0.0, speed));
-        el.push_back(dat::Extra(line));
+        el.push_back(dat::Extra(GpsText(clock.Year(), clock.Month(), clock.Day(), clock.SecondOfDay(), lat, lon,
+                                        std::max(0.0, speed))));
       }
     }
 

@@ -1,5 +1,7 @@
 #include "recording_builder.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -58,6 +60,40 @@ Bytes Block(std::string_view type, uint8_t version, const Bytes& payload) {
   w.u16(payload.size() > 65535 ? 0 : static_cast<uint16_t>(payload.size()));
   w.bytes(payload);
   return w.data();
+}
+
+namespace {
+// "ddmm.mmmmH" or "dddmm.mmmmH", the minutes rounded to four decimals.
+std::string Coordinate(double v, bool lat) {
+  const char hemi = lat ? (v < 0 ? 'S' : 'N') : (v < 0 ? 'W' : 'E');
+  const long long tenThousandths = std::llround(std::fabs(v) * 600000.0);
+  const long long deg = tenThousandths / 600000, min = tenThousandths % 600000;
+  char out[24];
+  std::snprintf(out, sizeof out, lat ? "%02lld%02lld.%04lld%c" : "%03lld%02lld.%04lld%c", deg, min / 10000,
+                min % 10000, hemi);
+  return out;
+}
+}  // namespace
+
+std::string GpsText(int year, int month, int day, int secondOfDay, double lat, double lon, double speed) {
+  const int h = secondOfDay / 3600, m = secondOfDay / 60 % 60, s = secondOfDay % 60;
+  char head[64], tail[32];
+  std::snprintf(head, sizeof head, "T%04d-%02d-%02d %02d:%02d:%02d$P%02d%02d%02d ", year, month, day, h, m, s, h, m,
+                s);
+  // The speed with a "." whatever the locale.
+  const long long tenths = std::llround(speed * 10.0);
+  std::snprintf(tail, sizeof tail, "$S%lld.%lld;", tenths / 10, tenths % 10);
+  return head + Coordinate(lat, true) + "," + Coordinate(lon, false) + "," + tail;
+}
+
+int CountsPerG(int maxG) {
+  if (maxG <= 0) return 10;
+  if (maxG <= 10) return 100;
+  if (maxG <= 16) return 50;
+  if (maxG <= 20) return 25;
+  if (maxG <= 25) return 10;
+  if (maxG <= 40) return 25;
+  return 1;
 }
 
 Bytes StatusPayload(const Status& s, int version) {
@@ -372,7 +408,7 @@ size_t NoiseRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, siz
     if (p < 25)
       el.push_back(dat::Acc(static_cast<int16_t>(acc(rng)), static_cast<int16_t>(acc(rng)),
                             static_cast<int16_t>(acc(rng)), 12, 8, 5));
-    if (p == 0) el.push_back(dat::Extra("T2024-03-01 08:00:00  080000 5740.1234N 01158.5678E $S12.5;"));
+    if (p == 0) el.push_back(dat::Extra("T2024-03-01 08:00:00$P080000 5740.1234N,01158.5678E,$S12.5;"));
     size_t before = 0;
     for (const auto& e : el) before += e.size();
     dat.Record(stamp, el);
@@ -410,7 +446,7 @@ Recording MakeRecording(size_t size, uint32_t seed, Shape shape) {
              {dat::SensorId(0), dat::SensorDef(1001, 0x03), dat::SensorId(1), dat::SensorDef(1002, 0x01)});
   MinuteClock clock(2024, 3, 1, 8 * 3600);
   if (shape == Shape::kJourney)
-    JourneyRecords(dat, clock, head.size(), size, seed);
+    JourneyRecords(dat, clock, head.size(), size, seed, par.maxGCode);
   else
     NoiseRecords(dat, clock, head.size(), size, seed);
   r.dat = head;

@@ -145,6 +145,16 @@ Bytes V0Acc(int maxCounts, int x, int y, int z, int duration);  // packed, 10 by
 Bytes V0Extra(std::string_view text);
 }  // namespace dat
 
+// The text of a GPS fix as a logger writes it, in fixed columns:
+// "T2024-03-01 10:00:00$P100000 5742.5340N,01158.4760E,$S72.5;" (date and
+// clock time, "$P", the fix time hhnnss, latitude ddmm.mmmmH and longitude
+// dddmm.mmmmH each ended by ",", "$S" and the speed in km/h, ";").  The fix is
+// taken at the clock time; `lat` and `lon` are degrees, north and east positive.
+std::string GpsText(int year, int month, int day, int secondOfDay, double lat, double lon, double speed);
+
+// Raw acceleration counts per g of a logger with the maximum-G setting `maxG`.
+int CountsPerG(int maxG);
+
 // Collects records (time stamp + elements) into DAT blocks of at most 65535 bytes.
 class DatRecordBuilder {
  public:
@@ -191,8 +201,9 @@ Recording MakeRecording(size_t size, uint32_t seed = 1, Shape shape = Shape::kNo
 // Appends records of the journey shape from `clock` on until the records and
 // `bytes` (what the file already holds) reach `size`; returns the new total.
 // Sensor indexes 0 (a temperature and humidity probe) and 1 (a temperature
-// probe) must be defined.
-size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, size_t size, uint32_t seed);
+// probe) must be defined.  Shocks stay within `maxG`, the logger's range.
+size_t JourneyRecords(DatRecordBuilder& dat, MinuteClock& clock, size_t bytes, size_t size, uint32_t seed,
+                      int maxG);
 
 // A recording of about `size` bytes in block versions the older loader reads
 // too (PAR v6, INI v6, DAT v2, records every minute), with the same mix of

@@ -30,8 +30,9 @@ void TTqDataFrm::SaveAsExecute() {
   TFileDialogState& dlg = module->SaveDlg;
   dlg.title = TrS("Save file");
   dlg.Set(kSaveAsFilter, 2, "XLSX");
-  // Offered without its extension (a "." in a folder name stays).
-  dlg.fileName = WithoutExtension(dlg.fileName.empty() ? dataFile_ : dlg.fileName);
+  // This window's recording, offered without its extension (a "." in a folder
+  // name stays); the shared dialog's name may belong to another window.
+  dlg.fileName = WithoutExtension(dataFile_);
   if (dlg.Execute()) {
     const std::string name = WithDefaultExtension(dlg.fileName, dlg.defaultExt);
     if (ExtensionListed(name, kSaveAsFilter))

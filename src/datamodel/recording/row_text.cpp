@@ -261,8 +261,8 @@ struct TRowTextWriter::Caches {
   int arf = 100;
 };
 
-TRowTextWriter::TRowTextWriter(const TEntryStore& store, const TAccFilter* accFilter)
-    : store_(store), filter_(accFilter), sep_(TTRSettings::DataSeparator), caches_(new Caches) {
+TRowTextWriter::TRowTextWriter(const TEntryStore& store, const TAccFilter* accFilter, TExportCharset charset)
+    : store_(store), filter_(accFilter), sep_(TTRSettings::DataSeparator), charset_(charset), caches_(new Caches) {
   QString f = caches_->locale.timeFormat(QLocale::LongFormat);
   bool quoted = false;
   for (QChar c : f) {
@@ -276,6 +276,10 @@ TRowTextWriter::TRowTextWriter(const TEntryStore& store, const TAccFilter* accFi
 
 TRowTextWriter::~TRowTextWriter() { delete caches_; }
 
+std::string TRowTextWriter::Text(std::string_view s) const {
+  return charset_ == TExportCharset::Unicode ? std::string(s) : Ascii(s);
+}
+
 const std::string& TRowTextWriter::DateTimeText(TDateTime t) {
   Caches& c = *caches_;
   const DateTimeParts p = DecodeDateTime(t);
@@ -283,18 +287,18 @@ const std::string& TRowTextWriter::DateTimeText(TDateTime t) {
   if (p.year == 0) return c.result;
   const int day = static_cast<int>(std::floor(t + 1e-9));
   if (day != c.day || c.dateText.empty()) {
-    c.dateText = Ascii(c.locale.toString(QDate(p.year, p.month, p.day), QLocale::ShortFormat).toStdString());
+    c.dateText = Text(c.locale.toString(QDate(p.year, p.month, p.day), QLocale::ShortFormat).toStdString());
     c.day = day;
   }
   c.result = c.dateText;
   if (p.hour == 0 && p.minute == 0 && p.second == 0 && p.msec == 0) return c.result;
   c.result += ' ';
   if (p.msec != 0) {
-    c.result += Ascii(c.locale.toString(QTime(p.hour, p.minute, p.second, p.msec), c.timeFormat).toStdString());
+    c.result += Text(c.locale.toString(QTime(p.hour, p.minute, p.second, p.msec), c.timeFormat).toStdString());
     return c.result;
   }
   std::string& tt = c.times[static_cast<size_t>(p.hour * 3600 + p.minute * 60 + p.second)];
-  if (tt.empty()) tt = Ascii(c.locale.toString(QTime(p.hour, p.minute, p.second), c.timeFormat).toStdString());
+  if (tt.empty()) tt = Text(c.locale.toString(QTime(p.hour, p.minute, p.second), c.timeFormat).toStdString());
   c.result += tt;
   return c.result;
 }
@@ -400,7 +404,7 @@ bool TRowTextWriter::AppendExport(int row, std::string& out) {
       const TExtraRec& r = s.Extra()[ex];
       const auto lines = ShownLines(r);
       if (lines.empty()) Spaces(out, 5);
-      else out += Ascii(ExportExtraText(lines));
+      else out += Text(ExportExtraText(lines));
       out += sep;
       addSensor(r.sensor);
       for (const auto& l : r.lines)
@@ -418,12 +422,12 @@ bool TRowTextWriter::AppendExport(int row, std::string& out) {
     out += sep;
     // GPS position and speed.
     if (gpsLine != nullptr) {
-      PadLeft(out, Ascii(GpsPositionText(*gpsLine, true)), 30);
+      PadLeft(out, Text(GpsPositionText(*gpsLine, true)), 30);
       out += sep;
       const size_t sp = gpsLine->find("$S");
       if (sp != std::string::npos) {
         const size_t from = sp + 2, to = gpsLine->size() - 1;
-        if (to > from) out += Ascii(std::string_view(*gpsLine).substr(from, to - from));
+        if (to > from) out += Text(std::string_view(*gpsLine).substr(from, to - from));
         out += " km/h";
       } else {
         Spaces(out, 10);

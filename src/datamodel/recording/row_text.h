@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datamodel/recording/data_entry.h"
@@ -19,12 +20,17 @@ std::string ExportHeaderLine(const std::string& sep);
 // is left out at exactly midnight.
 std::string EntryDateTimeText(TDateTime t);
 
+// The characters of the export's texts: the text file holds ASCII only
+// (every other character becomes a "?"), a workbook holds Unicode (UTF-8).
+enum class TExportCharset { Ascii, Unicode };
+
 // Builds the export and debug text of rows.  It reads the unit and separator
 // settings once and caches date and time texts, so that exporting millions of
 // rows is fast.
 class TRowTextWriter {
  public:
-  TRowTextWriter(const TEntryStore& store, const TAccFilter* accFilter);
+  TRowTextWriter(const TEntryStore& store, const TAccFilter* accFilter,
+                 TExportCharset charset = TExportCharset::Ascii);
   ~TRowTextWriter();
 
   // Appends the export lines of the row (nothing when the row shows no value).
@@ -35,11 +41,14 @@ class TRowTextWriter {
 
  private:
   const std::string& DateTimeText(TDateTime t);
+  // A text of the export in its characters.
+  std::string Text(std::string_view s) const;
   struct Caches;
 
   const TEntryStore& store_;
   const TAccFilter* filter_;
   std::string sep_;
+  TExportCharset charset_;
   Caches* caches_;
 };
 

@@ -518,7 +518,8 @@ bool TTRDataDB::SaveTo(const std::string& fileName, const TAccFilter* accFilter,
 bool TTRDataDB::SaveXlsx(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress) {
   TXLSData& xls = XLSData();
   xls.Delimiter = TTRSettings::DataSeparator.First();
-  TRowTextWriter writer(rows_, accFilter);
+  // The workbook's cells hold Unicode text: the degree signs stay.
+  TRowTextWriter writer(rows_, accFilter, TExportCharset::Unicode);
   const std::string header = ExportHeaderLine(TTRSettings::DataSeparator);
   return xls.Export(
       fileName, header, rows_.RowCount(),

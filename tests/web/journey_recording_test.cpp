@@ -1,0 +1,86 @@
+// A journey of the recording builder read back as a logger's recording: its
+// GPS texts give the same positions to the browser's reader and to the
+// fixed-column reader of the values window, the browser's point array holds
+// the route from Gothenburg towards Arlanda, and every shock is within the
+// logger's range.  The builder runs under each test locale, as it does inside
+// test programs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "datamodel/recording/tr_data_db.h"
+#include "foundation/gps_text.h"
+#include "recording_builder/recording_builder.h"
+#include "test_support.h"
+#include "views/score/score_logic.h"
+#include "views/web/export_graph_data.h"
+
+namespace tavrilon {
+namespace {
+
+std::unique_ptr<TTRDataDB> LoadJourney(size_t size, uint32_t seed) {
+  const auto rec = recording::MakeRecording(size, seed, recording::Shape::kJourney);
+  const std::string base = test::MakeTempDir("journey") + "/TRIP";
+  for (const auto& [ext, bytes] : {std::pair{".DAT", &rec.dat}, {".STA", &rec.sta}, {".REM", &rec.rem}}) {
+    std::ofstream out(base + ext, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+  return std::make_unique<TTRDataDB>(base + ".DAT", false, "", false);
+}
+
+TEST(BuilderJourney, ReadsAsALoggersRouteWithShocksInRange) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    // About two days: the warehouse in Gothenburg, the truck to Arlanda and
+    // the flight to Frankfurt.
+    auto db = LoadJourney(150000, 4);
+    TDataSet& data = *db->Data();
+    int fixes = 0, arrays = 0;
+    double south = 90, north = -90, west = 180, east = -180, strongest = 0;
+    for (TDataSet::TReader r(data, 0); !r.AtEnd(); r.Next()) {
+      if (r.Type() == DAT_AccData) {
+        TAccRecord a{};
+        ASSERT_TRUE(r.Acc(a));
+        for (float g : {a.x, a.y, a.z}) {
+          EXPECT_LE(std::fabs(g), 16.0f) << "beyond the 16 G logger's range";
+          strongest = std::max(strongest, static_cast<double>(std::fabs(g)));
+        }
+        continue;
+      }
+      if (r.Type() != DAT_PositionData) continue;
+      const std::string text = r.Item().Data().ToString();
+      SCOPED_TRACE(text);
+      TGPSRecord fix;
+      ASSERT_TRUE(ParseGPSText(fix, text)) << "the browser's reader";
+      double lat = 0, lon = 0;
+      ASSERT_TRUE(GpsDecimalPosition(text, lat, lon)) << "the fixed-column reader";
+      EXPECT_NEAR(fix.Latitude, lat, 1e-9);
+      EXPECT_NEAR(fix.Longitude, lon, 1e-9);
+      EXPECT_NE(GpsPositionText(text, true), "Invalid position data!");
+      EXPECT_EQ(GpsSpeedText(text).find(','), std::string::npos) << "a decimal point";
+      // The fix is taken at the record's time (UTC and the record's clock
+      // agree in the builder).
+      EXPECT_NEAR(fix.Time, r.Timestamp(), 1.0 / 86400);
+      south = std::min(south, fix.Latitude), north = std::max(north, fix.Latitude);
+      west = std::min(west, fix.Longitude), east = std::max(east, fix.Longitude);
+      ++fixes;
+    }
+    EXPECT_GT(fixes, 20);
+    EXPECT_GT(strongest, 4.0) << "handling shocks are there";
+    // Gothenburg (57.71 N, 11.97 E) to Arlanda (59.65 N, 17.92 E).
+    EXPECT_LT(south, 57.8);
+    EXPECT_GT(north, 59.5);
+    EXPECT_LT(west, 12.1);
+    EXPECT_GT(east, 17.8);
+    const std::string points = PointArrayText(data);
+    for (size_t at = 0; (at = points.find("],\r\n", at)) != std::string::npos; ++at) ++arrays;
+    EXPECT_EQ(arrays, fixes) << "every fix is a point of the browser's route";
+    EXPECT_NE(RouteKmlText(data).find("<coordinates>11.97"), std::string::npos) << "the route starts in Gothenburg";
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon
