@@ -50,6 +50,7 @@
 #include "foundation/config/config_folder.h"
 #include "foundation/config/ini_file.h"
 #include "foundation/debug_output.h"
+#include "views/print/system_print_job.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
@@ -802,6 +803,21 @@ void TMainFrm::PrintExecute(bool project) {
   QPrinter* printer = ReportPrinter ? ReportPrinter() : nullptr;
   if (!w || !printer) return;
   const int pages = std::max(1, w->PageCount());
+  if (printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty()) {
+    // The print dialog offers only a file when the printing system is gone;
+    // the user is told rather than finding a file where a print was meant.
+    const std::string name = printer->printerName().toStdString();
+    const std::string problem = SystemPrinterProblem(name);
+    if (!problem.empty()) {
+      const std::string question =
+          Fmt(Tr("The system printer \"%s\" is unavailable: %s.\r\nPrint to a file instead?").toStdString(),
+              name, problem);
+      if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                        0) != mrYes)
+        return;
+      printer->setOutputFormat(QPrinter::PdfFormat);
+    }
+  }
   printer->setPageOrientation(QPageLayout::Landscape);
   QPrintDialog dialog(printer, this);
   dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
@@ -820,6 +836,8 @@ void TMainFrm::PrintExecute(bool project) {
     try {
       if (project) w->PrintProjRpt(from, to);
       else w->Print(from, to);
+    } catch (const ESystemPrintJob& e) {
+      UserInteraction()->MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
     } catch (const std::exception& e) {
       UserInteraction()->MessageDlg(Fmt(Tr("Exception %s raised during print with message:\r\n\t%s").toStdString(),
                                         ExceptionClassName(std::current_exception()), e.what()),
