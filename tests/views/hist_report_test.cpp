@@ -229,9 +229,10 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
       if (c.damagedLine == 0) {
         EXPECT_TRUE(texts.empty()) << (texts.empty() ? "" : texts[0]);
       } else {
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0], "Error reading settingsfile\r\n" + d.file + "\r\nline " +
-                                std::to_string(c.damagedLine) + ": " + c.damagedText);
+        EXPECT_EQ(texts.size(), 1u) << "no word of the damaged line";
+        if (!texts.empty())
+          EXPECT_EQ(texts[0], "Error reading settingsfile\r\n" + d.file + "\r\nline " +
+                                  std::to_string(c.damagedLine) + ": " + c.damagedText);
       }
       EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", "New"), c.newIndex);
       dlg.File().Flush();
