@@ -304,7 +304,8 @@ TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
     test::ScopedDialogs dialogs;
     dialogs->AnswerModal(c.answer);
     frm_->Action("ActionPrint")->trigger();
-    ASSERT_EQ(dialogs->Texts().size(), 1u);
+    EXPECT_EQ(dialogs->Texts().size(), 1u) << "no word of the stopped printing system";
+    if (dialogs->Texts().size() != 1) continue;
     const std::string text = dialogs->Texts()[0];
     const std::string head = "The system printer \"" + cups.Queue() + "\" is unavailable: the printing system does not answer (";
     EXPECT_EQ(text.rfind(head, 0), 0u) << text;
