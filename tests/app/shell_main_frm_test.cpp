@@ -307,7 +307,8 @@ TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
     EXPECT_EQ(dialogs->Texts().size(), 1u) << "no word of the stopped printing system";
     if (dialogs->Texts().size() != 1) continue;
     const std::string text = dialogs->Texts()[0];
-    const std::string head = "The system printer \"" + cups.Queue() + "\" is unavailable: the printing system does not answer (";
+    const std::string head = "The system printer \"" + cups.Queue() + "\" is unavailable: the printing system at " + cups.Socket() +
+                             " does not answer (";
     EXPECT_EQ(text.rfind(head, 0), 0u) << text;
     EXPECT_NE(text.find(").\r\nPrint to a file instead?"), std::string::npos) << text;
     EXPECT_EQ(shown, c.dialogs);

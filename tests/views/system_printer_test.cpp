@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <cerrno>
+#include <cstring>
 #include <QPushButton>
 #include <QTimer>
 
@@ -99,8 +101,11 @@ TEST_F(SystemPrinterTest, AStoppedSchedulerIsNamedAsTheProblem) {
   EXPECT_EQ(SystemPrinterProblem(cups.Queue() + "/draft"), "") << "an instance of the queue";
   EXPECT_EQ(SystemPrinterProblem("NoSuchQueue"), "the printing system does not know it");
   cups.Stop();
+  // The system's own reason for the socket: gone, or nobody listening on it.
   const std::string problem = SystemPrinterProblem(cups.Queue());
-  EXPECT_EQ(problem.rfind("the printing system does not answer (", 0), 0u) << problem;
+  const std::string head = "the printing system at " + cups.Socket() + " does not answer (";
+  EXPECT_TRUE(problem == head + std::strerror(ENOENT) + ")" || problem == head + std::strerror(ECONNREFUSED) + ")")
+      << problem;
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -25,17 +29,32 @@ struct HttpClose {
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
 
+// Why a connection to the printing system failed.  For a local socket the
+// library's own answer ("Host is down") hides the cause: the socket is tried
+// once more by hand for the system's reason.
+std::string ConnectFailure(const char* server) {
+  std::string why = cupsLastErrorString() ? cupsLastErrorString() : "";
+  if (server && server[0] == '/') {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, server, sizeof addr.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0) {
+      if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) why = std::strerror(errno);
+      close(fd);
+    }
+  }
+  return Tr("the printing system at %1 does not answer (%2)")
+      .arg(QString::fromLocal8Bit(server ? server : ""), QString::fromLocal8Bit(why.c_str()))
+      .toStdString();
+}
+
 // A connection of this thread to the printing system; empty with `reason`
 // set when it does not answer.
 Http Connect(int msec, std::string& reason) {
-  errno = 0;
-  Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, nullptr));
-  if (!http) {
-    const int err = errno;
-    reason = Tr("the printing system does not answer (%1)")
-                 .arg(QString::fromLocal8Bit(err ? std::strerror(err) : cupsLastErrorString()))
-                 .toStdString();
-  }
+  const char* server = cupsServer();
+  Http http(httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, nullptr));
+  if (!http) reason = ConnectFailure(server);
   return http;
 }
 
