@@ -277,9 +277,12 @@ TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
   ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
   int shown = 0;
   QPrinter::OutputFormat offered = QPrinter::NativeFormat;
+  const QString file = QString::fromStdString(test::MakeTempDir("print") + "/x.pdf");
   frm_->ExecPrintDialog = [&](QPrintDialog& d) {
     ++shown;
     offered = d.printer()->outputFormat();
+    // Printing to a file names it, as the dialog does.
+    if (offered == QPrinter::PdfFormat) d.printer()->setOutputFileName(file);
     return static_cast<int>(QDialog::Accepted);
   };
   {
@@ -317,6 +320,22 @@ TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
     else EXPECT_EQ(offered, QPrinter::PdfFormat);
   }
   EXPECT_EQ(log.printed.size(), printedBefore + 1) << "only the answer Yes printed";
+  {
+    // A printer on "file" with no file named yet (no default system printer
+    // when the program started): the system printer offered before is named.
+    SCOPED_TRACE("a printer that has not printed yet");
+    QPrinter fresh(QPrinter::HighResolution);
+    fresh.setOutputFormat(QPrinter::PdfFormat);
+    frm_->ReportPrinter = [&] { return &fresh; };
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerModal(mrNo);
+    frm_->Action("ActionPrint")->trigger();
+    ASSERT_EQ(dialogs->Texts().size(), 1u) << "no word of the stopped printing system";
+    EXPECT_EQ(dialogs->Texts()[0].rfind("The system printer \"" + cups.Queue() + "\" is unavailable: ", 0), 0u)
+        << dialogs->Texts()[0];
+    EXPECT_EQ(shown, 2);
+    frm_->ReportPrinter = [&] { return &printer; };
+  }
 
   // A job the printing system did not take: its own message, not an exception's.
   test::ScopedDialogs dialogs;

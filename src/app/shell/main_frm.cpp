@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -798,26 +799,39 @@ void TMainFrm::SetReportsMenu(const QList<QAction*>& source) {
   menu->menuAction()->setVisible(true);
 }
 
+bool TMainFrm::SystemPrinterReady(QPrinter& printer) {
+  // With the printing system gone the print dialog offers only a file: the
+  // user is told rather than finding a file where a print was meant.
+  std::string expected;
+  if (printer.outputFormat() == QPrinter::NativeFormat) expected = printer.printerName().toStdString();
+  else if (printer.outputFileName().isEmpty()) expected = systemPrinterSeen_;
+  const std::string problem = expected.empty() ? std::string() : SystemPrinterProblem(expected);
+  if (problem.empty()) {
+    const QString chosen = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+    const QStringList offered = QPrinterInfo::availablePrinterNames();
+    if (!chosen.isEmpty()) systemPrinterSeen_ = chosen.toStdString();
+    else if (!offered.isEmpty())
+      systemPrinterSeen_ = (QPrinterInfo::defaultPrinterName().isEmpty() ? offered.first()
+                                                                         : QPrinterInfo::defaultPrinterName())
+                               .toStdString();
+    return true;
+  }
+  const std::string question =
+      Fmt(Tr("The system printer \"%s\" is unavailable: %s.\r\nPrint to a file instead?").toStdString(), expected,
+          problem);
+  if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) !=
+      mrYes)
+    return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  return true;
+}
+
 void TMainFrm::PrintExecute(bool project) {
   TDataWindow* w = ActiveDataWindow();
   QPrinter* printer = ReportPrinter ? ReportPrinter() : nullptr;
   if (!w || !printer) return;
   const int pages = std::max(1, w->PageCount());
-  if (printer->outputFormat() == QPrinter::NativeFormat && !printer->printerName().isEmpty()) {
-    // The print dialog offers only a file when the printing system is gone;
-    // the user is told rather than finding a file where a print was meant.
-    const std::string name = printer->printerName().toStdString();
-    const std::string problem = SystemPrinterProblem(name);
-    if (!problem.empty()) {
-      const std::string question =
-          Fmt(Tr("The system printer \"%s\" is unavailable: %s.\r\nPrint to a file instead?").toStdString(),
-              name, problem);
-      if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                                        0) != mrYes)
-        return;
-      printer->setOutputFormat(QPrinter::PdfFormat);
-    }
-  }
+  if (!SystemPrinterReady(*printer)) return;
   printer->setPageOrientation(QPageLayout::Landscape);
   QPrintDialog dialog(printer, this);
   dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
