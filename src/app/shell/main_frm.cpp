@@ -125,6 +125,7 @@ class TPathLabel : public QLabel {
 TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmOptions options)
     : actions_(actions), comm_(comm), configFolder_(options.configFolder) {
   ExecDialog = [](QDialog& d) { return d.exec(); };
+  RememberSystemPrinter(QString());
   setObjectName("MainFrm");
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(700, 700);
@@ -799,6 +800,17 @@ void TMainFrm::SetReportsMenu(const QList<QAction*>& source) {
   menu->menuAction()->setVisible(true);
 }
 
+void TMainFrm::RememberSystemPrinter(const QString& chosen) {
+  if (!chosen.isEmpty()) {
+    systemPrinterSeen_ = chosen.toStdString();
+    return;
+  }
+  const QStringList offered = QPrinterInfo::availablePrinterNames();
+  if (offered.isEmpty()) return;
+  const QString byDefault = QPrinterInfo::defaultPrinterName();
+  systemPrinterSeen_ = (byDefault.isEmpty() ? offered.first() : byDefault).toStdString();
+}
+
 bool TMainFrm::SystemPrinterReady(QPrinter& printer) {
   // With the printing system gone the print dialog offers only a file: the
   // user is told rather than finding a file where a print was meant.
@@ -807,13 +819,7 @@ bool TMainFrm::SystemPrinterReady(QPrinter& printer) {
   else if (printer.outputFileName().isEmpty()) expected = systemPrinterSeen_;
   const std::string problem = expected.empty() ? std::string() : SystemPrinterProblem(expected);
   if (problem.empty()) {
-    const QString chosen = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
-    const QStringList offered = QPrinterInfo::availablePrinterNames();
-    if (!chosen.isEmpty()) systemPrinterSeen_ = chosen.toStdString();
-    else if (!offered.isEmpty())
-      systemPrinterSeen_ = (QPrinterInfo::defaultPrinterName().isEmpty() ? offered.first()
-                                                                         : QPrinterInfo::defaultPrinterName())
-                               .toStdString();
+    RememberSystemPrinter(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString());
     return true;
   }
   const std::string question =

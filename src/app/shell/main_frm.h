@@ -169,6 +169,7 @@ class TMainFrm : public QMainWindow {
   // Before the print dialog: false when the user, told that the system
   // printer is unavailable, does not want a file instead.
   bool SystemPrinterReady(QPrinter& printer);
+  void RememberSystemPrinter(const QString& chosen);
   // "View &Status" (main_frm_status.cpp): `sender` null uses the file chosen
   // by Open, the action itself the active data window or a chosen file, any
   // other sender the first recent file.
