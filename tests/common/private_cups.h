@@ -65,6 +65,22 @@ class PrivateCups {
     return out;
   }
 
+  // The state of the queue's job of that id (IPP_JSTATE_...), 0 when the
+  // scheduler does not answer or holds no such job.
+  int JobState(int id) const {
+    http_t* http =
+        httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    if (!http) return 0;
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(http, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    int state = 0;
+    for (int i = 0; i < n; ++i)
+      if (jobs[i].id == id) state = jobs[i].state;
+    cupsFreeJobs(n, jobs);
+    httpClose(http);
+    return state;
+  }
+
   // `lpstat` of the scheduler (jobs in every state).
   QString Jobs() const { return Run("lpstat", {"-h", QString::fromStdString(socket_), "-W", "all", "-o"}); }
 
@@ -92,7 +108,7 @@ class PrivateCups {
       const QString q = QString::fromStdString(d);
       QFile::setPermissions(q, QFile::permissions(q) | QFile::ExeGroup | QFile::ExeOther);
     }
-    for (const char* sub : {"spool", "cache", "state", "log", "tmp"}) QDir().mkpath(QString::fromStdString(dir_ + "/" + sub));
+    for (const char* sub : {"spool", "cache", "state", "log"}) QDir().mkpath(QString::fromStdString(dir_ + "/" + sub));
     socket_ = dir_ + "/cups.sock";
     std::ofstream(dir_ + "/cupsd.conf") << "Listen " << socket_ << "\n"
                                         << "LogLevel info\nWebInterface No\nBrowsing No\nPreserveJobFiles Yes\n"
@@ -101,7 +117,7 @@ class PrivateCups {
                                            "  </Limit>\n</Policy>\n";
     std::ofstream(dir_ + "/cups-files.conf") << "ServerRoot " << dir_ << "\nRequestRoot " << dir_ << "/spool\n"
                                              << "CacheDir " << dir_ << "/cache\nStateDir " << dir_ << "/state\n"
-                                             << "TempDir " << dir_ << "/tmp\nErrorLog " << dir_ << "/log/error_log\n"
+                                             << "ErrorLog " << dir_ << "/log/error_log\n"
                                              << "AccessLog " << dir_ << "/log/access_log\nPageLog " << dir_
                                              << "/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n";
     cupsd_ = std::make_unique<QProcess>();

@@ -75,7 +75,10 @@ TEST_F(SystemPrinterTest, AJobReachesTheQueueOrEndsWithThePrinterAndTheReason) {
       const QStringList files = cups.JobFiles();
       ASSERT_EQ(files.size(), 1) << cups.Jobs().toStdString();
       EXPECT_EQ(test::PdfPages(files[0]), 4) << "Min / Max and three graph pages";
-      EXPECT_TRUE(cups.Jobs().contains(queue + "-1")) << cups.Jobs().toStdString();
+      // The queue prints it to its end: not taken back, not stopped.
+      EXPECT_TRUE(test::WaitUntil([&] { return cups.JobState(1) >= IPP_JSTATE_CANCELED; }, std::chrono::seconds(60)))
+          << cups.Jobs().toStdString();
+      EXPECT_EQ(cups.JobState(1), IPP_JSTATE_COMPLETED) << cups.Jobs().toStdString();
       continue;
     }
     try {

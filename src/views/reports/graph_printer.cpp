@@ -343,8 +343,9 @@ void TGraphPrinter::SendToSystemPrinter(QPrinter& printer, const std::string& pd
   while (sent.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   const int job = sent.get();
-  // Cancel pressed while the file went out takes the job back.
-  bool abort = Aborted;
+  // Cancel pressed while the file went out takes the job back.  (The run
+  // that drew the file has ended and left Aborted set, as every run does.)
+  bool abort = false;
   if (OnProgress) OnProgress(page_, PageTotal(), abort);
   if (abort) {
     CancelSystemPrintJob(name, job);
