@@ -155,19 +155,23 @@ class PrivateCups {
     Stop();
   }
 
-  // cups-pdf writes into the job owner's home folder, named after the queue.
+  // cups-pdf writes each job into the job owner's home folder ("PDF"), named
+  // after its title; what came there while the scheduler ran is taken away.
+  static QDir CupsPdfOutput() {
+    const passwd* pw = getpwuid(geteuid());
+    return QDir(QString::fromLocal8Bit(pw && pw->pw_dir ? pw->pw_dir : "/nonexistent") + "/PDF");
+  }
   void RemoveCupsPdfOutput() const {
     if (queue_.empty()) return;
-    const passwd* pw = getpwuid(geteuid());
-    if (!pw || !pw->pw_dir) return;
-    QDir out(QString::fromLocal8Bit(pw->pw_dir) + "/PDF");
-    for (const QString& f : out.entryList({"*" + QString::fromStdString(queue_) + "*"}, QDir::Files))
-      out.remove(f);
+    QDir out = CupsPdfOutput();
+    for (const QString& f : out.entryList({"*-job_*.pdf"}, QDir::Files))
+      if (!outputBefore_.contains(f)) out.remove(f);
   }
 
   std::string why_, queue_, dir_, socket_;
   std::unique_ptr<QProcess> cupsd_;
   std::unique_ptr<ScopedEnv> env_;
+  QStringList outputBefore_ = CupsPdfOutput().entryList({"*-job_*.pdf"}, QDir::Files);
 };
 
 }  // namespace tavrilon::test
