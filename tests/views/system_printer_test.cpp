@@ -38,7 +38,7 @@ class SystemPrinterTest : public ::testing::Test {
 };
 
 TEST_F(SystemPrinterTest, AJobReachesTheQueueOrEndsWithThePrinterAndTheReason) {
-  enum Stop { kNever, kBeforeTheRun, kAtTheSecondGraphPage };
+  enum Stop { kNever, kBeforeTheRun, kAtTheSecondGraphPage, kCancelWhileSent };
   struct Case {
     const char* what;
     Stop stop;
@@ -46,6 +46,7 @@ TEST_F(SystemPrinterTest, AJobReachesTheQueueOrEndsWithThePrinterAndTheReason) {
       {"scheduler running: the whole job reaches the queue", kNever},
       {"scheduler stopped before Print", kBeforeTheRun},
       {"scheduler stopped while the pages are drawn", kAtTheSecondGraphPage},
+      {"Cancel pressed while the job goes out: the job is taken back", kCancelWhileSent},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,9 +68,20 @@ TEST_F(SystemPrinterTest, AJobReachesTheQueueOrEndsWithThePrinterAndTheReason) {
     int graphPages = 0;
     w.GraphPrinter().OnGraphRect = [&](const QRect&) {
       if (++graphPages == 2 && c.stop == kAtTheSecondGraphPage) cups.Stop();
+      // The click comes with the first events served after the last page,
+      // while the finished job is sent.
+      if (graphPages == 3 && c.stop == kCancelWhileSent)
+        QTimer::singleShot(0, &w, [&] { w.CancelButton()->click(); });
     };
     if (c.stop == kBeforeTheRun) cups.Stop();
 
+    if (c.stop == kCancelWhileSent) {
+      EXPECT_EQ(w.Run(), TPrnProgFrm::kAbort);
+      EXPECT_TRUE(test::WaitUntil([&] { return cups.JobState(1) >= IPP_JSTATE_CANCELED; }, std::chrono::seconds(60)))
+          << cups.Jobs().toStdString();
+      EXPECT_EQ(cups.JobState(1), IPP_JSTATE_CANCELED) << cups.Jobs().toStdString();
+      continue;
+    }
     if (c.stop == kNever) {
       EXPECT_EQ(w.Run(), QDialog::Accepted);
       const QStringList files = cups.JobFiles();
