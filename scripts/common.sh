@@ -18,7 +18,7 @@ PACKAGES=(
   libxlsxwriter-dev unzip
   libcpp-httplib-dev libjs-openlayers libjs-dygraphs chromium
   xvfb xauth locales tzdata openbox xdotool x11-utils
-  libreoffice-dev
+  libreoffice-dev libcups2-dev
 )
 
 ensure_packages() {

@@ -28,6 +28,7 @@
 #include "comm/utils/profile.h"
 #include "foundation/debug_output.h"
 #include "foundation/settings_registry.h"
+#include "private_cups.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
 #include "views/recent_files.h"
@@ -257,6 +258,93 @@ TEST_F(ShellMainFrm, PrintAndProjectReportHandThePrintDialogsRangeToTheActiveWin
   EXPECT_EQ(dialogs->Texts()[0].rfind("Exception ", 0), 0u);
   EXPECT_NE(dialogs->Texts()[0].find(" raised during print with message:\r\n\tout of paper"), std::string::npos)
       << dialogs->Texts()[0];
+}
+
+// A system printer whose printing system has stopped: the user is told
+// before the print dialog, which would offer only a file, and chooses; a job
+// the printing system refused is reported by the printer's name and reason.
+TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
+  test::PrivateCups cups;
+  if (!cups.Available()) GTEST_SKIP() << "no printing system of the test's own can run here: " << cups.Why();
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  QPrinter printer(QPrinter::HighResolution);
+  const QString queue = QString::fromStdString(cups.Queue());
+  printer.setPrinterName(queue);
+  ASSERT_EQ(printer.printerName(), queue) << "Qt does not see the test's queue";
+  frm_->ReportPrinter = [&] { return &printer; };
+  frm_->show();
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  int shown = 0;
+  QPrinter::OutputFormat offered = QPrinter::NativeFormat;
+  const QString file = QString::fromStdString(test::MakeTempDir("print") + "/x.pdf");
+  frm_->ExecPrintDialog = [&](QPrintDialog& d) {
+    ++shown;
+    offered = d.printer()->outputFormat();
+    // Printing to a file names it, as the dialog does.
+    if (offered == QPrinter::PdfFormat) d.printer()->setOutputFileName(file);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  {
+    test::ScopedDialogs dialogs;
+    frm_->Action("ActionPrint")->trigger();
+    EXPECT_EQ(shown, 1) << "with the printing system running the dialog comes at once";
+    EXPECT_TRUE(dialogs->Texts().empty());
+  }
+  cups.Stop();
+  struct Case {
+    const char* what;
+    int answer;
+    int dialogs;  // print dialogs shown so far
+    QPrinter::OutputFormat format;
+  } cases[] = {
+      {"No: nothing is printed and the printer stays chosen", mrNo, 1, QPrinter::NativeFormat},
+      {"Yes: the dialog offers a file", mrYes, 2, QPrinter::PdfFormat},
+  };
+  const size_t printedBefore = log.printed.size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerModal(c.answer);
+    frm_->Action("ActionPrint")->trigger();
+    EXPECT_EQ(dialogs->Texts().size(), 1u) << "no word of the stopped printing system";
+    if (dialogs->Texts().size() != 1) continue;
+    const std::string text = dialogs->Texts()[0];
+    const std::string head = "The system printer \"" + cups.Queue() + "\" is unavailable: the printing system at " + cups.Socket() +
+                             " does not answer (";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_NE(text.find(").\r\nPrint to a file instead?"), std::string::npos) << text;
+    EXPECT_EQ(shown, c.dialogs);
+    EXPECT_EQ(printer.outputFormat(), c.format);
+    if (c.format == QPrinter::NativeFormat) EXPECT_EQ(printer.printerName(), queue);
+    else EXPECT_EQ(offered, QPrinter::PdfFormat);
+  }
+  EXPECT_EQ(log.printed.size(), printedBefore + 1) << "only the answer Yes printed";
+  {
+    // A printer on "file" with no file named yet (no default system printer
+    // when the program started): the system printer offered before is named.
+    SCOPED_TRACE("a printer that has not printed yet");
+    QPrinter fresh(QPrinter::HighResolution);
+    fresh.setOutputFormat(QPrinter::PdfFormat);
+    frm_->ReportPrinter = [&] { return &fresh; };
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerModal(mrNo);
+    frm_->Action("ActionPrint")->trigger();
+    ASSERT_EQ(dialogs->Texts().size(), 1u) << "no word of the stopped printing system";
+    EXPECT_EQ(dialogs->Texts()[0].rfind("The system printer \"" + cups.Queue() + "\" is unavailable: ", 0), 0u)
+        << dialogs->Texts()[0];
+    EXPECT_EQ(shown, 2);
+    frm_->ReportPrinter = [&] { return &printer; };
+  }
+
+  // A job the printing system did not take: its own message, not an exception's.
+  test::ScopedDialogs dialogs;
+  log.refuseNextPrintJob = true;
+  frm_->Action("ActionPrint")->trigger();
+  ASSERT_EQ(dialogs->Texts().size(), 1u);
+  EXPECT_EQ(dialogs->Texts()[0],
+            "The print job for the printer \"Office\" did not reach the printing system: No such file or directory");
+  EXPECT_EQ(dialogs->Dialogs()[0].type, TMsgDlgType::mtError);
 }
 
 TEST_F(ShellMainFrm, PropertiesOkAppliesToDataWindowsAndYesClosesTheWindowNormally) {

@@ -26,6 +26,7 @@
 #include "comm/ports/comm_settings_module.h"
 #include "foundation/settings_registry.h"
 #include "test_support.h"
+#include "views/print/system_print_job.h"
 
 namespace tavrilon::test {
 
@@ -41,6 +42,8 @@ struct FakeDataWindowLog {
   // Print and Project report calls: (project, from, to); the next fails when set.
   std::vector<std::tuple<bool, int, int>> printed;
   bool failNextPrint = false;
+  // The next print's job is refused by the printing system.
+  bool refuseNextPrintJob = false;
 };
 
 class FakeDataWindow : public TDataWindow {
@@ -73,6 +76,10 @@ class FakeDataWindow : public TDataWindow {
     if (log_.failNextPrint) {
       log_.failNextPrint = false;
       throw std::runtime_error("out of paper");
+    }
+    if (log_.refuseNextPrintJob) {
+      log_.refuseNextPrintJob = false;
+      throw ESystemPrintJob("Office", "No such file or directory");
     }
     log_.printed.emplace_back(project, from, to);
     return true;

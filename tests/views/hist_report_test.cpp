@@ -2,6 +2,7 @@
 // "RptSettings.ini", the settings dialog, and the printed report.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/config/string_list.h"
 #include "foundation/user_locale.h"
 #include "graph_fixtures.h"
 #include "report_test_support.h"
@@ -176,6 +178,106 @@ TEST(RptSettings, ListsByDeviceWarnsAcrossDevicesAndKeepsTheCount) {
     const auto texts = dialogs->Texts();
     EXPECT_EQ(texts.size(), c.asked ? 1u : 0u) << c.name;
     if (c.asked && !texts.empty()) EXPECT_EQ(texts[0], c.question) << c.name;
+  }
+}
+
+// Damaged or odd "RptSettings.ini" sections: the entries the file holds are
+// listed, a damaged line is named with its file and line, and a save never
+// writes over an entry the list did not show.
+TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> names;  // listed for device 1000
+    int damagedLine;                 // 0: no message
+    const char* damagedText;
+    int newIndex;  // where a new name is saved
+  } cases[] = {
+      {"a count far beyond the entries lists the entries at once",
+       "[ACCHISTOGRAM]\nCount=2000000000\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\n",
+       {"Pallet", "Truck"}, 0, "", 2000000000},
+      {"a count that is no number and a line without a value",
+       "[ACCHISTOGRAM]\nCount=two\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\nName_2Air\n"
+       "MaxG_2=1000\n",
+       {"Pallet", "Truck"}, 2, "Count=two", 3},
+      {"a line without a value under a good count",
+       "[OTHER]\nbroken\n[ACCHISTOGRAM]\nCount=2\nName_0=Truck\nMaxG_0=1000\nH1_0 0.00\nName_1=Pallet\n"
+       "MaxG_1=1000\n",
+       {"Pallet", "Truck"}, 7, "H1_0 0.00", 2},
+      {"a negative count", "[ACCHISTOGRAM]\nCount=-4\nName_0=Truck\nMaxG_0=1000\n", {"Truck"}, 2, "Count=-4", 1},
+      {"a count hiding later entries", "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\n"
+       "MaxG_1=1000\nName_2=Air\nMaxG_2=1000\n",
+       {"Truck"}, 0, "", 3},
+      {"no count: none listed", "[ACCHISTOGRAM]\nName_0=Truck\nMaxG_0=1000\n", {}, 0, "", 1},
+      {"gaps between the entries", "[ACCHISTOGRAM]\nCount=9\nName_0=Truck\nMaxG_0=1000\nName_7=Air\n"
+       "MaxG_7=1000\nName_4=Rail\nMaxG_4=2500\n",
+       {"Air", "Truck"}, 0, "", 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsDir d;
+    WriteAll(d.file, c.text);
+    {
+      test::ScopedDialogs dialogs;
+      TfrmRptSettings dlg(nullptr, d.file);
+      dlg.Init("ACCHISTOGRAM", 1000, TfrmRptSettings::kSave);
+      dlg.FillList();
+      std::vector<std::string> listed;
+      for (int i = 0; i < dlg.List()->count(); ++i) listed.push_back(dlg.List()->item(i)->text().toStdString());
+      EXPECT_EQ(listed, c.names);
+      const auto texts = dialogs->Texts();
+      if (c.damagedLine == 0) {
+        EXPECT_TRUE(texts.empty()) << (texts.empty() ? "" : texts[0]);
+      } else {
+        EXPECT_EQ(texts.size(), 1u) << "no word of the damaged line";
+        if (!texts.empty())
+          EXPECT_EQ(texts[0], "Error reading settingsfile\r\n" + d.file + "\r\nline " +
+                                  std::to_string(c.damagedLine) + ": " + c.damagedText);
+      }
+      EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", "New"), c.newIndex);
+      dlg.File().Flush();
+    }
+    // Every line the file held is still there, and "Count" covers the new entry.
+    const std::string after = ReadAll(d.file);
+    TVEStringList before;
+    before.SetText(c.text);
+    for (const std::string& line : before.Lines())
+      if (line.rfind("Count=", 0) != 0) EXPECT_NE(after.find(line + "\n"), std::string::npos) << line;
+    EXPECT_NE(after.find("Name_" + std::to_string(c.newIndex) + "=New\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("Count=" + std::to_string(c.newIndex + 1) + "\n"), std::string::npos) << after;
+    // The saved name is found again, by the list and by its index.
+    TRptSettingsFile f(d.file);
+    EXPECT_EQ(f.IndexOf("ACCHISTOGRAM", "New"), c.newIndex);
+  }
+}
+
+// Enter in a limit box applies the limit and nothing else: it does not reach
+// the dialog's default button ("Load settings").
+TEST(HistSetup, EnterInALimitAppliesItAndOpensNothing) {
+  test::ScopedLocale scoped("C");
+  test::ScopedDialogs dialogs;
+  SettingsDir d;
+  TTRDataDB db;
+  TTRDataGraph graph;
+  graph.SetDb(&db);
+  TfrmHistSetup setup;
+  setup.SettingsFile = d.file;
+  setup.Init(graph);
+  int opened = 0;
+  setup.ExecSettings = [&](TfrmRptSettings&) {
+    ++opened;
+    return static_cast<int>(QDialog::Rejected);
+  };
+  setup.show();
+  QApplication::setActiveWindow(&setup);
+  for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+    QLineEdit* h3 = setup.Edit(3);
+    h3->setFocus();
+    h3->setText(key == Qt::Key_Return ? "5.00" : "5.50");
+    QTest::keyClick(h3, static_cast<Qt::Key>(key));
+    EXPECT_EQ(opened, 0) << "Enter opened the settings dialog";
+    EXPECT_EQ(setup.Limits().Value(3), key == Qt::Key_Return ? 500 : 550);
+    EXPECT_TRUE(setup.isVisible());
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -50,6 +51,7 @@
 #include "foundation/config/config_folder.h"
 #include "foundation/config/ini_file.h"
 #include "foundation/debug_output.h"
+#include "views/print/system_print_job.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
@@ -123,6 +125,7 @@ class TPathLabel : public QLabel {
 TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmOptions options)
     : actions_(actions), comm_(comm), configFolder_(options.configFolder) {
   ExecDialog = [](QDialog& d) { return d.exec(); };
+  RememberSystemPrinter(QString());
   setObjectName("MainFrm");
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(700, 700);
@@ -797,11 +800,44 @@ void TMainFrm::SetReportsMenu(const QList<QAction*>& source) {
   menu->menuAction()->setVisible(true);
 }
 
+void TMainFrm::RememberSystemPrinter(const QString& chosen) {
+  if (!chosen.isEmpty()) {
+    systemPrinterSeen_ = chosen.toStdString();
+    return;
+  }
+  const QStringList offered = QPrinterInfo::availablePrinterNames();
+  if (offered.isEmpty()) return;
+  const QString byDefault = QPrinterInfo::defaultPrinterName();
+  systemPrinterSeen_ = (byDefault.isEmpty() ? offered.first() : byDefault).toStdString();
+}
+
+bool TMainFrm::SystemPrinterReady(QPrinter& printer) {
+  // With the printing system gone the print dialog offers only a file: the
+  // user is told rather than finding a file where a print was meant.
+  std::string expected;
+  if (printer.outputFormat() == QPrinter::NativeFormat) expected = printer.printerName().toStdString();
+  else if (printer.outputFileName().isEmpty()) expected = systemPrinterSeen_;
+  const std::string problem = expected.empty() ? std::string() : SystemPrinterProblem(expected);
+  if (problem.empty()) {
+    RememberSystemPrinter(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString());
+    return true;
+  }
+  const std::string question =
+      Fmt(Tr("The system printer \"%s\" is unavailable: %s.\r\nPrint to a file instead?").toStdString(), expected,
+          problem);
+  if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) !=
+      mrYes)
+    return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  return true;
+}
+
 void TMainFrm::PrintExecute(bool project) {
   TDataWindow* w = ActiveDataWindow();
   QPrinter* printer = ReportPrinter ? ReportPrinter() : nullptr;
   if (!w || !printer) return;
   const int pages = std::max(1, w->PageCount());
+  if (!SystemPrinterReady(*printer)) return;
   printer->setPageOrientation(QPageLayout::Landscape);
   QPrintDialog dialog(printer, this);
   dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
@@ -820,6 +856,8 @@ void TMainFrm::PrintExecute(bool project) {
     try {
       if (project) w->PrintProjRpt(from, to);
       else w->Print(from, to);
+    } catch (const ESystemPrintJob& e) {
+      UserInteraction()->MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
     } catch (const std::exception& e) {
       UserInteraction()->MessageDlg(Fmt(Tr("Exception %s raised during print with message:\r\n\t%s").toStdString(),
                                         ExceptionClassName(std::current_exception()), e.what()),

@@ -166,6 +166,10 @@ class TMainFrm : public QMainWindow {
   void ActionFileSaveExecute();
   // Print (the graph report) and Project report of the active data window.
   void PrintExecute(bool project);
+  // Before the print dialog: false when the user, told that the system
+  // printer is unavailable, does not want a file instead.
+  bool SystemPrinterReady(QPrinter& printer);
+  void RememberSystemPrinter(const QString& chosen);
   // "View &Status" (main_frm_status.cpp): `sender` null uses the file chosen
   // by Open, the action itself the active data window or a chosen file, any
   // other sender the first recent file.
@@ -278,6 +282,9 @@ class TMainFrm : public QMainWindow {
   int fLangId_ = 1033;
   int shownLanguage_ = -1;
   bool closing_ = false;
+  // The system printer a print offered last (the chosen one, else the
+  // printing system's default or first): a printer left on "file" expects it.
+  std::string systemPrinterSeen_;
   bool destroying_ = false;
   // The frame of a data window that is being destroyed: it is still listed by
   // the MDI area but is no longer a QMdiSubWindow, so nothing may call into it.

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -21,6 +23,7 @@
 #include "views/graph/tr_data_graph.h"
 #include "views/print/report_logo.h"
 #include "views/print/report_panel.h"
+#include "views/print/system_print_job.h"
 #include "views/reports/ex_value.h"
 #include "views/reports/hi_acc.h"
 #include "views/reports/report_walks.h"
@@ -328,7 +331,11 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
   first.setOutputFileName(dir.filePath("job.pdf"));
   first.setPageLayout(printer.pageLayout());
   PrintRun(first, selection, true);
-  if (jobAborted_ || failed_) return;
+  if (jobAborted_ || failed_ || printerPages_ == 0) return;
+  if (printer.outputFormat() == QPrinter::NativeFormat) {
+    SendToSystemPrinter(printer, first.outputFileName().toStdString(), first.docName().toStdString());
+    return;
+  }
   const ProgressFn progress = std::move(OnProgress);
   OnProgress = nullptr;
   struct Restore {
@@ -337,6 +344,27 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
     ~Restore() { p.OnProgress = std::move(fn); }
   } restore{*this, progress};
   PrintRun(printer, selection, false);
+}
+
+void TGraphPrinter::SendToSystemPrinter(QPrinter& printer, const std::string& pdf, const std::string& title) {
+  // The printing system's answer is read (Qt's own hand-over drops it): a job
+  // it does not take raises with the printer's name and the reason.  The file
+  // is sent from a thread of its own while the window thread goes on.
+  const std::string name = printer.printerName().toStdString();
+  if (name.empty()) throw ESystemPrintJob(TrS("(none)"), TrS("no system printer is chosen"));
+  const TSystemPrintOptions options = SystemPrintOptionsOf(printer);
+  auto sent = std::async(std::launch::async, [=] { return SubmitSystemPrintJob(name, pdf, title, options); });
+  while (sent.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const int job = sent.get();
+  // Cancel pressed while the file went out takes the job back.  (The run
+  // that drew the file has ended and left Aborted set, as every run does.)
+  bool abort = false;
+  if (OnProgress) OnProgress(page_, PageTotal(), abort);
+  if (abort) {
+    CancelSystemPrintJob(name, job);
+    jobAborted_ = true;
+  }
 }
 
 void TGraphPrinter::PrintRun(QPrinter& printer, uint32_t selection, bool findRange) {

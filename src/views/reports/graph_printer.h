@@ -66,7 +66,8 @@ class TGraphPrinter {
   void PrintGraph(QPrinter& printer, uint32_t selection);
   // Draw the run into a private PDF first and onto the printer only when it
   // was complete (always so for a system printer, whose job cannot be taken
-  // back once begun).
+  // back once begun).  A system printer gets that PDF as its job; one the
+  // printing system does not take raises ESystemPrintJob (system_print_job.h).
   bool RenderFirst = false;
 
   // ---- parameter list look-ups
@@ -81,6 +82,7 @@ class TGraphPrinter {
  private:
   struct Guard;
   void PrintRun(QPrinter& printer, uint32_t selection, bool findRange);
+  void SendToSystemPrinter(QPrinter& printer, const std::string& pdf, const std::string& title);
   void FindRange();
   void RunSections(QPrinter& printer, uint32_t selection);
   // ---- frame

@@ -166,9 +166,14 @@ bool TfrmHistSetup::eventFilter(QObject* watched, QEvent* e) {
         return true;
       }
     }
-    if (watched == Edit(i) && e->type() == QEvent::KeyRelease) {
+    if (watched == Edit(i) && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
       const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) ApplyEdit(i);
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter applies the limit and nothing else: the edit would pass the
+        // press on to the dialog, whose default button it would click.
+        if (e->type() == QEvent::KeyRelease) ApplyEdit(i);
+        return true;
+      }
     }
   }
   return QDialog::eventFilter(watched, e);

@@ -1,15 +1,47 @@
 #include "views/reports/rpt_settings_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 #include "foundation/config/config_folder.h"
 #include "foundation/config/ini_file.h"
+#include "foundation/config/name_value.h"
+#include "foundation/config/string_list.h"
 
 namespace tavrilon {
 
 namespace {
 std::string Key(const std::string& setting, int index) { return setting + "_" + std::to_string(index); }
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+// A value as the ini layer reads it back: one pair of enclosing quotes off.
+std::string Unquoted(const std::string& v) {
+  return v.size() >= 2 && v.front() == '"' && v.back() == '"' ? v.substr(1, v.size() - 2) : v;
+}
+
+// The index of a key "<Setting>_<i>", -1 when the key has none.
+int KeyIndex(const std::string& key, std::string& setting) {
+  const size_t us = key.rfind('_');
+  if (us == std::string::npos || us + 1 >= key.size()) return -1;
+  int index = -1;
+  const char* first = key.data() + us + 1;
+  const char* last = key.data() + key.size();
+  const auto [end, ec] = std::from_chars(first, last, index);
+  if (ec != std::errc() || end != last || index < 0) return -1;
+  setting = key.substr(0, us);
+  return index;
+}
 }  // namespace
+
+ERptSettingsDamaged::ERptSettingsDamaged(const std::string& file, int line, const std::string& text)
+    : std::runtime_error(file + ", line " + std::to_string(line) + ": " + text), file_(file), line_(line), text_(text) {}
 
 std::string CleanSettingsName(const std::string& text) {
   static const std::string allowed = "_-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -29,21 +61,89 @@ TRptSettingsFile::TRptSettingsFile(const std::string& fileName) : ini_(std::make
 
 TRptSettingsFile::~TRptSettingsFile() = default;
 
+TRptSettingsFile::Scan TRptSettingsFile::ScanReport(const std::string& report) const {
+  Scan scan;
+  TVEStringList lines;
+  lines.SetText(ini_->Text());
+  // The ini layer reads the first section of a name and the first line of a key.
+  bool inside = false, seen = false, countSeen = false;
+  std::map<int, Entry> present;
+  std::map<int, std::pair<bool, bool>> found;  // name, MaxG already taken
+  int lineNo = 0;
+  for (const std::string& line : lines.Lines()) {
+    ++lineNo;
+    const std::string t = Trimmed(line);
+    if (!t.empty() && t[0] == '[') {
+      const size_t close = t.find(']');
+      const std::string name = Trimmed(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+      inside = !seen && SameText(name, report);
+      seen = seen || inside;
+      continue;
+    }
+    if (!inside || t.empty() || t[0] == ';') continue;
+    std::string key, value;
+    const auto damaged = [&] {
+      if (scan.damagedLine) return;
+      scan.damagedLine = lineNo;
+      scan.damagedText = t;
+    };
+    if (!SplitIniLine(line, key, value)) {
+      damaged();
+      continue;
+    }
+    value = Unquoted(value);
+    if (SameText(key, "Count")) {
+      if (countSeen) continue;
+      countSeen = true;
+      const auto n = ParseIntegerText(value);
+      if (n && *n >= 0 && *n <= std::numeric_limits<int32_t>::max()) {
+        scan.count = static_cast<int>(*n);
+      } else {
+        scan.countDamaged = true;
+        damaged();
+      }
+      continue;
+    }
+    std::string setting;
+    const int index = KeyIndex(key, setting);
+    if (index < 0) continue;
+    scan.highest = std::max(scan.highest, index);
+    auto& taken = found[index];
+    if (SameText(setting, "Name") && !taken.first) {
+      taken.first = true;
+      present[index].name = value;
+    } else if (SameText(setting, "MaxG") && !taken.second) {
+      taken.second = true;
+      present[index].maxG = value;
+    }
+  }
+  for (auto& [index, entry] : present) {
+    if (!found[index].first) continue;  // a value without its entry's name
+    // A missing "Count" means none; a damaged one cannot tell, so every
+    // entry the file holds is offered.
+    if (scan.countDamaged || index < scan.count) scan.listed.emplace(index, std::move(entry));
+  }
+  return scan;
+}
+
 void TRptSettingsFile::ListNames(const std::string& report, int deviceValue, std::vector<std::string>& names) {
   names.clear();
   if (!ini_->SectionExists(report)) return;
-  const int count = Count(report);
-  for (int i = 0; i < count; ++i) {
-    if (deviceValue >= 0 && ini_->ReadInteger(report, Key("MaxG", i), -1) != deviceValue) continue;
-    names.insert(std::upper_bound(names.begin(), names.end(), ini_->ReadString(report, Key("Name", i), "?")),
-                 ini_->ReadString(report, Key("Name", i), "?"));
+  const Scan scan = ScanReport(report);
+  for (const auto& [index, entry] : scan.listed) {
+    if (deviceValue >= 0) {
+      const auto maxG = ParseIntegerText(entry.maxG);
+      if (!maxG || *maxG != deviceValue) continue;
+    }
+    names.insert(std::upper_bound(names.begin(), names.end(), entry.name), entry.name);
   }
+  if (scan.damagedLine) throw ERptSettingsDamaged(ini_->FileName(), scan.damagedLine, scan.damagedText);
 }
 
 int TRptSettingsFile::IndexOf(const std::string& report, const std::string& name) {
-  const int count = Count(report);
-  for (int i = 0; i < count; ++i)
-    if (ini_->ValueExists(report, Key("Name", i)) && ini_->ReadString(report, Key("Name", i), "") == name) return i;
+  if (!ini_->SectionExists(report)) return -1;
+  for (const auto& [index, entry] : ScanReport(report).listed)
+    if (entry.name == name) return index;
   return -1;
 }
 
@@ -69,9 +169,19 @@ void TRptSettingsFile::WriteStr(const std::string& report, int index, const std:
 }
 
 int TRptSettingsFile::BeginSave(const std::string& report, const std::string& name) {
-  const int count = std::max(0, Count(report));
-  int index = IndexOf(report, name);
-  if (index < 0) index = count;
+  const Scan scan = ScanReport(report);
+  int index = -1;
+  for (const auto& [i, entry] : scan.listed)
+    if (entry.name == name) {
+      index = i;
+      break;
+    }
+  const int count = std::max(0, scan.count);
+  if (index < 0) {
+    if (std::max(count, scan.highest + 1) >= std::numeric_limits<int32_t>::max())
+      throw std::runtime_error(ini_->FileName() + ": no index left for a new entry of " + report);
+    index = std::max(count, scan.highest + 1);
+  }
   SetCount(report, std::max(count, index + 1));
   WriteStr(report, index, "Name", name);
   return index;

@@ -4,7 +4,9 @@
 // "<Setting>_<i>".
 #pragma once
 
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,20 @@ std::string CleanSettingsName(const std::string& text);
 // GetConfigFolder() + "/RptSettings.ini".
 std::string RptSettingsPath();
 
+// A report's section holds a line that does not read: its file and line (1-based).
+class ERptSettingsDamaged : public std::runtime_error {
+ public:
+  ERptSettingsDamaged(const std::string& file, int line, const std::string& text);
+  const std::string& File() const { return file_; }
+  int Line() const { return line_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string file_;
+  int line_;
+  std::string text_;
+};
+
 class TRptSettingsFile {
  public:
   // Reads the file when it exists (a file that cannot be read raises).
@@ -24,10 +40,13 @@ class TRptSettingsFile {
   ~TRptSettingsFile();
 
   // The names of the report's entries, sorted; with a device value of 0 or
-  // more only those of entries saved for that value.  A value that cannot be
-  // read raises, leaving `names` as filled so far.
+  // more only those of entries saved for that value.  Only the entries the
+  // file holds are read, whatever "Count" says (below "Count" when it reads
+  // as a number).  A damaged line of the section raises ERptSettingsDamaged
+  // after `names` holds every entry that reads.
   void ListNames(const std::string& report, int deviceValue, std::vector<std::string>& names);
-  // The first entry with exactly this name, whatever its device value; -1 when none.
+  // The first listed entry with exactly this name, whatever its device
+  // value; -1 when none.
   int IndexOf(const std::string& report, const std::string& name);
   // "Count", -1 when missing.
   int Count(const std::string& report);
@@ -36,8 +55,9 @@ class TRptSettingsFile {
   std::string ReadStr(const std::string& report, int index, const std::string& setting);  // "?" when missing
   void WriteInt(const std::string& report, int index, const std::string& setting, int value);
   void WriteStr(const std::string& report, int index, const std::string& setting, const std::string& value);
-  // The index a save under `name` writes to: the entry of that name, else a
-  // new one after the last; "Count" then covers it, never hiding later entries.
+  // The index a save under `name` writes to: the listed entry of that name,
+  // else a new one after every entry the file holds (listed or not), so that
+  // nothing the list did not show is written over; "Count" then covers it.
   int BeginSave(const std::string& report, const std::string& name);
   // Writes the changes (through a temporary file renamed over the old one).
   void Flush();
@@ -45,6 +65,21 @@ class TRptSettingsFile {
   std::string Text() const;
 
  private:
+  struct Entry {
+    std::string name;
+    std::string maxG;
+  };
+  // One pass over the report's section as the file holds it.
+  struct Scan {
+    int count = -1;      // "Count"; -1 when missing or damaged
+    bool countDamaged = false;
+    int highest = -1;    // the highest index of any "<Setting>_<i>" key
+    std::map<int, Entry> listed;  // entries with a name, below a readable "Count"
+    int damagedLine = 0;  // the first line that does not read, 0 none
+    std::string damagedText;
+  };
+  Scan ScanReport(const std::string& report) const;
+
   std::unique_ptr<TVEIniFile> ini_;
 };
 

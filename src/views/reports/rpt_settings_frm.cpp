@@ -85,15 +85,23 @@ void TfrmRptSettings::WriteSettingsStr(int index, const std::string& setting, co
 void TfrmRptSettings::FillList() {
   list_->clear();
   std::vector<std::string> names;
+  std::string where;
+  bool failed = false;
   try {
     file_->ListNames(report_, deviceValue_, names);
-  } catch (const std::exception&) {
-    for (const std::string& n : names) list_->addItem(QString::fromStdString(n));
-    UserInteraction()->MessageDlg(tr("Error reading settingsfile").toStdString(), TMsgDlgType::mtError,
-                                  {TMsgDlgBtn::mbOK}, 0);
-    return;
+  } catch (const ERptSettingsDamaged& e) {
+    failed = true;
+    where = e.File() + "\r\n" + tr("line %1: %2").arg(e.Line()).arg(QString::fromStdString(e.Text())).toStdString();
+  } catch (const std::exception& e) {
+    failed = true;
+    where = e.what();
   }
   for (const std::string& n : names) list_->addItem(QString::fromStdString(n));
+  if (failed) {
+    std::string text = tr("Error reading settingsfile").toStdString();
+    if (!where.empty()) text += "\r\n" + where;
+    UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+  }
 }
 
 void TfrmRptSettings::Confirm() {
