@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/app_routines.h"
 #include "tools/logger_sim/pty_logger.h"
 
 namespace {
@@ -18,6 +19,7 @@ void OnSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  tavrilon::IgnoreBrokenPipeSignal();
   tavrilon::sim::TLoggerOptions options;
   int baud = 0;
   double ber = 0;
