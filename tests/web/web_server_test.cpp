@@ -13,6 +13,8 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <chrono>
 #include <stdexcept>
@@ -274,11 +276,11 @@ TEST(WebServerClients, SlowAndIdleClientsDoNotHoldOffANormalRequest) {
   struct Case {
     const char* what;
     int clients;
-    std::string sent;  // by each of them
+    bool trickle;  // each sends a byte of its request now and then
   };
   const Case cases[] = {
-      {"64 clients in the middle of a request", 64, "GET /globals.js HTTP/1.1\r\nHost: 127.0"},
-      {"500 idle connections", 500, ""},
+      {"64 clients sending a request a byte at a time", 64, true},
+      {"500 idle connections", 500, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,13 +290,34 @@ TEST(WebServerClients, SlowAndIdleClientsDoNotHoldOffANormalRequest) {
     for (int i = 0; i < c.clients; ++i) {
       slow.push_back(std::make_unique<test::RawClient>(server.Port()));
       ASSERT_TRUE(slow.back()->Connected()) << i;
-      ASSERT_TRUE(slow.back()->Send(c.sent)) << i;
+    }
+    // The server holds them (a peer may keep 128 waiting) before the request.
+    ASSERT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() >= std::min<size_t>(slow.size(), 128); }));
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    std::thread trickler;
+    if (c.trickle) {
+      trickler = std::thread([&] {
+        const std::string request = "GET /globals.js HTTP/1.1\r\nX-Filler: " + std::string(100000, 'x');
+        std::unique_lock lock(m);
+        for (size_t at = 0; !answered && at < request.size(); ++at) {
+          for (auto& client : slow) client->Send(request.substr(at, 1));
+          cv.wait_for(lock, std::chrono::milliseconds(250), [&] { return answered; });
+        }
+      });
     }
     const auto f = Get(server.Port(), "/globals.js");
+    {
+      std::lock_guard lock(m);
+      answered = true;
+    }
+    cv.notify_all();
+    if (trickler.joinable()) trickler.join();
     EXPECT_EQ(f.status, 200);
     EXPECT_EQ(QByteArray::fromStdString(f.body), StoredFile("www_globals"));
-    // The newest of them (a peer may keep 128 waiting) are all still there:
-    // the answer did not wait for their time-out.
+    // The newest of them are all still there: the answer did not wait for
+    // their time-out.
     int closed = 0;
     for (size_t i = slow.size() > 100 ? slow.size() - 100 : 0; i < slow.size(); ++i)
       if (slow[i]->ClosedByServer()) ++closed;
