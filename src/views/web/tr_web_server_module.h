@@ -10,6 +10,11 @@
 // withdraw while connection threads answer.  Readers run on connection threads.
 //
 // Registration, withdrawal, Start and Stop belong to the main thread.
+//
+// Connections are taken by TLocalHttpServer: a request must come whole within
+// the request time-out and a peer holds a bounded number of waiting
+// connections, so slow or idle clients hold off no one; request bodies and
+// multi-range requests are refused unread.
 #pragma once
 
 #include <chrono>
