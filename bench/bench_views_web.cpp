@@ -7,6 +7,9 @@
 // program's resident memory after 1 and after 40 requests of the sensor
 // table of a 4 MB recording (goal: within 50 MB of each other), and what a
 // 256 MB request body does to it (goal: refused, nearly nothing read).
+// BM_BesideSlowClients: the slowest of 20 normal requests while 64 clients
+// send their requests a byte every 250 ms, or while 500 connections stay
+// idle (goal: below 1 s).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -193,6 +196,49 @@ void BM_ServerMemory(benchmark::State& state) {
   UnregisterExportResources(reader, server);
 }
 BENCHMARK(BM_ServerMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_BesideSlowClients(benchmark::State& state) {
+  bench::EnsureApp();
+  const bool trickle = state.range(0) == 0;
+  const int count = trickle ? 64 : 500;
+  TTRWebServerModule server(0);
+  if (!server.Start()) {
+    state.SkipWithError(server.LastError().c_str());
+    return;
+  }
+  std::vector<int> slow;
+  for (int i = 0; i < count; ++i) slow.push_back(ConnectLoopback(server.Port()));
+  std::atomic<bool> done{false};
+  std::thread trickler;
+  if (trickle)
+    trickler = std::thread([&] {
+      const std::string request = "GET /globals.js HTTP/1.1\r\nX-Filler: " + std::string(100000, 'x');
+      for (size_t at = 0; !done && at < request.size(); ++at) {
+        for (int fd : slow) ::send(fd, request.data() + at, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        for (int i = 0; i < 25 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  double slowest = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      httplib::Client client("127.0.0.1", server.Port());
+      client.set_read_timeout(30, 0);
+      auto res = client.Get("/globals.js");
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (!res || res->status != 200) state.SkipWithError("a normal request was not answered");
+      slowest = std::max(slowest, ms);
+    }
+  }
+  done = true;
+  if (trickler.joinable()) trickler.join();
+  for (int fd : slow)
+    if (fd >= 0) ::close(fd);
+  state.counters["slowest answer ms"] = slowest;
+}
+BENCHMARK(BM_BesideSlowClients)->Arg(0)->Arg(1)->ArgName("trickling64_idle500")->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace tavrilon
