@@ -376,6 +376,8 @@ TEST(WebServerClients, RequestsOnABareConnection) {
       {"a body on a GET", "GET /digits HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello", false, 413, ""},
       {"a chunked body", "POST /digits HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
        false, 413, ""},
+      {"a body without a length, till the end of the connection",
+       "POST /digits HTTP/1.1\r\n" + host + "\r\n" + std::string(65536, 'b'), false, 405, ""},
       {"an empty body is no body", "GET /digits HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n",
        false, 200, "0123456789abcdefghij"},
       {"several ranges", "GET /digits HTTP/1.1\r\n" + host + "Range: bytes=0-1,4-5,8-9\r\n\r\n", false, 416, ""},

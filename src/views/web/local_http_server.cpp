@@ -94,9 +94,13 @@ std::string_view Trim(std::string_view s) {
 }
 
 // What a request head asks that the server refuses before reading further:
-// a body (its length above 0 or not readable, or a transfer coding), or more
-// than one range.  0: nothing.
+// a body (its length above 0 or not readable, or a transfer coding), a
+// method other than GET and HEAD (the library would read a body of unknown
+// length till the connection ends), or more than one range.  0: nothing.
 int RefusalOf(std::string_view head) {
+  int refusal = 0;
+  const std::string_view method = head.substr(0, head.find(' '));
+  if (method != "GET" && method != "HEAD") refusal = 405;
   size_t at = head.find('\n');
   while (at != std::string_view::npos && at + 1 < head.size()) {
     const size_t next = head.find('\n', at + 1);
@@ -111,10 +115,10 @@ int RefusalOf(std::string_view head) {
     } else if (EqualNoCase(name, "Transfer-Encoding")) {
       return 413;
     } else if (EqualNoCase(name, "Range")) {
-      if (value.find(',') != std::string_view::npos) return 416;
+      if (value.find(',') != std::string_view::npos && refusal == 0) refusal = 416;
     }
   }
-  return 0;
+  return refusal;
 }
 
 // A connection's socket as the library's request processing sees it: first
@@ -182,8 +186,11 @@ class TGateStream final : public httplib::Stream {
 };
 
 std::string RefusalAnswer(int status, const std::string& serverName) {
-  const char* reason = status == 413 ? "Payload Too Large" : "Range Not Satisfiable";
+  const char* reason = status == 413   ? "Payload Too Large"
+                       : status == 405 ? "Method Not Allowed"
+                                       : "Range Not Satisfiable";
   return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nServer: " + serverName +
+         (status == 405 ? "\r\nAllow: GET, HEAD" : "") +
          "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(std::strlen(reason)) +
          "\r\nConnection: close\r\n\r\n" + reason;
 }

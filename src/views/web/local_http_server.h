@@ -11,9 +11,9 @@
 // whole.  A slow or idle client therefore neither delays others nor holds the
 // server for long.
 //
-// Requests carrying a body are refused (413) without reading the body, and
-// requests for more than one range are refused (416): the browser view sends
-// neither.  A client that half-closes its side after its request still gets
+// Requests carrying a body are refused (413) without reading the body, as
+// are methods other than GET and HEAD (405) and requests for more than one
+// range (416): the browser view sends none of them.  A client that half-closes its side after its request still gets
 // the answer.  Writes never raise SIGPIPE.
 #pragma once
 
