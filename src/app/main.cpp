@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "app/shell/program.h"
+#include "foundation/app_routines.h"
 #include "foundation/user_interaction.h"
 
 int main(int argc, char** argv) {
+  tavrilon::IgnoreBrokenPipeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tavrilon");
   std::vector<std::string> args(argv + 1, argv + argc);

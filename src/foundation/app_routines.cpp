@@ -1,5 +1,7 @@
 #include "foundation/app_routines.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -65,5 +67,12 @@ void DeleteFilesByBaseName(const std::string& fileName) {
 std::string GetEnvironmentPath(const std::string& name) { return TVEUtil::GetEnv(name); }
 
 std::string TempFilePath(const std::string& fileName) { return TVEUtil::TempFileName(fileName); }
+
+void IgnoreBrokenPipeSignal() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
 
 }  // namespace tavrilon

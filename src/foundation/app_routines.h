@@ -35,4 +35,11 @@ std::string GetEnvironmentPath(const std::string& name);
 // `fileName` inside this process's private temporary folder (made with mkdtemp).
 std::string TempFilePath(const std::string& fileName);
 
+// Makes a write to a pipe or socket whose reader has gone fail with EPIPE
+// instead of ending the process with SIGPIPE.  Called first thing by the
+// program, the logger simulator and every test program: libraries that write
+// to pipes and sockets (the office bridge among them) do not all ask for that
+// themselves.
+void IgnoreBrokenPipeSignal();
+
 }  // namespace tavrilon

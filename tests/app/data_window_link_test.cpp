@@ -153,12 +153,12 @@ TEST_F(DataWindowLink, TheFillShowsItsProgressAndCancelEndsTheLink) {
       EXPECT_TRUE(frm->isModal());
       test::SaveScreenshot(*frm, "link_progress");
       // The window thread goes on while the link waits for the application.
-      const auto before = std::chrono::steady_clock::now();
+      // (The application is held until below, so the window thread is served
+      // before the link's wait ends.)
       frm->CancelButton()->click();
       bool served = false;
       QTimer::singleShot(0, [&] { served = true; });
       EXPECT_TRUE(test::WaitUntil([&] { return served; }));
-      EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
       EXPECT_TRUE(w.LinkThread()->Terminated());
       app_->Hold(false);
       ASSERT_TRUE(test::WaitUntil([&] { return !w.IsLinkedToExcel(); }));

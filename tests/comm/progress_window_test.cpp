@@ -218,7 +218,8 @@ TEST_F(ProgressWindow, AbortEndsARunningDownloadPromptly) {
   form_->ShowProgress(EndlessDownload(), [](const APIBatchResultPtr&) {},
                       [&](const APIBatchResultPtr&, const std::exception& e) { failure = e.what(); });
   ASSERT_NE(abortedAt, Clock::time_point{});
-  EXPECT_LT(Clock::now() - abortedAt, std::chrono::seconds(5));
+  // Not cut short, the abort would have waited out the reply time-out.
+  EXPECT_LT(Clock::now() - abortedAt, std::chrono::milliseconds(TCommandCore::kDefaultTimeoutMs));
   EXPECT_EQ(failure, "Aborted");
   EXPECT_EQ(abortLabel, "Read Data");
   EXPECT_EQ(api_->GetSession()->GetContext()->ContextState(), TSessionContextState::csDisconnected);

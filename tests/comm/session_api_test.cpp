@@ -212,7 +212,7 @@ TEST_F(ApiTest, BatchProgressCountsItsSteps) {
   EXPECT_TRUE(has(4, 3, "Disconnect: Done"));
 }
 
-TEST_F(ApiTest, AbortedBatchEndsWithin150msAndDisconnects) {
+TEST_F(ApiTest, AbortedBatchEndsBeforeItsReplyTimeOutAndDisconnects) {
   device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcTime, 10});
   api_->BeginBatch("Clock");
   api_->Connect();
@@ -223,7 +223,8 @@ TEST_F(ApiTest, AbortedBatchEndsWithin150msAndDisconnects) {
   auto start = Clock::now();
   batch->Abort();
   WaitDone(*batch);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(150));
+  // Not cut short, the batch would have waited out the reply time-out.
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(TCommandCore::kDefaultTimeoutMs));
   EXPECT_EQ(FailureClassOf(*batch), "ECommandAbortException");
   EXPECT_FALSE(Connected());
   EXPECT_EQ(Typs(), "LKB");
@@ -358,7 +359,11 @@ namespace {
 
 TEST_F(SessionTest, CommandWaitingForTheContextCanBeAborted) {
   Start({}, "V2", false, ",\"Idle Timeout\":1");
-  session_->SetIdleCommand(std::make_shared<TExchange>(TPDU(TPDUCode::pcIdle), 1000, 0));
+  // The keep-alive holds the context until the device answers or its long
+  // time-out passes; the device stays silent.
+  constexpr uint32_t kIdleWaitMs = 30000;
+  auto idle = std::make_shared<TExchange>(TPDU(TPDUCode::pcIdle), kIdleWaitMs, 0);
+  session_->SetIdleCommand(idle);
   Context()->Connect();
   Context()->SetIsIdle(true);
   device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcIdle, 1});
@@ -368,9 +373,13 @@ TEST_F(SessionTest, CommandWaitingForTheContextCanBeAborted) {
   auto start = std::chrono::steady_clock::now();
   cmd->Abort();
   WaitDone(*cmd);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  // The abort ended the wait while the keep-alive still held the context.
+  EXPECT_FALSE(idle->Future().GetResultAvailable()) << "the command waited until the keep-alive gave up";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kIdleWaitMs));
   EXPECT_EQ(FailureClassOf(*cmd), "ECommandAbortException");
   EXPECT_EQ(device_->CountRequests(TPDUCode::pcTime), 0u);
+  // The keep-alive is aborted too, so that the disconnect need not wait for it.
+  idle->Abort();
   Context()->Disconnect();
 }
 

@@ -94,14 +94,18 @@ TEST_F(ContextTest, TextOfContexts) {
 TEST_F(ContextTest, TextIsReadWhileACommandHoldsTheContext) {
   Start({});
   std::atomic<bool> holding{false}, release{false};
+  constexpr auto kHold = std::chrono::seconds(20);
   auto hold = std::make_shared<TCallback>("hold", [&](const ISessionCommandPtr&) {
     holding = true;
-    WaitUntil([&] { return release.load(); }, std::chrono::seconds(10));
+    WaitUntil([&] { return release.load(); }, kHold);
+    holding = false;
   });
   hold->QueueCommand(session_);
   ASSERT_TRUE(WaitUntil([&] { return holding.load(); }));
   auto text = std::async(std::launch::async, [&] { return Context()->ToString(); });
-  EXPECT_EQ(text.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  EXPECT_EQ(text.wait_for(2 * kHold), std::future_status::ready);
+  // Read while the command still held the context, not after it let go.
+  EXPECT_TRUE(holding.load()) << "the text waited for the command";
   release = true;
   EXPECT_EQ(text.get(), "Disconnected;Link: Loopback(sim);Protocol: V2");
   WaitDone(*hold);

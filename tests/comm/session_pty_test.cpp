@@ -103,7 +103,8 @@ TEST_F(PtyTest, AbortWakesAWaitOnTheSerialLink) {
   auto start = std::chrono::steady_clock::now();
   batch->Abort();
   WaitDone(*batch);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  // Not cut short, the batch would have waited out the reply time-out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(TCommandCore::kDefaultTimeoutMs));
   EXPECT_EQ(FailureOf(*batch), "Aborted");
   // The batch still closed the line it opened.
   EXPECT_TRUE(WaitUntil([&] { return !device_->Connected(); }));

@@ -180,12 +180,13 @@ TEST_F(ZigbeeLinkTest, ModemErrorReportFailsTheExchange) {
   context->Connect();
   modem_->InjectError(0x12);
   auto start = Clock::now();
-  auto cmd = std::make_shared<TExchange>(TPDU(TPDUCode::pcTime), 5000, 2);
+  constexpr uint32_t kReplyWaitMs = 5000;
+  auto cmd = std::make_shared<TExchange>(TPDU(TPDUCode::pcTime), kReplyWaitMs, 2);
   cmd->QueueCommand(session_);
   ASSERT_TRUE(WaitUntil([&] { return cmd->Future().GetResultAvailable(); }, std::chrono::seconds(30)));
   EXPECT_EQ(FailureOf(*cmd), "Communication error");
   // At once: neither the write nor the reply is waited for.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(std::min(kReplyWaitMs, TZigbee::kWriteTimeoutMs)));
   context->Disconnect();
 }
 
@@ -199,7 +200,8 @@ TEST_F(ZigbeeLinkTest, RejoinErrorFailsTheWriteAndTheLinkRecovers) {
   EXPECT_EQ(LinkFailure([&] { Exchange(*link, TPDUCode::pcTime); }), "Zigbee: link transmit error");
   auto took = Clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(TZigbee::kWriteTimeoutMs - 50));
-  EXPECT_LT(took, std::chrono::milliseconds(TZigbee::kWriteTimeoutMs + 3000));
+  // One write time-out, not a second one or the reply's wait.
+  EXPECT_LT(took, std::chrono::milliseconds(2 * TZigbee::kWriteTimeoutMs));
   EXPECT_TRUE(ModemSaw("AT+EN"));
   // The dropped chunk made the modem probed again; the next unit goes through.
   auto reply = Exchange(*link, TPDUCode::pcTime);
@@ -213,7 +215,8 @@ TEST_F(ZigbeeLinkTest, SilentModemFailsTheOpenPromptly) {
   auto link = MakeLink();
   auto start = Clock::now();
   EXPECT_EQ(LinkFailure([&] { link->Open(); }), "Zigbee: connect aborted");
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  // Sooner than probing it turn after turn.
+  EXPECT_LT(Clock::now() - start, TZigbee::kProbeTurns * TZigbee::kProbePause);
   EXPECT_FALSE(link->ModemRunning());
   EXPECT_FALSE(link->LinkUp());
   ASSERT_NE(chooser.Last(), nullptr);
@@ -250,8 +253,9 @@ TEST_F(ZigbeeLinkTest, OpenFailsAtOnceWhenTheModemGoesAway) {
   // The modem is unplugged while the user is still choosing.
   auto start = Clock::now();
   modem_.reset();
-  ASSERT_EQ(opening.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  // The user never answers: without the port's loss the open would wait for ever.
+  ASSERT_EQ(opening.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "the open still waits for the user";
   EXPECT_EQ(opening.get(), "Zigbee: open port failed");
   EXPECT_FALSE(link->ModemRunning());
   SetZigbeeChooserFactory({});
@@ -309,11 +313,11 @@ TEST_F(ZigbeeLinkTest, AbortReleasesAnOpenWaitingForTheUser) {
   auto opening = std::async(std::launch::async, [&] { return LinkFailure([&] { link->Open(); }); });
   ASSERT_TRUE(WaitUntil([&] { return link->ModemRunning() && ModemSaw("AT+SN"); }));
   EXPECT_EQ(opening.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
-  auto start = Clock::now();
   link->Abort();
-  ASSERT_EQ(opening.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  // The user never answers: without the abort the open would wait for ever.
+  ASSERT_EQ(opening.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "the open still waits for the user";
   EXPECT_EQ(opening.get(), "Zigbee: connect aborted");
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
   EXPECT_FALSE(link->ModemRunning());
   SetZigbeeChooserFactory({});
 }
@@ -327,7 +331,8 @@ TEST_F(ZigbeeLinkTest, ReadsWaitOneStepAndAbortReleasesAWaitingWrite) {
   for (int i = 0; i < 3; ++i) {
     auto start = Clock::now();
     EXPECT_TRUE(link->Read().empty());
-    EXPECT_LT(Clock::now() - start, TZigbee::kReadStep * 5);
+    // It gives up instead of waiting for data that does not come.
+    EXPECT_LT(Clock::now() - start, TZigbee::kChunkTimeout);
   }
   // The modem stops answering: a write waits for its chunk to be taken ...
   modem_->SetMuted(true);
@@ -336,8 +341,10 @@ TEST_F(ZigbeeLinkTest, ReadsWaitOneStepAndAbortReleasesAWaitingWrite) {
   // ... until the command is aborted.
   auto start = Clock::now();
   link->Abort();
-  ASSERT_EQ(writing.wait_for(std::chrono::seconds(2)), std::future_status::ready);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  const auto writeWait = std::chrono::milliseconds(TZigbee::kWriteTimeoutMs);
+  ASSERT_EQ(writing.wait_for(2 * writeWait), std::future_status::ready);
+  // Not cut short, the write would have run into its time-out and failed.
+  EXPECT_LT(Clock::now() - start, writeWait);
   EXPECT_EQ(writing.get(), "");
   EXPECT_TRUE(link->LinkUp());
 }

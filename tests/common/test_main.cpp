@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/app_routines.h"
 #include "test_support.h"
 
 namespace tavrilon::test {
@@ -16,6 +17,8 @@ std::string& TempHomeStorage();
 }
 
 int main(int argc, char** argv) {
+  // As the program does: a lost peer is an error to report, never a signal.
+  tavrilon::IgnoreBrokenPipeSignal();
   std::string base = std::filesystem::temp_directory_path().string() + "/tavrilon-test-XXXXXX";
   if (!mkdtemp(base.data())) return 2;
   tavrilon::test::TempHomeStorage() = base;

@@ -1,6 +1,12 @@
 #include "foundation/app_routines.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <filesystem>
 #include <set>
@@ -66,6 +72,27 @@ TEST(AppRoutines, EnvironmentPathAndPrivateTempFiles) {
   EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
   EXPECT_EQ(TempFilePath("TQ52.PAR"), folder + "/TQ52.PAR");
+}
+
+// What every program does first: a write whose reader has gone (an office
+// that was closed, a browser that went away) fails with EPIPE for the caller
+// to report, instead of ending the process with SIGPIPE.
+TEST(AppRoutines, AWriteWithoutAReaderIsAnErrorNotTheEndOfTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto child = [] {
+    signal(SIGPIPE, SIG_DFL);  // as a process starts
+    IgnoreBrokenPipeSignal();
+    int p[2] = {-1, -1};
+    if (pipe(p) != 0) std::_Exit(2);
+    close(p[0]);
+    const bool pipeFails = write(p[1], "x", 1) < 0 && errno == EPIPE;
+    int s[2] = {-1, -1};
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, s) != 0) std::_Exit(2);
+    close(s[1]);
+    const bool socketFails = write(s[0], "x", 1) < 0 && errno == EPIPE;
+    std::_Exit(pipeFails && socketFails ? 0 : 3);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "") << "the process ended on the write";
 }
 
 TEST_P(StatusCheck, AnswersAndQuestions) {

@@ -81,11 +81,13 @@ namespace {
 TEST(ThreadSafePipe, LockTimeoutsAreBoundedAndWritersAreTold) {
   TVEThreadSafePipe pipe;
   ASSERT_TRUE(pipe.SourceWrite(B({7})));
-  std::atomic<bool> held{false}, release{false};
+  std::atomic<bool> held{false}, release{false}, holding{false};
   auto holder = TVEThread::Spawn("Holder", [&](TVEThread&) {
     std::lock_guard<TimedMutex> lock(PipeTestAccess::RxLock(pipe));
     held = true;
+    holding = true;
     SpinUntil([&] { return release.load(); }, std::chrono::seconds(30));
+    holding = false;
   });
   if (!SpinUntil([&] { return held.load(); })) {
     release = true;
@@ -97,7 +99,8 @@ TEST(ThreadSafePipe, LockTimeoutsAreBoundedAndWritersAreTold) {
   EXPECT_TRUE(pipe.SinkRead(0).empty());  // looks like an empty buffer
   auto readWait = std::chrono::steady_clock::now() - t0;
   EXPECT_GE(readWait, std::chrono::milliseconds(100));
-  EXPECT_LT(readWait, std::chrono::milliseconds(1000));
+  // The read gave up while the lock was still held.
+  EXPECT_TRUE(holding.load()) << "the read waited until the lock was given up";
 
   t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(pipe.SourceWrite(B({8})));  // the writer learns its data did not go in

@@ -13,6 +13,9 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <memory>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -131,6 +134,7 @@ TEST_F(WebServerTest, RequestTable) {
     if (c.status == 304) { EXPECT_TRUE(f.body.empty()); }
     if (!c.type.empty()) { EXPECT_EQ(f.Header("Content-Type"), c.type); }
     EXPECT_EQ(f.Header("Server"), "Tavrilon");
+    EXPECT_EQ(f.headers.count("Server"), 1u) << "the server is named once";
   }
   EXPECT_FALSE(StoredFile("www_openlayers").isEmpty());
   EXPECT_NE(StoredFile("www_marker_red"), StoredFile("www_marker_blue"));
@@ -263,6 +267,141 @@ TEST(WebServer, AnswersWholeWhileTheRegistryChanges) {
   for (auto& t : clients) t.join();
   EXPECT_EQ(bad.load(), 0);
   EXPECT_GT(seenChanging.load() + seenMissing.load(), 0);
+}
+
+// Clients that never finish their request, or never send one, hold no
+// worker: a normal request is answered while they all still hang on, that
+// is, before their time-out could have made room for it.
+TEST(WebServerClients, SlowAndIdleClientsDoNotHoldOffANormalRequest) {
+  struct Case {
+    const char* what;
+    int clients;
+    bool trickle;  // each sends a byte of its request now and then
+  };
+  const Case cases[] = {
+      {"64 clients sending a request a byte at a time", 64, true},
+      {"500 idle connections", 500, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTRWebServerModule server(0);
+    ASSERT_TRUE(server.Start());
+    std::vector<std::unique_ptr<test::RawClient>> slow;
+    for (int i = 0; i < c.clients; ++i) {
+      slow.push_back(std::make_unique<test::RawClient>(server.Port()));
+      ASSERT_TRUE(slow.back()->Connected()) << i;
+    }
+    // The server holds them (a peer may keep 128 waiting) before the request.
+    ASSERT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() >= std::min<size_t>(slow.size(), 128); }));
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    std::thread trickler;
+    if (c.trickle) {
+      trickler = std::thread([&] {
+        const std::string request = "GET /globals.js HTTP/1.1\r\nX-Filler: " + std::string(100000, 'x');
+        std::unique_lock lock(m);
+        for (size_t at = 0; !answered && at < request.size(); ++at) {
+          for (auto& client : slow) client->Send(request.substr(at, 1));
+          cv.wait_for(lock, std::chrono::milliseconds(250), [&] { return answered; });
+        }
+      });
+    }
+    const auto f = Get(server.Port(), "/globals.js");
+    {
+      std::lock_guard lock(m);
+      answered = true;
+    }
+    cv.notify_all();
+    if (trickler.joinable()) trickler.join();
+    EXPECT_EQ(f.status, 200);
+    EXPECT_EQ(QByteArray::fromStdString(f.body), StoredFile("www_globals"));
+    // The newest of them are all still there: the answer did not wait for
+    // their time-out.
+    int closed = 0;
+    for (size_t i = slow.size() > 100 ? slow.size() - 100 : 0; i < slow.size(); ++i)
+      if (slow[i]->ClosedByServer()) ++closed;
+    EXPECT_EQ(closed, 0);
+  }
+}
+
+// A request head that trickles in is dropped when its time runs out, however
+// often a byte comes.
+TEST(WebServerClients, ARequestThatTricklesInIsDroppedAtItsTimeOut) {
+  TTRWebServerModule server(0);
+  const auto timeout = std::chrono::milliseconds(1500);
+  server.SetRequestTimeout(timeout);
+  ASSERT_TRUE(server.Start());
+  const std::string request = "GET /globals.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                              "\r\nX-Filler: " + std::string(400, 'x') + "\r\n\r\n";
+  test::RawClient client(server.Port());
+  ASSERT_TRUE(client.Connected());
+  const auto start = std::chrono::steady_clock::now();
+  size_t sent = 0;
+  // A byte every 50 ms, far more often than any per-read time-out, until the
+  // server ends the connection.
+  while (sent < request.size() && !client.ClosedByServer(std::chrono::milliseconds(50))) {
+    if (!client.Send(request.substr(sent, 1))) break;
+    ++sent;
+  }
+  EXPECT_LT(sent, request.size()) << "the whole request came in and was answered";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, timeout);
+  EXPECT_EQ(server.WaitingConnections(), 0u);
+}
+
+// What the browser view never sends is refused without being read; a client
+// that half-closes after its request gets the answer; every answer names the
+// server once.
+TEST(WebServerClients, RequestsOnABareConnection) {
+  TTRWebServerModule server(0);
+  ASSERT_TRUE(server.Start());
+  server.RegisterResources({{"d", "/digits", "text/plain"}}, TextReader("0123456789abcdefghij"), 10);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    bool halfClose;
+    int status;
+    std::string bodyEnd;  // how the answer ends
+  };
+  const Case cases[] = {
+      {"a plain request", "GET /digits HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", false, 200,
+       "\r\n\r\n0123456789abcdefghij"},
+      {"half-closed after the request", "GET /digits HTTP/1.1\r\n" + host + "\r\n", true, 200,
+       "\r\n\r\n0123456789abcdefghij"},
+      {"half-closed, unknown path", "GET /nothing HTTP/1.1\r\n" + host + "\r\n", true, 404, ""},
+      {"a 256 MB body, 64 KiB of it sent",
+       "POST /digits HTTP/1.1\r\n" + host + "Content-Length: 268435456\r\n\r\n" + std::string(65536, 'b'), false,
+       413, ""},
+      {"a body on a GET", "GET /digits HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello", false, 413, ""},
+      {"a chunked body", "POST /digits HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
+       false, 413, ""},
+      {"a body without a length, till the end of the connection",
+       "POST /digits HTTP/1.1\r\n" + host + "\r\n" + std::string(65536, 'b'), false, 405, ""},
+      {"an empty body is no body", "GET /digits HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n",
+       false, 200, "0123456789abcdefghij"},
+      {"several ranges", "GET /digits HTTP/1.1\r\n" + host + "Range: bytes=0-1,4-5,8-9\r\n\r\n", false, 416, ""},
+      {"one range", "GET /digits HTTP/1.1\r\n" + host + "Range: bytes=2-4\r\nConnection: close\r\n\r\n", false, 206,
+       "\r\n\r\n234"},
+      {"a range past the end", "GET /digits HTTP/1.1\r\n" + host + "Range: bytes=100-200\r\nConnection: close\r\n\r\n", false, 416,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    client.Send(c.request);
+    if (c.halfClose) client.HalfClose();
+    const std::string answer = client.ReadToEnd();
+    EXPECT_EQ(test::StatusOf(answer), c.status) << answer.substr(0, 200);
+    EXPECT_EQ(test::HeaderCount(answer, "Server"), 1) << answer.substr(0, 200);
+    if (!c.bodyEnd.empty()) {
+      EXPECT_TRUE(answer.size() >= c.bodyEnd.size() &&
+                  answer.compare(answer.size() - c.bodyEnd.size(), c.bodyEnd.size(), c.bodyEnd) == 0)
+          << answer;
+    }
+  }
+  EXPECT_EQ(Get(server.Port(), "/digits").body, "0123456789abcdefghij");
 }
 
 }  // namespace

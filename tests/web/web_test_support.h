@@ -2,9 +2,16 @@
 // through a plain HTTP client on the loopback address.
 #pragma once
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +46,80 @@ inline Fetched Get(int port, const std::string& target, std::vector<std::pair<st
     f.headers = res->headers;
   }
   return f;
+}
+
+// A client on a bare socket, for what a well-behaved client never does:
+// sending a request in pieces or not at all, half-closing, sending a body.
+class RawClient {
+ public:
+  explicit RawClient(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RawClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool Connected() const { return fd_ >= 0; }
+  // Sends what the server takes; false when it no longer takes anything.
+  bool Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(size_t(n));
+    }
+    return true;
+  }
+  void HalfClose() { ::shutdown(fd_, SHUT_WR); }
+  // Whether the server has ended the connection, waiting at most `wait` for it.
+  bool ClosedByServer(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, int(wait.count())) <= 0) return false;
+    char c;
+    return ::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+  }
+  // What the server sends until it ends the connection; stops after `wait`
+  // without a byte.
+  std::string ReadToEnd(std::chrono::milliseconds wait = std::chrono::seconds(10)) {
+    std::string out;
+    char buf[65536];
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, int(wait.count())) <= 0) break;
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      out.append(buf, size_t(n));
+    }
+    return out;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// "HTTP/1.1 <status> ...": the status, or -1.
+inline int StatusOf(const std::string& answer) {
+  if (answer.compare(0, 9, "HTTP/1.1 ") != 0 || answer.size() < 12) return -1;
+  return std::atoi(answer.substr(9, 3).c_str());
+}
+
+// How often a header comes in an answer's head.
+inline int HeaderCount(const std::string& answer, const std::string& name) {
+  const std::string head = answer.substr(0, answer.find("\r\n\r\n"));
+  int n = 0;
+  for (size_t at = head.find("\r\n" + name + ":"); at != std::string::npos;
+       at = head.find("\r\n" + name + ":", at + 1))
+    ++n;
+  return n;
 }
 
 // A reader that answers every resource with a fixed text.

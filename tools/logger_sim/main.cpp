@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/app_routines.h"
 #include "tools/logger_sim/cli_options.h"
 #include "tools/logger_sim/pty_logger.h"
 
@@ -16,6 +17,7 @@ void OnSignal(int) { g_stop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  tavrilon::IgnoreBrokenPipeSignal();
   using namespace tavrilon::sim;
   std::string error;
   const auto options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), error);

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/debug_output.h"
@@ -340,13 +342,27 @@ std::string PointArrayText(TDataSet& data) {
 }
 
 TResourceReadProc MakeReader(IDataInterface data) {
-  return MakeResourceReader([data](const TResourceInfo& r, const TResourceCallbackInfo& info) {
+  // Each document is made at its first request and then sent to every later
+  // one without a copy: a page load or a reload asks for the same texts, and
+  // the recording's items do not change while it is registered.
+  struct Documents {
+    std::mutex mutex[3];
+    std::shared_ptr<const std::string> text[3];
+  };
+  auto documents = std::make_shared<Documents>();
+  return MakeResourceReader([data, documents](const TResourceInfo& r, const TResourceCallbackInfo& info) {
     DebugOutputFmt("read exported: %s", r.Name);
+    const int which = r.Name == "CSV" ? 0 : r.Name == "KML" ? 1 : r.Name == "JS" ? 2 : -1;
+    if (which < 0) return false;
     info.Rsp.contentType = r.ContentType;
-    if (r.Name == "CSV") info.Rsp.body = SensorTableText(*data);
-    else if (r.Name == "KML") info.Rsp.body = RouteKmlText(*data);
-    else if (r.Name == "JS") info.Rsp.body = PointArrayText(*data);
-    else return false;
+    // Requests for a document not yet made wait for the one making it.
+    std::lock_guard lock(documents->mutex[which]);
+    std::shared_ptr<const std::string>& text = documents->text[which];
+    if (!text)
+      text = std::make_shared<const std::string>(which == 0   ? SensorTableText(*data)
+                                                 : which == 1 ? RouteKmlText(*data)
+                                                              : PointArrayText(*data));
+    info.Rsp.sharedBody = text;
     return true;
   });
 }

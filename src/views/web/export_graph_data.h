@@ -1,5 +1,6 @@
-// The documents the browser page loads for one recording, generated anew on
-// every request from the recording's data items: the sensor table
+// The documents the browser page loads for one recording, made from the
+// recording's data items at their first request and kept with the
+// registration: the sensor table
 // "sensordata.csv", the route "gpsdata.kml" and the point array "gpsdata.js";
 // and their registration with the local web server under a prefix made of the
 // recording's file name.
@@ -43,7 +44,8 @@ std::string SensorTableText(TDataSet& data);
 std::string RouteKmlText(TDataSet& data);
 std::string PointArrayText(TDataSet& data);
 
-// A reader answering "CSV", "KML" and "JS"; it keeps the data set alive.
+// A reader answering "CSV", "KML" and "JS"; it keeps the data set and the
+// documents made from it alive.
 TResourceReadProc MakeReader(IDataInterface data);
 // Registers the three documents under `prefix` ("/" and a file name) at
 // priority 10; the returned reader is the handle for withdrawing them.

@@ -16,6 +16,7 @@
 
 #include "foundation/debug_output.h"
 #include "views/map/map_view.h"
+#include "views/web/local_http_server.h"
 #include "views/web/web_request.h"
 
 namespace tavrilon {
@@ -179,11 +180,11 @@ void TTRWebServerModule::RegisterBuiltins() {
 bool TTRWebServerModule::Start() {
   if (active_) return true;
   lastError_.clear();
-  auto server = std::make_unique<httplib::Server>();
-  // Enough workers that a page's parallel fetches and a few browsers do not
-  // wait for each other's kept-alive connections.
-  server->new_task_queue = [] { return new httplib::ThreadPool(32); };
-  server->set_keep_alive_timeout(2);
+  TConnectionLimits limits;
+  limits.requestTimeout = requestTimeout_;
+  auto server = std::make_unique<TLocalHttpServer>(kServerName, limits);
+  // Every answer names the server, once.
+  server->set_default_headers({{"Server", kServerName}});
   // The library's default shares the port with every other socket that asks
   // (SO_REUSEPORT): a second program would silently take half the requests.
   // Only a quick restart may reuse the address.
@@ -204,13 +205,13 @@ bool TTRWebServerModule::Start() {
     return false;
   }
   port_ = port;
+  server->WidenListenQueue();
   server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     // Another name for this server (a page of some other site that found the
     // port) gets nothing.
     if (!HostIsOurs(req.get_header_value("Host"), port_)) {
       res.status = 403;
       res.set_content("Forbidden", "text/plain");
-      res.set_header("Server", kServerName);
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
@@ -235,19 +236,26 @@ bool TTRWebServerModule::Start() {
       }
     }
     res.status = response.status;
-    res.set_header("Server", kServerName);
+    // A part of the document is a partial answer.
+    if (res.status == 200 && !req.ranges.empty()) res.status = 206;
     res.set_header("Date", HttpDate(std::chrono::duration_cast<std::chrono::seconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count()));
     if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
-    if (response.status == 200 || !response.body.empty())
-      res.set_content(std::move(response.body),
-                      response.contentType.empty() ? "application/octet-stream" : response.contentType);
+    const char* type = response.contentType.empty() ? "application/octet-stream" : response.contentType.c_str();
+    if (response.sharedBody) {
+      // Written straight from the shared text, a piece at a time.
+      std::shared_ptr<const std::string> body = std::move(response.sharedBody);
+      const size_t size = body->size();
+      res.set_content_provider(size, type, [body](size_t offset, size_t length, httplib::DataSink& sink) {
+        constexpr size_t kPiece = 64 * 1024;
+        if (offset >= body->size()) return false;
+        return sink.write(body->data() + offset, std::min({length, kPiece, body->size() - offset}));
+      });
+    } else if (response.status == 200 || !response.body.empty()) {
+      res.set_content(std::move(response.body), type);
+    }
     DebugOutputFmt("HTTP GET %s %d", req.target, response.status);
-  });
-  // A 404 of the routing above still names the server.
-  server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Server", kServerName);
   });
   RegisterBuiltins();
   DebugOutputFmt("Start web server");
@@ -273,6 +281,7 @@ void TTRWebServerModule::Stop() {
   DebugOutputFmt("Stop web server");
   server_->stop();
   if (listener_.joinable()) listener_.join();
+  server_->Shutdown();
   server_.reset();
   active_ = false;
   std::shared_ptr<const std::vector<TResourceReg>> old;
@@ -318,6 +327,8 @@ void TTRWebServerModule::UnregisterResources(const TResourceReadProc& reader) {
   }
   // `old` (and a reader only it still holds) goes outside the lock.
 }
+
+size_t TTRWebServerModule::WaitingConnections() const { return server_ ? server_->WaitingConnections() : 0; }
 
 std::shared_ptr<const std::vector<TResourceReg>> TTRWebServerModule::Registry() const {
   std::lock_guard lock(mutex_);

@@ -10,8 +10,14 @@
 // withdraw while connection threads answer.  Readers run on connection threads.
 //
 // Registration, withdrawal, Start and Stop belong to the main thread.
+//
+// Connections are taken by TLocalHttpServer: a request must come whole within
+// the request time-out and a peer holds a bounded number of waiting
+// connections, so slow or idle clients hold off no one; request bodies and
+// multi-range requests are refused unread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,11 +26,9 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 namespace tavrilon {
+
+class TLocalHttpServer;
 
 // One served resource.
 struct TResourceInfo {
@@ -49,6 +53,9 @@ struct TWebResponse {
   int status = 200;
   std::string contentType;
   std::string body;
+  // A body made once and sent to many requests without a copy; when set it
+  // is sent instead of `body`.
+  std::shared_ptr<const std::string> sharedBody;
   int64_t lastModified = 0;  // seconds since 1970 (UTC); 0: none sent
 };
 
@@ -119,6 +126,11 @@ class TTRWebServerModule {
   // Answers a request as a connection thread does (no Host check).
   void Answer(const TWebRequest& request, TWebResponse& response) const;
 
+  // How long a request may take to arrive (before Start; 10 s by default).
+  void SetRequestTimeout(std::chrono::milliseconds timeout) { requestTimeout_ = timeout; }
+  // Connections waiting for their request (0 when not serving).
+  size_t WaitingConnections() const;
+
  private:
   void RegisterBuiltins();
 
@@ -135,7 +147,8 @@ class TTRWebServerModule {
   mutable std::mutex mutex_;
   std::shared_ptr<const std::vector<TResourceReg>> registry_;
 
-  std::unique_ptr<httplib::Server> server_;
+  std::chrono::milliseconds requestTimeout_{10000};
+  std::unique_ptr<TLocalHttpServer> server_;
   std::thread listener_;
 };
 

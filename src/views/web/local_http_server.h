@@ -1,0 +1,104 @@
+// The local web server's connection handling, in front of the HTTP library's
+// request processing.
+//
+// A connection holds no worker while its request arrives: one gate thread
+// waits on every such connection and hands a connection to a small pool of
+// workers only when a whole request head has come.  A request head must come
+// whole within a time-out counted from the connection's start (or from the
+// previous answer on a kept-alive connection), however slowly its bytes
+// trickle; a peer holds at most a bounded number of waiting connections (its
+// longest-waiting one is dropped for a new one), and so does the server as a
+// whole.  A slow or idle client therefore neither delays others nor holds the
+// server for long.
+//
+// Requests carrying a body are refused (413) without reading the body, as
+// are methods other than GET and HEAD (405) and requests for more than one
+// range (416): the browser view sends none of them.  A client that half-closes its side after its request still gets
+// the answer.  Writes never raise SIGPIPE.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavrilon {
+
+struct TConnectionLimits {
+  // A request head must come whole within this.
+  std::chrono::milliseconds requestTimeout{10000};
+  // A write that cannot go on for this long ends the connection; an answer
+  // must be written whole within `answerTimeout`.
+  std::chrono::milliseconds writeTimeout{10000};
+  std::chrono::milliseconds answerTimeout{60000};
+  // The longest request head taken.
+  size_t maxHeadBytes = 16384;
+  // Connections waiting for their request, of one peer address and in all.
+  size_t maxWaitingPerPeer = 128;
+  size_t maxWaiting = 512;
+  // Requests answered at once, and on one connection.
+  int workers = 8;
+  int maxRequestsPerConnection = 100;
+};
+
+class TLocalHttpServer : public httplib::Server {
+ public:
+  explicit TLocalHttpServer(std::string serverName, TConnectionLimits limits = {});
+  ~TLocalHttpServer() override;
+  TLocalHttpServer(const TLocalHttpServer&) = delete;
+  TLocalHttpServer& operator=(const TLocalHttpServer&) = delete;
+
+  // After a bind: lets the kernel queue a burst of new connections instead of
+  // dropping them until the listener takes them.
+  void WidenListenQueue();
+  // After stop() and the end of the listening loop: ends every connection and
+  // joins the gate and the workers.  Also run by the destructor.
+  void Shutdown();
+
+  // Connections waiting for a request (tests).
+  size_t WaitingConnections() const;
+
+ private:
+  struct TConnection {
+    int fd = -1;
+    std::string peer;
+    std::string buffer;  // received, not yet processed
+    std::chrono::steady_clock::time_point deadline;
+    uint64_t order = 0;  // when it began to wait
+    int served = 0;
+  };
+
+  bool process_and_close_socket(socket_t sock) override;
+
+  void Wait(TConnection c);
+  void GateLoop();
+  void WorkerLoop();
+  void Serve(TConnection c);
+  void Wake();
+  void CloseConnection(TConnection& c);
+
+  const std::string serverName_;
+  const TConnectionLimits limits_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable workAvailable_;
+  bool stopping_ = false;
+  std::vector<TConnection> arriving_;  // for the gate
+  std::deque<TConnection> ready_;      // for the workers
+  std::set<int> serving_;              // sockets a worker answers on
+  size_t waitingCount_ = 0;
+  uint64_t nextOrder_ = 0;
+  int wakeFd_ = -1;
+  std::thread gate_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace tavrilon
