@@ -284,6 +284,38 @@ TEST(ParamFrameCorrections, EnteredValuesAreCorrected) {
   }
 }
 
+TEST(ParamFrameCorrections, ACorrectedLimitKeepsTheFocusAndLeavesTheNextAlone) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    test::ScopedDialogs dialogs;
+    Loaded l([](TParametersEx9& p) {
+      Basic(p);
+      p.SetAccRegLimitX(0.05);
+      p.SetAccRegLimitY(0.05);
+      p.SetAccRegLimitZ(0.05);
+    });
+    TParamFrameEx& f = l.f;
+    f.MinAccRegLimit = [](uint32_t) { return 0.2; };
+    const QString dot = QString(UserDecimalSeparator());
+    ASSERT_TRUE(ShownOn(f, tabAcc));
+    const QString y = f.edtAccLimitY->text(), z = f.edtAccLimitZ->text();
+    f.edtAccLimitX->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return f.edtAccLimitX->hasFocus(); }));
+    // The user leaves the corrected field with Tab, towards the Y limit.
+    QTest::keyClick(f.edtAccLimitX, Qt::Key_Tab);
+    EXPECT_EQ(f.edtAccLimitX->text(), "0" + dot + "2");
+    EXPECT_DOUBLE_EQ(f.Params().AccRegLimitX(), 0.2);
+    EXPECT_TRUE(test::WaitUntil([&] { return f.edtAccLimitX->hasFocus(); })) << "the focus is back on the corrected field";
+    // The next field was never entered: it stays as loaded.
+    EXPECT_EQ(f.edtAccLimitY->text(), y);
+    EXPECT_EQ(f.edtAccLimitZ->text(), z);
+    EXPECT_DOUBLE_EQ(f.Params().AccRegLimitY(), 0.05);
+    EXPECT_DOUBLE_EQ(f.Params().AccRegLimitZ(), 0.05);
+    EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
+  }
+}
+
 TEST(ParamFrameCorrections, RecordPeriodRules) {
   const TDateTime now = EncodeDateTime(2026, 3, 1, 12, 0, 0, 0);
   SetNowSource([now] { return now; });
