@@ -444,6 +444,32 @@ TEST(ParamFramePressure, BandPageAndSlopeCalculator) {
   EXPECT_TRUE(shown);
 }
 
+TEST(ParamFramePressure, ASetWithoutSlopeShowsNone) {
+  test::ScopedDialogs dialogs;
+  Loaded l([](TParametersEx9& p) {
+    p.SetPressure(true);
+    p.SetPressureLow(900);
+    p.SetPressureHigh(1100);
+    p.SetPressureTemp(20);
+    p.SetPressureFact(2);
+  });
+  TParamFrameEx& f = l.f;
+  ASSERT_EQ(f.pcPressure->currentIndex(), 1);
+  // The next set has pressure but no slope.
+  TParametersEx9 next;
+  next.SetDeviceDetails(f.Params().DeviceDetails());
+  next.SetPressure(true);
+  next.SetPressureLow(950);
+  next.SetPressureHigh(1050);
+  next.AssignTo(f.Params());
+  f.PropagateParams();
+  EXPECT_EQ(f.pcPressure->currentIndex(), 0);
+  EXPECT_DOUBLE_EQ(f.editPressureSlope->ToFloat(), 0) << f.editPressureSlope->text().toStdString();
+  // The compensation page then offers no slope of the earlier set.
+  f.pcPressure->setCurrentIndex(1);
+  EXPECT_DOUBLE_EQ(f.Params().PressureFact(), 0);
+}
+
 TEST(ParamFrameSummary, SectionsFollowTheLoggerAndTheTicks) {
   test::ScopedDialogs dialogs;
   const auto ids = [](const TParamFrameEx& f) {

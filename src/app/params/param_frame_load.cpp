@@ -570,7 +570,7 @@ void TParamFrameEx::PropagateParams() {
     edtPressureHigh->SetAsInteger(p.PressureHigh());
     edtPressureLow->SetAsInteger(p.PressureLow());
     editPressureTemp->SetAsFloat(p.PressureTemp());
-    if (p.PressureFact() != 0) editPressureSlope->SetAsFloat(p.PressureFact());
+    editPressureSlope->SetAsFloat(p.PressureFact());
     {
       const QSignalBlocker block(pcPressure);
       pcPressure->setCurrentIndex(p.PressureFact() != 0 ? 1 : 0);
