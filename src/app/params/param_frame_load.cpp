@@ -302,6 +302,13 @@ void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p) {
   PropagateParams();
 }
 
+void TParamFrameEx::LoadDefaults() {
+  TParametersEx9 defaults;
+  defaults.AssignTo(*params_);
+  params_->Messages().Clear();
+  PropagateParams();
+}
+
 void TParamFrameEx::RememberDetails() {
   if (const auto& d = params_->DeviceDetails()) {
     ProdNo = d->GetDetail("PN");

@@ -296,6 +296,11 @@ void TParamFrmEx::LoadFromDb(TTRDataDB& db, const std::string& name) {
   Filled(name);
 }
 
+void TParamFrmEx::LoadDefaults(const std::string& name) {
+  frame_->LoadDefaults();
+  Filled(name);
+}
+
 QByteArray TParamFrmEx::SaveToStream() {
   Bytes out;
   frame_->SaveToStream(out);
