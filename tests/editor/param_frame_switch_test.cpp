@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextCursor>
 #include <functional>
@@ -349,6 +350,52 @@ TEST(ParamFrameCorrections, RecordPeriodRules) {
     EXPECT_NEAR(l.f.Params().Start(), now, 1e-6);
     EXPECT_EQ(l.f.Params().StartMode(), params::smStartOnDownload);
   }
+  SetNowSource({});
+}
+
+// A start year typed on the way to the one meant does not push the stop along.
+TEST(ParamFrameCorrections, ATypedStartMovesTheStopOnlyWhenComplete) {
+  test::ScopedLocale scoped("C");
+  const TDateTime now = EncodeDateTime(2026, 12, 13, 8, 0, 0, 0);
+  SetNowSource([now] { return now; });
+  test::ScopedDialogs dialogs;
+  const TDateTime start = EncodeDateTime(2026, 12, 13, 10, 0, 0, 0);
+  const TDateTime stop = EncodeDateTime(2026, 12, 20, 10, 0, 0, 0);
+  Loaded l([&](TParametersEx9& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(start);
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(stop);
+  });
+  TParamFrameEx& f = l.f;
+  f.dtStart->SetMinDateTime(start);
+  ASSERT_TRUE(ShownOn(f, tabRecord));
+  QDateEdit* date = f.dtStart->DateEdit();
+  auto* line = date->findChild<QLineEdit*>();
+  const auto clickYear = [&] {
+    line->setCursorPosition(line->text().indexOf("2026") + 1);
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                      line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+  };
+  clickYear();
+  QTest::keyClicks(date, "2027");
+  EXPECT_NEAR(f.dtStop->DateTime(), stop, 1e-8) << "typing moves nothing";
+  EXPECT_NEAR(f.Params().Stop(), stop, 1e-8);
+  // The user meant 2026 after all.
+  line->setCursorPosition(line->text().indexOf("2027") + 1);
+  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+  QTest::keyClicks(date, "2026");
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_NEAR(f.Params().Start(), start, 1e-8);
+  EXPECT_NEAR(f.Params().Stop(), stop, 1e-8);
+  EXPECT_NEAR(f.dtStop->DateTime(), stop, 1e-8);
+  // A complete start after the stop still takes the stop along.
+  clickYear();
+  QTest::keyClicks(date, "2027");
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_NEAR(f.Params().Start(), start + 365, 1e-8);
+  EXPECT_NEAR(f.Params().Stop(), start + 365, 1e-8);
+  EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
   SetNowSource({});
 }
 
