@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/device/profile_commands.h"
 #include "app/calc/calc_app.h"
 #include "app/mydevices/device_details_frm_ex.h"
 #include "app/mydevices/my_devices_frm.h"
@@ -134,7 +135,8 @@ void TProgram::CreateLongLivedWindows() {
     TParamLoadEnv env;
     env.device = mainFrm_->DeviceEnv();
     env.linkType = comm_->LinkType();
-    env.portName = comm_->SelectedPortName();
+    // The terminal query opens the port the profile's commands open.
+    env.portName = ProfileSerialPort(CurrentProfile.get());
     env.trmUi = trmConDlg_->Ui();
     env.minAccRegLimit2 = StoredMinAccRegLimit2();
     const TParamLoadResult r =
