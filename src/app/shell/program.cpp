@@ -137,7 +137,8 @@ void TProgram::CreateLongLivedWindows() {
     env.linkType = comm_->LinkType();
     // The terminal query opens the port the profile's commands open.
     env.portName = ProfileSerialPort(CurrentProfile.get());
-    env.trmUi = trmConDlg_->Ui();
+    // The query's progress stands over the parameter window that started it.
+    env.trmUi = trmConDlg_->Ui(&w);
     env.minAccRegLimit2 = StoredMinAccRegLimit2();
     const TParamLoadResult r =
         LoadParametersIntoDevice(w.Params(), boxes, env, w.LoadParametersAction->text().toStdString());
