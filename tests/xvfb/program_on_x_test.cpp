@@ -602,9 +602,9 @@ TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
 // "Abort" by a click.
 class LoadOnX : public DeviceFixture {
  protected:
-  void StartProgram(sim::TTerminalOptions terminal) {
+  void StartProgram(sim::TTerminalOptions terminal, int baud = 0) {
     ClearSettingsStore();
-    Start(0, terminal);
+    Start(baud, terminal);
     profile_->Save();
     profile_.reset();
     sim::UnregisterSerialLink();
@@ -724,6 +724,100 @@ TEST_F(LoadOnX, TerminalProgressStandsAboveTheParameterWindow) {
   EXPECT_TRUE(progressAbove) << "the query's progress stands above the parameter window";
   EXPECT_TRUE(asked);
   EXPECT_NE(std::find(messages.begin(), messages.end(), "Load failed: Communication Error."), messages.end());
+}
+
+
+// Every line of the batch progress window reads: the status texts stand
+// whole above the two bars, none cut or under them.
+void ExpectStatusReadable(TProgressHandlerForm& form, const char* what) {
+  QLabel* labels[] = {&form.LblSessionContextStatus(), &form.LblItemStatus()};
+  for (QLabel* l : labels) {
+    if (l->text().isEmpty()) continue;
+    const int needed = l->heightForWidth(l->width()) > 0 ? l->heightForWidth(l->width()) : l->sizeHint().height();
+    EXPECT_GE(l->height(), needed) << what << ": \"" << l->text().toStdString() << "\" is cut";
+    for (QProgressBar* bar : {&form.PBar1(), &form.PBar2()})
+      if (bar->isVisible())
+        EXPECT_LE(l->geometry().bottom(), bar->geometry().top()) << what << ": \"" << l->text().toStdString()
+                                                               << "\" runs under a bar";
+  }
+}
+
+// The logger answers the query; the batch then runs in the progress window,
+// which stands above the parameter window and shows every status line whole.
+TEST_F(LoadOnX, BatchProgressShowsEveryLineAboveTheParameterWindow) {
+  ScopedParamClasses classes;
+  sim::TTerminalOptions answering;
+  answering.enabled = true;
+  WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));  // no unread data
+  StartProgram(answering, 2400);
+  TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
+  details->SetDetail(kDetName, "Crate 9");
+  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
+  TParametersEx9 set;
+  set.SetDeviceDetails(details);
+  set.SetStartMode(params::smTimestamp);
+  set.SetStart(Now() + 30);
+  set.SetStopMode(params::smTimestamp);
+  set.SetStop(Now() + 60);
+  set.SetTemp(true);
+  set.SetTempI(600);
+  set.SetGSMNumber(DefaultAlarmServer());
+  const std::string tpf = loggerFolder_ + "/../crate.TPF";
+  set.SaveToFile(tpf);
+
+  TParamFrmEx* w = program_->ParamFrm();
+  TProgressHandlerForm* form = GetProgressHandlerForm();
+  int shots = 0;
+  bool ended = false, loadStarted = false, loadEnded = false;
+  std::vector<std::string> messages;
+  Settled settledWindow;
+  Driver driver(
+      [&] {
+        if (auto* devices = Shown<TMyDevicesFrm>()) {
+          QTimer::singleShot(0, devices, &QDialog::accept);
+          return;
+        }
+        for (QMessageBox* b : ShownBoxes()) {
+          messages.push_back(b->text().toStdString());
+          QAbstractButton* pick = nullptr;
+          for (QAbstractButton* button : b->buttons())
+            if (b->buttonRole(button) == QMessageBox::NoRole || b->buttonRole(button) == QMessageBox::AcceptRole)
+              pick = button;
+          if (pick) QTimer::singleShot(0, pick, &QAbstractButton::click);
+          return;
+        }
+        if (form->isVisible() && form->windowHandle() && form->windowHandle()->isExposed()) {
+          const QString status = form->LblSessionContextStatus().text() + form->LblItemStatus().text();
+          if (shots < 2 && form->PBar1().isVisible() && status.contains(QLatin1String("Protocol"))) {
+            ++shots;
+            EXPECT_TRUE(Above(form, w)) << "the batch progress stands above the parameter window";
+            ExpectStatusReadable(*form, "during the load");
+            ShootScreen(shots == 1 ? "x_load_batch_progress" : "x_load_batch_progress2");
+          }
+          return;
+        }
+        if (!w->isVisible() || !settledWindow(w)) return;
+        if (!loadStarted) {
+          loadStarted = true;
+          QTimer::singleShot(0, w, [&, w] {
+            w->LoadParametersAction->trigger();
+            loadEnded = true;
+          });
+        } else if (loadEnded) {
+          QTimer::singleShot(0, w, [w] { w->done(QDialog::Accepted); });
+        }
+      },
+      60s);
+  QTimer::singleShot(0, w, [&] {
+    w->LoadFromFile(tpf);
+    w->EditModal("Load", false);
+    ended = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return ended || driver.GaveUp(); }, 90s));
+  EXPECT_FALSE(driver.GaveUp());
+  EXPECT_GE(shots, 1) << "the progress window was seen with its protocol line";
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Load completed successfully"), messages.end())
+      << ::testing::PrintToString(messages);
 }
 
 }  // namespace
