@@ -232,6 +232,21 @@ void ClickSection(QDateTimeEdit* picker, const QString& part) {
   QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, inside);
 }
 
+// The date shows the whole year in every locale: a two-digit year would be
+// typed into the 1900s.
+TEST(DateTimeFrm, TheYearShowsWhole) {
+  const struct {
+    const char* locale;
+    const char* shown;
+  } cases[] = {{"C", "13 Dec 2026"}, {"de_DE.UTF-8", "13.12.2026"}};
+  for (const auto& c : cases) {
+    test::ScopedLocale scoped(c.locale);
+    TDateTimeFrm f;
+    f.SetDateTime(EncodeDateTime(2026, 12, 13, 10, 0, 0, 0));
+    EXPECT_EQ(f.DateEdit()->text().toStdString(), c.shown) << c.locale;
+  }
+}
+
 // A date is typed as people type it: a section clicked into is replaced by
 // what is typed, values below the minimum on the way are taken, and the
 // limits apply once the value is complete (Enter, or the picker left).

@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <cmath>
 
+#include "foundation/user_locale.h"
+
 namespace tavrilon {
 
 namespace {
@@ -44,7 +46,8 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   date_->setCalendarPopup(true);
   // The user's short date with the whole year: a two-digit year would be
   // read in the 1900s.
-  QString format = date_->displayFormat();
+  date_->setLocale(UserTimeLocale());
+  QString format = UserTimeLocale().dateFormat(QLocale::ShortFormat);
   if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
   date_->setDisplayFormat(format);
   time_ = new QTimeEdit(this);
