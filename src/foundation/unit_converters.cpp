@@ -74,7 +74,10 @@ double TTRConverterBase::ConvertText(const std::string& text) {
 }
 
 std::string TTRConverterBase::ConvertNumberToStr(double number) {
-  return LocalizeDecimalPoint(Fmt(GetFormatString(""), ConvertNumber(number)));
+  std::string text = Fmt(GetFormatString(""), ConvertNumber(number));
+  // A value that rounds to zero is shown without a sign ("0.0", not "-0.0").
+  if (!text.empty() && text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return LocalizeDecimalPoint(text);
 }
 
 std::string TTRConverterBase::ConvertNumberToStr(int32_t number) {

@@ -26,6 +26,8 @@
 #include "foundation/format.h"
 #include "params/device_features.h"
 #include "app/shell/program.h"
+#include "comm/config_value.h"
+#include "comm/links/serial_link.h"
 #include "app/shell/start_page.h"
 #include "mydevices_test_support.h"
 #include "options_test_support.h"
@@ -331,6 +333,95 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   EXPECT_EQ(uploaded->DeviceDetails()->GetSerialNumber(), 123456);
   EXPECT_EQ(uploaded->GGVs().Count(), 1);
   EXPECT_EQ(ParamLines(*uploaded), ParamLines(expected));
+  EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+}
+
+// After a restart the stored profile is the current one without being
+// chosen again, and the port list has selected no port: "&Load" still reaches
+// the logger through the profile's port, as Read Status does.  A profile
+// without any port is told so, as the progress window tells it.
+TEST_F(ShellDeviceRoad, LoadAfterARestartTakesTheStoredProfilesPort) {
+  ScopedDialogs dialogs;
+  ScopedParamClasses classes;
+  WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
+  WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, 8));
+  WriteBytes(loggerFolder_ + "/INIT.DAT", InitFileOfVersion(8, recording::DosTime(2026, 1, 1, 8, 0, 0),
+                                                            recording::DosTime(2026, 6, 1, 8, 0, 0)));
+  sim::TTerminalOptions terminal;
+  terminal.enabled = true;
+  StartProgram(terminal);
+  ASSERT_EQ(CurrentProfile->Name(), "Bench");
+  ASSERT_EQ(program_->CommSettings()->SelectedPortName(), "") << "no port chosen since the start";
+  TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
+  ASSERT_FALSE(details->GetFeatures()->GetHasFeature(kFeatTILT));
+  details->SetDetail(kDetName, "Crate 9");
+  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
+  TParametersEx9 saved;
+  saved.SetDeviceDetails(details);
+  saved.SetStartMode(params::smTimestamp);
+  saved.SetStart(EncodeDateTime(2027, 1, 2, 3, 4, 6, 0));
+  saved.SetStopMode(params::smTimestamp);
+  saved.SetStop(EncodeDateTime(2027, 3, 2, 3, 4, 6, 0));
+  saved.SetTemp(true);
+  saved.SetTempI(600);
+  const std::string tpf = pc_ + "/crate.TPF";
+  saved.SaveToFile(tpf);
+  TParamFrmEx* w = program_->ParamFrm();
+  // "Load Parameters Into": the file, the logger in My Devices, "&Load",
+  // then the window closed; the messages shown meanwhile.
+  const auto load = [&] {
+    const size_t before = dialogs->Texts().size();
+    dialogs->AnswerFile(tpf);
+    dialogs->AnswerModal(mrNo);  // "Save changes before loading ...?"
+    bool chosen = false, loaded = false;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+      TMyDevicesFrm* devices = program_->MyDevicesFrm();
+      if (devices->isVisible() && !chosen) {
+        chosen = true;
+        QTimer::singleShot(0, devices, &QDialog::accept);
+      }
+      if (!w->isVisible() || loaded) return;
+      loaded = true;
+      QTimer::singleShot(0, w, [&] {
+        w->LoadParametersAction->trigger();
+        dialogs->AnswerModal(mrNo);  // "Save changes before closing?"
+        w->done(QDialog::Accepted);
+      });
+    });
+    step.start(10);
+    frm_->Action("ActionLoadParamTavriLon")->trigger();
+    step.stop();
+    EXPECT_TRUE(chosen && loaded);
+    const auto texts = dialogs->Texts();
+    return std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
+  };
+  const auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+
+  // The profile without a port: nothing is sent, and the user is told why.
+  IConfigurationPtr config = CurrentProfile->GetTQ52Config();
+  config->SetValue("Serial Port", TConfigValue(std::string()));
+  auto texts = load();
+  EXPECT_TRUE(has(texts, std::string("Load failed: ") + TSerial::kNoPortText)) << Joined(texts);
+  EXPECT_FALSE(has(texts, "Load failed: Communication Error.")) << Joined(texts);
+  EXPECT_TRUE(Steps().empty());
+  EXPECT_TRUE(device_->TerminalReceived().empty());
+  EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+
+  // The profile as stored, with the logger's port.
+  config->SetValue("Serial Port", TConfigValue(logger_->PortName()));
+  texts = load();
+  EXPECT_TRUE(has(texts, "Load completed successfully")) << Joined(texts);
+  EXPECT_FALSE(has(texts, "Load failed: Communication Error.")) << Joined(texts);
+  ExpectMemoryLimitQuery();
+  const DateTimeParts t = DecodeDateTime(w->DeviceTime);
+  const std::string clock =
+      Fmt("TIME %.4d%.2d%.2d%.2d%.2d%.2d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "GET STATUS.DAT", "FORMAT", clock, "GET PAR.DAT",
+                                                "GET INIT.DAT", "SEND PAR.DAT", "SEND INIT.DAT", "disconnect"}));
+  EXPECT_EQ(LoggerSet(loggerFolder_)->TempI(), 600);
   EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
 }
 

@@ -192,6 +192,38 @@ TEST_F(ShellParamCommands, NewParametersFromTheTemplateOrItsRecovery) {
   }
 }
 
+TEST_F(ShellParamCommands, NewParametersWithoutTemplateStartFromTheDefaults) {
+  // The window worked on a set before.
+  TParametersEx9 worked;
+  worked.SetDeviceDetails(Logger7());
+  worked.SetTemp(true);
+  worked.SetTempI(1800);
+  worked.SetTempHigh(33);
+  worked.SetRh(true);
+  worked.SetUserData("Crate 7 to Oslo");
+  const std::string file = dir_ + "/worked.tpf";
+  worked.SaveToFile(file);
+  dialogs_->AnswerFile(file);
+  ASSERT_EQ(Shown([&] { frm_->Action("EditParam")->trigger(); }).rfind("Edit: " + file, 0), 0u);
+  ASSERT_TRUE(w_->Params().Temp());
+  // No template: neither a stream nor a template recording.
+  stream_.clear();
+  db_ = std::make_unique<TTRDataDB>();
+  const std::string title = Shown([&] { frm_->Action("NewParam")->trigger(); });
+  EXPECT_EQ(title.rfind("Edit: from template", 0), 0u) << title;
+  const TParametersEx9 defaults;
+  TParametersEx9& shown = w_->Params();
+  EXPECT_EQ(shown.Temp(), defaults.Temp());
+  EXPECT_EQ(shown.TempI(), defaults.TempI());
+  EXPECT_DOUBLE_EQ(shown.TempHigh(), defaults.TempHigh());
+  EXPECT_EQ(shown.Rh(), defaults.Rh());
+  EXPECT_EQ(shown.UserData(), defaults.UserData());
+  // The window shows that set (it keeps what it showed after closing).
+  EXPECT_FALSE(w_->Frame().cbTempEnabled->isChecked());
+  EXPECT_FALSE(w_->Frame().cbRhEnabled->isChecked());
+  EXPECT_TRUE(w_->Frame().txtUserInformation->toPlainText().isEmpty());
+}
+
 TEST_F(ShellParamCommands, ActiveDataWindowShowsItsOwnSet) {
   test::FakeDataWindowLog log;
   SetDataWindowFactory([&](QWidget*) { return new RecordingWindow(log, db_.get(), "trip.DAT"); });

@@ -1,7 +1,10 @@
 // The communication progress window with batches on the simulated logger.
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
@@ -120,6 +123,33 @@ TEST_F(ProgressWindow, WithoutDetailsItIsAsHighAsItsContent) {
   form_->ToggleDetails();
   EXPECT_LT(form_->height(), 260);
   SaveScreenshot(*form_, "progress_window_no_details");
+}
+
+// Status texts of several lines that arrive while the window shows, with both
+// bars: the window grows so that every line stands whole above the bars.
+TEST_F(ProgressWindow, EveryStatusLineStandsWholeAboveTheBars) {
+  if (!form_->Pages().isHidden()) form_->ToggleDetails();
+  form_->show();
+  ASSERT_TRUE(WaitUntil([&] { return form_->windowHandle() && form_->windowHandle()->isExposed(); }));
+  form_->SetSessionContextStatus("Bench: Serial Port(/dev/pts/0): Connected\r\nProtocol: V2");
+  form_->ApplyProgress(1, {TProgressStatus::psNormal, 0, 100, 40});
+  form_->ApplyProgress(2, {TProgressStatus::psNormal, 0, 100, 20});
+  form_->SetItemStatus("Read Status: Receiving file...\r\n/tmp/tavrilon-x/STATUS.STA");
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  for (QLabel* l : {&form_->LblSessionContextStatus(), &form_->LblItemStatus()}) {
+    SCOPED_TRACE(l->text().toStdString());
+    EXPECT_GE(l->height(), l->sizeHint().height()) << "cut";
+    for (QProgressBar* bar : {&form_->PBar1(), &form_->PBar2()}) {
+      ASSERT_TRUE(bar->isVisible());
+      EXPECT_LE(l->geometry().bottom(), bar->geometry().top()) << "under a bar";
+    }
+  }
+  SaveScreenshot(*form_, "progress_window_status_lines");
+  form_->HideBars();
+  form_->SetSessionContextStatus({});
+  form_->SetItemStatus({});
+  form_->hide();
 }
 
 TEST_F(ProgressWindow, ASuccessfulBatchClosesTheWindowThenRunsItsCompletionHandler) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextCursor>
 #include <functional>
@@ -284,6 +285,38 @@ TEST(ParamFrameCorrections, EnteredValuesAreCorrected) {
   }
 }
 
+TEST(ParamFrameCorrections, ACorrectedLimitKeepsTheFocusAndLeavesTheNextAlone) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    test::ScopedDialogs dialogs;
+    Loaded l([](TParametersEx9& p) {
+      Basic(p);
+      p.SetAccRegLimitX(0.05);
+      p.SetAccRegLimitY(0.05);
+      p.SetAccRegLimitZ(0.05);
+    });
+    TParamFrameEx& f = l.f;
+    f.MinAccRegLimit = [](uint32_t) { return 0.2; };
+    const QString dot = QString(UserDecimalSeparator());
+    ASSERT_TRUE(ShownOn(f, tabAcc));
+    const QString y = f.edtAccLimitY->text(), z = f.edtAccLimitZ->text();
+    f.edtAccLimitX->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return f.edtAccLimitX->hasFocus(); }));
+    // The user leaves the corrected field with Tab, towards the Y limit.
+    QTest::keyClick(f.edtAccLimitX, Qt::Key_Tab);
+    EXPECT_EQ(f.edtAccLimitX->text(), "0" + dot + "2");
+    EXPECT_DOUBLE_EQ(f.Params().AccRegLimitX(), 0.2);
+    EXPECT_TRUE(test::WaitUntil([&] { return f.edtAccLimitX->hasFocus(); })) << "the focus is back on the corrected field";
+    // The next field was never entered: it stays as loaded.
+    EXPECT_EQ(f.edtAccLimitY->text(), y);
+    EXPECT_EQ(f.edtAccLimitZ->text(), z);
+    EXPECT_DOUBLE_EQ(f.Params().AccRegLimitY(), 0.05);
+    EXPECT_DOUBLE_EQ(f.Params().AccRegLimitZ(), 0.05);
+    EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
+  }
+}
+
 TEST(ParamFrameCorrections, RecordPeriodRules) {
   const TDateTime now = EncodeDateTime(2026, 3, 1, 12, 0, 0, 0);
   SetNowSource([now] { return now; });
@@ -317,6 +350,52 @@ TEST(ParamFrameCorrections, RecordPeriodRules) {
     EXPECT_NEAR(l.f.Params().Start(), now, 1e-6);
     EXPECT_EQ(l.f.Params().StartMode(), params::smStartOnDownload);
   }
+  SetNowSource({});
+}
+
+// A start year typed on the way to the one meant does not push the stop along.
+TEST(ParamFrameCorrections, ATypedStartMovesTheStopOnlyWhenComplete) {
+  test::ScopedLocale scoped("C");
+  const TDateTime now = EncodeDateTime(2026, 12, 13, 8, 0, 0, 0);
+  SetNowSource([now] { return now; });
+  test::ScopedDialogs dialogs;
+  const TDateTime start = EncodeDateTime(2026, 12, 13, 10, 0, 0, 0);
+  const TDateTime stop = EncodeDateTime(2026, 12, 20, 10, 0, 0, 0);
+  Loaded l([&](TParametersEx9& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(start);
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(stop);
+  });
+  TParamFrameEx& f = l.f;
+  f.dtStart->SetMinDateTime(start);
+  ASSERT_TRUE(ShownOn(f, tabRecord));
+  QDateEdit* date = f.dtStart->DateEdit();
+  auto* line = date->findChild<QLineEdit*>();
+  const auto clickYear = [&] {
+    line->setCursorPosition(line->text().indexOf("2026") + 1);
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                      line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+  };
+  clickYear();
+  QTest::keyClicks(date, "2027");
+  EXPECT_NEAR(f.dtStop->DateTime(), stop, 1e-8) << "typing moves nothing";
+  EXPECT_NEAR(f.Params().Stop(), stop, 1e-8);
+  // The user meant 2026 after all.
+  line->setCursorPosition(line->text().indexOf("2027") + 1);
+  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+  QTest::keyClicks(date, "2026");
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_NEAR(f.Params().Start(), start, 1e-8);
+  EXPECT_NEAR(f.Params().Stop(), stop, 1e-8);
+  EXPECT_NEAR(f.dtStop->DateTime(), stop, 1e-8);
+  // A complete start after the stop still takes the stop along.
+  clickYear();
+  QTest::keyClicks(date, "2027");
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_NEAR(f.Params().Start(), start + 365, 1e-8);
+  EXPECT_NEAR(f.Params().Stop(), start + 365, 1e-8);
+  EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
   SetNowSource({});
 }
 
@@ -410,6 +489,32 @@ TEST(ParamFramePressure, BandPageAndSlopeCalculator) {
   };
   f.ShowEnlargedBand();
   EXPECT_TRUE(shown);
+}
+
+TEST(ParamFramePressure, ASetWithoutSlopeShowsNone) {
+  test::ScopedDialogs dialogs;
+  Loaded l([](TParametersEx9& p) {
+    p.SetPressure(true);
+    p.SetPressureLow(900);
+    p.SetPressureHigh(1100);
+    p.SetPressureTemp(20);
+    p.SetPressureFact(2);
+  });
+  TParamFrameEx& f = l.f;
+  ASSERT_EQ(f.pcPressure->currentIndex(), 1);
+  // The next set has pressure but no slope.
+  TParametersEx9 next;
+  next.SetDeviceDetails(f.Params().DeviceDetails());
+  next.SetPressure(true);
+  next.SetPressureLow(950);
+  next.SetPressureHigh(1050);
+  next.AssignTo(f.Params());
+  f.PropagateParams();
+  EXPECT_EQ(f.pcPressure->currentIndex(), 0);
+  EXPECT_DOUBLE_EQ(f.editPressureSlope->ToFloat(), 0) << f.editPressureSlope->text().toStdString();
+  // The compensation page then offers no slope of the earlier set.
+  f.pcPressure->setCurrentIndex(1);
+  EXPECT_DOUBLE_EQ(f.Params().PressureFact(), 0);
 }
 
 TEST(ParamFrameSummary, SectionsFollowTheLoggerAndTheTicks) {

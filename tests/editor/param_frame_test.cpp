@@ -10,6 +10,8 @@
 #include "../common/test_support.h"
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/param_frame_ex.h"
+#include "datamodel/data_set.h"
+#include "datamodel/params/device_params.h"
 #include "editor_fixtures.h"
 #include "foundation/user_locale.h"
 
@@ -248,6 +250,53 @@ TEST(ParamFrame, StreamRoundTripGivesTheSameSet) {
   ExpectConsistent(b.f, "from the stream");
   EXPECT_EQ(Dump(b.f.Params()), Dump(a.f.Params()));
   EXPECT_TRUE(dialogs->Texts().empty());
+}
+
+// Each entry of the tilt-level list gives the set the level it names, and
+// the saved file and the blocks for a logger hold that level.
+TEST(ParamFrame, ChosenTiltLevelIsSavedAndSent) {
+  test::ScopedDialogs dialogs;
+  const std::string dir = test::MakeTempDir("tilt");
+  struct Case {
+    int entry;
+    const char* caption;
+    params::TINI_TiltLevel level;
+    int initBlockCode;  // the init block's tilt-level byte
+  } cases[] = {
+      {0, "None", params::tlNone, 4},
+      {1, "Vibration", params::tlVibration, 2},
+      {2, "Upside Down", params::tlUpsideDown, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Frame fr;
+    TParamFrameEx& f = fr.f;
+    f.Params().SetDeviceDetails(Logger(test::kAllLoggerFeatures, 7, false, true));
+    f.Params().SetTilt(true);
+    f.Params().SetTiltLevel(params::tlNormal);  // shown as no entry
+    f.PropagateParams();
+    ASSERT_EQ(f.cbTiltLevel->currentIndex(), -1);
+    f.cbTiltLevel->setCurrentIndex(c.entry);
+    f.LeaveAllControls();
+    EXPECT_EQ(f.cbTiltLevel->currentText(), c.caption);
+    EXPECT_EQ(f.Params().TiltLevel(), c.level);
+    // The parameter file.
+    const std::string file = dir + "/tilt.tpf";
+    f.SaveToFile(file);
+    TParametersEx9 back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(back.TiltLevel(), c.level);
+    // The blocks for a logger: merged into its own blocks, or compiled.
+    EXPECT_EQ(static_cast<int>(f.Params().Parameters()->ib.tilt_level), c.initBlockCode);
+    TValue item;
+    ASSERT_TRUE(f.Params().Data()->FindDataItemValue(INI_TiltLevel, item));
+    EXPECT_EQ(item.AsInt64(), static_cast<int64_t>(c.level));
+    // Shown again, the list names the level.
+    Frame again;
+    again.f.LoadFromFile(file);
+    EXPECT_EQ(again.f.cbTiltLevel->currentText(), c.caption);
+  }
+  EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
 }
 
 TEST(ParamFrame, LoadedSetShowsWhatTheLoggerGets) {

@@ -238,6 +238,25 @@ TEST_F(ParamFrm, FillIsReadOnlyAndEditModeTakesTheChosenDevice) {
   EXPECT_EQ(w_->LoadParametersAction->shortcut(), QKeySequence("Ctrl+L"));
 }
 
+TEST_F(ParamFrm, ViewShowsTheTriggerLevelInTheUsersNumbers) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    TParametersEx9 p;
+    p.SetDeviceDetails(Logger(test::kAllLoggerFeatures, 10, true));
+    p.SetAcc(true);
+    p.SetDVAInUse(true);
+    p.SetDVATriggLevel(0.75);
+    const std::string file = dir_ + "/dva.tpf";
+    p.SaveToFile(file);
+    w_->LoadFromFile(file);
+    QString shown;
+    WhileShown(*w_, [&] { shown = w_->Frame().editDVATriggLevel->text(); });
+    w_->ViewModal("");
+    EXPECT_EQ(shown, "0" + QString(UserDecimalSeparator()) + "75");
+  }
+}
+
 TEST_F(ParamFrm, EditorTagTableAndAlarmServerApplied) {
   struct Case {
     const char* edit;

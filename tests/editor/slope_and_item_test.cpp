@@ -62,6 +62,36 @@ TEST(SlopeCalculator, OpensOnTheCallersLineAndReturnsTheSlope) {
   }
 }
 
+TEST(SlopeCalculator, ASlopeThatRoundsToZeroShowsNoSign) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    test::ScopedDialogs dialogs;
+    struct Case {
+      const char* name;
+      const char* pressure2;
+      double temp2;
+    } cases[] = {
+        {"a level line to the left: 0 / -20", "1000", 0},
+        {"a slope of -0.04", "999", 45},
+    };
+    ScopedSlopeHook hook([&](TCalcPressureSlope& d) {
+      EXPECT_EQ(d.Slope()->text(), Num(0)) << "as opened";
+      for (const auto& c : cases) {
+        d.Pressure2()->setText(QString::fromLatin1(c.pressure2));
+        d.Temp2()->setText(Num(c.temp2));
+        EXPECT_TRUE(d.UpdateSlope(false)) << c.name;
+        EXPECT_EQ(d.Slope()->text(), Num(0)) << c.name;
+      }
+      d.reject();
+      return d.result();
+    });
+    double slope = 0;
+    TCalcPressureSlope::CalculateSlope(1000, 20, slope);
+    EXPECT_TRUE(dialogs->Texts().empty());
+  }
+}
+
 TEST(SlopeCalculator, EqualTemperaturesAreRefused) {
   test::ScopedDialogs dialogs;
   TCalcPressureSlope d;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "../common/screenshot.h"
+#include "../common/test_support.h"
 #include "app/params/date_time_frm.h"
 #include "app/params/time_span_frame.h"
 
@@ -217,6 +218,89 @@ TEST(DateTimeFrm, LimitsAndImpossibleValues) {
   EXPECT_EQ(changes[0], f.DateEdit());
   f.show();
   test::SaveScreenshot(f, "date_time_frm");
+  SetNowSource({});
+}
+
+// Clicks into the section of `picker` whose shown text begins with `part`.
+void ClickSection(QDateTimeEdit* picker, const QString& part) {
+  auto* line = picker->findChild<QLineEdit*>();
+  ASSERT_TRUE(line);
+  const int at = line->text().indexOf(part);
+  ASSERT_GE(at, 0) << part.toStdString() << " in " << line->text().toStdString();
+  line->setCursorPosition(at + 1);
+  const QPoint inside = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, inside);
+}
+
+// The date shows the whole year in every locale: a two-digit year would be
+// typed into the 1900s.
+TEST(DateTimeFrm, TheYearShowsWhole) {
+  const struct {
+    const char* locale;
+    const char* shown;
+  } cases[] = {{"C", "13 Dec 2026"}, {"de_DE.UTF-8", "13.12.2026"}};
+  for (const auto& c : cases) {
+    test::ScopedLocale scoped(c.locale);
+    TDateTimeFrm f;
+    f.SetDateTime(EncodeDateTime(2026, 12, 13, 10, 0, 0, 0));
+    EXPECT_EQ(f.DateEdit()->text().toStdString(), c.shown) << c.locale;
+  }
+}
+
+// A date is typed as people type it: a section clicked into is replaced by
+// what is typed, values below the minimum on the way are taken, and the
+// limits apply once the value is complete (Enter, or the picker left).
+TEST(DateTimeFrm, DatesAreTypedAsPeopleTypeThem) {
+  test::ScopedLocale scoped("C");
+  const TDateTime minimum = EncodeDateTime(2026, 12, 13, 0, 0, 0, 0);
+  SetNowSource([minimum] { return minimum + 0.25; });
+  QWidget window;
+  auto* f = new TDateTimeFrm(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 60);
+  std::vector<TDateTime> changes;
+  f->SetMinDateTime(minimum);
+  f->SetDateTime(minimum + 10.0 / 24);
+  f->OnChange = [&](QObject*) { changes.push_back(f->DateTime()); };
+  window.resize(400, 120);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+  QDateEdit* date = f->DateEdit();
+  ASSERT_EQ(date->text(), "13 Dec 2026");
+  struct Step {
+    const char* name;
+    const char* section;  // clicked into
+    const char* keys;
+    bool enter;           // Enter after the keys
+    TDateTime expected;   // the value once complete
+  } steps[] = {
+      {"a day: 1 Dec lies below the minimum on the way", "13", "15", true, EncodeDateTime(2026, 12, 15, 10, 0, 0, 0)},
+      {"a month before the year: 15 Feb 2026 on the way", "Dec", "Feb", false, 0},
+      {"then the year", "2026", "2027", true, EncodeDateTime(2027, 2, 15, 10, 0, 0, 0)},
+      {"a complete value below the minimum is brought to it", "2027", "2026", true, minimum},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    changes.clear();
+    ClickSection(date, QString::fromLatin1(s.section));
+    QTest::keyClicks(date, QString::fromLatin1(s.keys));
+    EXPECT_TRUE(changes.empty()) << "nothing is reported while typing";
+    if (!s.enter) continue;
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_NEAR(f->DateTime(), s.expected, 1e-8) << date->text().toStdString();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_NEAR(changes[0], s.expected, 1e-8);
+  }
+  // Leaving the picker completes a value as Enter does.
+  changes.clear();
+  ClickSection(date, "13");
+  QTest::keyClicks(date, "20");
+  other->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return other->hasFocus(); }));
+  EXPECT_NEAR(f->DateTime(), EncodeDateTime(2026, 12, 20, 0, 0, 0, 0), 1e-8);
+  EXPECT_EQ(changes.size(), 1u);
+  test::SaveScreenshot(window, "date_time_frm_typed");
   SetNowSource({});
 }
 

@@ -31,6 +31,7 @@
 #include "app/mydevices/my_devices_frm.h"
 #include "app/options/prop_frm.h"
 #include "app/params/param_frm_ex.h"
+#include "app/params/param_load_checks.h"
 #include "app/params/trm_con_dlg.h"
 #include "foundation/user_interaction.h"
 #include "app/shell/program.h"
@@ -51,6 +52,8 @@
 #include "views/graph/tr_data_graph_view.h"
 #include "views/score/tr_score_frm.h"
 #include "data_test_support.h"
+#include "device_test_support.h"
+#include "options_test_support.h"
 #ifdef TAVRILON_OFFICE_PROGRAM_DIR
 #include "calc_user.h"
 #endif
@@ -591,6 +594,231 @@ TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
   EXPECT_TRUE(w->isVisible());
 }
 #endif
+
+
+// "&Load" of the parameter window into a simulated logger on a pseudo-terminal
+// that stays silent to the terminal query: the query's progress view stands
+// above the parameter window that started it, then its question, answered
+// "Abort" by a click.
+class LoadOnX : public DeviceFixture {
+ protected:
+  void StartProgram(sim::TTerminalOptions terminal, int baud = 0) {
+    ClearSettingsStore();
+    Start(baud, terminal);
+    profile_->Save();
+    profile_.reset();
+    sim::UnregisterSerialLink();
+    TProgramOptions o;
+    o.showSplash = false;
+    o.watchDevices = false;
+    o.comm.sysfsRoot = MakeTempDir("sysfs");
+    o.comm.probe = [](const std::string&) { return TVESerialPortStatus::psAvailable; };
+    o.mainFrm.configFolder = MakeTempDir("cfg") + "/TavrilonCfg";
+    o.releaseServices = [] {};
+    program_ = std::make_unique<TProgram>(o);
+    program_->Start({});
+    program_->MainFrm()->setGeometry(40, 40, 1400, 880);
+    program_->MainFrm()->show();
+  }
+  void TearDown() override {
+    if (program_) program_->Stop();
+    program_.reset();
+    CurrentProfile.reset();
+    TProfile("Default");
+    DeviceFixture::TearDown();
+  }
+  std::unique_ptr<TProgram> program_;
+};
+
+// The top-level windows from the bottom of the stack to its top, as the
+// window manager keeps them.
+std::vector<WId> Stacking() {
+  QString out;
+  std::vector<WId> ids;
+  if (!RunTool(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}, &out)) return ids;
+  const QString list = out.section(QLatin1Char('#'), 1);
+  for (const QString& id : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) ids.push_back(id.trimmed().toULongLong(nullptr, 16));
+  return ids;
+}
+
+// Whether `upper` stands above `lower` in the window manager's stack.
+bool Above(QWidget* upper, QWidget* lower) {
+  const auto ids = Stacking();
+  const auto at = [&](QWidget* w) { return std::find(ids.begin(), ids.end(), w->window()->winId()) - ids.begin(); };
+  return at(upper) < static_cast<std::ptrdiff_t>(ids.size()) && at(lower) < at(upper);
+}
+
+TEST_F(LoadOnX, TerminalProgressStandsAboveTheParameterWindow) {
+  ScopedParamClasses classes;
+  sim::TTerminalOptions silent;
+  silent.enabled = true;
+  silent.answerFromWake = 0;
+  StartProgram(silent);
+  TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
+  details->SetDetail(kDetName, "Crate 9");
+  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
+  TParametersEx9 set;
+  set.SetDeviceDetails(details);
+  set.SetStartMode(params::smTimestamp);
+  set.SetStart(Now() + 30);
+  set.SetStopMode(params::smTimestamp);
+  set.SetStop(Now() + 60);
+  set.SetTemp(true);
+  set.SetTempI(600);
+  set.SetGSMNumber(DefaultAlarmServer());
+  const std::string tpf = loggerFolder_ + "/../crate.TPF";
+  set.SaveToFile(tpf);
+
+  TParamFrmEx* w = program_->ParamFrm();
+  TTrmConDlg* progress = program_->TrmConDlg();
+  bool progressSeen = false, progressAbove = false, asked = false, ended = false, loadStarted = false;
+  std::vector<std::string> messages;
+  Settled settledWindow, settledProgress, settledQuestion;
+  Driver driver(
+      [&] {
+        if (auto* devices = Shown<TMyDevicesFrm>()) {
+          QTimer::singleShot(0, devices, &QDialog::accept);
+          return;
+        }
+        for (QMessageBox* b : ShownBoxes()) {
+          messages.push_back(b->text().toStdString());
+          QAbstractButton* pick = nullptr;
+          for (QAbstractButton* button : b->buttons())
+            if (b->buttonRole(button) == QMessageBox::NoRole || b->buttonRole(button) == QMessageBox::AcceptRole)
+              pick = button;
+          if (pick) QTimer::singleShot(0, pick, &QAbstractButton::click);
+          return;
+        }
+        if (progress->isVisible() && progress->pbar().isVisible()) {
+          if (progressSeen || !settledProgress(progress)) return;
+          progressSeen = true;
+          progressAbove = Above(progress, w);
+          ShootScreen("x_load_terminal_progress");
+          return;
+        }
+        if (progress->isVisible() && progress->btnAbort().isVisible()) {
+          if (asked || !settledQuestion(progress)) return;
+          asked = true;
+          EXPECT_TRUE(Above(progress, w)) << "the question stands above the parameter window";
+          ShootScreen("x_load_terminal_question");
+          XdoAsync(ClickAt(progress->btnAbort().mapToGlobal(progress->btnAbort().rect().center())));
+          return;
+        }
+        if (!w->isVisible() || !settledWindow(w)) return;
+        if (!loadStarted) {
+          loadStarted = true;
+          QTimer::singleShot(0, w, [w] { w->LoadParametersAction->trigger(); });
+        } else if (asked && !progress->isVisible()) {
+          QTimer::singleShot(0, w, [w] { w->done(QDialog::Accepted); });
+        }
+      },
+      40s);
+  QTimer::singleShot(0, w, [&] {
+    w->LoadFromFile(tpf);
+    w->EditModal("Load", false);
+    ended = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return ended || driver.GaveUp(); }, 60s));
+  EXPECT_FALSE(driver.GaveUp());
+  EXPECT_TRUE(progressSeen);
+  EXPECT_TRUE(progressAbove) << "the query's progress stands above the parameter window";
+  EXPECT_TRUE(asked);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Load failed: Communication Error."), messages.end());
+}
+
+
+// Every line of the batch progress window reads: the status texts stand
+// whole above the two bars, none cut or under them.
+void ExpectStatusReadable(TProgressHandlerForm& form, const char* what) {
+  QLabel* labels[] = {&form.LblSessionContextStatus(), &form.LblItemStatus()};
+  for (QLabel* l : labels) {
+    if (l->text().isEmpty()) continue;
+    const int needed = l->heightForWidth(l->width()) > 0 ? l->heightForWidth(l->width()) : l->sizeHint().height();
+    EXPECT_GE(l->height(), needed) << what << ": \"" << l->text().toStdString() << "\" is cut";
+    for (QProgressBar* bar : {&form.PBar1(), &form.PBar2()})
+      if (bar->isVisible())
+        EXPECT_LE(l->geometry().bottom(), bar->geometry().top()) << what << ": \"" << l->text().toStdString()
+                                                               << "\" runs under a bar";
+  }
+}
+
+// The logger answers the query; the batch then runs in the progress window,
+// which stands above the parameter window and shows every status line whole.
+TEST_F(LoadOnX, BatchProgressShowsEveryLineAboveTheParameterWindow) {
+  ScopedParamClasses classes;
+  sim::TTerminalOptions answering;
+  answering.enabled = true;
+  WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));  // no unread data
+  StartProgram(answering, 2400);
+  TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
+  details->SetDetail(kDetName, "Crate 9");
+  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
+  TParametersEx9 set;
+  set.SetDeviceDetails(details);
+  set.SetStartMode(params::smTimestamp);
+  set.SetStart(Now() + 30);
+  set.SetStopMode(params::smTimestamp);
+  set.SetStop(Now() + 60);
+  set.SetTemp(true);
+  set.SetTempI(600);
+  set.SetGSMNumber(DefaultAlarmServer());
+  const std::string tpf = loggerFolder_ + "/../crate.TPF";
+  set.SaveToFile(tpf);
+
+  TParamFrmEx* w = program_->ParamFrm();
+  TProgressHandlerForm* form = GetProgressHandlerForm();
+  int shots = 0;
+  bool ended = false, loadStarted = false, loadEnded = false;
+  std::vector<std::string> messages;
+  Settled settledWindow;
+  Driver driver(
+      [&] {
+        if (auto* devices = Shown<TMyDevicesFrm>()) {
+          QTimer::singleShot(0, devices, &QDialog::accept);
+          return;
+        }
+        for (QMessageBox* b : ShownBoxes()) {
+          messages.push_back(b->text().toStdString());
+          QAbstractButton* pick = nullptr;
+          for (QAbstractButton* button : b->buttons())
+            if (b->buttonRole(button) == QMessageBox::NoRole || b->buttonRole(button) == QMessageBox::AcceptRole)
+              pick = button;
+          if (pick) QTimer::singleShot(0, pick, &QAbstractButton::click);
+          return;
+        }
+        if (form->isVisible() && form->windowHandle() && form->windowHandle()->isExposed()) {
+          const QString status = form->LblSessionContextStatus().text() + form->LblItemStatus().text();
+          if (shots < 2 && form->PBar1().isVisible() && status.contains(QLatin1String("Protocol"))) {
+            ++shots;
+            EXPECT_TRUE(Above(form, w)) << "the batch progress stands above the parameter window";
+            ExpectStatusReadable(*form, "during the load");
+            ShootScreen(shots == 1 ? "x_load_batch_progress" : "x_load_batch_progress2");
+          }
+          return;
+        }
+        if (!w->isVisible() || !settledWindow(w)) return;
+        if (!loadStarted) {
+          loadStarted = true;
+          QTimer::singleShot(0, w, [&, w] {
+            w->LoadParametersAction->trigger();
+            loadEnded = true;
+          });
+        } else if (loadEnded) {
+          QTimer::singleShot(0, w, [w] { w->done(QDialog::Accepted); });
+        }
+      },
+      60s);
+  QTimer::singleShot(0, w, [&] {
+    w->LoadFromFile(tpf);
+    w->EditModal("Load", false);
+    ended = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return ended || driver.GaveUp(); }, 90s));
+  EXPECT_FALSE(driver.GaveUp());
+  EXPECT_GE(shots, 1) << "the progress window was seen with its protocol line";
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Load completed successfully"), messages.end())
+      << ::testing::PrintToString(messages);
+}
 
 }  // namespace
 }  // namespace tavrilon::test

@@ -86,6 +86,13 @@ std::unique_ptr<TProfile> LoadProfiles(std::vector<std::string>& profiles) {
   return current;
 }
 
+std::string ProfileSerialPort(TProfile* profile) {
+  if (!profile) return {};
+  IConfigurationPtr config = profile->GetTQ52Config();
+  if (!config || !config->ValueExists(ConfigKey::SerialPort)) return {};
+  return ConfigText(*config, ConfigKey::SerialPort);
+}
+
 bool ProfileChecked(const std::string& caption, const TProfile* current) {
   return current && caption == current->Name();
 }

@@ -61,4 +61,8 @@ std::unique_ptr<TProfile> LoadProfiles(std::vector<std::string>& profiles);
 // UpdateProfile: the radio item of `caption` is checked exactly when it names the current profile.
 bool ProfileChecked(const std::string& caption, const TProfile* current);
 
+// The serial port the profile's link opens (what every device command of the
+// profile uses); empty when the profile has none.
+std::string ProfileSerialPort(TProfile* profile);
+
 }  // namespace tavrilon

@@ -1,8 +1,15 @@
 #include "app/params/date_time_frm.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <cmath>
+
+#include "foundation/user_locale.h"
 
 namespace tavrilon {
 
@@ -37,6 +44,12 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   date_ = new QDateEdit(this);
   date_->setObjectName(QStringLiteral("dtDate"));
   date_->setCalendarPopup(true);
+  // The user's short date with the whole year: a two-digit year would be
+  // read in the 1900s.
+  date_->setLocale(UserTimeLocale());
+  QString format = UserTimeLocale().dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  date_->setDisplayFormat(format);
   time_ = new QTimeEdit(this);
   time_->setObjectName(QStringLiteral("dtTime"));
   time_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -45,18 +58,38 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   row->addStretch(1);
   min_ = FromQDateTime(QDateTime(date_->minimumDate(), QTime(0, 0)));
   max_ = FromQDateTime(QDateTime(date_->maximumDate(), QTime(23, 59, 59, 999)));
-  const auto changed = [this](QObject* sender) {
-    if (OnChange) OnChange(sender);
-  };
-  connect(date_, &QDateEdit::dateChanged, this, [changed, this] { changed(date_); });
-  connect(time_, &QTimeEdit::timeChanged, this, [changed, this] { changed(time_); });
+  for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(date_), static_cast<QDateTimeEdit*>(time_)}) {
+    picker->setKeyboardTracking(false);
+    if (auto* line = picker->findChild<QLineEdit*>()) line->installEventFilter(this);
+    // A value typed or stepped in a picker that has the focus is complete
+    // when the picker is left or Enter is pressed; any other change (code, a
+    // calendar pick) is complete at once.
+    connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this, picker] {
+      if (picker->hasFocus())
+        pending_ = true;
+      else
+        Commit(picker, true);
+    });
+    connect(picker, &QDateTimeEdit::editingFinished, this, [this, picker] { Commit(picker, false); });
+  }
+  if (QCalendarWidget* calendar = date_->calendarWidget()) calendar->installEventFilter(this);
 }
 
 TDateTime TDateTimeFrm::DateTime() const { return FromQDateTime(QDateTime(date_->date(), time_->time())); }
 
+QDate TDateTimeFrm::MinDate() const { return ToQDateTime(min_).date(); }
+QDate TDateTimeFrm::MaxDate() const { return ToQDateTime(max_).date(); }
+
 bool TDateTimeFrm::Shows(TDateTime value) const {
   const QDateTime dt = ToQDateTime(value);
-  return dt.isValid() && dt.date() >= date_->minimumDate() && dt.date() <= date_->maximumDate();
+  return dt.isValid() && dt.date() >= MinDate() && dt.date() <= MaxDate();
+}
+
+TDateTime TDateTimeFrm::Limited(TDateTime value) const {
+  const QDate date = ToQDateTime(value).date();
+  if (date < MinDate()) return min_;
+  if (date > MaxDate()) return max_;
+  return value;
 }
 
 void TDateTimeFrm::Put(TDateTime value) {
@@ -67,33 +100,52 @@ void TDateTimeFrm::Put(TDateTime value) {
   time_->setTime(dt.time());
 }
 
+void TDateTimeFrm::Commit(QObject* sender, bool changed) {
+  const TDateTime value = DateTime();
+  const TDateTime limited = Limited(value);
+  if (limited != value) Put(limited);
+  if (!changed && !pending_ && limited == value) return;
+  pending_ = false;
+  if (OnChange) OnChange(sender);
+}
+
 void TDateTimeFrm::SetDateTime(TDateTime value) {
-  Put(Shows(value) ? value : Now());
+  Put(Shows(value) ? value : Limited(Now()));
+  pending_ = false;
   if (OnChange) OnChange(nullptr);
+}
+
+void TDateTimeFrm::ShowLimitsInCalendar() {
+  if (QCalendarWidget* calendar = date_->calendarWidget()) {
+    const QSignalBlocker block(calendar);
+    calendar->setDateRange(MinDate(), MaxDate());
+  }
 }
 
 void TDateTimeFrm::SetMinDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
   min_ = value;
-  const TDateTime before = DateTime();
-  {
-    const QSignalBlocker block(date_);
-    date_->setMinimumDate(dt.date());
-  }
-  if (before < value) SetDateTime(value);
+  if (DateTime() < value) SetDateTime(value);
 }
 
 void TDateTimeFrm::SetMaxDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
   max_ = value;
-  const TDateTime before = DateTime();
-  {
-    const QSignalBlocker block(date_);
-    date_->setMaximumDate(dt.date());
+  if (DateTime() > value) SetDateTime(value);
+}
+
+bool TDateTimeFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && date_->calendarWidget() == watched) ShowLimitsInCalendar();
+  // A click into a section selects it, so that typing replaces it.
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(date_), static_cast<QDateTimeEdit*>(time_)}) {
+      auto* line = picker->findChild<QLineEdit*>();
+      if (watched == line && !line->hasSelectedText()) picker->setSelectedSection(picker->currentSection());
+    }
   }
-  if (before > value) SetDateTime(value);
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tavrilon

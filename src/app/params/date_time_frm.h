@@ -1,5 +1,7 @@
 // TDateTimeFrm: one date and time edited with a date picker (drop-down
-// calendar) and a time picker side by side.
+// calendar) and a time picker side by side.  The limits are checked on a
+// complete value (a picker left, Enter, a step or a calendar pick), not on
+// every key: a date is typed through values outside them.
 #pragma once
 
 #include <QDateEdit>
@@ -35,17 +37,30 @@ class TDateTimeFrm : public QWidget {
   QTimeEdit* TimeEdit() const { return time_; }
 
   // Raised after the value was set from code (sender none) or changed in a
-  // picker (sender the picker).
+  // picker (sender the picker), once the value is complete.
   std::function<void(QObject* sender)> OnChange;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool Shows(TDateTime value) const;
+  QDate MinDate() const;
+  QDate MaxDate() const;
+  // `value` with its date within the limits' dates (the limit when not).
+  TDateTime Limited(TDateTime value) const;
   void Put(TDateTime value);
+  // A picker's complete value, brought within the limits; OnChange when it
+  // changed (`changed`, a change typed before, or the limits).
+  void Commit(QObject* sender, bool changed);
+  void ShowLimitsInCalendar();
 
   QDateEdit* date_;
   QTimeEdit* time_;
   TDateTime min_ = 0;
   TDateTime max_ = 0;
+  // A picker with the focus changed: OnChange once it is left.
+  bool pending_ = false;
 };
 
 }  // namespace tavrilon

@@ -127,6 +127,8 @@ class TParamFrameEx : public QWidget {
   void LoadFromDb(TTRDataDB& db);
   void LoadFromFile(const std::string& fileName);
   void LoadFromParameters(const TTRDeviceParams& p);
+  // The program's default set (what a new set holds without a template).
+  void LoadDefaults();
   void PropagateParams();
   void SaveToFile(const std::string& fileName);
   void LoadFromStream(ByteSpan data);
@@ -320,6 +322,10 @@ class TParamFrameEx : public QWidget {
   void AccDependents(bool switchedOn);
   std::vector<TSensorLinks> sensors_;
   std::vector<std::pair<QObject*, std::function<void()>>> exits_;
+  // The control with an exit handler that the focus entered last.  Only it is
+  // left: a focus that a correction sends back while Qt is still moving it on
+  // takes it away from the next control before that control ever had it.
+  QObject* entered_ = nullptr;
   std::vector<TParamFunction> functions_;
   std::vector<TTwinLink> links_;
   TGGVTableModel* periodsModel_ = nullptr;

@@ -56,7 +56,12 @@ void TParamFrameEx::OnExit(QWidget* w, std::function<void()> handler) {
 }
 
 bool TParamFrameEx::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
+  if (event->type() == QEvent::FocusIn) {
+    for (auto& [w, handler] : exits_)
+      if (w == watched) entered_ = watched;
+  }
+  if (event->type() == QEvent::FocusOut && watched == entered_) {
+    entered_ = nullptr;
     for (auto& [w, handler] : exits_) {
       if (w == watched) {
         try {

@@ -302,6 +302,13 @@ void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p) {
   PropagateParams();
 }
 
+void TParamFrameEx::LoadDefaults() {
+  TParametersEx9 defaults;
+  defaults.AssignTo(*params_);
+  params_->Messages().Clear();
+  PropagateParams();
+}
+
 void TParamFrameEx::RememberDetails() {
   if (const auto& d = params_->DeviceDetails()) {
     ProdNo = d->GetDetail("PN");
@@ -570,7 +577,7 @@ void TParamFrameEx::PropagateParams() {
     edtPressureHigh->SetAsInteger(p.PressureHigh());
     edtPressureLow->SetAsInteger(p.PressureLow());
     editPressureTemp->SetAsFloat(p.PressureTemp());
-    if (p.PressureFact() != 0) editPressureSlope->SetAsFloat(p.PressureFact());
+    editPressureSlope->SetAsFloat(p.PressureFact());
     {
       const QSignalBlocker block(pcPressure);
       pcPressure->setCurrentIndex(p.PressureFact() != 0 ? 1 : 0);

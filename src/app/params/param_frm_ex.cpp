@@ -22,6 +22,7 @@
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
 #include "foundation/user_interaction.h"
+#include "foundation/user_locale.h"
 #include "foundation/ve_code_set.h"
 #include "datamodel/recording/tr_data_db.h"
 
@@ -295,6 +296,11 @@ void TParamFrmEx::LoadFromDb(TTRDataDB& db, const std::string& name) {
   Filled(name);
 }
 
+void TParamFrmEx::LoadDefaults(const std::string& name) {
+  frame_->LoadDefaults();
+  Filled(name);
+}
+
 QByteArray TParamFrmEx::SaveToStream() {
   Bytes out;
   frame_->SaveToStream(out);
@@ -349,7 +355,7 @@ int TParamFrmEx::ViewModal(const std::string& title) {
   frame_->SetAdvOptVisible(p.DVASupport());
   if (p.DVAInUse() && p.DVASupport()) {
     SetChecked(frame_->chbDVA, true);
-    frame_->editDVATriggLevel->setText(QString::fromStdString(Fmt("%2.2f", p.DVATriggLevel())));
+    frame_->editDVATriggLevel->setText(QString::fromStdString(LocalizeDecimalPoint(Fmt("%2.2f", p.DVATriggLevel()))));
   }
   UpdateCaption();
   return exec();

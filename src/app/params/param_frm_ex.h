@@ -76,6 +76,8 @@ class TParamFrmEx : public QDialog {
   void LoadFromStream(const QByteArray& stream, const std::string& name = "(TStream)");
   void LoadFromParameters(const TTRDeviceParams& params, const std::string& name = "(TParameters)");
   void LoadFromDb(TTRDataDB& db, const std::string& name = "(TParameters)");
+  // Fills with the program's default set.
+  void LoadDefaults(const std::string& name);
   void SaveToFile(const std::string& fileName);
   QByteArray SaveToStream();
 

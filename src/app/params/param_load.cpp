@@ -10,6 +10,7 @@
 #include "app/params/param_load_blocks.h"
 #include "app/params/trm_serial_port.h"
 #include "comm/comm_exceptions.h"
+#include "comm/links/serial_link.h"
 #include "comm/utils/tq52_utils.h"
 #include "datamodel/data_block_header.h"
 #include "datamodel/data_set.h"
@@ -205,6 +206,14 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   device.beforeBatch = [&]() -> bool {
     if (env.device.beforeBatch && !env.device.beforeBatch()) return false;
     if (!tilt && !bluetooth && env.linkType != kZigbee) {
+      if (env.portName.empty()) {
+        // Said as the progress window says it for the other commands.
+        result.queryFailed = true;
+        std::string name = caption;
+        std::erase(name, '&');
+        Inform(Fmt(Tr("%s failed: %s"), name, Tr(TSerial::kNoPortText)));
+        return false;
+      }
       TTrmSerialPort serial;
       TSteadyTrmClock steady;
       TTerminalLink link(env.trmPort ? *env.trmPort : static_cast<ITrmPort&>(serial),

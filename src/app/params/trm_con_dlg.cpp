@@ -31,6 +31,7 @@ TTrmConDlg::TTrmConDlg(QWidget* owner)
       btnProceed_(new QPushButton(this)),
       btnAbort_(new QPushButton(this)) {
   setObjectName("TrmConDlg");
+  home_ = owner;
   lblInfo_->setObjectName("lblInfo");
   lblInfo_->setAlignment(Qt::AlignCenter);
   lblInfo_->setWordWrap(true);
@@ -135,12 +136,31 @@ int TTrmConDlg::ShowProcedModal() {
   return result;
 }
 
-TTrmUi TTrmConDlg::Ui() {
+void TTrmConDlg::StandOver(QWidget* owner) {
+  QWidget* target = owner ? owner : home_.data();
+  if (parentWidget() == target) return;
+  const Qt::WindowFlags flags = windowFlags();
+  setParent(target, flags);
+}
+
+TTrmUi TTrmConDlg::Ui(QWidget* owner) {
+  QPointer<QWidget> over = owner;
   TTrmUi ui;
-  ui.showProgress = [this](const std::string& text) { ShowProgress(text); };
+  ui.showProgress = [this, over](const std::string& text) {
+    StandOver(over);
+    ShowProgress(text);
+    raise();
+  };
   ui.advance = [this](int amount) { SetProgress(amount); };
-  ui.hide = [this] { hide(); };
-  ui.askProceed = [this] { return ShowProcedModal() == mrOk; };
+  ui.hide = [this] {
+    hide();
+    StandOver(nullptr);
+  };
+  ui.askProceed = [this, over] {
+    StandOver(over);
+    const bool proceed = ShowProcedModal() == mrOk;
+    return proceed;
+  };
   return ui;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <string>
 
 #include "app/params/terminal_link.h"
@@ -27,8 +28,9 @@ class TTrmConDlg : public QDialog {
   // Advances the bar by `amount`; it stops at its end.
   void SetProgress(int amount);
 
-  // The callbacks of the terminal link on this dialog.
-  TTrmUi Ui();
+  // The callbacks of the terminal link on this dialog, which stands over
+  // `owner` (the window that started the query) while it shows, when given.
+  TTrmUi Ui(QWidget* owner = nullptr);
 
   void RetranslateUi();
 
@@ -43,6 +45,9 @@ class TTrmConDlg : public QDialog {
  private:
   enum class TView { Progress, Question };
   void ShowInfo();
+  // Makes `owner` (none: the window the dialog was made for) the window the
+  // dialog stands over.
+  void StandOver(QWidget* owner);
 
   QLabel* lblInfo_;
   QLabel* Image1_;
@@ -52,6 +57,7 @@ class TTrmConDlg : public QDialog {
   QPushButton* btnProceed_;
   QPushButton* btnAbort_;
   TView view_ = TView::Progress;
+  QPointer<QWidget> home_;
   std::string progressText_;
 };
 

@@ -88,6 +88,9 @@ void TMainFrm::NewParamExecute() {
   };
   {
     const auto on = TabMessagesOff(*w);
+    // A new set starts from the defaults, so that nothing of the set worked
+    // on before stays where the template says nothing.
+    w->LoadDefaults("from template");
     const QByteArray stream = paramHost_.templateStream ? paramHost_.templateStream() : QByteArray();
     if (!stream.isEmpty()) {
       try {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/device/profile_commands.h"
 #include "app/calc/calc_app.h"
 #include "app/mydevices/device_details_frm_ex.h"
 #include "app/mydevices/my_devices_frm.h"
@@ -134,8 +135,10 @@ void TProgram::CreateLongLivedWindows() {
     TParamLoadEnv env;
     env.device = mainFrm_->DeviceEnv();
     env.linkType = comm_->LinkType();
-    env.portName = comm_->SelectedPortName();
-    env.trmUi = trmConDlg_->Ui();
+    // The terminal query opens the port the profile's commands open.
+    env.portName = ProfileSerialPort(CurrentProfile.get());
+    // The query's progress stands over the parameter window that started it.
+    env.trmUi = trmConDlg_->Ui(&w);
     env.minAccRegLimit2 = StoredMinAccRegLimit2();
     const TParamLoadResult r =
         LoadParametersIntoDevice(w.Params(), boxes, env, w.LoadParametersAction->text().toStdString());

@@ -17,6 +17,10 @@ class TSerial : public TLink, public ILinkDataWait {
  public:
   // The logger's serial communicator cable: a CP210x bridge with one of two product ids.
   static constexpr uint16_t kCableVendorId = 0x10C4;
+  // Why a profile without a port reaches no logger, and where to choose one.
+  static constexpr const char* kNoPortText =
+      "No serial port is selected for this profile. Connect the logger's cable and choose its port in the list "
+      "\"Select Interface To Use\" on the main window's toolbar.";
   static constexpr uint16_t kCableProductIds[2] = {0xEA60, 0xEA61};
 
   static std::string LinkName() { return "Serial Port"; }

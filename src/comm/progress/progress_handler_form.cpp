@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "comm/comm_exceptions.h"
 #include "comm/pdu.h"
@@ -105,6 +106,11 @@ void TProgressHandlerForm::BuildControls() {
   auto* sl = new QVBoxLayout(status_);
   lblSessionContextStatus_ = new QLabel(status_);
   lblItemStatus_ = new QLabel(status_);
+  // Room for the two lines each status has (a connection and its protocol,
+  // a step and its file) and for both bars from the start, so that the
+  // window need not grow while a batch runs.
+  lblSessionContextStatus_->setMinimumHeight(2 * lblSessionContextStatus_->fontMetrics().lineSpacing());
+  lblSessionContextStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblItemStatus_->setMinimumHeight(2 * lblItemStatus_->fontMetrics().lineSpacing());
   lblItemStatus_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   pBar1_ = new QProgressBar(status_);
@@ -112,6 +118,9 @@ void TProgressHandlerForm::BuildControls() {
   for (QProgressBar* b : {pBar1_, pBar2_}) {
     b->setMaximumHeight(8);
     b->setTextVisible(false);
+    QSizePolicy policy = b->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    b->setSizePolicy(policy);
     b->hide();
   }
   sl->addWidget(lblSessionContextStatus_);
@@ -582,9 +591,30 @@ void TProgressHandlerForm::RemoveFinishedItems() {
 
 // -------------------------------------------------------- the status display
 
-void TProgressHandlerForm::SetSessionContextStatus(const QString& text) { lblSessionContextStatus_->setText(text); }
+void TProgressHandlerForm::SetSessionContextStatus(const QString& text) {
+  lblSessionContextStatus_->setText(text);
+  FitStatus();
+}
 
-void TProgressHandlerForm::SetItemStatus(const QString& text) { lblItemStatus_->setText(text); }
+void TProgressHandlerForm::SetItemStatus(const QString& text) {
+  lblItemStatus_->setText(text);
+  FitStatus();
+}
+
+void TProgressHandlerForm::FitStatus() {
+  // A window not yet on the screen gets its height when it is shown; one
+  // that is resized before its window manager has placed it may lose its place.
+  if (!isVisible() || !pages_->isHidden() || !windowHandle() || !windowHandle()->isExposed()) return;
+  // The layouts learn the new texts and bars now, not at their next pass.
+  status_->layout()->invalidate();
+  QLayout* l = layout();
+  l->invalidate();
+  const int needed = l->hasHeightForWidth() ? l->totalHeightForWidth(kClientWidth) : l->totalSizeHint().height();
+  if (needed <= height()) return;
+  const QPoint at = pos();
+  setFixedSize(kClientWidth, needed);
+  move(at);
+}
 
 void TProgressHandlerForm::HideBars() {
   bar1_.visible = bar2_.visible = false;
@@ -595,7 +625,7 @@ void TProgressHandlerForm::HideBars() {
 void TProgressHandlerForm::tvCommandsChange(QTreeWidgetItem* item) {
   if (!item) return;
   if (!NodeOf(item)) {
-    lblItemStatus_->setText("(" + item->text(0) + ")");
+    SetItemStatus("(" + item->text(0) + ")");
     while (item->parent() && Level(item) > 1) item = item->parent();
   }
   if (auto node = NodeOf(item)) node->ShowStatus(*this);
@@ -642,7 +672,10 @@ void TProgressHandlerForm::Render(QProgressBar& bar, const TBarState& s) {
   QPalette palette = bar.palette();
   palette.setColor(QPalette::Highlight, s.error ? QColor(0xc0, 0x39, 0x2b) : QApplication::palette().color(QPalette::Highlight));
   bar.setPalette(palette);
-  bar.setVisible(s.visible);
+  if (bar.isHidden() == s.visible) {
+    bar.setVisible(s.visible);
+    FitStatus();
+  }
 }
 
 // ------------------------------------------------------------------- history

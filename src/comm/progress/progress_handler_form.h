@@ -132,6 +132,9 @@ class TProgressHandlerForm : public QDialog {
   struct TBatch;
   void BuildControls();
   void UpdateSize();
+  // While the window shows without its details: grows it when the status
+  // texts or the bars need more height than it has (never shrinks it then).
+  void FitStatus();
   void SettingsChanged();
   void AddBatchResult(const std::shared_ptr<TBatch>& batch);
   void RemoveBatchResult(const std::shared_ptr<TBatch>& batch);
