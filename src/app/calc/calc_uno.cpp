@@ -22,6 +22,7 @@
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -43,6 +44,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/calc/calc_office.h"
 
@@ -194,6 +196,28 @@ class TCalcApp : public ISpreadsheetApp {
     return Call([&] {
       Reference<css::text::XText> text(Cell(row, column), UNO_QUERY_THROW);
       return S(text->getString());
+    });
+  }
+
+  std::vector<std::string> ColumnTexts(int column, int firstRow, int lastRow) override {
+    return Call([&] {
+      std::vector<std::string> texts;
+      if (lastRow < firstRow) return texts;
+      Reference<css::sheet::XCellRangeData> range(
+          Sheet()->getCellRangeByPosition(column - 1, firstRow - 1, column - 1, lastRow - 1), UNO_QUERY_THROW);
+      const css::uno::Sequence<css::uno::Sequence<css::uno::Any>> rows = range->getDataArray();
+      texts.reserve(static_cast<size_t>(rows.getLength()));
+      for (sal_Int32 i = 0; i < rows.getLength(); ++i) {
+        rtl::OUString text;
+        if (rows[i].getLength() > 0 && (rows[i][0] >>= text)) {
+          texts.push_back(S(text));
+        } else {
+          // A number (a date the user typed): the text the cell shows.
+          Reference<css::text::XText> cell(Cell(firstRow + i, column), UNO_QUERY_THROW);
+          texts.push_back(S(cell->getString()));
+        }
+      }
+      return texts;
     });
   }
 
