@@ -17,6 +17,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -131,11 +132,21 @@ class TCalcUser : public ISpreadsheetUser {
   template <class T>
   using Reference = css::uno::Reference<T>;
 
-  // Failures of the office reach the test as std::runtime_error.
+  // Failures of the office reach the test as std::runtime_error.  The first
+  // start of a new profile ends the office and starts it again: a bridge to
+  // the first one is made again to the second, once.
   template <class F>
   auto Guard(F f) -> decltype(f()) {
     try {
-      return f();
+      try {
+        return f();
+      } catch (const css::lang::DisposedException&) {
+        desktop_.clear();
+        context_.clear();
+        linkDoc_.clear();
+        if (!WaitUntil([&] { return !Running() || Desktop().is(); }, std::chrono::seconds(60))) throw;
+        return f();
+      }
     } catch (const css::uno::Exception& e) {
       throw std::runtime_error("LibreOffice: " + FromOffice(e.Message));
     }

@@ -104,7 +104,21 @@ class TCalcApp : public ISpreadsheetApp {
   TAttach Attach(bool mayStart) override {
     return Call([&] {
       Release();
-      if (Connect()) return TAttach::aRunning;
+      // An office that accepted and went away while the bridge was made
+      // comes back: the first start of a new profile ends the office and
+      // starts it again.  It is waited for, not started a second time.
+      auto deadline = std::chrono::steady_clock::now() + o_.startTimeout;
+      bool comesBack = false;
+      for (;;) {
+        const TConnect c = TryConnect();
+        if (c == TConnect::cUp) return TAttach::aRunning;
+        if (c == TConnect::cNone && !comesBack) break;
+        comesBack = true;
+        if (std::chrono::steady_clock::now() >= deadline)
+          throw std::runtime_error("LibreOffice did not answer again within " +
+                                   std::to_string(o_.startTimeout.count() / 1000) + " s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
       if (!mayStart) return TAttach::aNone;
       // A starter that finds an office of this user running (one that does
       // not accept on the pipe yet) hands the arguments over to it and ends:
@@ -115,9 +129,10 @@ class TCalcApp : public ISpreadsheetApp {
                                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
       auto office = TOfficeProcess::Start(o_.program, OfficeAcceptArgs(o_.pipeName, o_.extraArgs),
                                           {std::string(kOfficeTokenVariable) + "=" + token});
-      const auto deadline = std::chrono::steady_clock::now() + o_.startTimeout;
+      deadline = std::chrono::steady_clock::now() + o_.startTimeout;
       while (std::chrono::steady_clock::now() < deadline) {
-        if (Connect()) return OfficeToken(context_) == token ? TAttach::aStarted : TAttach::aRunning;
+        std::string answered;
+        if (TryConnect(&answered) == TConnect::cUp) return answered == token ? TAttach::aStarted : TAttach::aRunning;
         if (office->Exited() && office->ExitCode() != 0)
           throw std::runtime_error("LibreOffice could not be started (exit code " +
                                    std::to_string(office->ExitCode()) + ")");
@@ -276,12 +291,22 @@ class TCalcApp : public ISpreadsheetApp {
     }
   }
 
-  // Connects to an office accepting on the pipe; false when none does.
-  bool Connect() {
-    TOfficeBridge b = ConnectOffice(o_);
-    context_ = b.context;
-    desktop_ = b.desktop;
-    return desktop_.is();
+  enum class TConnect { cNone, cUp, cGone };
+  // Connects to an office accepting on the pipe (cUp), with the token of the
+  // start it came from in `token`; cNone when none accepts, cGone when the
+  // office went away while the bridge was made.
+  TConnect TryConnect(std::string* token = nullptr) {
+    try {
+      TOfficeBridge b = ConnectOffice(o_);
+      context_ = b.context;
+      desktop_ = b.desktop;
+      if (!desktop_.is()) return TConnect::cNone;
+      if (token) *token = OfficeToken(context_);
+      return TConnect::cUp;
+    } catch (const css::uno::RuntimeException&) {
+      Release();
+      return TConnect::cGone;
+    }
   }
 
   void Release() {
