@@ -7,6 +7,9 @@
 #include "app/calc/calc_app.h"
 #include "app/calc/calc_bridge.h"
 
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -21,6 +24,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
@@ -47,6 +51,7 @@
 #include <vector>
 
 #include "app/calc/calc_office.h"
+#include "app/calc/calc_window.h"
 
 namespace tavrilon {
 
@@ -271,6 +276,15 @@ class TCalcApp : public ISpreadsheetApp {
 
   void Quit() override {
     Call([&] {
+      // The office asks about its unsaved documents before it ends (the
+      // link's own among them), and the link's end waits for the answer: its
+      // window comes to the front, so that the question stands there too and
+      // not behind the program's window.
+      try {
+        BringToFront();
+      } catch (const css::uno::RuntimeException&) {
+        // Not shown, or going: the question, if any, still comes.
+      }
       try {
         Desktop()->terminate();
       } catch (const css::lang::DisposedException&) {
@@ -314,6 +328,26 @@ class TCalcApp : public ISpreadsheetApp {
     doc_.clear();
     desktop_.clear();
     context_.clear();
+  }
+
+  // The window of the link's document, else of the office's current one.
+  // The office's own request to come forward is not enough where the window
+  // manager keeps programs the user is not working in behind: the window
+  // manager is asked as the user's task bar would ask it.
+  void BringToFront() {
+    Reference<css::frame::XModel> doc = doc_;
+    if (!doc.is()) doc.set(Desktop()->getCurrentComponent(), UNO_QUERY);
+    if (!doc.is() || !doc->getCurrentController().is()) return;
+    Reference<css::awt::XWindow> window = doc->getCurrentController()->getFrame()->getContainerWindow();
+    Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+    if (top.is()) top->toFront();
+    Reference<css::awt::XSystemDependentWindowPeer> peer(window, UNO_QUERY);
+    if (!peer.is()) return;
+    // The office does not check the process id it is given.
+    const css::uno::Any handle =
+        peer->getWindowHandle(css::uno::Sequence<sal_Int8>(), css::lang::SystemDependent::SYSTEM_XWINDOW);
+    css::awt::SystemDependentXWindow x;
+    if ((handle >>= x) && x.WindowHandle != 0) ActivateXWindow(static_cast<uint32_t>(x.WindowHandle));
   }
 
   // The link's sheet is the one shown in the office's current document.

@@ -1,0 +1,16 @@
+// Bringing a window of the office to the front on the X server.  Part of the
+// bridge library.
+#pragma once
+
+#include <cstdint>
+
+namespace tavrilon {
+
+// Asks the window manager to activate the top-level window that holds the X
+// window `window` (raise it and give it the focus), as a user's click in a
+// task bar does: window managers that keep another program from stepping in
+// front of the one the user works in follow such a request.  False when there
+// is no X server to ask or the window has gone.
+bool ActivateXWindow(uint32_t window);
+
+}  // namespace tavrilon
