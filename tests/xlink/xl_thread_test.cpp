@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <string>
@@ -522,6 +528,60 @@ TEST(LinkRowSearch, AJumpAcrossTenThousandRowsReadsTheColumnInAFewCalls) {
     // the search's blocks; a pass after it may have begun meanwhile.
     EXPECT_LE(app->CellReads() - before, 10);
   }
+}
+
+// A connection whose every cell write goes down a pipe, as a bridge's does;
+// the test closes the other end, as an office that has gone does.
+class TPipeWritingApp : public ISpreadsheetApp {
+ public:
+  explicit TPipeWritingApp(int fd) : fd_(fd) {}
+  TAttach Attach(bool) override { return TAttach::aStarted; }
+  void AddDocument() override {}
+  std::string ActiveDocumentName() override { return "Untitled 1"; }
+  std::string ActiveSheetName() override { return "Sheet1"; }
+  int ActiveCellRow() override { return 1; }
+  void SetNumber(int, int, double) override { Write(); }
+  void SetInteger(int, int, int64_t) override { Write(); }
+  void SetText(int, int, const std::string&) override { Write(); }
+  std::string CellText(int, int) override { return {}; }
+  std::vector<std::string> ColumnTexts(int, int first, int last) override {
+    return std::vector<std::string>(static_cast<size_t>(last - first + 1));
+  }
+  void SelectRow(int) override {}
+  void SetVisible(bool) override {}
+  void CloseDocument() override {}
+  void Quit() override { Write(); }
+
+ private:
+  void Write() {
+    const char byte = 'x';
+    if (::write(fd_, &byte, 1) != 1) throw std::runtime_error(std::string("write: ") + std::strerror(errno));
+  }
+  int fd_;
+};
+
+// The application goes away while the link writes to it: the write fails
+// with a broken pipe, which ends the link with that reason (the window is
+// told) instead of a signal that ends the program.
+TEST(LinkLostPipe, AWriteToAGoneApplicationEndsTheLinkNotTheProgram) {
+  // The signal as a program that has not set it aside gets it.
+  struct sigaction deflt {}, before {};
+  deflt.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &deflt, &before);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);  // the application has gone
+  {
+    TXLThread link([fd = fds[1]] { return std::make_unique<TPipeWritingApp>(fd); }, Source(Minutes(30)), ';');
+    link.OnProgress = [](const std::string&, const std::string&, int, int) { return true; };
+    int ends = 0;
+    link.OnEnd = [&] { ++ends; };
+    link.Start();
+    ASSERT_TRUE(test::WaitUntil([&] { return ends == 1; }));
+    EXPECT_EQ(link.StartError(), std::string("write: ") + std::strerror(EPIPE));
+  }
+  ::close(fds[1]);
+  sigaction(SIGPIPE, &before, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Link, ::testing::ValuesIn(kBackends),

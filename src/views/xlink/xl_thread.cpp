@@ -4,6 +4,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
+#include <csignal>
 #include <string_view>
 
 #include "datamodel/component_texts.h"
@@ -139,6 +141,14 @@ class TLinkBody {
 
   void Run() {
     TVEThread::SetThreadName("TXLThread");
+    // A write to an application that has gone (its pipe or socket closed)
+    // fails and ends the link with the reason; the signal such a write also
+    // raises must not end the program.  The threads the connection starts
+    // (a bridge's reader) inherit this thread's mask.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
     if (!s_->Pause(std::chrono::milliseconds(100))) return End();
     try {
       app_ = s_->makeApp ? s_->makeApp() : nullptr;
