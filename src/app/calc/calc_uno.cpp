@@ -280,11 +280,29 @@ class TCalcApp : public ISpreadsheetApp {
       // link's own among them), and the link's end waits for the answer: its
       // window comes to the front, so that the question stands there too and
       // not behind the program's window.
+      uint32_t window = 0;
       try {
-        BringToFront();
+        window = BringToFront();
       } catch (const css::uno::RuntimeException&) {
         // Not shown, or going: the question, if any, still comes.
       }
+      // The question itself is brought forward once it stands there: a
+      // window the program opens meanwhile ("Closing link to excel...") may
+      // have taken the front again.
+      std::atomic<bool> answered{false};
+      std::thread watch;
+      if (window != 0)
+        watch = std::thread([window, &answered] {
+          ActivateQuestionOf(window, [&answered] { return answered.load(); }, std::chrono::seconds(30));
+        });
+      struct TJoin {
+        std::atomic<bool>& answered;
+        std::thread& watch;
+        ~TJoin() {
+          answered = true;
+          if (watch.joinable()) watch.join();
+        }
+      } join{answered, watch};
       try {
         Desktop()->terminate();
       } catch (const css::lang::DisposedException&) {
@@ -334,20 +352,23 @@ class TCalcApp : public ISpreadsheetApp {
   // The office's own request to come forward is not enough where the window
   // manager keeps programs the user is not working in behind: the window
   // manager is asked as the user's task bar would ask it.
-  void BringToFront() {
+  // Returns the window's X window (0 when it has none).
+  uint32_t BringToFront() {
     Reference<css::frame::XModel> doc = doc_;
     if (!doc.is()) doc.set(Desktop()->getCurrentComponent(), UNO_QUERY);
-    if (!doc.is() || !doc->getCurrentController().is()) return;
+    if (!doc.is() || !doc->getCurrentController().is()) return 0;
     Reference<css::awt::XWindow> window = doc->getCurrentController()->getFrame()->getContainerWindow();
     Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
     if (top.is()) top->toFront();
     Reference<css::awt::XSystemDependentWindowPeer> peer(window, UNO_QUERY);
-    if (!peer.is()) return;
+    if (!peer.is()) return 0;
     // The office does not check the process id it is given.
     const css::uno::Any handle =
         peer->getWindowHandle(css::uno::Sequence<sal_Int8>(), css::lang::SystemDependent::SYSTEM_XWINDOW);
     css::awt::SystemDependentXWindow x;
-    if ((handle >>= x) && x.WindowHandle != 0) ActivateXWindow(static_cast<uint32_t>(x.WindowHandle));
+    if (!(handle >>= x) || x.WindowHandle == 0) return 0;
+    ActivateXWindow(static_cast<uint32_t>(x.WindowHandle));
+    return static_cast<uint32_t>(x.WindowHandle);
   }
 
   // The link's sheet is the one shown in the office's current document.
