@@ -29,6 +29,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -46,6 +47,28 @@
 namespace tavrilon::test {
 
 namespace css = com::sun::star;
+
+// A bridge of the test to an office.  The bridge's own threads (they write to
+// the office) are made with the broken-pipe signal blocked, as the link's are:
+// a test that kills the office must not end the test program.
+inline TOfficeBridge ConnectOfficeQuietly(const TCalcOptions& options) {
+  sigset_t brokenPipe, before;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, &before);
+  struct TRestore {
+    sigset_t& brokenPipe;
+    sigset_t& before;
+    ~TRestore() {
+      // A signal the connection raised on this thread is taken, not delivered.
+      const timespec none{0, 0};
+      while (sigtimedwait(&brokenPipe, nullptr, &none) == SIGPIPE) {
+      }
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+  } restore{brokenPipe, before};
+  return ConnectOffice(options);
+}
 
 class TCalcUser : public ISpreadsheetUser {
  public:
@@ -249,7 +272,7 @@ class TCalcUser : public ISpreadsheetUser {
       linkDoc_.clear();
     } else if (!desktop_.is()) {
       try {
-        TOfficeBridge bridge = ConnectOffice(o_);
+        TOfficeBridge bridge = ConnectOfficeQuietly(o_);
         desktop_ = bridge.desktop;
         context_ = bridge.context;
       } catch (const css::uno::Exception&) {
