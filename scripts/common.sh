@@ -19,6 +19,10 @@ PACKAGES=(
   libcpp-httplib-dev libjs-openlayers libjs-dygraphs chromium
   xvfb xauth locales tzdata openbox xdotool x11-utils
   libreoffice-dev libcups2-dev
+  # The live link drives LibreOffice Calc (the SDK above brings only the
+  # office's core); the build with windows, not the -nogui one, which ends as
+  # soon as a document's window is shown.
+  libreoffice-calc
 )
 
 ensure_packages() {

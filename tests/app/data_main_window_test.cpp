@@ -31,6 +31,8 @@
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
 #include "views/data/export_progress_frm.h"
+#include "views/score/tr_score_frm.h"
+#include "spreadsheet_fake.h"
 
 namespace tavrilon {
 namespace {
@@ -318,6 +320,68 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
   EXPECT_FALSE(w->SaveAs(dir_ + "/no/such/folder/out.csv"));
   ASSERT_EQ(dialogs->Texts().size(), 1u);
   EXPECT_NE(dialogs->Texts()[0].find(dir_ + "/no/such/folder/out.csv"), std::string::npos) << dialogs->Texts()[0];
+}
+
+// A linked window inside the main window closes as a whole once its link has
+// ended: its frame goes with it, and the main window's title, toolbar and the
+// values window no longer show its recording.  The link's end may wait for
+// the application (its own "Save changes?" question while it quits): the
+// window waits with it.
+TEST_F(DataMainWindow, ALinkedWindowClosesWithItsFrameOnceTheLinkHasEnded) {
+  enum class TWay { kCommand, kCloseRequest };
+  struct Case {
+    const char* what;
+    TWay way;
+    bool userRunsTheApplication;
+  } cases[] = {
+      {"Close Link to Excel, the application started by the link", TWay::kCommand, false},
+      {"close request with OK, the application started by the link", TWay::kCloseRequest, false},
+      {"Close Link to Excel, the user's own application", TWay::kCommand, true},
+      {"close request with OK, the user's own application", TWay::kCloseRequest, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto app = test::TFakeSpreadsheet::Make();
+    if (c.userRunsTheApplication) app->Launch();
+    RegisterDataWindows([this, app] {
+      TDataFrmHost h = host_.Host();
+      h.spreadsheetApp = app->Factory();
+      return h;
+    });
+    ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir_, "LINKED.DAT")));
+    QPointer<QMdiSubWindow> sub = frm_->MdiArea().subWindowList().value(0);
+    QPointer<TTqDataFrm> w = Window(0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !w->DataFile().empty(); }));
+    int fills = 0;
+    w->LinkProgress = [](const std::string&, const std::string&, int, int) { return true; };
+    w->LinkProgressDone = [&] { ++fills; };
+    w->Action("ActionLinkToExcel")->trigger();
+    ASSERT_TRUE(test::WaitUntil([&] { return fills == 1 && app->Visible(); }));
+    w->ScoreFrm()->show();
+    ASSERT_TRUE(frm_->windowTitle().contains("LINKED")) << frm_->windowTitle().toStdString();
+    // The application is busy with a question of its own until released.
+    app->Hold(true);
+    test::ScopedDialogs dialogs;
+    if (c.way == TWay::kCommand) {
+      w->Action("ActionLinkToExcel")->trigger();
+    } else {
+      dialogs->AnswerModal(mrOk);
+      EXPECT_FALSE(sub->close());
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return w->ClosePendingDialog() != nullptr; }));
+    EXPECT_TRUE(sub);
+    app->Hold(false);
+    EXPECT_TRUE(test::WaitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return !sub && !w;
+    })) << "an empty frame stays";
+    EXPECT_TRUE(frm_->MdiArea().subWindowList().isEmpty());
+    EXPECT_FALSE(frm_->windowTitle().contains("LINKED")) << frm_->windowTitle().toStdString();
+    for (QAction* a : frm_->ActionToolBar().actions())
+      EXPECT_NE(a->objectName(), QString("ActionFilterA")) << "the closed window's toolbar stays";
+    for (auto* score : frm_->findChildren<TTRScoreFrm*>()) EXPECT_FALSE(score->isVisible());
+    EXPECT_EQ(app->Running(), c.userRunsTheApplication);
+  }
 }
 
 }  // namespace

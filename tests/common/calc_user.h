@@ -17,6 +17,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -28,6 +29,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,6 +47,28 @@
 namespace tavrilon::test {
 
 namespace css = com::sun::star;
+
+// A bridge of the test to an office.  The bridge's own threads (they write to
+// the office) are made with the broken-pipe signal blocked, as the link's are:
+// a test that kills the office must not end the test program.
+inline TOfficeBridge ConnectOfficeQuietly(const TCalcOptions& options) {
+  sigset_t brokenPipe, before;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, &before);
+  struct TRestore {
+    sigset_t& brokenPipe;
+    sigset_t& before;
+    ~TRestore() {
+      // A signal the connection raised on this thread is taken, not delivered.
+      const timespec none{0, 0};
+      while (sigtimedwait(&brokenPipe, nullptr, &none) == SIGPIPE) {
+      }
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+  } restore{brokenPipe, before};
+  return ConnectOffice(options);
+}
 
 class TCalcUser : public ISpreadsheetUser {
  public:
@@ -131,11 +155,21 @@ class TCalcUser : public ISpreadsheetUser {
   template <class T>
   using Reference = css::uno::Reference<T>;
 
-  // Failures of the office reach the test as std::runtime_error.
+  // Failures of the office reach the test as std::runtime_error.  The first
+  // start of a new profile ends the office and starts it again: a bridge to
+  // the first one is made again to the second, once.
   template <class F>
   auto Guard(F f) -> decltype(f()) {
     try {
-      return f();
+      try {
+        return f();
+      } catch (const css::lang::DisposedException&) {
+        desktop_.clear();
+        context_.clear();
+        linkDoc_.clear();
+        if (!WaitUntil([&] { return !Running() || Desktop().is(); }, std::chrono::seconds(60))) throw;
+        return f();
+      }
     } catch (const css::uno::Exception& e) {
       throw std::runtime_error("LibreOffice: " + FromOffice(e.Message));
     }
@@ -238,7 +272,7 @@ class TCalcUser : public ISpreadsheetUser {
       linkDoc_.clear();
     } else if (!desktop_.is()) {
       try {
-        TOfficeBridge bridge = ConnectOffice(o_);
+        TOfficeBridge bridge = ConnectOfficeQuietly(o_);
         desktop_ = bridge.desktop;
         context_ = bridge.context;
       } catch (const css::uno::Exception&) {

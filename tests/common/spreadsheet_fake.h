@@ -145,6 +145,11 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
     std::lock_guard<std::mutex> l(m_);
     holdAfter_ = writes;
   }
+  // Calls of the connections that read cells (one cell or many at once).
+  int CellReads() {
+    std::lock_guard<std::mutex> l(m_);
+    return cellReads_;
+  }
   // What the connections did to documents and the application, in order:
   // "add", "close" (the link's document, unsaved) and "quit".
   std::vector<std::string> Events() {
@@ -211,10 +216,15 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
     }
     std::string CellText(int row, int column) override {
       auto l = Lock();
-      auto& cells = Doc().cells;
-      auto it = cells.find({row, column});
-      if (it == cells.end()) return {};
-      return it->second.kind == TSheetCell::TKind::kText ? it->second.text : std::to_string(it->second.number);
+      ++s_->cellReads_;
+      return TextOf(row, column);
+    }
+    std::vector<std::string> ColumnTexts(int column, int firstRow, int lastRow) override {
+      auto l = Lock();
+      ++s_->cellReads_;
+      std::vector<std::string> texts;
+      for (int row = firstRow; row <= lastRow; ++row) texts.push_back(TextOf(row, column));
+      return texts;
     }
     void SelectRow(int row) override {
       auto l = Lock();
@@ -248,6 +258,12 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
       if (run_ != s_->run_) throw std::runtime_error("the connection to the application was lost");
       return l;
     }
+    std::string TextOf(int row, int column) {
+      auto& cells = Doc().cells;
+      auto it = cells.find({row, column});
+      if (it == cells.end()) return {};
+      return it->second.kind == TSheetCell::TKind::kText ? it->second.text : std::to_string(it->second.number);
+    }
     void Wrote() {
       if (s_->holdAfter_ > 0 && --s_->holdAfter_ == 0) s_->held_ = true;
     }
@@ -268,6 +284,7 @@ class TFakeSpreadsheet : public std::enable_shared_from_this<TFakeSpreadsheet>, 
   int starts_ = 0, quits_ = 0, connections_ = 0;
   int run_ = 0;  // counts the application's runs
   int holdAfter_ = 0;
+  int cellReads_ = 0;
   std::vector<std::string> events_;
   std::vector<TDoc> docs_;
   int active_ = -1;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "calc_user.h"
@@ -18,6 +20,50 @@ TEST(CalcApp, NoOfficeOnThePathLeavesTheLinkOff) {
   test::ScopedEnv path("PATH", test::MakeTempDir("nooffice").c_str());
   EXPECT_EQ(FindOfficeProgram(), "");
   EXPECT_FALSE(InstalledCalcAppFactory());
+}
+
+// An office installation under a fake root: bin/<name> links to the
+// office's program folder, which holds the files given.
+struct TFakeOffice {
+  std::string root = test::MakeTempDir("office");
+  void Install(const std::string& name, const std::string& folder, const std::vector<std::string>& files) {
+    namespace fs = std::filesystem;
+    const fs::path program = fs::path(root) / folder / "program";
+    fs::create_directories(program);
+    fs::create_directories(fs::path(root) / "bin");
+    for (const std::string& f : files) std::ofstream(program / f) << "#!/bin/sh\n";
+    fs::permissions(program / "soffice", fs::perms::owner_all);
+    fs::create_symlink(program / "soffice", fs::path(root) / "bin" / name);
+  }
+};
+
+// The link is offered only where Calc itself can be started.
+TEST(CalcApp, TheLinkNeedsCalcBesideTheOfficeProgram) {
+  const std::vector<std::string> core{"soffice", "soffice.bin", "libmergedlo.so", "libvclplug_genlo.so"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> files = core;
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<std::string>>> offices;  // name on PATH, files
+    std::string found;                                                        // its name, "" none
+  } cases[] = {
+      {"the office's core alone (what the SDK brings)", {{"soffice", core}}, ""},
+      {"Calc", {{"soffice", with({"libsclo.so", "scalc"})}}, "soffice"},
+      {"Calc without a window system", {{"soffice", {"soffice", "soffice.bin", "libsclo.so"}}}, ""},
+      {"Calc beside the second name", {{"soffice", core}, {"libreoffice", with({"libsclo.so"})}}, "libreoffice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFakeOffice office;
+    int n = 0;
+    for (const auto& [name, files] : c.offices) office.Install(name, "office" + std::to_string(++n), files);
+    test::ScopedEnv path("PATH", (office.root + "/bin").c_str());
+    EXPECT_EQ(FindOfficeProgram(), c.found.empty() ? "" : office.root + "/bin/" + c.found);
+    EXPECT_EQ(static_cast<bool>(InstalledCalcAppFactory()), !c.found.empty());
+  }
 }
 
 TEST(CalcApp, OfficeOnThePathGivesTheLink) {
@@ -34,7 +80,7 @@ TEST(CalcApp, OfficeTheUserRunsWithoutThePipeIsTakenAsRunning) {
   TCalcOptions own = user.Options();
   own.pipeName += "_user";
   TOfficeProcess::Start(own.program, OfficeAcceptArgs(own.pipeName, own.extraArgs));
-  ASSERT_TRUE(test::WaitUntil([&] { return ConnectOffice(own).desktop.is(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::ConnectOfficeQuietly(own).desktop.is(); }, std::chrono::seconds(60)));
   {
     auto app = user.Factory()();
     EXPECT_EQ(app->Attach(false), ISpreadsheetApp::TAttach::aNone);  // not on the link's pipe yet

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <string>
@@ -436,6 +442,146 @@ TEST_P(Link, DestroyedLinkTellsNothingMore) {
   ServeMainThreadQueue(50);
   EXPECT_EQ(ends_, 0);
   EXPECT_TRUE(RunningIs(false));
+}
+
+// Column A of a sheet as the fill leaves it: the header, then one time per
+// line at the given minutes after kT0 (rows 2..).
+std::vector<std::string> ColumnA(const std::vector<int>& minutes) {
+  std::vector<std::string> column{"Date/Time"};
+  for (int m : minutes) column.push_back(DateTimeToStr(kT0 + m * kMinute));
+  return column;
+}
+
+// The row search over a column held in memory, read through a counting
+// reader, with read blocks from a single row up: every block size finds the
+// same row.
+TEST(LinkRowSearch, FindsTheLastRowNotAfterTheTimeWhateverTheBlock) {
+  const std::vector<std::string> minutes30 = ColumnA(Minutes(30));  // rows 2..31
+  std::vector<std::string> typed = minutes30;
+  typed[11] = "lunch break";  // row 12
+  std::vector<std::string> emptied(32);
+  struct Case {
+    const char* what;
+    const std::vector<std::string>* column;
+    int activeRow;
+    TDateTime time;
+    int row;
+  } cases[] = {
+      {"a later row's time", &minutes30, 2, kT0 + 20 * kMinute, 22},
+      {"an earlier row's time", &minutes30, 22, kT0 + 3 * kMinute, 5},
+      {"from the header", &minutes30, 1, kT0 + 7 * kMinute, 9},
+      {"between two rows, walking down", &minutes30, 2, kT0 + 12.5 * kMinute, 14},
+      {"between two rows, walking up", &minutes30, 30, kT0 + 12.5 * kMinute, 14},
+      {"beyond the last row", &minutes30, 2, kT0 + 100 * kMinute, 31},
+      {"before the first row", &minutes30, 31, kT0 - 5 * kMinute, 2},
+      {"an active row below the written ones", &minutes30, 40, kT0 + 10 * kMinute, 12},
+      {"a text that is no date stops the walk", &typed, 2, kT0 + 20 * kMinute, 12},
+      {"an emptied column", &emptied, 20, kT0 + 20 * kMinute, 2},
+  };
+  const std::vector<std::string> clockBack = ColumnA({0, 1, 2, 3, 1, 2, 3, 4, 5});  // rows 2..10
+  const Case back{"the clock went back", &clockBack, 2, kT0 + 3.5 * kMinute, 8};
+  for (int block : {1, 2, 3, 7, kLinkRowBlock}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", block " << block);
+      const int lastRow = static_cast<int>(c.column->size());
+      const TColumnReader read = [&](int first, int last) {
+        EXPECT_GE(first, 3);
+        EXPECT_LE(last, lastRow);
+        return std::vector<std::string>(c.column->begin() + (first - 1), c.column->begin() + last);
+      };
+      EXPECT_EQ(FindLinkRow(c.activeRow, lastRow, c.time, read, block), c.row);
+    }
+    SCOPED_TRACE(testing::Message() << back.what << ", block " << block);
+    EXPECT_EQ(FindLinkRow(back.activeRow, 10, back.time,
+                          [&](int first, int last) {
+                            return std::vector<std::string>(clockBack.begin() + (first - 1),
+                                                            clockBack.begin() + last);
+                          },
+                          block),
+              back.row);
+  }
+}
+
+// A jump across 10,000 rows reads column A in a few calls, not one a row (a
+// call into the office takes about a millisecond).
+TEST(LinkRowSearch, AJumpAcrossTenThousandRowsReadsTheColumnInAFewCalls) {
+  auto app = test::TFakeSpreadsheet::Make();
+  TXLThread link(app->Factory(), Source(Minutes(10000)), ';');
+  link.PollInterval = std::chrono::milliseconds(20);
+  int fillEnds = 0;
+  link.OnFillEnd = [&] { ++fillEnds; };
+  link.Start();
+  ASSERT_TRUE(test::WaitUntil([&] { return fillEnds == 1 && app->ActiveRow() == 2; }, kStartTimeout));
+  struct Case {
+    const char* what;
+    TDateTime time;
+    int row;
+  } cases[] = {{"down to the last row", kT0 + 9999 * kMinute, 10001},
+               {"back up to the first", kT0, 2},
+               {"down to a time between rows", kT0 + 7654.5 * kMinute, 7656}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = app->CellReads();
+    link.SetCurrentDateTime(c.time);
+    ASSERT_TRUE(test::WaitUntil([&] { return app->ActiveRow() == c.row; })) << app->ActiveRow();
+    // The pass that found the row: its reads of the active row's time and
+    // the search's blocks; a pass after it may have begun meanwhile.
+    EXPECT_LE(app->CellReads() - before, 10);
+  }
+}
+
+// A connection whose every cell write goes down a pipe, as a bridge's does;
+// the test closes the other end, as an office that has gone does.
+class TPipeWritingApp : public ISpreadsheetApp {
+ public:
+  explicit TPipeWritingApp(int fd) : fd_(fd) {}
+  TAttach Attach(bool) override { return TAttach::aStarted; }
+  void AddDocument() override {}
+  std::string ActiveDocumentName() override { return "Untitled 1"; }
+  std::string ActiveSheetName() override { return "Sheet1"; }
+  int ActiveCellRow() override { return 1; }
+  void SetNumber(int, int, double) override { Write(); }
+  void SetInteger(int, int, int64_t) override { Write(); }
+  void SetText(int, int, const std::string&) override { Write(); }
+  std::string CellText(int, int) override { return {}; }
+  std::vector<std::string> ColumnTexts(int, int first, int last) override {
+    return std::vector<std::string>(static_cast<size_t>(last - first + 1));
+  }
+  void SelectRow(int) override {}
+  void SetVisible(bool) override {}
+  void CloseDocument() override {}
+  void Quit() override { Write(); }
+
+ private:
+  void Write() {
+    const char byte = 'x';
+    if (::write(fd_, &byte, 1) != 1) throw std::runtime_error(std::string("write: ") + std::strerror(errno));
+  }
+  int fd_;
+};
+
+// The application goes away while the link writes to it: the write fails
+// with a broken pipe, which ends the link with that reason (the window is
+// told) instead of a signal that ends the program.
+TEST(LinkLostPipe, AWriteToAGoneApplicationEndsTheLinkNotTheProgram) {
+  // The signal as a program that has not set it aside gets it.
+  struct sigaction deflt {}, before {};
+  deflt.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &deflt, &before);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);  // the application has gone
+  {
+    TXLThread link([fd = fds[1]] { return std::make_unique<TPipeWritingApp>(fd); }, Source(Minutes(30)), ';');
+    link.OnProgress = [](const std::string&, const std::string&, int, int) { return true; };
+    int ends = 0;
+    link.OnEnd = [&] { ++ends; };
+    link.Start();
+    ASSERT_TRUE(test::WaitUntil([&] { return ends == 1; }));
+    EXPECT_EQ(link.StartError(), std::string("write: ") + std::strerror(EPIPE));
+  }
+  ::close(fds[1]);
+  sigaction(SIGPIPE, &before, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Link, ::testing::ValuesIn(kBackends),

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <chrono>
@@ -592,6 +593,75 @@ TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
   EXPECT_TRUE(WaitUntil([&] { return !w->IsLinkedToExcel(); }, 30s));
   EXPECT_EQ(w->Action("ActionLinkToExcel")->text(), "&Link to Excel");
   EXPECT_TRUE(w->isVisible());
+}
+
+// The top-most window the window manager stacks, and its class.
+std::string TopWindowClass() {
+  QString stacking, props;
+  if (!RunTool(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}, &stacking)) return {};
+  const QString top = stacking.section(QLatin1Char(','), -1).section(QLatin1Char(' '), -1).trimmed();
+  if (top.isEmpty() || !RunTool(QStringLiteral("xprop"), {"-id", top, "WM_CLASS"}, &props)) return {};
+  return props.toStdString();
+}
+
+// Closing the link to a Calc the link started quits it; Calc first asks
+// whether to save the linked document, and the close waits for the answer:
+// Calc and its question come to the front, above the program's window that
+// the user works in.
+TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
+  if (!TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  TCalcUser calc(false);
+  FakeDataHost host;
+  TDataFrmHost h = host.Host();
+  h.spreadsheetApp = calc.Factory();
+  auto w = std::make_unique<TTqDataFrm>(h);
+  // Whatever happens, the office goes first: the window's link waits for it.
+  const auto endCalc = qScopeGuard([&] { calc.CloseApplication(); });
+  w->setGeometry(0, 20, 1600, 960);
+  w->show();
+  ASSERT_TRUE(w->LoadFile(WriteDayRecording(dir_, "DAY.DAT")));
+  w->LinkToExcel();
+  ASSERT_TRUE(WaitUntil([&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; }, 60s));
+  // The user goes back to the program's window, over Calc's, and works in it
+  // (a click in the graph): a window manager keeps others from stepping in
+  // front of the window the user has just worked in.
+  w->raise();
+  w->activateWindow();
+  const QPoint graph = w->GraphView()->mapToGlobal(w->GraphView()->rect().center());
+  ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {"mousemove", QString::number(graph.x()),
+                                                   QString::number(graph.y()), "click", "1"}));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::string top = TopWindowClass();
+        return !top.empty() && top.find("libreoffice") == std::string::npos;
+      },
+      10s))
+      << TopWindowClass();
+  ShootScreen("calc_link_before_close");
+  // The user closes the window and answers OK (Enter) to "Graph is linked to
+  // Excel. Link must first be closed.".
+  bool answered = false;
+  Driver driver([&] {
+    if (answered) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(top);
+      if (box && box->isVisible() && box->text().startsWith("Graph is linked") && box->windowHandle()->isExposed()) {
+        answered = true;
+        XdoAsync({"key", "Return"});
+      }
+    }
+  }, 60s);
+  QTimer::singleShot(0, w.get(), [&] { w->close(); });
+  ASSERT_TRUE(WaitUntil([&] { return answered && w->ClosePendingDialog() != nullptr; }, 30s));
+  EXPECT_TRUE(WaitUntil([&] { return TopWindowClass().find("libreoffice") != std::string::npos; }, 30s))
+      << "on top: " << TopWindowClass();
+  WaitUntil([] { return false; }, 1s);  // Calc painted its question
+  ShootScreen("calc_link_question_in_front");
+  // The window waits for the answer; Calc ended instead of answering ends it.
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_NE(w->ClosePendingDialog(), nullptr);
+  calc.CloseApplication();
+  EXPECT_TRUE(WaitUntil([&] { return !w->IsLinkedToExcel() && !w->isVisible(); }, 30s));
 }
 #endif
 

@@ -50,10 +50,21 @@ TUnoFactoryFn BridgeFactory() {
 
 std::string DefaultCalcPipeName() { return "tavrilon_calc_" + std::to_string(getuid()); }
 
+bool OfficeHasCalc(const std::string& program) {
+  // The office's own folder (the program on PATH is usually a link into it).
+  const QString real = QFileInfo(QString::fromStdString(program)).canonicalFilePath();
+  if (real.isEmpty()) return false;
+  const QDir dir = QFileInfo(real).dir();
+  // The Calc component, and a window system for the office to show it with
+  // (an office built without one ends as soon as a document's window opens).
+  return dir.exists(QStringLiteral("libsclo.so")) &&
+         !dir.entryList({QStringLiteral("libvclplug_*.so")}, QDir::Files).isEmpty();
+}
+
 std::string FindOfficeProgram() {
   for (const char* name : {"soffice", "libreoffice"}) {
     const QString p = QStandardPaths::findExecutable(name);
-    if (!p.isEmpty()) return p.toStdString();
+    if (!p.isEmpty() && OfficeHasCalc(p.toStdString())) return p.toStdString();
   }
   return {};
 }

@@ -12,9 +12,13 @@
 
 namespace tavrilon {
 
-// The office program found on PATH ("soffice", else "libreoffice"); "" when
-// none is installed or this build has no bridge to it.
+// The office program found on PATH ("soffice", else "libreoffice") that can
+// start Calc; "" when there is none.  A soffice alone (the office's SDK needs
+// one) does not link: Calc may not be installed beside it.
 std::string FindOfficeProgram();
+// Whether the office installation `program` belongs to has Calc and a window
+// system to show it in.
+bool OfficeHasCalc(const std::string& program);
 
 // The pipe name of this user's office: "tavrilon_calc_<uid>".
 std::string DefaultCalcPipeName();

@@ -7,6 +7,9 @@
 #include "app/calc/calc_app.h"
 #include "app/calc/calc_bridge.h"
 
+#include <com/sun/star/awt/SystemDependentXWindow.hpp>
+#include <com/sun/star/awt/XSystemDependentWindowPeer.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -21,7 +24,9 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/SystemDependent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -43,8 +48,10 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/calc/calc_office.h"
+#include "app/calc/calc_window.h"
 
 namespace tavrilon {
 
@@ -102,7 +109,21 @@ class TCalcApp : public ISpreadsheetApp {
   TAttach Attach(bool mayStart) override {
     return Call([&] {
       Release();
-      if (Connect()) return TAttach::aRunning;
+      // An office that accepted and went away while the bridge was made
+      // comes back: the first start of a new profile ends the office and
+      // starts it again.  It is waited for, not started a second time.
+      auto deadline = std::chrono::steady_clock::now() + o_.startTimeout;
+      bool comesBack = false;
+      for (;;) {
+        const TConnect c = TryConnect();
+        if (c == TConnect::cUp) return TAttach::aRunning;
+        if (c == TConnect::cNone && !comesBack) break;
+        comesBack = true;
+        if (std::chrono::steady_clock::now() >= deadline)
+          throw std::runtime_error("LibreOffice did not answer again within " +
+                                   std::to_string(o_.startTimeout.count() / 1000) + " s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
       if (!mayStart) return TAttach::aNone;
       // A starter that finds an office of this user running (one that does
       // not accept on the pipe yet) hands the arguments over to it and ends:
@@ -113,9 +134,10 @@ class TCalcApp : public ISpreadsheetApp {
                                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
       auto office = TOfficeProcess::Start(o_.program, OfficeAcceptArgs(o_.pipeName, o_.extraArgs),
                                           {std::string(kOfficeTokenVariable) + "=" + token});
-      const auto deadline = std::chrono::steady_clock::now() + o_.startTimeout;
+      deadline = std::chrono::steady_clock::now() + o_.startTimeout;
       while (std::chrono::steady_clock::now() < deadline) {
-        if (Connect()) return OfficeToken(context_) == token ? TAttach::aStarted : TAttach::aRunning;
+        std::string answered;
+        if (TryConnect(&answered) == TConnect::cUp) return answered == token ? TAttach::aStarted : TAttach::aRunning;
         if (office->Exited() && office->ExitCode() != 0)
           throw std::runtime_error("LibreOffice could not be started (exit code " +
                                    std::to_string(office->ExitCode()) + ")");
@@ -197,6 +219,28 @@ class TCalcApp : public ISpreadsheetApp {
     });
   }
 
+  std::vector<std::string> ColumnTexts(int column, int firstRow, int lastRow) override {
+    return Call([&] {
+      std::vector<std::string> texts;
+      if (lastRow < firstRow) return texts;
+      Reference<css::sheet::XCellRangeData> range(
+          Sheet()->getCellRangeByPosition(column - 1, firstRow - 1, column - 1, lastRow - 1), UNO_QUERY_THROW);
+      const css::uno::Sequence<css::uno::Sequence<css::uno::Any>> rows = range->getDataArray();
+      texts.reserve(static_cast<size_t>(rows.getLength()));
+      for (sal_Int32 i = 0; i < rows.getLength(); ++i) {
+        rtl::OUString text;
+        if (rows[i].getLength() > 0 && (rows[i][0] >>= text)) {
+          texts.push_back(S(text));
+        } else {
+          // A number (a date the user typed): the text the cell shows.
+          Reference<css::text::XText> cell(Cell(firstRow + i, column), UNO_QUERY_THROW);
+          texts.push_back(S(cell->getString()));
+        }
+      }
+      return texts;
+    });
+  }
+
   void SelectRow(int row) override {
     Call([&] {
       // Selecting a row of a sheet not shown would show it: the user who
@@ -232,6 +276,33 @@ class TCalcApp : public ISpreadsheetApp {
 
   void Quit() override {
     Call([&] {
+      // The office asks about its unsaved documents before it ends (the
+      // link's own among them), and the link's end waits for the answer: its
+      // window comes to the front, so that the question stands there too and
+      // not behind the program's window.
+      uint32_t window = 0;
+      try {
+        window = BringToFront();
+      } catch (const css::uno::RuntimeException&) {
+        // Not shown, or going: the question, if any, still comes.
+      }
+      // The question itself is brought forward once it stands there: a
+      // window the program opens meanwhile ("Closing link to excel...") may
+      // have taken the front again.
+      std::atomic<bool> answered{false};
+      std::thread watch;
+      if (window != 0)
+        watch = std::thread([window, &answered] {
+          ActivateQuestionOf(window, [&answered] { return answered.load(); }, std::chrono::seconds(30));
+        });
+      struct TJoin {
+        std::atomic<bool>& answered;
+        std::thread& watch;
+        ~TJoin() {
+          answered = true;
+          if (watch.joinable()) watch.join();
+        }
+      } join{answered, watch};
       try {
         Desktop()->terminate();
       } catch (const css::lang::DisposedException&) {
@@ -252,12 +323,22 @@ class TCalcApp : public ISpreadsheetApp {
     }
   }
 
-  // Connects to an office accepting on the pipe; false when none does.
-  bool Connect() {
-    TOfficeBridge b = ConnectOffice(o_);
-    context_ = b.context;
-    desktop_ = b.desktop;
-    return desktop_.is();
+  enum class TConnect { cNone, cUp, cGone };
+  // Connects to an office accepting on the pipe (cUp), with the token of the
+  // start it came from in `token`; cNone when none accepts, cGone when the
+  // office went away while the bridge was made.
+  TConnect TryConnect(std::string* token = nullptr) {
+    try {
+      TOfficeBridge b = ConnectOffice(o_);
+      context_ = b.context;
+      desktop_ = b.desktop;
+      if (!desktop_.is()) return TConnect::cNone;
+      if (token) *token = OfficeToken(context_);
+      return TConnect::cUp;
+    } catch (const css::uno::RuntimeException&) {
+      Release();
+      return TConnect::cGone;
+    }
   }
 
   void Release() {
@@ -265,6 +346,29 @@ class TCalcApp : public ISpreadsheetApp {
     doc_.clear();
     desktop_.clear();
     context_.clear();
+  }
+
+  // The window of the link's document, else of the office's current one.
+  // The office's own request to come forward is not enough where the window
+  // manager keeps programs the user is not working in behind: the window
+  // manager is asked as the user's task bar would ask it.
+  // Returns the window's X window (0 when it has none).
+  uint32_t BringToFront() {
+    Reference<css::frame::XModel> doc = doc_;
+    if (!doc.is()) doc.set(Desktop()->getCurrentComponent(), UNO_QUERY);
+    if (!doc.is() || !doc->getCurrentController().is()) return 0;
+    Reference<css::awt::XWindow> window = doc->getCurrentController()->getFrame()->getContainerWindow();
+    Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+    if (top.is()) top->toFront();
+    Reference<css::awt::XSystemDependentWindowPeer> peer(window, UNO_QUERY);
+    if (!peer.is()) return 0;
+    // The office does not check the process id it is given.
+    const css::uno::Any handle =
+        peer->getWindowHandle(css::uno::Sequence<sal_Int8>(), css::lang::SystemDependent::SYSTEM_XWINDOW);
+    css::awt::SystemDependentXWindow x;
+    if (!(handle >>= x) || x.WindowHandle == 0) return 0;
+    ActivateXWindow(static_cast<uint32_t>(x.WindowHandle));
+    return static_cast<uint32_t>(x.WindowHandle);
   }
 
   // The link's sheet is the one shown in the office's current document.

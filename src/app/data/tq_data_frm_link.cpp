@@ -3,6 +3,7 @@
 // that waits for the link to end.
 #include <QAction>
 #include <QCoreApplication>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 
 #include "app/data/tq_data_frm.h"
@@ -105,7 +106,15 @@ void TTqDataFrm::SetClosePending(bool value) {
   if (value == closePending_) return;
   closePending_ = value;
   if (!value) remarksAnswered_ = remarksAnswered_ && !excelThread_;
-  if (!excelThread_) close();
+  if (!excelThread_) {
+    // Inside the main window the close request goes to the frame, which asks
+    // this window and goes with it: closing this window alone would leave
+    // its empty frame behind.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      frame->close();
+    else
+      close();
+  }
   if (QMessageBox* shown = closePendingDlg_) {
     closePendingDlg_ = nullptr;
     shown->setProperty(kEndedByLink, true);

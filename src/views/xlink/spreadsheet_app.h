@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavrilon {
 
@@ -35,6 +36,8 @@ class ISpreadsheetApp {
   virtual void SetText(int row, int column, const std::string& value) = 0;
   // The text a cell shows ("" when empty).
   virtual std::string CellText(int row, int column) = 0;
+  // The texts cells firstRow..lastRow of `column` show, in one call.
+  virtual std::vector<std::string> ColumnTexts(int column, int firstRow, int lastRow) = 0;
   // Selects the whole row (the active cell moves into it).
   virtual void SelectRow(int row) = 0;
   virtual void SetVisible(bool visible) = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
+#include <csignal>
 #include <string_view>
 
 #include "datamodel/component_texts.h"
@@ -87,12 +89,66 @@ namespace {
 // a millisecond (the texts are made from and parsed to whole milliseconds).
 bool SameTime(TDateTime a, TDateTime b) { return std::abs(a - b) < 0.5 / 86400000.0; }
 
+}  // namespace
+
+int FindLinkRow(int activeRow, int lastRow, TDateTime want, const TColumnReader& read, int block) {
+  block = std::max(block, 1);
+  // The texts of rows cacheFirst.. (what the last read brought).
+  int cacheFirst = 0;
+  std::vector<std::string> cache;
+  enum class TDir { dNone, dUp, dDown } dir = TDir::dNone;
+  const auto text = [&](int row) -> const std::string& {
+    if (row < cacheFirst || row >= cacheFirst + static_cast<int>(cache.size())) {
+      // Ahead of the walk; around the start while its way is not known yet.
+      int first = row, last = row;
+      if (dir == TDir::dUp) first = row - block + 1;
+      else if (dir == TDir::dDown) last = row + block - 1;
+      else first = row - block / 2, last = first + block - 1;
+      first = std::max(first, 3);
+      last = std::max(std::min(last, lastRow), row);
+      cache = read(first, last);
+      cacheFirst = first;
+      // A short answer reads as empty cells.
+      cache.resize(static_cast<size_t>(last - first + 1));
+    }
+    return cache[static_cast<size_t>(row - cacheFirst)];
+  };
+  int row = std::min(activeRow <= 2 ? 3 : activeRow, lastRow);
+  while (row > 2) {
+    const std::string& cell = text(row);
+    const bool empty = TrimSheetField(cell).empty();
+    TDateTime t = want;
+    if (!empty) SheetTimeOfField(cell, t);
+    if (!empty && SameTime(t, want)) break;
+    if (!empty && t < want) {
+      if (dir == TDir::dUp || row >= lastRow) break;
+      dir = TDir::dDown;
+      ++row;
+    } else {
+      --row;
+      if (dir == TDir::dDown) break;
+      dir = TDir::dUp;
+    }
+  }
+  return std::max(row, 2);
+}
+
+namespace {
+
 class TLinkBody {
  public:
   TLinkBody(std::shared_ptr<TXLThread::TShared> s) : s_(std::move(s)) {}
 
   void Run() {
     TVEThread::SetThreadName("TXLThread");
+    // A write to an application that has gone (its pipe or socket closed)
+    // fails and ends the link with the reason; the signal such a write also
+    // raises must not end the program.  The threads the connection starts
+    // (a bridge's reader) inherit this thread's mask.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
     if (!s_->Pause(std::chrono::milliseconds(100))) return End();
     try {
       app_ = s_->makeApp ? s_->makeApp() : nullptr;
@@ -238,36 +294,16 @@ class TLinkBody {
     }
   }
 
-  // The last row not after CurrentDateTime, searched from the active row
-  // through the rows the fill wrote (the rows the sheet uses; rows the user
-  // added below are not searched): a clock going back leaves rows out of
-  // order, and the user may have typed anything into column A, so the search
-  // walks one way only and ends on every sheet, after at most as many steps as
-  // the fill wrote rows.  A text that is no date counts as equal.  The sheet
-  // then shows the time it was selected for: a row the user picks afterwards
-  // is taken unless the window moves its cursor meanwhile.
+  // The row of CurrentDateTime (see FindLinkRow; rows the user added below
+  // the ones the fill wrote are not searched).  The sheet then shows the time
+  // it was selected for: a row the user picks afterwards is taken unless the
+  // window moves its cursor meanwhile.
   void SelectCurrentRow(int activeRow, TDateTime& lastSync) {
     const TDateTime want = s_->current.load();
     lastSync = want;
-    int row = std::min(activeRow <= 2 ? 3 : activeRow, lastRow_);
-    enum class TDir { dNone, dUp, dDown } dir = TDir::dNone;
-    while (row > 2) {
-      const std::string cell = app_->CellText(row, 1);
-      const bool empty = TrimSheetField(cell).empty();
-      TDateTime t = want;
-      if (!empty) SheetTimeOfField(cell, t);
-      if (!empty && SameTime(t, want)) break;
-      if (!empty && t < want) {
-        if (dir == TDir::dUp || row >= lastRow_) break;
-        dir = TDir::dDown;
-        ++row;
-      } else {
-        --row;
-        if (dir == TDir::dDown) break;
-        dir = TDir::dUp;
-      }
-    }
-    app_->SelectRow(std::max(row, 2));
+    const int row = FindLinkRow(activeRow, lastRow_, want,
+                                [this](int first, int last) { return app_->ColumnTexts(1, first, last); });
+    app_->SelectRow(row);
   }
 
   std::shared_ptr<TXLThread::TShared> s_;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/date_time.h"
 #include "views/xlink/spreadsheet_app.h"
@@ -43,6 +44,22 @@ TXLSource RecordingLinkSource(TTRDataDB& db, const TAccFilter& filter, const std
 // The delimiter of the option "Data separator": its first character, ";" when
 // it is empty.
 char LinkDelimiter(const std::string& dataSeparator);
+
+// Texts of column A of the link's sheet, rows first..last ("" for an empty
+// cell), read at once.
+using TColumnReader = std::function<std::vector<std::string>(int first, int last)>;
+
+// Rows of column A one read brings in while the link searches.
+inline constexpr int kLinkRowBlock = 4096;
+
+// The row the link selects for `want` on a sheet whose rows 2..lastRow the
+// fill wrote: the last row not after `want`, walking from `activeRow` (from
+// row 3 when that is the header or the first line) one way only, so that the
+// search ends on any sheet: rows out of order (a clock that went back) and
+// whatever the user typed into column A.  A text that is no date counts as
+// equal and stops the walk; an empty cell counts as later.  Column A is read
+// in blocks of `block` rows ahead of the walk, not a call per row.
+int FindLinkRow(int activeRow, int lastRow, TDateTime want, const TColumnReader& read, int block = kLinkRowBlock);
 
 class TXLThread {
  public:
