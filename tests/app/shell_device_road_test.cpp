@@ -34,6 +34,7 @@
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
 #include "views/recent_files.h"
+#include "tools/logger_sim/sim_profile.h"
 
 namespace tavrilon::test {
 namespace {
@@ -48,11 +49,13 @@ class ShellDeviceRoad : public DeviceFixture {
  protected:
   // The program over the logger's profile "Bench", which it takes as the
   // current one; its port list sees the logger's port as available.
-  void StartProgram(sim::TTerminalOptions terminal = {}) {
+  // `storeProfiles` runs once "Bench" is stored, before the program starts.
+  void StartProgram(sim::TTerminalOptions terminal = {}, const std::function<void()>& storeProfiles = {}) {
     ClearSettingsStore();
     Start(0, terminal);
     profile_->Save();
     profile_.reset();
+    if (storeProfiles) storeProfiles();
     // The program registers the links and protocols itself.
     sim::UnregisterSerialLink();
     TProgramOptions o;
@@ -332,6 +335,101 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   EXPECT_EQ(uploaded->GGVs().Count(), 1);
   EXPECT_EQ(ParamLines(*uploaded), ParamLines(expected));
   EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+}
+
+// Road 2 as a user runs it by hand: the simulator's tool stores its profile
+// over the current one, the program starts over that store with nothing in
+// its port list, and "&Load" of a saved set runs without the profile being
+// chosen again.  The dialog texts come back.
+class ShellDeviceRoadByHand : public ShellDeviceRoad {
+ protected:
+  void SetUp() override {
+    ShellDeviceRoad::SetUp();
+    WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));  // its recording was read
+  }
+
+  // With `withPort` false the profile is stored without a port.
+  std::vector<std::string> LoadThroughTheSimulatorsProfile(bool withPort) {
+    ScopedDialogs dialogs;
+    ScopedParamClasses classes;
+    sim::TTerminalOptions terminal;
+    terminal.enabled = true;
+    StartProgram(terminal, [&] {
+      {
+        // The profile current until now reaches no logger.
+        TProfile bench("Bench");
+        bench.GetTQ52Config()->SetValue(ConfigKey::SerialPort, std::string("/dev/null/nothing"));
+      }
+      EXPECT_EQ(sim::StoreSimulatorProfile("Sim", withPort ? logger_->PortName() : std::string(), 2), "");
+    });
+    EXPECT_TRUE(CurrentProfile && CurrentProfile->Name() == "Sim");
+    EXPECT_EQ(program_->CommSettings()->SelectedPortName(), "") << "nothing chosen in the port list";
+
+    TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
+    EXPECT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
+    TParametersEx9 saved;
+    saved.SetDeviceDetails(details);
+    saved.SetStartMode(params::smTimestamp);
+    saved.SetStart(EncodeDateTime(2027, 1, 2, 3, 4, 6, 0));
+    saved.SetStopMode(params::smTimestamp);
+    saved.SetStop(EncodeDateTime(2027, 3, 2, 3, 4, 6, 0));
+    saved.SetTemp(true);
+    saved.SetTempI(600);
+    const std::string tpf = pc_ + "/bench.TPF";
+    saved.SaveToFile(tpf);
+    dialogs->AnswerFile(tpf);
+    dialogs->AnswerModal(mrNo);  // "Save changes before loading parameters into Tavrilon device?"
+
+    TParamFrmEx* w = program_->ParamFrm();
+    bool chosen = false, loaded = false;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+      TMyDevicesFrm* devices = program_->MyDevicesFrm();
+      if (devices->isVisible() && !chosen) {
+        chosen = true;
+        QTimer::singleShot(0, devices, &QDialog::accept);
+      }
+      if (!w->isVisible() || loaded) return;
+      loaded = true;
+      QTimer::singleShot(0, w, [&] {
+        w->LoadParametersAction->trigger();
+        dialogs->AnswerModal(mrNo);  // "Save changes before closing?"
+        w->done(QDialog::Accepted);
+      });
+    });
+    step.start(10);
+    frm_->Action("ActionLoadParamTavriLon")->trigger();
+    step.stop();
+    EXPECT_TRUE(loaded) << "the parameter window was shown";
+    EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+    return dialogs->Texts();
+  }
+
+  static bool Shown(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+};
+
+TEST_F(ShellDeviceRoadByHand, LoadReachesTheLoggerThroughTheStoredProfilesPort) {
+  const Bytes parBefore = ReadBytes(loggerFolder_ + "/PAR.DAT");
+  const auto texts = LoadThroughTheSimulatorsProfile(true);
+  ExpectMemoryLimitQuery();
+  const std::vector<std::string> steps = Steps();
+  ASSERT_EQ(steps.size(), 9u) << Joined(steps) << Joined(texts);
+  EXPECT_EQ(steps[6], "SEND PAR.DAT");
+  EXPECT_EQ(steps[7], "SEND INIT.DAT");
+  EXPECT_TRUE(Shown(texts, "Load completed successfully")) << Joined(texts);
+  EXPECT_NE(ReadBytes(loggerFolder_ + "/PAR.DAT"), parBefore);
+}
+
+TEST_F(ShellDeviceRoadByHand, AStoredProfileWithoutAPortSaysSoAndLeavesTheLoggerAlone) {
+  const auto before = Snapshot(loggerFolder_);
+  const auto texts = LoadThroughTheSimulatorsProfile(false);
+  EXPECT_TRUE(device_->TerminalReceived().empty());
+  EXPECT_EQ(Steps(), std::vector<std::string>{});
+  EXPECT_TRUE(Shown(texts, TSerial::kNoPortSelected)) << Joined(texts);
+  EXPECT_FALSE(Shown(texts, "Load failed: Communication Error.")) << Joined(texts);
+  EXPECT_EQ(Snapshot(loggerFolder_), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/params/param_load_blocks.h"
 #include "app/params/trm_serial_port.h"
 #include "comm/comm_exceptions.h"
+#include "comm/links/serial_link.h"
 #include "comm/utils/tq52_utils.h"
 #include "datamodel/data_block_header.h"
 #include "datamodel/data_set.h"
@@ -205,6 +206,12 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   device.beforeBatch = [&]() -> bool {
     if (env.device.beforeBatch && !env.device.beforeBatch()) return false;
     if (!tilt && !bluetooth && env.linkType != kZigbee) {
+      if (env.portName.empty() && !env.trmPort) {
+        // What the batch's link would say when it opens no port.
+        result.queryFailed = true;
+        Inform(TSerial::kNoPortSelected);
+        return false;
+      }
       TTrmSerialPort serial;
       TSteadyTrmClock steady;
       TTerminalLink link(env.trmPort ? *env.trmPort : static_cast<ITrmPort&>(serial),

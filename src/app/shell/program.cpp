@@ -26,6 +26,7 @@
 #include "app/shell/splash_frm.h"
 #include "app/shell/start_frm.h"
 #include "app/shell/version_resources.h"
+#include "comm/config_value.h"
 #include "comm/progress/progress_handler_form.h"
 #include "comm/utils/profile.h"
 #include "foundation/config/persistent.h"
@@ -134,7 +135,13 @@ void TProgram::CreateLongLivedWindows() {
     TParamLoadEnv env;
     env.device = mainFrm_->DeviceEnv();
     env.linkType = comm_->LinkType();
-    env.portName = comm_->SelectedPortName();
+    // The terminal query asks the logger on the port the batch opens: the
+    // profile's, stored with it and set by a choice in the port list.
+    if (CurrentProfile) {
+      IConfigurationPtr config = CurrentProfile->GetTQ52Config();
+      if (config && config->ValueExists(ConfigKey::SerialPort))
+        env.portName = ConfigValueToString(config->GetValue(ConfigKey::SerialPort));
+    }
     env.trmUi = trmConDlg_->Ui();
     env.minAccRegLimit2 = StoredMinAccRegLimit2();
     const TParamLoadResult r =

@@ -54,9 +54,7 @@ TSerial::~TSerial() {
 void TSerial::Open() {
   // A profile that never had a port chosen: say so, and where to choose one.
   if (port_.PortName().empty())
-    throw ELinkException(
-        "No serial port is selected for this profile. Connect the logger's cable and choose its port in the "
-        "list \"Select Interface To Use\" on the main window's toolbar.");
+    throw ELinkException(kNoPortSelected);
   try {
     port_.Open();
   } catch (const EVESerialPortException& e) {

@@ -20,6 +20,10 @@ class TSerial : public TLink, public ILinkDataWait {
   static constexpr uint16_t kCableProductIds[2] = {0xEA60, 0xEA61};
 
   static std::string LinkName() { return "Serial Port"; }
+  // What opening a profile's link without a port says.
+  static constexpr const char* kNoPortSelected =
+      "No serial port is selected for this profile. Connect the logger's cable and choose its port in the list "
+      "\"Select Interface To Use\" on the main window's toolbar.";
 
   TSerial();
   ~TSerial() override;
