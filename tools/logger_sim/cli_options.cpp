@@ -206,6 +206,13 @@ and INIT.DAT).  A format empties DATA.DAT and NEWDATA.DAT and marks
 STATUS.DAT empty; nothing else is deleted.  Keep a copy of the folder to
 compare the blocks before and after a load.
 
+A parameter load by hand (README.md, "A simulated logger to try the device
+commands on", gives the steps in the program):
+  export HOME=$(mktemp -d)
+  export XDG_CONFIG_HOME=$HOME/.config
+  logger_sim --fill --terminal --profile Sim $HOME/logger &
+  tavrilon          (its title reads "Profile: Sim")
+
 Options:
   --fill               write STATUS.DAT, PAR.DAT (version 8, program 710,
                        4 MiB memory limit, calibrated axes, GPS 4800 baud,
