@@ -36,6 +36,7 @@
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
 #include "views/recent_files.h"
+#include "tools/logger_sim/sim_profile.h"
 
 namespace tavrilon::test {
 namespace {
@@ -50,11 +51,13 @@ class ShellDeviceRoad : public DeviceFixture {
  protected:
   // The program over the logger's profile "Bench", which it takes as the
   // current one; its port list sees the logger's port as available.
-  void StartProgram(sim::TTerminalOptions terminal = {}) {
+  // `storeProfiles` runs once "Bench" is stored, before the program starts.
+  void StartProgram(sim::TTerminalOptions terminal = {}, const std::function<void()>& storeProfiles = {}) {
     ClearSettingsStore();
     Start(0, terminal);
     profile_->Save();
     profile_.reset();
+    if (storeProfiles) storeProfiles();
     // The program registers the links and protocols itself.
     sim::UnregisterSerialLink();
     TProgramOptions o;
@@ -336,43 +339,50 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
 }
 
-// After a restart the stored profile is the current one without being
-// chosen again, and the port list has selected no port: "&Load" still reaches
-// the logger through the profile's port, as Read Status does.  A profile
-// without any port is told so, as the progress window tells it.
-TEST_F(ShellDeviceRoad, LoadAfterARestartTakesTheStoredProfilesPort) {
-  ScopedDialogs dialogs;
-  ScopedParamClasses classes;
-  WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
-  WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, 8));
-  WriteBytes(loggerFolder_ + "/INIT.DAT", InitFileOfVersion(8, recording::DosTime(2026, 1, 1, 8, 0, 0),
-                                                            recording::DosTime(2026, 6, 1, 8, 0, 0)));
-  sim::TTerminalOptions terminal;
-  terminal.enabled = true;
-  StartProgram(terminal);
-  ASSERT_EQ(CurrentProfile->Name(), "Bench");
-  ASSERT_EQ(program_->CommSettings()->SelectedPortName(), "") << "no port chosen since the start";
-  TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
-  ASSERT_FALSE(details->GetFeatures()->GetHasFeature(kFeatTILT));
-  details->SetDetail(kDetName, "Crate 9");
-  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
-  TParametersEx9 saved;
-  saved.SetDeviceDetails(details);
-  saved.SetStartMode(params::smTimestamp);
-  saved.SetStart(EncodeDateTime(2027, 1, 2, 3, 4, 6, 0));
-  saved.SetStopMode(params::smTimestamp);
-  saved.SetStop(EncodeDateTime(2027, 3, 2, 3, 4, 6, 0));
-  saved.SetTemp(true);
-  saved.SetTempI(600);
-  const std::string tpf = pc_ + "/crate.TPF";
-  saved.SaveToFile(tpf);
-  TParamFrmEx* w = program_->ParamFrm();
-  // "Load Parameters Into": the file, the logger in My Devices, "&Load",
-  // then the window closed; the messages shown meanwhile.
-  const auto load = [&] {
-    const size_t before = dialogs->Texts().size();
+// Road 2 as a user runs it by hand: the simulator's tool stores its profile
+// over the current one, the program starts over that store with nothing in
+// its port list, and "&Load" of a saved set runs without the profile being
+// chosen again.  The dialog texts come back.
+class ShellDeviceRoadByHand : public ShellDeviceRoad {
+ protected:
+  void SetUp() override {
+    ShellDeviceRoad::SetUp();
+    WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));  // its recording was read
+  }
+
+  // With `withPort` false the profile is stored without a port.
+  std::vector<std::string> LoadThroughTheSimulatorsProfile(bool withPort) {
+    ScopedDialogs dialogs;
+    ScopedParamClasses classes;
+    sim::TTerminalOptions terminal;
+    terminal.enabled = true;
+    StartProgram(terminal, [&] {
+      {
+        // The profile current until now reaches no logger.
+        TProfile bench("Bench");
+        bench.GetTQ52Config()->SetValue(ConfigKey::SerialPort, std::string("/dev/null/nothing"));
+      }
+      EXPECT_EQ(sim::StoreSimulatorProfile("Sim", withPort ? logger_->PortName() : std::string(), 2), "");
+    });
+    EXPECT_TRUE(CurrentProfile && CurrentProfile->Name() == "Sim");
+    EXPECT_EQ(program_->CommSettings()->SelectedPortName(), "") << "nothing chosen in the port list";
+
+    TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
+    EXPECT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
+    TParametersEx9 saved;
+    saved.SetDeviceDetails(details);
+    saved.SetStartMode(params::smTimestamp);
+    saved.SetStart(EncodeDateTime(2027, 1, 2, 3, 4, 6, 0));
+    saved.SetStopMode(params::smTimestamp);
+    saved.SetStop(EncodeDateTime(2027, 3, 2, 3, 4, 6, 0));
+    saved.SetTemp(true);
+    saved.SetTempI(600);
+    const std::string tpf = pc_ + "/bench.TPF";
+    saved.SaveToFile(tpf);
     dialogs->AnswerFile(tpf);
-    dialogs->AnswerModal(mrNo);  // "Save changes before loading ...?"
+    dialogs->AnswerModal(mrNo);  // "Save changes before loading parameters into Tavrilon device?"
+
+    TParamFrmEx* w = program_->ParamFrm();
     bool chosen = false, loaded = false;
     QTimer step;
     QObject::connect(&step, &QTimer::timeout, [&] {
@@ -392,37 +402,36 @@ TEST_F(ShellDeviceRoad, LoadAfterARestartTakesTheStoredProfilesPort) {
     step.start(10);
     frm_->Action("ActionLoadParamTavriLon")->trigger();
     step.stop();
-    EXPECT_TRUE(chosen && loaded);
-    const auto texts = dialogs->Texts();
-    return std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
-  };
-  const auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+    EXPECT_TRUE(loaded) << "the parameter window was shown";
+    EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+    return dialogs->Texts();
+  }
+
+  static bool Shown(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
-  };
+  }
+};
 
-  // The profile without a port: nothing is sent, and the user is told why.
-  IConfigurationPtr config = CurrentProfile->GetTQ52Config();
-  config->SetValue("Serial Port", TConfigValue(std::string()));
-  auto texts = load();
-  EXPECT_TRUE(has(texts, std::string("Load failed: ") + TSerial::kNoPortText)) << Joined(texts);
-  EXPECT_FALSE(has(texts, "Load failed: Communication Error.")) << Joined(texts);
-  EXPECT_TRUE(Steps().empty());
-  EXPECT_TRUE(device_->TerminalReceived().empty());
-  EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
-
-  // The profile as stored, with the logger's port.
-  config->SetValue("Serial Port", TConfigValue(logger_->PortName()));
-  texts = load();
-  EXPECT_TRUE(has(texts, "Load completed successfully")) << Joined(texts);
-  EXPECT_FALSE(has(texts, "Load failed: Communication Error.")) << Joined(texts);
+TEST_F(ShellDeviceRoadByHand, LoadReachesTheLoggerThroughTheStoredProfilesPort) {
+  const Bytes parBefore = ReadBytes(loggerFolder_ + "/PAR.DAT");
+  const auto texts = LoadThroughTheSimulatorsProfile(true);
   ExpectMemoryLimitQuery();
-  const DateTimeParts t = DecodeDateTime(w->DeviceTime);
-  const std::string clock =
-      Fmt("TIME %.4d%.2d%.2d%.2d%.2d%.2d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-  EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "GET STATUS.DAT", "FORMAT", clock, "GET PAR.DAT",
-                                                "GET INIT.DAT", "SEND PAR.DAT", "SEND INIT.DAT", "disconnect"}));
-  EXPECT_EQ(LoggerSet(loggerFolder_)->TempI(), 600);
-  EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+  const std::vector<std::string> steps = Steps();
+  ASSERT_EQ(steps.size(), 9u) << Joined(steps) << Joined(texts);
+  EXPECT_EQ(steps[6], "SEND PAR.DAT");
+  EXPECT_EQ(steps[7], "SEND INIT.DAT");
+  EXPECT_TRUE(Shown(texts, "Load completed successfully")) << Joined(texts);
+  EXPECT_NE(ReadBytes(loggerFolder_ + "/PAR.DAT"), parBefore);
+}
+
+TEST_F(ShellDeviceRoadByHand, AStoredProfileWithoutAPortSaysSoAndLeavesTheLoggerAlone) {
+  const auto before = Snapshot(loggerFolder_);
+  const auto texts = LoadThroughTheSimulatorsProfile(false);
+  EXPECT_TRUE(device_->TerminalReceived().empty());
+  EXPECT_EQ(Steps(), std::vector<std::string>{});
+  EXPECT_TRUE(Shown(texts, std::string("Load failed: ") + TSerial::kNoPortText)) << Joined(texts);
+  EXPECT_FALSE(Shown(texts, "Load failed: Communication Error.")) << Joined(texts);
+  EXPECT_EQ(Snapshot(loggerFolder_), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <utility>
 
+#include "tools/logger_sim/sim_profile.h"
 #include "tools/recording_builder/recording_builder.h"
 
 namespace tavrilon::sim {
@@ -122,6 +123,12 @@ std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
       o.logger.terminal.enabled = true;
     } else if (a == "--fill") {
       o.fill = true;
+    } else if (a == "--profile") {
+      ok = text(o.profile);
+      if (ok) {
+        error = SimulatorProfileNameRefusal(o.profile);
+        if (!error.empty()) return std::nullopt;
+      }
     } else if (a == "--fault") {
       std::string f;
       ok = text(f);
@@ -187,9 +194,10 @@ const char* CliHelpText() {
 
 Runs a simulated Tavrilon logger on a pseudo-terminal until Ctrl+C.  The
 first line printed is the port to open (e.g. /dev/pts/5) at any speed, 8
-data bits, no parity.  The program's port list shows only USB serial ports;
-its road tests (app_tests, ShellDeviceRoad.*, ParamLoadRoad.*,
-OwnBlocksRoad.*) put such a port into the list themselves.
+data bits, no parity.  The program's port list shows only USB serial ports:
+--profile NAME gives the program a connection profile on this port, which
+its device commands then use.  The road tests (app_tests, ShellDeviceRoad.*,
+ParamLoadRoad.*, OwnBlocksRoad.*) run the same simulated logger.
 
 FOLDER is the logger's memory.  Downloads are served from it (STATUS.DAT,
 PAR.DAT, INIT.DAT, DATA.DAT, NEWDATA.DAT, ...) and what the program sends is
@@ -198,11 +206,28 @@ and INIT.DAT).  A format empties DATA.DAT and NEWDATA.DAT and marks
 STATUS.DAT empty; nothing else is deleted.  Keep a copy of the folder to
 compare the blocks before and after a load.
 
+A parameter load by hand (README.md, "A simulated logger to try the device
+commands on", gives the steps in the program):
+  export HOME=$(mktemp -d)
+  export XDG_CONFIG_HOME=$HOME/.config
+  logger_sim --fill --terminal --profile Sim $HOME/logger &
+  tavrilon          (its title reads "Profile: Sim")
+
 Options:
   --fill               write STATUS.DAT, PAR.DAT (version 8, program 710,
                        4 MiB memory limit, calibrated axes, GPS 4800 baud,
                        GSM, extended intervals), INIT.DAT (version 10) and a
                        DATA.DAT into FOLDER where they are missing
+  --profile NAME       store the program's connection profile NAME with this
+                       port, the serial link and the protocol of --protocol
+                       in the user's settings store, the one the program
+                       reads ($XDG_CONFIG_HOME/tavrilon/settings.reg, else
+                       ~/.config/tavrilon/settings.reg; the second line
+                       printed names it), and make it the current profile.
+                       A program started afterwards with the same HOME and
+                       XDG_CONFIG_HOME reaches this logger.  The profile
+                       stays when the simulator ends; the next run with the
+                       same NAME gives it the new port.
   --protocol 1|2|3     framing of the wire protocol (default 2)
   --version TEXT       answer to the protocol detection ("V3", "V2"; default
                        empty)

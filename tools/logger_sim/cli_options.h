@@ -16,6 +16,7 @@ struct TCliOptions {
   double ber = 0;
   unsigned long long seed = 1;
   bool fill = false;  // write a logger's files into the folder where missing
+  std::string profile;  // the program's profile to store with the port; empty: none
   std::vector<TFault> faults;
   bool help = false;
 };

@@ -1,6 +1,7 @@
 // Runs a simulated logger on a pseudo-terminal until it is stopped; see
 // --help (cli_options.cpp) for the options.  The port name to open is
-// printed on the first line.
+// printed on the first line; with --profile the second line names the
+// settings store that holds the program's profile on that port.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include "foundation/app_routines.h"
 #include "tools/logger_sim/cli_options.h"
 #include "tools/logger_sim/pty_logger.h"
+#include "tools/logger_sim/sim_profile.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -46,6 +48,15 @@ int main(int argc, char** argv) {
     logger.SetNoise(std::make_shared<TLineNoise>(options->seed, noise, noise));
   }
   std::printf("%s\n", logger.PortName().c_str());
+  if (!options->profile.empty()) {
+    const std::string failure = StoreSimulatorProfile(options->profile, logger.PortName(), options->logger.protocol);
+    if (!failure.empty()) {
+      std::fprintf(stderr, "logger_sim: profile \"%s\" not stored: %s\n", options->profile.c_str(), failure.c_str());
+      return 1;
+    }
+    std::printf("profile \"%s\" on this port is the current profile in %s\n", options->profile.c_str(),
+                UserSettingsStoreFile().c_str());
+  }
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

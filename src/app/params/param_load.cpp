@@ -206,7 +206,7 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   device.beforeBatch = [&]() -> bool {
     if (env.device.beforeBatch && !env.device.beforeBatch()) return false;
     if (!tilt && !bluetooth && env.linkType != kZigbee) {
-      if (env.portName.empty()) {
+      if (env.portName.empty() && !env.trmPort) {
         // Said as the progress window says it for the other commands.
         result.queryFailed = true;
         std::string name = caption;

@@ -23,7 +23,8 @@ class TParametersEx;
 struct TParamLoadEnv {
   // As the main window fills it; the load sets its pre-batch hook.
   TDeviceEnv device;
-  // The link type and selected port of the port list.
+  // The link type of the port list, and the port the batch's link opens (the
+  // profile's serial port), which the terminal query uses too.
   std::string linkType;
   std::string portName;
   // The terminal link's port, clock and dialog; none: the serial port and the
@@ -41,7 +42,7 @@ struct TParamLoadEnv {
 
 struct TParamLoadResult {
   TBatchOutcome outcome = TBatchOutcome::Refused;
-  bool queryFailed = false;  // "Load failed: Communication Error."
+  bool queryFailed = false;  // "Load failed: Communication Error." or no port to ask
   int memoryLimit = TTerminalLink::kDefaultMemoryLimit;
   TDateTime deviceTime = 0;
 };

@@ -27,6 +27,7 @@
 #include "app/shell/splash_frm.h"
 #include "app/shell/start_frm.h"
 #include "app/shell/version_resources.h"
+#include "comm/config_value.h"
 #include "comm/progress/progress_handler_form.h"
 #include "comm/utils/profile.h"
 #include "foundation/config/persistent.h"

@@ -24,7 +24,6 @@ class TSerial : public TLink, public ILinkDataWait {
   static constexpr uint16_t kCableProductIds[2] = {0xEA60, 0xEA61};
 
   static std::string LinkName() { return "Serial Port"; }
-
   TSerial();
   ~TSerial() override;
 
