@@ -107,8 +107,7 @@ void TParametersEx::SaveToFile(const std::string& fileName) {
 }
 
 void TParametersEx::LoadFromStream(ByteSpan data) {
-  // Read whole into a new set first: a stream that fails to read leaves this
-  // set as it was.
+  fMessages.Clear();
   TVEReader r(data);
   ByteSpan sig = r.ReadBytes(sizeof kSignature);
   if (!std::equal(sig.begin(), sig.end(), std::begin(kSignature)))
@@ -128,7 +127,6 @@ void TParametersEx::LoadFromStream(ByteSpan data) {
   ApplyPersistentProperties(*obj, props);
   auto* loaded = qobject_cast<TParametersEx*>(obj.get());
   if (!loaded) throw EParametersExException("Failed to read parameter data");
-  fMessages.Clear();
   loaded->AssignTo(*this);
 }
 
