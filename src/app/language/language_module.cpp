@@ -184,7 +184,9 @@ bool TranslationFileIsWhole(const unsigned char* data, size_t size) {
     if (tag == kNumerusRules) haveNumerus = true;
     at += length;
   }
-  // A module has texts; a file that names its language carries its plural rules.
+  // The header alone is an empty module.  Otherwise a module has texts, and
+  // a file that names its language carries its plural rules.
+  if (at == sizeof kQmMagic) return true;
   if (!haveHashes || !haveMessages || (haveLanguage && !haveNumerus)) return false;
   // The message index: (hash, offset) pairs, each offset a whole message
   // whose source text and comment give its hash.

@@ -48,7 +48,7 @@ TLanguageEnv ProgramLanguageEnv();
 
 // True when `data` reads as a whole Qt translation file: its header, every
 // section within the file and the sections ending with it, the texts and
-// their index present, every message whole, indexed, and matching the hash
+// their index present (the header alone is an empty module), every message whole, indexed, and matching the hash
 // it is indexed by, and the context table's links inside it.  A file cut or
 // damaged anywhere is refused here instead of being read out of bounds at a
 // later look-up.
