@@ -63,7 +63,10 @@ TEST(ZigbeeConnectFormTest, UserPicksANodeFromTheList) {
     }
   });
   user.start();
-  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  // Longer than the worker's own bound, which ends it: the main thread must
+  // still serve it then, or the future's end would wait for ever.
+  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        std::chrono::seconds(30)));
   auto [isNew, again, address] = modem.get();
   EXPECT_TRUE(userDone) << "the dialog did not end with the user's choice";
   EXPECT_TRUE(isNew);
@@ -132,7 +135,10 @@ TEST(ZigbeeConnectFormTest, ItsTextsFollowALanguageSwitch) {
       if (b->text() == "&Cancel") b->click();
   });
   user.start();
-  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  // Longer than the worker's own bound, which ends it: the main thread must
+  // still serve it then, or the future's end would wait for ever.
+  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        std::chrono::seconds(30)));
   EXPECT_EQ(modem.get(), "");
   EXPECT_TRUE(userDone) << "the dialog did not end with the user's Cancel";
   EXPECT_EQ(seen, (std::vector<QStringList>{english, marked, english}));
