@@ -123,10 +123,6 @@ QWidget* StayOnTopWindow(const QWidget* except = nullptr) {
   return nullptr;
 }
 
-void StackAboveStayOnTopWindows(QWidget& dialog) {
-  if (StayOnTopWindow(&dialog)) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-}
-
 // A message box owned by the stay-on-top window that is up, if any.  It runs
 // from the heap: should its owner go while it is shown, it goes with it.
 QPointer<QMessageBox> NewMessageBox() {
@@ -137,6 +133,15 @@ QPointer<QMessageBox> NewMessageBox() {
 }
 
 }  // namespace
+
+void StackAboveStayOnTopWindows(QWidget& dialog) {
+  if (StayOnTopWindow(&dialog)) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+QWidget* ModalOwner(QWidget* preferred) {
+  QWidget* onTop = StayOnTopWindow();
+  return onTop ? onTop : preferred;
+}
 
 int TVECustomUserInteraction::DoMessageDlg(const TMessageDlgArgs& a) {
   QPointer<QMessageBox> box = NewMessageBox();

@@ -15,7 +15,19 @@
 #include "foundation/format.h"
 #include "foundation/readable.h"
 
+class QWidget;
+
 namespace tavrilon {
+
+// A modal window about to be shown comes above the stay-on-top windows that
+// are up (the legend, a data window's map), which would otherwise cover it
+// while it blocks the program.  Messages and prompts of the dialog service do
+// this themselves.
+void StackAboveStayOnTopWindows(QWidget& dialog);
+// The owner for a modal window about to be made: the stay-on-top window that
+// is up, if any (the window manager keeps a window above its owner, also when
+// the owner is raised), else `preferred`.
+QWidget* ModalOwner(QWidget* preferred);
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum class TMsgDlgBtn {

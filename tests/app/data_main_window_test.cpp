@@ -268,6 +268,7 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
       std::vector<std::string> reported;  // on the worker, every call
       std::vector<std::string> shown;     // in the window
       std::atomic<bool> clicked{false};
+      std::atomic<bool> clickReached{true};  // the export's second call saw the press
       QString title;
       std::string bar;  // the bar at the last text shown: "position/maximum"
       w->ShowExportProgress = [&](TExportProgressFrm& f) {
@@ -280,7 +281,8 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
           }
           // The user presses Cancel on the first text shown: the export sees
           // it at its second call, before line 26.
-          if (cancel && calls == 2) test::SpinUntil([&] { return clicked.load(); }, std::chrono::seconds(10));
+          if (cancel && calls == 2)
+            clickReached = test::SpinUntil([&] { return clicked.load(); }, std::chrono::seconds(10));
         };
         f.OnShowProgress = [&, frm = &f](const std::string& t) {
           shown.push_back(t);
@@ -293,7 +295,15 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
           }
         };
       };
-      EXPECT_EQ(w->SaveAs(name), !cancel);
+      {
+        // An export that never ends, or one whose failure is told in a
+        // message box, fails the test here instead of holding it.
+        test::ScopedDialogs told;
+        test::ModalDeadline bound("the export to " + name + " to end", std::chrono::seconds(20));
+        EXPECT_EQ(w->SaveAs(name), !cancel);
+        EXPECT_EQ(told->Texts(), std::vector<std::string>{}) << "nothing is told";
+      }
+      EXPECT_TRUE(clickReached) << "no text was shown: Cancel was never pressed";
       w->ShowExportProgress = nullptr;
       EXPECT_EQ(QFileInfo::exists(QString::fromStdString(name)), !cancel);
       std::lock_guard<std::mutex> l(m);
@@ -317,7 +327,10 @@ TEST_F(DataMainWindow, ExportProgressCancelAndFailure) {
 
   // A failing export is told with the file's name; the window stays usable.
   test::ScopedDialogs dialogs;
-  EXPECT_FALSE(w->SaveAs(dir_ + "/no/such/folder/out.csv"));
+  {
+    test::ModalDeadline bound("the export to a missing folder to end", std::chrono::seconds(20));
+    EXPECT_FALSE(w->SaveAs(dir_ + "/no/such/folder/out.csv"));
+  }
   ASSERT_EQ(dialogs->Texts().size(), 1u);
   EXPECT_NE(dialogs->Texts()[0].find(dir_ + "/no/such/folder/out.csv"), std::string::npos) << dialogs->Texts()[0];
 }

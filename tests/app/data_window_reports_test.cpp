@@ -87,6 +87,7 @@ TEST_F(DataWindowReports, ReportPrintsWhatTheSectionDialogTicksWhileTheWindowSta
       w.close();
       refused = w.isVisible() && w.Printing();
     };
+    test::ModalDeadline bound("the print progress window to end its run");
     return p.Run();
   };
   EXPECT_TRUE(w.Print(-1, -1));

@@ -5,9 +5,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -36,6 +40,7 @@
 #include "views/score/tr_score_frm.h"
 #include "views/score_map_frm.h"
 #include "app/language/language_module.h"
+#include "app/shell/action_table.h"
 #include "app/shell/main_frm.h"
 #include "app/shell/program_state.h"
 #include "app/shell/start_page.h"
@@ -190,6 +195,130 @@ TEST_F(Language, WhichModuleLoadsAndWhatIsRecorded) {
   }
 }
 
+QByteArray ReadBuilt(const char* name) {
+  QFile f(QString::fromStdString(Built(name)));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Whole(const QByteArray& b) {
+  return TranslationFileIsWhole(reinterpret_cast<const unsigned char*>(b.constData()), static_cast<size_t>(b.size()));
+}
+
+// Where a section of a translation file starts (its tag), -1 when it has none.
+qsizetype SectionAt(const QByteArray& b, unsigned char tag) {
+  qsizetype at = 16;
+  while (at + 5 <= b.size()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
+    const qsizetype length = (qsizetype(p[1]) << 24) | (p[2] << 16) | (p[3] << 8) | p[4];
+    if (p[0] == tag) return at;
+    at += 5 + length;
+  }
+  return -1;
+}
+
+void Put32(QByteArray& b, qsizetype at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (24 - 8 * i));
+}
+
+// A module that does not read as a whole is refused as a missing one is, and
+// said so: cut anywhere, or with links that lead out of the file.
+TEST_F(Language, ADamagedModuleIsRefused) {
+  const QByteArray shipped = ReadBuilt("tavrilon.DEU");
+  ASSERT_GT(shipped.size(), 2000);
+  EXPECT_TRUE(Whole(shipped));
+  for (const char* companion : {"VELMOR_Common.DEU", "TavrilonComponents.DEU"}) EXPECT_TRUE(Whole(ReadBuilt(companion)));
+  // 7 bytes missing at any place, or the file ending early (the header
+  // alone reads as an empty module).
+  std::vector<qsizetype> cutTaken, endTaken;
+  for (qsizetype at = 0; at + 7 <= shipped.size(); ++at) {
+    QByteArray cut = shipped;
+    cut.remove(at, 7);
+    if (Whole(cut)) cutTaken.push_back(at);
+    if (at != 16 && Whole(shipped.left(at))) endTaken.push_back(at);
+  }
+  EXPECT_TRUE(Whole(shipped.left(16)));
+  EXPECT_TRUE(cutTaken.empty()) << cutTaken.size() << " cuts taken, the first at " << cutTaken.front();
+  EXPECT_TRUE(endTaken.empty()) << endTaken.size() << " ends taken, the first at " << endTaken.front();
+  // Damages that keep the sections' lengths.
+  const qsizetype hashes = SectionAt(shipped, 0x42), messages = SectionAt(shipped, 0x69);
+  ASSERT_GT(hashes, 0);
+  ASSERT_GT(messages, 0);
+  const struct {
+    const char* what;
+    std::function<void(QByteArray&)> damage;
+  } damages[] = {
+      {"an index entry leading past the messages", [&](QByteArray& b) { Put32(b, hashes + 5 + 4, 0x7FFFFFF0u); }},
+      {"a message's text longer than the messages",
+       [&](QByteArray& b) {
+         // The first field of the first message: a tag and its length.
+         Put32(b, messages + 5 + 1, 0x7FFFFFF0u);
+       }},
+      {"an unknown field in a message", [&](QByteArray& b) { b[messages + 5] = char(0x55); }},
+      {"a section length past the end", [&](QByteArray& b) { Put32(b, hashes + 1, 0x7FFFFFF0u); }},
+      {"another header", [](QByteArray& b) { b[3] = char(b[3] ^ 0x40); }},
+  };
+  for (const auto& d : damages) {
+    QByteArray b = shipped;
+    d.damage(b);
+    EXPECT_FALSE(Whole(b)) << d.what;
+  }
+
+  // The module cut as found at a user's: refused, told, and the program's texts stay.
+  Folder f;
+  QByteArray cut = shipped;
+  cut.remove(1614, 7);
+  QFile out(QString::fromStdString(f.program + ".DEU"));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(cut);
+  out.close();
+  f.Add("VELMOR_Common.DEU", "VELMOR_Common.DEU");
+  std::vector<std::string> refused;
+  TLanguageEnv env = f.Env();
+  env.refused = [&](const std::string& file) { refused.push_back(file); };
+  EXPECT_EQ(LoadLanguageModule(1031, env), "");
+  EXPECT_EQ(refused, std::vector<std::string>{f.program + ".DEU"});
+  EXPECT_TRUE(LoadedLanguageFiles().empty());
+  EXPECT_TRUE(f.written.empty());
+  EXPECT_EQ(QCoreApplication::translate("TMainFrm", "&File"), "&File");
+  EXPECT_EQ(QCoreApplication::translate("TMainFrm", "&Print Graph"), "&Print Graph");
+  // A damaged companion is skipped beside a sound module.
+  Folder g;
+  g.Add("tavrilon.DEU", "tavrilon.DEU");
+  QFile companion(QString::fromStdString(g.dir + "/VELMOR_Common.DEU"));
+  ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+  companion.write(ReadBuilt("VELMOR_Common.DEU").left(300));
+  companion.close();
+  refused.clear();
+  TLanguageEnv genv = g.Env();
+  genv.refused = [&](const std::string& file) { refused.push_back(file); };
+  EXPECT_EQ(LoadLanguageModule(1031, genv), g.program + ".DEU");
+  EXPECT_EQ(refused, std::vector<std::string>{g.dir + "/VELMOR_Common.DEU"});
+  EXPECT_EQ(LoadedLanguageFiles(), std::vector<std::string>{g.program + ".DEU"});
+}
+
+// Every command and menu of the main window has its German text in the
+// shipped module (the reports menu's print commands included); the language
+// item's design caption and the placeholders are replaced at run time.
+TEST_F(Language, MainWindowTextsAreInTheGermanModule) {
+  Folder f;
+  f.Add("tavrilon.DEU", "tavrilon.DEU");
+  ASSERT_EQ(LoadLanguageModule(1031, f.Env()), f.program + ".DEU");
+  std::vector<std::string> english;
+  const auto check = [&](const char* text) {
+    if (!*text || std::string_view(text) == "E&nglish" || std::string_view(text) == "&Dummy") return;
+    if (QCoreApplication::translate("TMainFrm", text) == QString::fromUtf8(text)) english.push_back(text);
+  };
+  for (const auto& a : MainActions()) {
+    check(a.caption);
+    check(a.hint);
+  }
+  for (const auto& m : MainMenus()) check(m.caption);
+  for (const auto& m : MainSubMenus()) check(m.caption);
+  EXPECT_TRUE(english.empty()) << "still English: " << ::testing::PrintToString(english);
+  EXPECT_EQ(QCoreApplication::translate("TMainFrm", "&Print Graph"), "Grafik &drucken");
+  EXPECT_EQ(QCoreApplication::translate("TMainFrm", "Project report"), "Projektbericht");
+}
+
 class LanguageWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -284,6 +413,57 @@ TEST_F(LanguageWindow, TheDialogStoresTheChoiceAndYesClosesTheWindow) {
   EXPECT_EQ(frm_->StoredLanguageId(), 1040);
   EXPECT_FALSE(frm_->isVisible());
   EXPECT_TRUE(frm_->Closed());
+}
+
+// Enter on the restart question answers its default, No: the program runs on.
+TEST_F(LanguageWindow, EnterOnTheRestartQuestionAnswersNo) {
+  Make(0);
+  frm_->show();
+  std::string pressed;
+  frm_->ExecDialog = [&](QDialog& d) {
+    auto& dlg = dynamic_cast<TfrmLangSelect&>(d);
+    d.show();
+    // Enter on the question once it is shown.
+    QTimer::singleShot(0, [&pressed] {
+      QMessageBox* box = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+      if (!box) return;
+      QTest::keyClick(box, Qt::Key_Return);
+      if (!box->clickedButton()) {
+        pressed = "nothing";
+        box->reject();
+        return;
+      }
+      pressed = box->buttonRole(box->clickedButton()) == QMessageBox::NoRole ? "No" : "Yes";
+    });
+    dlg.Button(1031)->click();
+    if (d.isVisible()) dlg.CloseButton()->click();
+    return d.result();
+  };
+  frm_->Action("ActionLanguage")->trigger();
+  EXPECT_EQ(pressed, "No");
+  EXPECT_TRUE(frm_->isVisible());
+  EXPECT_FALSE(frm_->Closed());
+  EXPECT_EQ(frm_->StoredLanguageId(), 1031);
+}
+
+// A damaged module at start: refused with a message, and the main window
+// comes up in English.
+TEST_F(LanguageWindow, ADamagedModuleAtStartLeavesTheWindowInEnglish) {
+  test::ScopedDialogs dialogs;
+  QByteArray cut = ReadBuilt("tavrilon.DEU");
+  cut.remove(1614, 7);
+  QFile out(QString::fromStdString(folder_.program + ".DEU"));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(cut);
+  out.close();
+  Make(1031);
+  EXPECT_EQ(frm_->Menu("FileMenu")->title(), "&File");
+  EXPECT_EQ(frm_->ShownLanguage(), -1);
+  EXPECT_EQ(frm_->Action("ActionLanguage")->text(), "E&nglish");
+  EXPECT_EQ(dialogs->Texts(),
+            std::vector<std::string>{"The language module " + folder_.program + ".DEU is damaged and was not loaded."});
 }
 
 TEST_F(Language, OpenWindowsFollowASwitch) {

@@ -191,6 +191,7 @@ TEST_F(OptionsDialog, ExecuteReloadsThenSavesOnOk) {
     dlg->chbAutoMap->setChecked(true);
     dlg->accept();
   });
+  test::ModalDeadline bound("the options dialog to close on OK");
   EXPECT_EQ(dlg->Execute(), QDialog::Accepted);
   EXPECT_EQ(Int("AutoMap", kGraphKey), 1);
   EXPECT_EQ(Text("Graph_Acc_Width", kGraphKey), "9");

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -213,6 +214,53 @@ TEST_F(ShellMainFrm, DataWindowsHandOverMenusAndToolbarUntilTheLastGoes) {
   EXPECT_FALSE(frm_->Menu("GraphMenu")->menuAction()->isVisible());
   EXPECT_TRUE(frm_->Menu("ReportsMenu")->menuAction()->isVisible());
   EXPECT_TRUE(frm_->Menu("ReportsMenu")->actions().isEmpty());
+}
+
+// A maximized data window puts its buttons into the menu bar's corner; the
+// language item stands beside them at the bar's right end, whole, and clear
+// of the menus, as it does without them.
+TEST_F(ShellMainFrm, LanguageItemStandsBesideTheButtonsOfAMaximizedWindow) {
+  FakeDataWindowLog log;
+  ScopedFakeDataWindows windows(log);
+  frm_->resize(1000, 700);
+  frm_->show();
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  QMdiSubWindow* sub = frm_->MdiArea().subWindowList().front();
+  QMenuBar* bar = frm_->menuBar();
+  auto* item = frm_->findChild<QWidget*>("LanguageButton");
+  ASSERT_TRUE(item);
+  for (const bool maximized : {false, true, false}) {
+    SCOPED_TRACE(maximized ? "maximized" : "normal");
+    if (maximized)
+      sub->showMaximized();
+    else
+      sub->showNormal();
+    QCoreApplication::processEvents();
+    bar->adjustSize();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(item->isVisible());
+    const auto inBar = [bar](QWidget* w) { return QRect(w->mapTo(bar, QPoint()), w->size()); };
+    const QRect at = inBar(item);
+    EXPECT_TRUE(bar->rect().contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    // The window's minimize, restore and close buttons, shown in the bar while it is maximized.
+    QWidget* buttons = nullptr;
+    for (QWidget* w : bar->findChildren<QWidget*>())
+      if (QByteArray(w->metaObject()->className()).contains("ControllerWidget") && w->isVisible()) buttons = w;
+    EXPECT_EQ(maximized, buttons != nullptr) << "the maximized window's buttons";
+    int right = at.right();
+    if (buttons) {
+      const QRect b = inBar(buttons);
+      EXPECT_TRUE(bar->rect().contains(b));
+      EXPECT_FALSE(at.intersects(b));
+      EXPECT_LT(b.left() - at.right(), 20) << "beside each other";
+      right = std::max(right, b.right());
+    }
+    EXPECT_LT(bar->width() - right, 20) << "at the bar's right end";
+    for (QAction* a : bar->actions())
+      if (a->menu() && a->isVisible())
+        EXPECT_FALSE(bar->actionGeometry(a).intersects(at)) << a->text().toStdString();
+    EXPECT_EQ(frm_->Action("ActionLanguage")->text(), "E&nglish");
+  }
 }
 
 TEST_F(ShellMainFrm, PrintAndProjectReportHandThePrintDialogsRangeToTheActiveWindow) {

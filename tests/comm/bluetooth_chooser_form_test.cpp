@@ -59,6 +59,7 @@ TEST(BluetoothChooserFormTest, UserChoosesAPairedLoggerAndTypesThePassword) {
     Button(dialog, "Connect Device")->click();
   });
   user.start();
+  ModalDeadline bound("the Bluetooth chooser to close on Connect Device");
   EXPECT_EQ(form.ShowModal(), mrOk);
   EXPECT_EQ(paired, std::vector<std::string>{"1234"});
   EXPECT_FALSE(selectEnabledAtFirst);

@@ -31,12 +31,13 @@ QDialog* ChooserDialog() {
 TEST(ZigbeeConnectFormTest, UserPicksANodeFromTheList) {
   TZigbeeConnectForm form;
   std::atomic<bool> presented{false};
+  std::atomic<bool> userDone{false};
   auto modem = std::async(std::launch::async, [&] {
     form.BeginPresent();
     bool isNew = form.PresentDevice("", kEui, "-45");
     bool again = form.PresentDevice("1234", kEui, "");
     presented = true;
-    while (!form.IsPresentDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    userDone = SpinUntil([&] { return form.IsPresentDone(); });
     return std::make_tuple(isNew, again, form.EndPresent());
   });
   // The dialog runs modally on the main thread: the user's hand comes as a timer inside its loop.
@@ -62,8 +63,12 @@ TEST(ZigbeeConnectFormTest, UserPicksANodeFromTheList) {
     }
   });
   user.start();
-  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  // Longer than the worker's own bound, which ends it: the main thread must
+  // still serve it then, or the future's end would wait for ever.
+  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        std::chrono::seconds(30)));
   auto [isNew, again, address] = modem.get();
+  EXPECT_TRUE(userDone) << "the dialog did not end with the user's choice";
   EXPECT_TRUE(isNew);
   EXPECT_FALSE(again);
   EXPECT_EQ(caption, "Unit#1234");
@@ -92,9 +97,10 @@ TEST(ZigbeeConnectFormTest, EndingItFirstClosesItWithoutANode) {
 // A language switch while the dialog shows sets its texts again, and back.
 TEST(ZigbeeConnectFormTest, ItsTextsFollowALanguageSwitch) {
   TZigbeeConnectForm form;
+  std::atomic<bool> userDone{false};
   auto modem = std::async(std::launch::async, [&] {
     form.BeginPresent();
-    while (!form.IsPresentDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    userDone = SpinUntil([&] { return form.IsPresentDone(); });
     return form.EndPresent();
   });
   const auto texts = [](QDialog& d) {
@@ -129,8 +135,12 @@ TEST(ZigbeeConnectFormTest, ItsTextsFollowALanguageSwitch) {
       if (b->text() == "&Cancel") b->click();
   });
   user.start();
-  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  // Longer than the worker's own bound, which ends it: the main thread must
+  // still serve it then, or the future's end would wait for ever.
+  ASSERT_TRUE(WaitUntil([&] { return modem.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                        std::chrono::seconds(30)));
   EXPECT_EQ(modem.get(), "");
+  EXPECT_TRUE(userDone) << "the dialog did not end with the user's Cancel";
   EXPECT_EQ(seen, (std::vector<QStringList>{english, marked, english}));
 }
 

@@ -1,15 +1,15 @@
 // Shared main of the test executables: a private HOME and XDG folders for the run,
-// an offscreen QApplication (TAVRILON_TEST_QPA names another platform), then
+// the program's application object, offscreen (TAVRILON_TEST_QPA names another platform), then
 // GoogleTest.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "foundation/app_routines.h"
+#include "foundation/application.h"
 #include "test_support.h"
 
 namespace tavrilon::test {
@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
 
   int rc;
   {
-    QApplication app(argc, argv);
+    // The program's application object: errors leaving event handlers are
+    // shown and the run goes on, as in the program.
+    tavrilon::TVEApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     rc = RUN_ALL_TESTS();
   }

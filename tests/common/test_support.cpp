@@ -2,8 +2,11 @@
 
 #include "foundation/main_thread.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace tavrilon::test {
 
@@ -45,6 +49,31 @@ bool SpinUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     std::this_thread::yield();
   }
   return true;
+}
+
+ModalDeadline::ModalDeadline(std::string what, std::chrono::milliseconds timeout)
+    : what_(std::move(what)), timeout_(timeout), timer_(std::make_unique<QTimer>()) {
+  timer_->setSingleShot(true);
+  QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] { Expire(); });
+  timer_->start(timeout_);
+}
+
+ModalDeadline::~ModalDeadline() = default;
+
+void ModalDeadline::Expire() {
+  if (!expired_) {
+    expired_ = true;
+    ADD_FAILURE() << "Gave up after " << std::chrono::duration<double>(timeout_).count() << " s waiting for "
+                  << what_;
+    // From now on every modal dialog is ended, whatever its own reject does;
+    // a dialog that opens after one ended goes the same way.
+    timer_->setSingleShot(false);
+    timer_->start(50);
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(w);
+    if (dialog && dialog->isVisible() && dialog->isModal()) dialog->QDialog::done(QDialog::Rejected);
+  }
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -3,7 +3,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+
+class QTimer;
 
 namespace tavrilon::test {
 
@@ -22,6 +25,27 @@ bool WaitUntil(const std::function<bool()>& done,
 // main thread's queue (for tests in which the main thread must stay busy).
 bool SpinUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Bounds a modal loop (QDialog::exec() or code that runs one) for the life of
+// the object: once `timeout` has passed the test fails with "Gave up after N s
+// waiting for <what>" and every modal dialog that shows from then on is ended
+// as rejected, so the loop returns and the test goes on to its checks.  The
+// bound only turns a hang into a failure: it says nothing of speed.
+class ModalDeadline {
+ public:
+  explicit ModalDeadline(std::string what, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  ~ModalDeadline();
+  ModalDeadline(const ModalDeadline&) = delete;
+  ModalDeadline& operator=(const ModalDeadline&) = delete;
+  bool Expired() const { return expired_; }
+
+ private:
+  void Expire();
+  std::string what_;
+  std::chrono::milliseconds timeout_;
+  std::unique_ptr<QTimer> timer_;
+  bool expired_ = false;
+};
 
 // Sets an environment variable for the life of the object and restores it after.
 class ScopedEnv {

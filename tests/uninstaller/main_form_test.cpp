@@ -349,7 +349,8 @@ TEST_F(UninstallerForm, ClosingTheWizardLeavesARunningToolToFinish) {
   EXPECT_EQ(::kill(pid, 0), 0);
   test::WriteFile(dir + "/release", "");
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(tavrilon::test::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }))
+      << "the released tool did not end";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(test::Exists(dir + "/finished"));
 }

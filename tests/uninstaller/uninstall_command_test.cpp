@@ -100,7 +100,8 @@ TEST(UninstallCommand, TheWaitEndsWhenTheToolHasEnded) {
     const pid_t pid = StartTool({"/bin/sh", {"sh", "-c", c.script}});
     if (c.reapedElsewhere) {
       int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid) << c.name;
+      ASSERT_TRUE(tavrilon::test::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }))
+          << c.name << ": the tool did not end";
     }
     TToolWaiter waiter(pid);
     // Bounded: a wait that does not see the end is given up.

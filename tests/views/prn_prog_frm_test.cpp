@@ -48,6 +48,12 @@ class PrnProgFrmTest : public ::testing::Test {
     w->GraphPrinter().Options.useMargins = true;
     return w;
   }
+  // The run's modal loop, bounded: a window that never ends its run fails
+  // the test instead of holding it.
+  static int Run(TPrnProgFrm& w) {
+    test::ModalDeadline bound("the print progress window to end its run");
+    return w.Run();
+  }
   std::string dir_ = test::MakeTempDir("prnprog");
   QString pdf_ = QString::fromStdString(dir_ + "/run.pdf");
   QPrinter printer_{QPrinter::HighResolution};
@@ -70,7 +76,7 @@ TEST_F(PrnProgFrmTest, SelectionsPagesAndTheCurrentPage) {
   for (const Case& c : cases) {
     QFile::remove(pdf_);
     auto w = Window(c.selection, c.from, c.to);
-    EXPECT_EQ(w->Run(), QDialog::Accepted) << c.name;
+    EXPECT_EQ(Run(*w), QDialog::Accepted) << c.name;
     EXPECT_EQ(test::PdfPages(pdf_), c.pages) << c.name;
     EXPECT_FALSE(QFile::exists(pdf_ + ".part")) << c.name;
     if (c.from == -1) {
@@ -88,7 +94,7 @@ TEST_F(PrnProgFrmTest, WithoutMarginsTheGraphFillsTheWidth) {
   w->GraphPrinter().Options.useMargins = false;
   std::vector<QRect> rects;
   w->GraphPrinter().OnGraphRect = [&](const QRect& r) { rects.push_back(r); };
-  ASSERT_EQ(w->Run(), QDialog::Accepted);
+  ASSERT_EQ(Run(*w), QDialog::Accepted);
   ASSERT_EQ(rects.size(), 1u);
   // The printable area: the page layout's margins are the printer's own.
   const QRect page = printer_.pageLayout().paintRectPixels(300);
@@ -104,7 +110,7 @@ TEST_F(PrnProgFrmTest, CancelBeforeTheFirstSectionPrintsItAlone) {
   auto w = Window(rpt::kMinMax | rpt::kLegend | rpt::kGraphs);
   QTimer::singleShot(0, w.get(), [&] { w->CancelButton()->click(); });
   w->StartTimer()->setInterval(50);
-  EXPECT_EQ(w->Run(), TPrnProgFrm::kAbort);
+  EXPECT_EQ(Run(*w), TPrnProgFrm::kAbort);
   EXPECT_EQ(test::PdfPages(pdf_), 1);
 }
 
@@ -117,7 +123,7 @@ TEST_F(PrnProgFrmTest, CancelInGraphPagesLeavesNoFileAndCloseActsAsCancel) {
     refused = !close.isAccepted() && w->isVisible();
     test::SaveScreenshot(w->grab().toImage(), "print-progress");
   };
-  EXPECT_EQ(w->Run(), TPrnProgFrm::kAbort);
+  EXPECT_EQ(Run(*w), TPrnProgFrm::kAbort);
   EXPECT_TRUE(refused);
   EXPECT_TRUE(w->GraphPrinter().JobAborted());
   EXPECT_FALSE(QFile::exists(pdf_));
@@ -133,7 +139,7 @@ TEST_F(PrnProgFrmTest, ExceptionInASectionReachesTheCallerWithTheGraphRestored) 
     EXPECT_TRUE(rec_.graph.IsPrinting());
     if (++calls == 2) throw std::runtime_error("paper jam");
   };
-  EXPECT_THROW(w->Run(), std::runtime_error);
+  EXPECT_THROW(Run(*w), std::runtime_error);
   EXPECT_EQ(rec_.graph.CurrentPage(), 1);
   EXPECT_EQ(rec_.graph.Scales(), shown) << "the sensor pages' channels are put back";
   EXPECT_FALSE(rec_.graph.IsPrinting());
@@ -160,7 +166,7 @@ TEST_F(PrnProgFrmTest, ARunDrawnFirstReachesThePrinterOnlyWhenComplete) {
       rects.push_back(r);
       if (c.cancel) w->CancelButton()->click();
     };
-    EXPECT_EQ(w->Run(), c.cancel ? TPrnProgFrm::kAbort : QDialog::Accepted) << c.name;
+    EXPECT_EQ(Run(*w), c.cancel ? TPrnProgFrm::kAbort : QDialog::Accepted) << c.name;
     EXPECT_EQ(test::PdfPages(pdf_), c.pages) << c.name;
     EXPECT_EQ(rects.size(), c.graphRects) << c.name;
     if (rects.size() == 4) EXPECT_EQ(rects[0], rects[2]) << "both drawings alike";

@@ -115,6 +115,7 @@ TEST(RecentFilesDialog, AClickChoosesAndCancelDoesNot) {
       dlg.FileNames().setCurrentRow(1);
       emit dlg.FileNames().itemClicked(dlg.FileNames().item(1));
     });
+    test::ModalDeadline bound("the recent files list to close with a choice");
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
     EXPECT_EQ(dlg.SelectedName(), "/d/a.DAT");
     EXPECT_EQ(dlg.SelectedIndex(), 1);
@@ -124,6 +125,7 @@ TEST(RecentFilesDialog, AClickChoosesAndCancelDoesNot) {
     TfrmRecentFiles dlg;
     dlg.RF = &rf;
     QTimer::singleShot(0, &dlg, [&] { dlg.CancelButton().click(); });
+    test::ModalDeadline bound("the recent files list to close on Cancel");
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
     EXPECT_EQ(dlg.SelectedName(), "");
   }

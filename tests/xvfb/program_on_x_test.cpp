@@ -10,8 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -21,6 +24,9 @@
 #include <QWindow>
 
 #include <chrono>
+#include <filesystem>
+#include <algorithm>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -28,7 +34,11 @@
 #include <string>
 #include <vector>
 
+#include "app/about/about_box.h"
 #include "app/data/tq_data_frm.h"
+#include "app/language/lang_select_frm.h"
+#include "app/language/language_module.h"
+#include "app/legend/legend_frm.h"
 #include "app/mydevices/my_devices_frm.h"
 #include "app/options/prop_frm.h"
 #include "app/params/param_frm_ex.h"
@@ -37,6 +47,7 @@
 #include "foundation/user_interaction.h"
 #include "app/shell/program.h"
 #include "comm/utils/profile.h"
+#include "foundation/settings_registry.h"
 #include "datamodel/recording/comment_entry.h"
 #include "datamodel/recording/tr_data_db.h"
 #include "mydevices_test_support.h"
@@ -45,6 +56,7 @@
 #include "screenshot.h"
 #include "shell_test_support.h"
 #include "views/dialogs/add_rem_frm.h"
+#include "views/recent_files.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/point_picker_frm.h"
 #include "views/dialogs/set_scale_frm.h"
@@ -560,6 +572,275 @@ TEST_F(ProgramOnX, TerminalQuestionAbortedByAClick) {
   ASSERT_TRUE(WaitUntil([&] { return result >= 0 || driver.GaveUp(); }, 30s));
   EXPECT_EQ(result, mrAbort);
   EXPECT_FALSE(driver.GaveUp());
+}
+
+// Answers the file prompts of the commands with chosen files (none left:
+// cancelled); every message is shown for real.
+class FilePrompts : public TVECustomUserInteraction {
+ public:
+  std::deque<std::string> files;
+  bool DoPromptForFileName(std::string& fileName, const std::string&, const std::string&, const std::string&,
+                           const std::string&, bool, int&) override {
+    if (files.empty()) return false;
+    fileName = files.front();
+    files.pop_front();
+    return true;
+  }
+};
+
+// The message a parameter file gives when the parameter model reads it.
+std::string ReadError(const std::string& file) {
+  try {
+    TParametersEx9().LoadFromFile(file);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// Errors that leave a command, in the main window's loop or inside the modal
+// parameter window's: each is shown over the program, which goes on with the
+// recording still open.  A damaged and a missing parameter file through
+// Load Parameters, View Parameters (a recent file) and Edit Parameters, and
+// the parameter window's "&Load" with the setting "MinAccRegLimit2" empty.
+TEST_F(ProgramOnX, CommandErrorsAreShownAndTheProgramGoesOn) {
+  const auto rec = recording::MakeRecording(100000, 7);
+  const std::string dat = Write("KEEP.DAT", rec.dat);
+  Start({dat});
+  TTqDataFrm* w = LoadedWindow();
+  ASSERT_TRUE(w);
+  TMainFrm* frm = program_->MainFrm();
+  QMdiSubWindow* sub = frm->MdiArea().subWindowList().front();
+  const TTRDataDB* db = w->Db();
+  const std::string damaged = Write("DAMAGED.TPF", {'T', 'P', 'F', '0', 0x0A, 0x54, 0x50, 0x61, 0x72, 0x61});
+  const std::string missing = dir_ + "/MOVED.TPF";
+  auto prompts = std::make_shared<FilePrompts>();
+  SetUserInteraction(std::make_shared<TVEThreadSafeUserInteraction>(prompts));
+  const auto restore = qScopeGuard([] { SetUserInteraction(nullptr); });
+
+  // Answers each message once it is shown: OK, or No to a question.
+  std::vector<std::string> texts;
+  bool shot = false;
+  Driver driver([&] {
+    for (QMessageBox* box : ShownBoxes()) {
+      if (box->property("answered").toBool() || !box->windowHandle()->isExposed()) continue;
+      box->setProperty("answered", true);
+      texts.push_back(box->text().toStdString());
+      if (!shot) {
+        shot = true;
+        ShootScreen("x_command_error_shown");
+      }
+      QAbstractButton* answer = box->buttons().value(0);
+      for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::NoRole) answer = b;
+      if (answer) XdoAsync(ClickAt(answer->mapToGlobal(answer->rect().center())));
+    }
+  }, 120s);
+  const auto settled = [&](size_t count) {
+    return WaitUntil([&] { return (texts.size() >= count && ShownBoxes().empty()) || driver.GaveUp(); }, 30s);
+  };
+  const struct {
+    const char* command;
+    std::function<void(const std::string&)> run;
+  } commands[] = {
+      {"Load Parameters",
+       [&](const std::string& file) {
+         prompts->files = {file};
+         QTimer::singleShot(0, frm->Action("ActionLoadParamTavriLon"), &QAction::trigger);
+       }},
+      {"View Parameters of a recent file",
+       [&](const std::string& file) {
+         frm->RecentFiles().AddFile(file);
+         QTimer::singleShot(0, frm, [frm, file] { frm->OpenFileByExt(frm->Action("ActionRecentFiles"), file); });
+       }},
+      {"Edit Parameters",
+       [&](const std::string& file) {
+         // With the recording's window minimized the command asks for a file.
+         sub->showMinimized();
+         prompts->files = {file};
+         QTimer::singleShot(0, frm->Action("EditParam"), &QAction::trigger);
+       }},
+  };
+  for (const auto& c : commands) {
+    for (const std::string& file : {damaged, missing}) {
+      SCOPED_TRACE(std::string(c.command) + " " + file);
+      const size_t before = texts.size();
+      c.run(file);
+      ASSERT_TRUE(settled(before + 1) && !driver.GaveUp());
+      EXPECT_EQ(texts.back(), ReadError(file));
+      // The program goes on: the recording's window is there as it was.
+      ASSERT_EQ(frm->MdiArea().subWindowList().size(), 1);
+      EXPECT_EQ(frm->MdiArea().subWindowList().front(), sub);
+      EXPECT_EQ(w->Db(), db);
+      EXPECT_EQ(w->DataFile(), dat);
+      EXPECT_TRUE(frm->isVisible());
+      EXPECT_FALSE(program_->ParamFrm()->isVisible()) << "a set that did not load is not shown";
+      EXPECT_NE(program_->ParamFrm()->ParamsName(), file);
+      sub->showMaximized();
+    }
+  }
+  EXPECT_EQ(texts.front().rfind("Stream read error", 0), 0u) << texts.front();
+  EXPECT_EQ(texts[1], "Cannot open file \"" + missing + "\". No such file");
+
+  // "&Load" of the parameter window, inside its modal loop, with the setting
+  // "MinAccRegLimit2" empty for a 2.5 g logger on a Zigbee link.
+  TRDeviceDetailsPtr logger = GsmLogger(4712);
+  logger->GetFeatures()->SetItems(TVEStringList{"ACC=", "TEMP=", "PARv=7", "INIv=9", "MaxG=2.5", "UD_SIZE=50"});
+  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(logger, false));
+  TParametersEx9 set;
+  set.SetDeviceDetails(logger);
+  set.SetStart(Now() + 1);
+  set.SetStop(Now() + 30);
+  const std::string good = dir_ + "/crate.TPF";
+  set.SaveToFile(good);
+  auto reg = SettingsRegistry();
+  ASSERT_TRUE(reg);
+  reg->SetSettings("MinAccRegLimit2", "", "\\Properties\\Misc");
+  const auto dropSetting = qScopeGuard([reg] { reg->DeleteValue("MinAccRegLimit2", "\\Properties\\Misc"); });
+  program_->CommSettings()->SetLinkType("Zigbee");
+  TParamFrmEx* pw = program_->ParamFrm();
+  bool pressed = false, closed = false;
+  size_t atPress = 0;
+  Settled shown;
+  Driver load([&] {
+    if (auto* devices = Shown<TMyDevicesFrm>()) {
+      QTimer::singleShot(0, devices, &QDialog::accept);
+      return;
+    }
+    if (!pressed && shown(pw)) {
+      pressed = true;
+      atPress = texts.size();
+      pw->activateWindow();
+      XdoAsync({"key", "--clearmodifiers", "ctrl+l"});
+      return;
+    }
+    // The error answered and the window still up: closed as the user closes it.
+    if (pressed && !closed && texts.size() > atPress && texts.back() != "Save changes before loading parameters into Tavrilon device?" &&
+        ShownBoxes().empty() && pw->isVisible()) {
+      closed = true;
+      ShootScreen("x_param_window_after_error");
+      QTimer::singleShot(0, pw, [pw] { pw->done(QDialog::Accepted); });
+    }
+  });
+  prompts->files = {good};
+  QTimer::singleShot(0, frm->Action("ActionLoadParamTavriLon"), &QAction::trigger);
+  ASSERT_TRUE(WaitUntil([&] { return (closed && !pw->isVisible()) || load.GaveUp(); }, 60s));
+  EXPECT_FALSE(load.GaveUp());
+  ASSERT_GT(texts.size(), atPress);
+  const std::vector<std::string> afterPress(texts.begin() + static_cast<std::ptrdiff_t>(atPress), texts.end());
+  EXPECT_NE(std::find(afterPress.begin(), afterPress.end(), "'' is not a valid floating point value"),
+            afterPress.end())
+      << ::testing::PrintToString(afterPress);
+  EXPECT_EQ(frm->MdiArea().subWindowList().size(), 1);
+  EXPECT_EQ(w->Db(), db);
+  program_->CommSettings()->SetLinkType("Serial Port");
+}
+
+// A maximized data window puts its buttons into the menu bar's corner: the
+// language item stands beside them, in English and in German.
+TEST_F(ProgramOnX, LanguageItemBesideTheButtonsOfAMaximizedWindow) {
+  const auto rec = recording::MakeRecording(100000, 7);
+  const std::string dat = Write("BIG.DAT", rec.dat);
+  for (int language : {1033, 1031}) {
+    SCOPED_TRACE(language);
+    TProgramOptions o;
+    o.showSplash = false;
+    o.watchDevices = false;
+    o.comm = NoPorts();
+    o.mainFrm.configFolder = MakeTempDir("cfg") + "/TavrilonCfg";
+    std::filesystem::create_directories(o.mainFrm.configFolder);
+    std::ofstream(o.mainFrm.configFolder + "/tavrilon.ini") << "[LANGUAGE]\nID=" << language << "\n";
+    // The shipped modules beside a program file of the test's.
+    TLanguageEnv env;
+    env.programFile = QCoreApplication::applicationDirPath().toStdString() + "/../../src/app/tavrilon";
+    env.readOverride = [] { return std::string("DEU"); };
+    env.writeOverride = [](const std::string&) {};
+    o.mainFrm.language = env;
+    o.releaseServices = [] {};
+    program_ = std::make_unique<TProgram>(std::move(o));
+    program_->Start({dat});
+    TMainFrm* frm = program_->MainFrm();
+    frm->setGeometry(40, 40, 1200, 800);
+    frm->show();
+    ASSERT_TRUE(LoadedWindow());
+    QMdiSubWindow* sub = frm->MdiArea().subWindowList().front();
+    sub->showMaximized();
+    WaitUntil([] { return false; }, 500ms);  // laid out and painted
+    ShootScreen(language == 1031 ? "x_maximized_window_german" : "x_maximized_window_english");
+    QMenuBar* bar = frm->menuBar();
+    auto* item = frm->findChild<QWidget*>("LanguageButton");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isVisible());
+    const QRect at(item->mapTo(bar, QPoint()), item->size());
+    EXPECT_TRUE(bar->rect().contains(at));
+    // The window's minimize, restore and close buttons, shown in the bar.
+    QWidget* buttons = nullptr;
+    for (QWidget* c : bar->findChildren<QWidget*>())
+      if (QByteArray(c->metaObject()->className()).contains("ControllerWidget") && c->isVisible()) buttons = c;
+    ASSERT_TRUE(buttons) << "the maximized window's buttons";
+    const QRect b(buttons->mapTo(bar, QPoint()), buttons->size());
+    EXPECT_TRUE(bar->rect().contains(b));
+    EXPECT_FALSE(at.intersects(b));
+    EXPECT_LT(b.left() - at.right(), 20) << "beside the buttons";
+    EXPECT_EQ(frm->Action("ActionLanguage")->text(), language == 1031 ? "Deutsch" : "E&nglish");
+    program_->Stop();
+    program_.reset();
+    UnloadLanguageModules();
+  }
+}
+
+// The stay-on-top legend, moved right over a button of the About box and of
+// the language dialog, does not cover it: the dialogs come above it, and a
+// click on the button reaches them.
+TEST_F(ProgramOnX, ModalDialogsComeAboveTheLegend) {
+  Start({});
+  TMainFrm* frm = program_->MainFrm();
+  QTimer::singleShot(0, frm->Action("Legend"), &QAction::trigger);
+  QWidget* legend = program_->LegendFrm();
+  ASSERT_TRUE(WaitUntil([&] { return legend->isVisible() && legend->windowHandle()->isExposed(); }, 10s));
+  const struct {
+    const char* action;
+    std::function<QAbstractButton*()> button;
+  } dialogs[] = {
+      {"About",
+       [] {
+         auto* box = Shown<TAboutBox>();
+         if (!box) return static_cast<QAbstractButton*>(nullptr);
+         for (auto* b : box->findChildren<QPushButton*>())
+           if (b->isDefault()) return static_cast<QAbstractButton*>(b);
+         return static_cast<QAbstractButton*>(nullptr);
+       }},
+      {"ActionLanguage",
+       []() -> QAbstractButton* {
+         auto* dlg = Shown<TfrmLangSelect>();
+         return dlg ? dlg->CloseButton() : nullptr;
+       }},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.action);
+    bool placed = false, clicked = false;
+    int steady = 0;
+    Driver driver([&] {
+      QAbstractButton* button = d.button();
+      if (!button || !button->window()->windowHandle()->isExposed() || clicked) return;
+      const QPoint at = button->mapToGlobal(button->rect().center());
+      if (!placed) {
+        // The legend right over the button, as it may stand on a user's screen.
+        placed = true;
+        legend->move(at - QPoint(legend->width() / 2, legend->height() / 2));
+        legend->raise();
+        return;
+      }
+      if (++steady < 8) return;  // moved and restacked
+      clicked = true;
+      ShootScreen((std::string("x_legend_under_") + d.action).c_str());
+      XdoAsync(ClickAt(at));
+    });
+    QTimer::singleShot(0, frm->Action(d.action), &QAction::trigger);
+    const bool ended = WaitUntil([&] { return (clicked && !d.button()) || driver.GaveUp(); }, 30s);
+    EXPECT_TRUE(ended && !driver.GaveUp()) << "the click did not reach the dialog's button";
+    EXPECT_TRUE(legend->isVisible());
+  }
 }
 
 #ifdef TAVRILON_OFFICE_PROGRAM_DIR

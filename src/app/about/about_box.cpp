@@ -14,6 +14,7 @@
 #include "app/about/loaded_modules_frm.h"
 #include "app/about/os_version.h"
 #include "app/about/version_label.h"
+#include "foundation/user_interaction.h"
 
 namespace tavrilon {
 
@@ -119,10 +120,12 @@ void TAboutBox::ShowModules() {
 }
 
 void TAboutBox::Execute() {
-  auto* box = new TAboutBox(nullptr);
+  // Above the legend when it is up, as every modal window of the program.
+  auto* box = new TAboutBox(ModalOwner(nullptr));
   box->setAttribute(Qt::WA_DeleteOnClose);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     box->move(screen->availableGeometry().center() - box->rect().center());
+  StackAboveStayOnTopWindows(*box);
   box->exec();
 }
 

@@ -76,7 +76,7 @@ void TfrmLangSelect::LangClick(int id) {
   checked_ = id;
   const int answer = UserInteraction()->MessageDlg(
       Tr("The program needs to be restarted to load the new language. Close program now?").toStdString(),
-      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0);
+      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0, TMsgDlgBtn::mbNo);
   done(answer == mrYes ? mrYes : mrNo);
 }
 

@@ -5,6 +5,7 @@
 // Installing a module makes every open window re-translate itself.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,16 +38,28 @@ struct TLanguageEnv {
   std::function<void(const std::string&)> writeOverride;
   // The user's interface language ("DEU"), used for the companions without an override.
   std::string uiLanguage;
+  // Told of each module file that exists but does not read as a whole
+  // translation file: it is not loaded, as if it were missing.
+  std::function<void(const std::string&)> refused;
 };
 // The environment of the running program (its file, the settings store, the
 // system's interface language).
 TLanguageEnv ProgramLanguageEnv();
 
+// True when `data` reads as a whole Qt translation file: its header, every
+// section within the file and the sections ending with it, the texts and
+// their index present (the header alone is an empty module), every message whole, indexed, and matching the hash
+// it is indexed by, and the context table's links inside it.  A file cut or
+// damaged anywhere is refused here instead of being read out of bounds at a
+// later look-up.
+bool TranslationFileIsWhole(const unsigned char* data, size_t size);
+
 // Locale 0: unloads the modules and writes the override "EN".  Otherwise
 // loads the language's module (3 letters, else 2), makes it the program's,
 // writes the override with the abbreviation used and loads the companions.
 // Returns the loaded module's file, "" when none was loaded (nothing changes
-// then).  A missing companion is skipped.
+// then).  A missing companion is skipped; so is a damaged module or
+// companion, which is told to env.refused.
 std::string LoadLanguageModule(int locale, const TLanguageEnv& env);
 void LoadCompanionResourceModules(const TLanguageEnv& env);
 void UnloadCompanionResourceModules();

@@ -263,8 +263,10 @@ void TParamFrmEx::Filled(const std::string& name) {
 
 void TParamFrmEx::InternalLoadFromFile(const std::string& fileName) {
   SetIsReadOnly(true);
-  paramsName_ = fileName;
+  // A file that fails to load leaves the set, its name and the save dialog
+  // as they were: nothing of it is shown as if it had loaded.
   frame_->LoadFromFile(fileName);
+  paramsName_ = fileName;
   SaveDlg.fileName = fileName;
   SaveDlg.initialDir = QFileInfo(QString::fromStdString(fileName)).absolutePath().toStdString();
   UpdateCaption();

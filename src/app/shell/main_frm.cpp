@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -60,6 +61,59 @@
 #include "views/recent_files_frm.h"
 
 namespace tavrilon {
+
+namespace {
+
+// The menu bar's right corner: the language item, and beside it whatever
+// else is put into the corner (a maximized data window's buttons).  The MDI
+// area sets its buttons as the bar's corner widget and hides the one there;
+// the corner takes them in beside the language item and stands again.
+class TMenuCorner : public QWidget {
+ public:
+  TMenuCorner(QMenuBar* bar, QWidget* item) : QWidget(bar), bar_(bar) {
+    setObjectName("MenuCorner");
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(4);
+    layout_->addWidget(item);
+    bar->setCornerWidget(this, Qt::TopRightCorner);
+    bar->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // Taken in once the bar has finished its change.
+    if (watched == bar_ && event->type() == QEvent::ChildAdded)
+      QMetaObject::invokeMethod(this, [this] { TakeCorner(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+  }
+
+ private:
+  // A widget leaving the corner (the buttons of a window no longer maximized):
+  // the bar lays its items out again for the narrower corner.
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ChildRemoved)
+      QMetaObject::invokeMethod(this, [this] { TakeCorner(); }, Qt::QueuedConnection);
+    return QWidget::event(event);
+  }
+
+  void TakeCorner() {
+    QWidget* other = bar_->cornerWidget(Qt::TopRightCorner);
+    if (other && other != this) {
+      layout_->addWidget(other);
+      other->show();
+    }
+    show();
+    layout_->activate();
+    adjustSize();
+    bar_->setCornerWidget(this, Qt::TopRightCorner);
+  }
+
+  QMenuBar* bar_;
+  QHBoxLayout* layout_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -370,13 +424,14 @@ void TMainFrm::CreateMenus() {
     m->menuAction()->setVisible(def.visible);
   }
   // The language item: its flag and name beside each other (a menu-bar item
-  // with a picture would show the picture only).
+  // with a picture would show the picture only), in the bar's right corner,
+  // where a maximized data window's buttons stand beside it.
   auto* language = new QToolButton(menuBar());
   language->setObjectName("LanguageButton");
   language->setDefaultAction(Action("ActionLanguage"));
   language->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   language->setAutoRaise(true);
-  menuBar()->setCornerWidget(language, Qt::TopRightCorner);
+  new TMenuCorner(menuBar(), language);
   connect(menus_["SpecialMenu"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
   connect(menus_["FileMenu"], &QMenu::aboutToShow, this, [this] { UpdateActions(); });
 

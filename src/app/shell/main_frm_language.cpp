@@ -9,12 +9,24 @@
 #include "app/shell/pictures.h"
 #include "app/shell/settings_ini.h"
 #include "foundation/config/ini_file.h"
+#include "foundation/format.h"
 #include "foundation/user_interaction.h"
 #include "params/device_features.h"
 
 namespace tavrilon {
 
-void TMainFrm::ApplyLanguage(const TLanguageEnv& env) {
+void TMainFrm::ApplyLanguage(const TLanguageEnv& given) {
+  // A damaged module is refused as a missing one is, but the user is told:
+  // the program then goes on in the texts it has.
+  TLanguageEnv env = given;
+  env.refused = [told = given.refused](const std::string& file) {
+    if (told) told(file);
+    UserInteraction()->MessageDlg(
+        Fmt(QCoreApplication::translate("TMainFrm", "The language module %s is damaged and was not loaded.")
+                .toStdString(),
+            file),
+        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+  };
   if (LoadLanguageModule(fLangId_, env).empty()) return;
   // Installing the module has re-translated every existing window; what is
   // built from texts once is built again.
@@ -36,8 +48,12 @@ void TMainFrm::ActionLanguageExecute() {
   int result = 0;
   int chosen = stored;
   {
-    TfrmLangSelect dlg(this);
+    // Above the legend when it is up, and centred on the main window.
+    TfrmLangSelect dlg(ModalOwner(this));
+    StackAboveStayOnTopWindows(dlg);
     dlg.SetLanguage(stored);
+    dlg.adjustSize();
+    dlg.move(frameGeometry().center() - dlg.rect().center());
     result = ExecDialog(dlg);
     chosen = dlg.Language();
   }

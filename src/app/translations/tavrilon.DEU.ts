@@ -297,6 +297,110 @@
         <translation>Fehler in einem Eigenschaftswert
 %s</translation>
     </message>
+    <message>
+        <source>&amp;Print Graph</source>
+        <translation>Grafik &amp;drucken</translation>
+    </message>
+    <message>
+        <source>Project report</source>
+        <translation>Projektbericht</translation>
+    </message>
+    <message>
+        <source>Print this document</source>
+        <translation>Dieses Dokument drucken</translation>
+    </message>
+    <message>
+        <source>Print Project report</source>
+        <translation>Projektbericht drucken</translation>
+    </message>
+    <message>
+        <source>&amp;Set Clock</source>
+        <translation>Uhr &amp;stellen</translation>
+    </message>
+    <message>
+        <source>Always Read Data</source>
+        <translation>Daten immer lesen</translation>
+    </message>
+    <message>
+        <source>Cancel current action</source>
+        <translation>Aktuelle Aktion abbrechen</translation>
+    </message>
+    <message>
+        <source>Create a new profile</source>
+        <translation>Ein neues Profil anlegen</translation>
+    </message>
+    <message>
+        <source>Delete user profile(s)</source>
+        <translation>Benutzerprofil(e) löschen</translation>
+    </message>
+    <message>
+        <source>Edit parameters</source>
+        <translation>Parameter bearbeiten</translation>
+    </message>
+    <message>
+        <source>Format Memory (skip checks)</source>
+        <translation>Speicher formatieren (ohne Prüfungen)</translation>
+    </message>
+    <message>
+        <source>Format Memory in TavriLon</source>
+        <translation>Speicher im TavriLon formatieren</translation>
+    </message>
+    <message>
+        <source>Format connected device, skipping all pre-format checks</source>
+        <translation>Angeschlossenes Gerät formatieren, ohne Prüfungen vor dem Formatieren</translation>
+    </message>
+    <message>
+        <source>Get supported versions from TavriLon</source>
+        <translation>Unterstützte Versionen vom TavriLon abfragen</translation>
+    </message>
+    <message>
+        <source>Hangup from TavriLon</source>
+        <translation>Verbindung zum TavriLon beenden</translation>
+    </message>
+    <message>
+        <source>Initialize a new parameters file</source>
+        <translation>Eine neue Parameterdatei anlegen</translation>
+    </message>
+    <message>
+        <source>Initiate coummunications with TQComm server</source>
+        <translation>Kommunikation mit dem TQComm-Server aufnehmen</translation>
+    </message>
+    <message>
+        <source>Make a Call to TavriLon</source>
+        <translation>TavriLon anrufen</translation>
+    </message>
+    <message>
+        <source>Printer settings</source>
+        <translation>Druckereinstellungen</translation>
+    </message>
+    <message>
+        <source>Set Clock in TavriLon</source>
+        <translation>Uhr im TavriLon stellen</translation>
+    </message>
+    <message>
+        <source>Show Clock in TavriLon</source>
+        <translation>Uhr im TavriLon anzeigen</translation>
+    </message>
+    <message>
+        <source>Show communication progress (Application &lt;-&gt; Server)</source>
+        <translation>Kommunikationsfortschritt anzeigen (Anwendung &lt;-&gt; Server)</translation>
+    </message>
+    <message>
+        <source>View Status in TavriLon</source>
+        <translation>Status im TavriLon anzeigen</translation>
+    </message>
+    <message>
+        <source>View parameters</source>
+        <translation>Parameter anzeigen</translation>
+    </message>
+    <message>
+        <source>View parameters in Tavrilon Device</source>
+        <translation>Parameter im Tavrilon-Gerät anzeigen</translation>
+    </message>
+    <message>
+        <source>The language module %s is damaged and was not loaded.</source>
+        <translation>Das Sprachmodul %s ist beschädigt und wurde nicht geladen.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmLangSelect</name>
