@@ -331,8 +331,12 @@ TEST_F(ParamFrm, UsageFollowsAChangeAfterTheNextInput) {
   WhileShown(*w_, [&] {
     w_->Frame().PageControl->setCurrentIndex(tabTemp);
     w_->Params().SetIsModified(true);
-    // Settled: the showing's own events handled.
-    test::WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    // Settled: the window active (its activation and focus are input that
+    // asks for the idle update) and that update done.  On a busy machine the
+    // activation may come well after the showing.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w_.get())) << "the parameter window became active";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     before = w_->lblUsage->text().toStdString();
     // A value the frame's battery event does not report.
     w_->Params().SetTempI(10);
