@@ -18,6 +18,16 @@ function(tavrilon_follow_sources target)
   endif()
 endfunction()
 
+# tavrilon_precompile(<target> <header in cmake/pch>): the target's sources
+# start from that header precompiled (the Qt and standard headers nearly all
+# of them include), which saves a third of a cold build.  TAVRILON_PCH=OFF
+# turns it off.
+function(tavrilon_precompile target header)
+  if(TAVRILON_PCH)
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch/${header}")
+  endif()
+endfunction()
+
 # tavrilon_library(<name> <dir> LIBS ...): a static library of every source in <dir>.
 function(tavrilon_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -31,6 +41,7 @@ function(tavrilon_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   tavrilon_follow_sources(${name})
+  tavrilon_precompile(${name} common.h)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
@@ -51,6 +62,11 @@ function(tavrilon_test name)
   add_executable(${name} ${srcs})
   tavrilon_follow_sources(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tavrilon_test_main GTest::gmock)
+  tavrilon_precompile(${name} tests.h)
+  # Test code needs no heavy optimisation; the libraries it tests keep theirs.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1)
