@@ -334,9 +334,10 @@ TEST(WebServerClients, ARequestThatTricklesInIsDroppedAtItsTimeOut) {
   ASSERT_TRUE(server.Start());
   const std::string request = "GET /globals.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
                               "\r\nX-Filler: " + std::string(400, 'x') + "\r\n\r\n";
+  // Taken before the connection: the server's time runs from its accept.
+  const auto start = std::chrono::steady_clock::now();
   test::RawClient client(server.Port());
   ASSERT_TRUE(client.Connected());
-  const auto start = std::chrono::steady_clock::now();
   size_t sent = 0;
   // A byte every 50 ms, far more often than any per-read time-out, until the
   // server ends the connection.
