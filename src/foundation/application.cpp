@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/debug_output.h"
+#include "foundation/exceptions.h"
 #include "foundation/user_interaction.h"
 
 namespace tavrilon {
@@ -28,13 +29,7 @@ bool TVEApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 std::string TVEApplication::MessageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unexpected error";
-  }
+  return ExceptionMessage(error, "Unexpected error");
 }
 
 void TVEApplication::ShowError(const std::string& message) {

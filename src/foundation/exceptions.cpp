@@ -17,14 +17,14 @@ std::string ExceptionClassName(const std::exception_ptr& e) {
   }
 }
 
-std::string ExceptionMessage(const std::exception_ptr& e) {
+std::string ExceptionMessage(const std::exception_ptr& e, const char* unknown) {
   if (!e) return {};
   try {
     std::rethrow_exception(e);
   } catch (const std::exception& ex) {
     return ex.what();
   } catch (...) {
-    return "unknown exception";
+    return unknown;
   }
 }
 

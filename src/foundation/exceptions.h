@@ -50,9 +50,10 @@ TAVRILON_EXCEPTION(EStreamError, Exception);         // byte streams
 TAVRILON_EXCEPTION(EFilerError, EStreamError);       // streamed objects
 TAVRILON_EXCEPTION(EReadError, EFilerError);         // a stream or stored value ended or was damaged
 
-// Class name and message of any exception held in `e` (empty pointer: "", "").
+// Class name and message of any exception held in `e` (empty pointer: "", "");
+// `unknown` is the message of one that is not a std::exception.
 std::string ExceptionClassName(const std::exception_ptr& e);
-std::string ExceptionMessage(const std::exception_ptr& e);
+std::string ExceptionMessage(const std::exception_ptr& e, const char* unknown = "unknown exception");
 
 // Throws a new exception of the class and message of `e`: a copy for exceptions
 // of the system's own tree, `e` itself for anything else.

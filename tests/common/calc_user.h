@@ -312,35 +312,6 @@ class TCalcUser : public ISpreadsheetUser {
   int awayRow_ = 0;
 };
 
-// A file of /proc; "" when its process ended meanwhile.
-inline std::string ReadProcFile(const std::string& path) {
-  std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
-
-inline std::vector<pid_t> TCalcUser::Pids() const {
-  std::vector<pid_t> pids;
-  DIR* d = opendir("/proc");
-  if (!d) return pids;
-  while (dirent* e = readdir(d)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
-    if (pid <= 0) continue;
-    const std::string base = std::string("/proc/") + e->d_name;
-    const std::string statLine = ReadProcFile(base + "/stat");
-    const size_t close = statLine.rfind(')');
-    if (close == std::string::npos || close + 2 >= statLine.size() || statLine[close + 2] == 'Z') continue;
-    const std::string cmdline = ReadProcFile(base + "/cmdline");
-    if (cmdline.find(profile_) != std::string::npos) pids.push_back(pid);
-  }
-  closedir(d);
-  return pids;
-}
-
+inline std::vector<pid_t> TCalcUser::Pids() const { return ProcessesWithArgument(profile_); }
 
 }  // namespace tavrilon::test

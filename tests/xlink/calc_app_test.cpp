@@ -5,10 +5,16 @@
 #if defined(TAVRILON_OFFICE_PROGRAM_DIR) && !defined(__SANITIZE_THREAD__)
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "calc_user.h"
 #include "test_support.h"
@@ -92,6 +98,51 @@ TEST(CalcApp, OfficeTheUserRunsWithoutThePipeIsTakenAsRunning) {
         << user.OpenDocuments() << " documents in " << user.Pids().size() << " office processes";
   }
   EXPECT_TRUE(user.Running());
+}
+
+// An office that takes the connection and drops it, then no longer accepts:
+// one killed while the link connected is not waited for, one whose starter
+// lives on (an office starting itself again) is, until the start time-out.
+TEST(CalcApp, AnOfficeThatDropsTheConnectionIsWaitedForOnlyWhileItsStarterLives) {
+  if (!test::TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  test::TCalcUser user;
+  for (const bool starterLives : {false, true}) {
+    SCOPED_TRACE(starterLives ? "starter alive" : "nothing left");
+    TCalcOptions o = user.Options();
+    o.pipeName += starterLives ? "_restarting" : "_killed";
+    if (starterLives) o.startTimeout = std::chrono::seconds(1);
+    std::shared_ptr<TOfficeProcess> starter;
+    if (starterLives)
+      starter = TOfficeProcess::Start("/bin/sh", {"-c", "sleep 600; exit", OfficeAcceptArgs(o.pipeName, {}).front()});
+    // The pipe accepts once and is gone before the connection is dropped.
+    const std::string path = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + o.pipeName;
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ::unlink(path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    std::jthread office([&] {
+      pollfd waiting{listener, POLLIN, 0};
+      const int connection = ::poll(&waiting, 1, 60000) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
+      ::unlink(path.c_str());
+      ::close(listener);
+      if (connection >= 0) ::close(connection);
+    });
+    auto app = CalcAppFactory(o)();
+    if (starterLives) {
+      EXPECT_THROW(
+          try { app->Attach(false); } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "LibreOffice did not answer again within 1 s");
+            throw;
+          },
+          std::runtime_error);
+      ::kill(-starter->Pid(), SIGKILL);  // its session: the shell and its sleep
+    } else {
+      EXPECT_EQ(app->Attach(false), ISpreadsheetApp::TAttach::aNone);
+    }
+  }
 }
 
 // A pass of the link that began before the user turned to another sheet or

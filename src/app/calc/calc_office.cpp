@@ -1,12 +1,16 @@
 #include "app/calc/calc_office.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -60,6 +64,37 @@ std::vector<std::string> OfficeAcceptArgs(const std::string& pipeName, const std
                                 "--nodefault"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   return args;
+}
+
+namespace {
+
+std::string ProcFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::vector<pid_t> ProcessesWithArgument(const std::string& text) {
+  std::vector<pid_t> pids;
+  DIR* proc = opendir("/proc");
+  if (!proc) return pids;
+  while (dirent* e = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+    if (pid <= 0) continue;
+    const std::string dir = std::string("/proc/") + e->d_name;
+    if (ProcFile(dir + "/cmdline").find(text) == std::string::npos) continue;
+    const std::string stat = ProcFile(dir + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') continue;
+    pids.push_back(pid);
+  }
+  closedir(proc);
+  return pids;
+}
+
+bool OfficeWithPipeRuns(const std::string& pipeName) {
+  return !ProcessesWithArgument(OfficeAcceptArgs(pipeName, {}).front()).empty();
 }
 
 }  // namespace tavrilon

@@ -33,4 +33,11 @@ class TOfficeProcess {
 // The arguments that start an office accepting on `pipeName`.
 std::vector<std::string> OfficeAcceptArgs(const std::string& pipeName, const std::vector<std::string>& extraArgs);
 
+// The living processes whose command line holds `text`.
+std::vector<pid_t> ProcessesWithArgument(const std::string& text);
+
+// Whether a process started to accept on `pipeName` is alive: an office
+// restarting itself keeps its starter, one that was killed leaves none.
+bool OfficeWithPipeRuns(const std::string& pipeName);
+
 }  // namespace tavrilon

@@ -110,15 +110,16 @@ class TCalcApp : public ISpreadsheetApp {
     return Call([&] {
       Release();
       // An office that accepted and went away while the bridge was made
-      // comes back: the first start of a new profile ends the office and
-      // starts it again.  It is waited for, not started a second time.
+      // may come back: the first start of a new profile ends the office and
+      // starts it again.  It is waited for, not started a second time, as
+      // long as its starter lives; a killed office has none left.
       auto deadline = std::chrono::steady_clock::now() + o_.startTimeout;
-      bool comesBack = false;
+      bool wentAway = false;
       for (;;) {
         const TConnect c = TryConnect();
         if (c == TConnect::cUp) return TAttach::aRunning;
-        if (c == TConnect::cNone && !comesBack) break;
-        comesBack = true;
+        if (c == TConnect::cNone && (!wentAway || !OfficeWithPipeRuns(o_.pipeName))) break;
+        wentAway = true;
         if (std::chrono::steady_clock::now() >= deadline)
           throw std::runtime_error("LibreOffice did not answer again within " +
                                    std::to_string(o_.startTimeout.count() / 1000) + " s");
