@@ -182,7 +182,9 @@ TEST_F(DataMainWindow, SaveAsTable) {
     }
     ASSERT_FALSE(dialogs->Dialogs().empty());
     const test::RecordedDialog prompt = dialogs->Dialogs()[0];
-    if (first) EXPECT_EQ(prompt.text, dir_ + "/v1.2/DAY") << "only the extension is cut";
+    if (first) {
+      EXPECT_EQ(prompt.text, dir_ + "/v1.2/DAY") << "only the extension is cut";
+    }
     EXPECT_EQ(prompt.filter, "Text file (*.CSV)|*.CSV|Excel 2007 (*.XLSX)|*.XLSX");
     EXPECT_EQ(prompt.filterIndex, 2);
     EXPECT_EQ(prompt.defaultExt, "XLSX");

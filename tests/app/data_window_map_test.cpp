@@ -83,7 +83,9 @@ TEST(DataWindowMap, MapShowsTheTrackAndFiltersRedrawItWithTheirPictures) {
     const QImage picture = s.picture ? QImage(QStringLiteral(":/markers/") + s.picture) : DefaultMarkerIcon();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(icons(), std::vector<QImage>(size_t(s.markers), picture));
-    if (s.markers == 1) EXPECT_NEAR(view.Marker(0).position.lon, 12.05, 1e-9);
+    if (s.markers == 1) {
+      EXPECT_NEAR(view.Marker(0).position.lon, 12.05, 1e-9);
+    }
   }
 
   // The filter editor's OK redraws the map with the active filter's new values.

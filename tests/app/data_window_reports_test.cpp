@@ -76,7 +76,9 @@ TEST_F(DataWindowReports, ReportPrintsWhatTheSectionDialogTicksWhileTheWindowSta
     dialogTitle = d.windowTitle();
     auto* sel = dynamic_cast<TfrmGraphRptSelector*>(&d);
     EXPECT_NE(sel, nullptr);
-    if (sel) EXPECT_EQ(sel->Selection(), rpt::kMinMax | rpt::kLegend | rpt::kGraphs) << "the options' ticks";
+    if (sel) {
+      EXPECT_EQ(sel->Selection(), rpt::kMinMax | rpt::kLegend | rpt::kGraphs) << "the options' ticks";
+    }
     return static_cast<int>(QDialog::Accepted);
   };
   bool refused = false;

@@ -244,9 +244,10 @@ TEST_F(DeviceDetailsFrm, OkWritesTheControls) {
     EXPECT_EQ(w.GetLastSeen(), debug ? EncodeDateTime(2024, 1, 2, 3, 4, 5, 0) : 45000.5);
     // Features are rebuilt from the grid in debug mode only, by their keys.
     EXPECT_EQ(w.HeldFeatures()->GetFeature("PARv"), debug ? "8" : "7");
-    if (debug)
+    if (debug) {
       EXPECT_EQ(w.HeldFeatures()->GetItems(), TVEStringList({"ACC=", "TEMP=", "RH=", "GPS=", "GSM=", "PARv=8",
                                                              "INIv=9", "MaxG=10", "UD_SIZE=50"}));
+    }
     // The given details change only when the dialog ends with OK.
     EXPECT_EQ(d->GetDetail(kDetName), "Container 12");
   }

@@ -82,7 +82,9 @@ TEST(ParamLoadChecks, CheckBeforeLoad) {
     auto p = Set();
     c.set(*p);
     EXPECT_EQ(CheckBeforeLoad(*p, c.boxes, kNow), c.result) << c.name;
-    if (!c.texts.empty()) EXPECT_EQ(dialogs->Texts(), c.texts) << c.name;
+    if (!c.texts.empty()) {
+      EXPECT_EQ(dialogs->Texts(), c.texts) << c.name;
+    }
     EXPECT_EQ(dialogs->Dialogs().size(), c.answers.size()) << c.name;
     EXPECT_EQ(dialogs->Unanswered(), 0) << c.name;
   }

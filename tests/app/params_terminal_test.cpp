@@ -142,12 +142,16 @@ TEST(TerminalLink, QueryTriesQuestionAndLimit) {
     EXPECT_EQ(q.ok, c.ok);
     EXPECT_EQ(q.memoryLimit, c.limit);
     EXPECT_EQ(questions, c.questions);
-    if (c.questions) EXPECT_EQ(askedAt, milliseconds(6000)) << "3 tries of 2 s before the question";
+    if (c.questions) {
+      EXPECT_EQ(askedAt, milliseconds(6000)) << "3 tries of 2 s before the question";
+    }
     int wakes = 0;
     for (const auto& w : port.writes) wakes += w == TrmWakeFrame();
     EXPECT_EQ(wakes, c.wakesWritten);
     EXPECT_EQ(advanced, 30 * static_cast<int>(port.writes.size()));
-    if (!c.writeTimes.empty()) EXPECT_EQ(port.writeTimes, c.writeTimes);
+    if (!c.writeTimes.empty()) {
+      EXPECT_EQ(port.writeTimes, c.writeTimes);
+    }
     if (!c.opens) {
       EXPECT_TRUE(shown.empty());
       EXPECT_EQ(port.closes, 0);
@@ -158,7 +162,9 @@ TEST(TerminalLink, QueryTriesQuestionAndLimit) {
     EXPECT_EQ(shown.back(), "<hidden>");
     EXPECT_EQ(port.closes, 1);
     EXPECT_EQ(clock.Elapsed() - port.closedAt, milliseconds(1000)) << "the closing pause";
-    if (c.proceed) EXPECT_NE(std::find(shown.begin(), shown.end(), "Connecting TQ52 device"), shown.end());
+    if (c.proceed) {
+      EXPECT_NE(std::find(shown.begin(), shown.end(), "Connecting TQ52 device"), shown.end());
+    }
   }
 }
 

@@ -104,8 +104,12 @@ TEST(ShellSplashFrm, ShowsVersionLinesAndFadesOutOnItsClockThenFreesItself) {
   while (!splash->Schedule().Closed() && ticks < 200) {
     splash->HideTimerTimer();
     ++ticks;
-    if (ticks == 1) EXPECT_EQ(splash->SplashProgress().value(), 3000);
-    if (ticks == 2) EXPECT_DOUBLE_EQ(splash->windowOpacity(), 249 / 255.0);
+    if (ticks == 1) {
+      EXPECT_EQ(splash->SplashProgress().value(), 3000);
+    }
+    if (ticks == 2) {
+      EXPECT_DOUBLE_EQ(splash->windowOpacity(), 249 / 255.0);
+    }
   }
   EXPECT_EQ(ticks, 86) << "85 fade steps and the close";
   EXPECT_TRUE(test::WaitUntil([&] { return splash.isNull(); }));

@@ -257,8 +257,9 @@ TEST_F(ShellMainFrm, LanguageItemStandsBesideTheButtonsOfAMaximizedWindow) {
     }
     EXPECT_LT(bar->width() - right, 20) << "at the bar's right end";
     for (QAction* a : bar->actions())
-      if (a->menu() && a->isVisible())
+      if (a->menu() && a->isVisible()) {
         EXPECT_FALSE(bar->actionGeometry(a).intersects(at)) << a->text().toStdString();
+      }
     EXPECT_EQ(frm_->Action("ActionLanguage")->text(), "E&nglish");
   }
 }

@@ -74,7 +74,9 @@ TEST(LineNoise, RecordsWhatItDidWhereItDidIt) {
     std::chrono::milliseconds stalled{0};
     Bytes third = noise.Pass(TNoiseDirection::ToPC, Frame(100), &stalled);
     EXPECT_EQ(third.size(), c.outSize);
-    if (c.kind == TNoiseKind::BitFlip) EXPECT_EQ(third, Frame(100, 0xAA));
+    if (c.kind == TNoiseKind::BitFlip) {
+      EXPECT_EQ(third, Frame(100, 0xAA));
+    }
     EXPECT_EQ(stalled.count(), c.kind == TNoiseKind::Stall ? 40 : 0);
     auto events = noise.Events();
     ASSERT_FALSE(events.empty());

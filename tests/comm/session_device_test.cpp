@@ -384,7 +384,9 @@ TEST_F(DeviceTest, DownloadThatLostOrRepeatedABlockFails) {
                                                   : std::make_shared<TGetFile>("DATA.DAT", stream);
     Run(get);
     EXPECT_EQ(FailureOf(*get), c.failure);
-    if (c.failure.empty()) EXPECT_EQ(stream->str(), std::string(file.begin(), file.end()));
+    if (c.failure.empty()) {
+      EXPECT_EQ(stream->str(), std::string(file.begin(), file.end()));
+    }
     TearDown();
   }
 }

@@ -251,7 +251,6 @@ TEST_F(ZigbeeLinkTest, OpenFailsAtOnceWhenTheModemGoesAway) {
   auto opening = std::async(std::launch::async, [&] { return LinkFailure([&] { link->Open(); }); });
   ASSERT_TRUE(WaitUntil([&] { return ModemSaw("AT+SN"); }));
   // The modem is unplugged while the user is still choosing.
-  auto start = Clock::now();
   modem_.reset();
   // The user never answers: without the port's loss the open would wait for ever.
   ASSERT_EQ(opening.wait_for(std::chrono::seconds(10)), std::future_status::ready)

@@ -62,7 +62,9 @@ TEST_P(RecordingLoadProgress, RisesToTheTotalAndLoadsTheSameRows) {
     const int64_t total = SizeOfSiblings(dat);
     for (size_t i = 0; i < told.size(); ++i) {
       EXPECT_EQ(told[i].second, total);
-      if (i > 0) EXPECT_GT(told[i].first, told[i - 1].first) << "step " << i;
+      if (i > 0) {
+        EXPECT_GT(told[i].first, told[i - 1].first) << "step " << i;
+      }
     }
     EXPECT_EQ(told.back().first, total);
   }

@@ -363,7 +363,9 @@ TEST(RecordingLoad, OlderLoaderReadsOnlyWholeScheduleRecords) {
       EXPECT_EQ(conds.GetGgv(0).flags(), 0x10101) << c.name;
       EXPECT_EQ(conds.GetGgv(0).time(), 3600) << c.name;
     }
-    if (c.conditions > 1) EXPECT_EQ(conds.GetGgv(1).win_intervall(), 5) << c.name;
+    if (c.conditions > 1) {
+      EXPECT_EQ(conds.GetGgv(1).win_intervall(), 5) << c.name;
+    }
   }
 }
 

@@ -702,7 +702,9 @@ TEST(ParamFrameUserInfo, BoldPartFollowsTheCapacity) {
       return cur.charFormat().fontWeight() == QFont::Bold;
     };
     EXPECT_TRUE(boldAt(std::min(c.length, c.capacity) - 1));
-    if (c.length > c.capacity) EXPECT_FALSE(boldAt(c.capacity));
+    if (c.length > c.capacity) {
+      EXPECT_FALSE(boldAt(c.capacity));
+    }
   }
 }
 

@@ -219,8 +219,9 @@ TEST(ParamFrame, LoadIsConsistentForEachLoggerAndSet) {
         model.erase("Stop");
         if (!dev.readOnly && std::string(dev.name) == "all") editable[shown] = model;
         // The set's GSM alarms stay when the GSM tick makes the default period.
-        if (set.fill != nullptr && std::string(set.name).starts_with("all on") && std::string(dev.name) == "all")
+        if (set.fill != nullptr && std::string(set.name).starts_with("all on") && std::string(dev.name) == "all") {
           EXPECT_EQ(f.Params().GSMAlarms(), (TFeatures{TFeature::dfAcc, TFeature::dfTemp})) << what;
+        }
         if (dev.readOnly) {
           EXPECT_EQ(f.cbAccEnabled->text(), "Enabled (Read only)") << what;
           EXPECT_EQ(model, editable[shown]) << what;

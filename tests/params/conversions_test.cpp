@@ -201,7 +201,9 @@ TEST(ConversionsTest, ScheduleDurationsBeyondTheSecondsField) {
     std::shared_ptr<TGGV_DataValue> v;
     ASSERT_TRUE(data->FindDataItemValue(GGV_Data, v)) << c.what;
     EXPECT_EQ(v->Duration(), c.seconds) << c.what;
-    if (c.stopMode != params::smTimestamp) EXPECT_EQ(p.GGVs().Item(0)->Cast().time(), c.seconds) << c.what;
+    if (c.stopMode != params::smTimestamp) {
+      EXPECT_EQ(p.GGVs().Item(0)->Cast().time(), c.seconds) << c.what;
+    }
   }
 }
 
@@ -344,7 +346,9 @@ TEST(ConversionsTest, AccelerationLevelsAndTilt) {
     b.SetParameters(*params);
     EXPECT_EQ(b.AccRegLimitX(), 2.0) << c.what;
     EXPECT_EQ(b.AccAlarmLevel(), 2.0) << c.what;
-    if (version >= 7) EXPECT_EQ(b.AccAlarmLevelY(), 2.0) << c.what;  // per axis from INI 7 on
+    if (version >= 7) {
+      EXPECT_EQ(b.AccAlarmLevelY(), 2.0) << c.what;  // per axis from INI 7 on
+    }
   }
   TParametersEx9 p;
   p.SetAcc(true);

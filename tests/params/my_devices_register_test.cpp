@@ -352,7 +352,9 @@ TEST_F(MyDevicesRegisterTest, UpdatesBetweenCopiesAndTheRegister) {
       EXPECT_EQ(reg_.Row(1).name, registered->GetDetail(kDetName)) << c.what;
       EXPECT_EQ(reg_.Row(0).name, "Other") << c.what;
       EXPECT_EQ(registered->GetLastSeen(), FixedClock::kNow) << c.what;
-      if (c.changes) EXPECT_EQ(Stored(42)->GetDetail(kDetName), "Copy") << c.what;
+      if (c.changes) {
+        EXPECT_EQ(Stored(42)->GetDetail(kDetName), "Copy") << c.what;
+      }
     } else {
       EXPECT_EQ(copy->GetDetail(kDetName), c.changes ? "Registered" : "Copy") << c.what;
     }

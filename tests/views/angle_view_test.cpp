@@ -70,7 +70,9 @@ TEST_F(AngleCircle, WithoutEntryOnlyTheOutline) {
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = image.pixel(x, y);
       ASSERT_TRUE(p == kWhite || p == kBlack) << x << "," << y;
-      if (std::abs(x - 20) < 10 && std::abs(y - 20) < 10) ASSERT_EQ(p, kWhite) << x << "," << y;
+      if (std::abs(x - 20) < 10 && std::abs(y - 20) < 10) {
+        ASSERT_EQ(p, kWhite) << x << "," << y;
+      }
     }
 }
 

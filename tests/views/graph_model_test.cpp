@@ -222,7 +222,9 @@ TEST_F(GraphModel, FreeTimeFrameAppliesBothBoundsOrNothing) {
       EXPECT_EQ(g.ScaleTime(), before);
     }
     EXPECT_EQ(shown.size(), c.message ? 2u : 1u);
-    if (c.message && shown.size() == 2) EXPECT_EQ(shown[1].text.rfind("Set time frame failed: ", 0), 0u);
+    if (c.message && shown.size() == 2) {
+      EXPECT_EQ(shown[1].text.rfind("Set time frame failed: ", 0), 0u);
+    }
   }
 }
 

@@ -177,7 +177,9 @@ TEST(RptSettings, ListsByDeviceWarnsAcrossDevicesAndKeepsTheCount) {
     EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted) << c.name << c.device;
     const auto texts = dialogs->Texts();
     EXPECT_EQ(texts.size(), c.asked ? 1u : 0u) << c.name;
-    if (c.asked && !texts.empty()) EXPECT_EQ(texts[0], c.question) << c.name;
+    if (c.asked && !texts.empty()) {
+      EXPECT_EQ(texts[0], c.question) << c.name;
+    }
   }
 }
 
@@ -230,9 +232,10 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
         EXPECT_TRUE(texts.empty()) << (texts.empty() ? "" : texts[0]);
       } else {
         EXPECT_EQ(texts.size(), 1u) << "no word of the damaged line";
-        if (!texts.empty())
+        if (!texts.empty()) {
           EXPECT_EQ(texts[0], "Error reading settingsfile\r\n" + d.file + "\r\nline " +
                                   std::to_string(c.damagedLine) + ": " + c.damagedText);
+        }
       }
       EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", "New"), c.newIndex);
       dlg.File().Flush();
@@ -242,7 +245,9 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
     TVEStringList before;
     before.SetText(c.text);
     for (const std::string& line : before.Lines())
-      if (line.rfind("Count=", 0) != 0) EXPECT_NE(after.find(line + "\n"), std::string::npos) << line;
+      if (line.rfind("Count=", 0) != 0) {
+        EXPECT_NE(after.find(line + "\n"), std::string::npos) << line;
+      }
     EXPECT_NE(after.find("Name_" + std::to_string(c.newIndex) + "=New\n"), std::string::npos) << after;
     EXPECT_NE(after.find("Count=" + std::to_string(c.newIndex + 1) + "\n"), std::string::npos) << after;
     // The saved name is found again, by the list and by its index.

@@ -359,7 +359,9 @@ TEST(MapWindow, SaveMapWritesAJpegOrTellsItCouldNot) {
     EXPECT_EQ(shown[0].filter, "JPEG graphics |*.jpg");
     EXPECT_TRUE(shown[0].saveDialog);
     EXPECT_EQ(shown.size(), c.message ? 2u : 1u);
-    if (c.message) EXPECT_EQ(shown.back().text, c.message);
+    if (c.message) {
+      EXPECT_EQ(shown.back().text, c.message);
+    }
     if (!c.written) continue;
     QFile file(QString::fromStdString(c.file));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

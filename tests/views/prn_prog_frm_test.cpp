@@ -169,7 +169,9 @@ TEST_F(PrnProgFrmTest, ARunDrawnFirstReachesThePrinterOnlyWhenComplete) {
     EXPECT_EQ(Run(*w), c.cancel ? TPrnProgFrm::kAbort : QDialog::Accepted) << c.name;
     EXPECT_EQ(test::PdfPages(pdf_), c.pages) << c.name;
     EXPECT_EQ(rects.size(), c.graphRects) << c.name;
-    if (rects.size() == 4) EXPECT_EQ(rects[0], rects[2]) << "both drawings alike";
+    if (rects.size() == 4) {
+      EXPECT_EQ(rects[0], rects[2]) << "both drawings alike";
+    }
   }
 }
 

@@ -126,8 +126,12 @@ class WindowManager : public ::testing::Environment {
 };
 const auto* const kWindowManager = ::testing::AddGlobalTestEnvironment(new WindowManager);
 
-// The whole screen as the X server shows it.
-void ShootScreen(const char* name) {
+// The whole screen as the X server shows it, when pictures are asked for:
+// after `paint`, where windows (the office's among them) give no sign of
+// having drawn what the picture should show.
+void ShootScreen(const char* name, std::chrono::milliseconds paint = 0ms) {
+  if (ShotDir().isEmpty()) return;
+  if (paint > 0ms) WaitUntil([] { return false; }, paint);
   if (QScreen* s = QGuiApplication::primaryScreen()) SaveScreenshot(s->grabWindow(0).toImage(), name);
 }
 
@@ -284,8 +288,7 @@ TEST_F(ProgramOnX, RemarkPlacedByAClickInTheGraph) {
   const TTRDataGraph& g = w->Graph();
   EXPECT_NEAR(c->X(), g.XToTimeScale(target.x()), 2.0 / g.ScaleTime().PixStep) << "the time under the click";
   EXPECT_NEAR(c->Y(), g.YToAccScale(target.y()), 2.0 / std::abs(g.ScaleAcc().PixStep)) << "the value under the click";
-  WaitUntil([] { return false; }, 300ms);  // the remark drawn
-  ShootScreen("x_remark_placed");
+  ShootScreen("x_remark_placed", 300ms);
 
   ASSERT_TRUE(w->Save());
   std::ifstream rem(dir_ + "/TRIP.REM", std::ios::binary);
@@ -368,8 +371,7 @@ TEST_F(ProgramOnX, ScaleDialogOkWithoutEditsKeepsTheAxes) {
     EXPECT_EQ(after[i].Min, before[i].Min) << names[i];
     EXPECT_EQ(after[i].Step, before[i].Step) << names[i];
   }
-  WaitUntil([] { return false; }, 300ms);
-  ShootScreen("x_after_set_scale");
+  ShootScreen("x_after_set_scale", 300ms);
 }
 
 // The values window stays above the program's windows but not above its
@@ -868,8 +870,7 @@ TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
   w->Graph().SetVerticalLine(w->Db()->GetEntry(60).Time());
   EXPECT_TRUE(WaitUntil([&] { return calc.ActiveRow() == 62; }, 10s)) << calc.ActiveRow();
   w->raise();
-  WaitUntil([] { return false; }, 1s);  // Calc and the window painted
-  ShootScreen("data_window_linked_to_calc");
+  ShootScreen("data_window_linked_to_calc", 1s);
   calc.CloseApplication();
   EXPECT_TRUE(WaitUntil([&] { return !w->IsLinkedToExcel(); }, 30s));
   EXPECT_EQ(w->Action("ActionLinkToExcel")->text(), "&Link to Excel");
@@ -936,8 +937,7 @@ TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
   ASSERT_TRUE(WaitUntil([&] { return answered && w->ClosePendingDialog() != nullptr; }, 30s));
   EXPECT_TRUE(WaitUntil([&] { return TopWindowClass().find("libreoffice") != std::string::npos; }, 30s))
       << "on top: " << TopWindowClass();
-  WaitUntil([] { return false; }, 1s);  // Calc painted its question
-  ShootScreen("calc_link_question_in_front");
+  ShootScreen("calc_link_question_in_front", 1s);
   // The window waits for the answer; Calc ended instead of answering ends it.
   EXPECT_TRUE(w->isVisible());
   EXPECT_NE(w->ClosePendingDialog(), nullptr);
@@ -1086,10 +1086,11 @@ void ExpectStatusReadable(TProgressHandlerForm& form, const char* what) {
     if (l->text().isEmpty()) continue;
     const int needed = l->heightForWidth(l->width()) > 0 ? l->heightForWidth(l->width()) : l->sizeHint().height();
     EXPECT_GE(l->height(), needed) << what << ": \"" << l->text().toStdString() << "\" is cut";
-    for (QProgressBar* bar : {&form.PBar1(), &form.PBar2()})
-      if (bar->isVisible())
-        EXPECT_LE(l->geometry().bottom(), bar->geometry().top()) << what << ": \"" << l->text().toStdString()
-                                                               << "\" runs under a bar";
+    for (QProgressBar* bar : {&form.PBar1(), &form.PBar2()}) {
+      if (!bar->isVisible()) continue;
+      EXPECT_LE(l->geometry().bottom(), bar->geometry().top())
+          << what << ": \"" << l->text().toStdString() << "\" runs under a bar";
+    }
   }
 }
 

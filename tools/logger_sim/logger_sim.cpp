@@ -99,9 +99,11 @@ TLoggerSim::TLoggerSim(TLoggerOptions options) : options_(std::move(options)) {
 TLoggerSim::~TLoggerSim() = default;
 
 Bytes TLoggerSim::FrameV1(const TPDU& unit) {
-  Bytes out{kEsc, kEsc};
-  out.insert(out.end(), 10, 0xFF);
   const size_t n = unit.Data().size();
+  Bytes out;
+  out.reserve(19 + n);
+  out.insert(out.end(), 2, kEsc);
+  out.insert(out.end(), 10, 0xFF);
   Bytes body{0x01, unit.Typ(), unit.Seq(), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
   body.insert(body.end(), unit.Data().begin(), unit.Data().end());
   uint8_t sum = 0;
@@ -114,6 +116,7 @@ Bytes TLoggerSim::FrameV1(const TPDU& unit) {
 
 Bytes TLoggerSim::FrameV2(const TPDU& unit, bool compressedFlag, bool v3, bool corruptCheck) {
   Bytes out;
+  out.reserve(16 + 2 * unit.Data().size());  // every data byte may be escaped
   if (unit.Typ() == 'L') out.push_back(kEsc);
   out.insert(out.end(), 5, 0xFF);
   V2Writer w{out};

@@ -761,6 +761,8 @@ void TPropFrm::ApnRemove() {
     case TApnEdit::LastOne:
       ShowInfo("At least one APN is needed");
       return;
+    case TApnEdit::Invalid:  // only adding checks the texts
+      return;
     case TApnEdit::Done:
       break;
   }
