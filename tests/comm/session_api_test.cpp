@@ -2,7 +2,9 @@
 // end against the simulated logger.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include <stdexcept>
@@ -237,16 +239,27 @@ TEST_F(ApiTest, AbortStopsADownloadOnALinkThatAnswersAtOnce) {
     std::ofstream f(folder_ + "/DATA.DAT", std::ios::binary);
     f << std::string(4 << 20, 'x');
   }
+  // The answer to the third step waits until the abort is made, so the
+  // download goes on from there with every answer at hand.
+  std::promise<void> aborted;
+  std::shared_future<void> abortMade = aborted.get_future().share();
+  std::atomic<bool> held{false};
+  device_->SetBeforeAnswer([&, abortMade] {
+    if (device_->CountRequests(TPDUCode::pcAck) == 3 && !held.exchange(true))
+      abortMade.wait_for(std::chrono::seconds(60));
+  });
   api_->BeginBatch("Read");
   api_->Connect();
   api_->GetFile("DATA.DAT", std::make_shared<std::stringstream>(), "");
   api_->Disconnect();
   auto batch = api_->EndBatch();
-  ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcAck) >= 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
   batch->Abort();
+  aborted.set_value();
   WaitDone(*batch);
+  device_->SetBeforeAnswer({});
   EXPECT_EQ(FailureClassOf(*batch), "ECommandAbortException");
-  EXPECT_LT(device_->CountRequests(TPDUCode::pcAck), 4096u / 2);  // far from the whole file
+  EXPECT_LE(device_->CountRequests(TPDUCode::pcAck), 4u) << "steps after the abort";
   EXPECT_FALSE(Connected());
 }
 

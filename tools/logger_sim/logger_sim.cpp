@@ -173,6 +173,22 @@ std::optional<TFault> TLoggerSim::TakeFault(TPDUCode code) {
 }
 
 Bytes TLoggerSim::Feed(ByteSpan bytes) {
+  Bytes out = Receive(bytes);
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> l(mutex_);
+    hook = beforeAnswer_;
+  }
+  if (hook) hook();
+  return out;
+}
+
+void TLoggerSim::SetBeforeAnswer(std::function<void()> hook) {
+  std::lock_guard<std::mutex> l(mutex_);
+  beforeAnswer_ = std::move(hook);
+}
+
+Bytes TLoggerSim::Receive(ByteSpan bytes) {
   std::lock_guard<std::mutex> l(mutex_);
   bytesIn_ += bytes.size();
   Bytes out;

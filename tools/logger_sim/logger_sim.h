@@ -82,6 +82,10 @@ class TLoggerSim {
   Bytes Feed(ByteSpan bytes);
   void InjectFault(const TFault& fault);
   void ClearFaults();
+  // Called by Feed once the requests are handled, before their answer leaves
+  // (on the feeding thread, the device unlocked): a test holds the answer
+  // there until it has done its step.
+  void SetBeforeAnswer(std::function<void()> hook);
 
   // What happened, for checks.
   std::vector<TSeenRequest> Requests() const;
@@ -111,6 +115,7 @@ class TLoggerSim {
   static Bytes FrameV2(const TPDU& unit, bool compressedFlag, bool v3, bool corruptCheck = false);
 
  private:
+  Bytes Receive(ByteSpan bytes);
   void Handle(const TPDU& request, Bytes& out);
   std::optional<TPDU> Answer(const TPDU& request);
   Bytes Frame(TPDU unit, bool corruptCheck);
@@ -139,6 +144,7 @@ class TLoggerSim {
   bool awaitingPassword_ = false;
   std::unique_ptr<TTerminalMode> terminal_;
   std::function<std::optional<TLineSettings>()> lineProbe_;
+  std::function<void()> beforeAnswer_;
   std::vector<TLineSettings> linesAtWake_;
 
   struct TDownload {
