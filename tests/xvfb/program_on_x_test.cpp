@@ -953,6 +953,26 @@ TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
 // "Abort" by a click.
 class LoadOnX : public DeviceFixture {
  protected:
+  // The logger registered in My Devices as "Crate 9", and a set for it
+  // (temperature every 10 minutes, start and stop to come) saved beside its
+  // folder; returns the set's file ("" when the logger was not registered).
+  std::string RegisteredLoggersSet() {
+    TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
+    details->SetDetail(kDetName, "Crate 9");
+    if (!program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false)) return {};
+    TParametersEx9 set;
+    set.SetDeviceDetails(details);
+    set.SetStartMode(params::smTimestamp);
+    set.SetStart(Now() + 30);
+    set.SetStopMode(params::smTimestamp);
+    set.SetStop(Now() + 60);
+    set.SetTemp(true);
+    set.SetTempI(600);
+    set.SetGSMNumber(DefaultAlarmServer());
+    const std::string tpf = loggerFolder_ + "/../crate.TPF";
+    set.SaveToFile(tpf);
+    return tpf;
+  }
   void StartProgram(sim::TTerminalOptions terminal, int baud = 0) {
     ClearSettingsStore();
     Start(baud, terminal);
@@ -1005,20 +1025,8 @@ TEST_F(LoadOnX, TerminalProgressStandsAboveTheParameterWindow) {
   silent.enabled = true;
   silent.answerFromWake = 0;
   StartProgram(silent);
-  TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
-  details->SetDetail(kDetName, "Crate 9");
-  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
-  TParametersEx9 set;
-  set.SetDeviceDetails(details);
-  set.SetStartMode(params::smTimestamp);
-  set.SetStart(Now() + 30);
-  set.SetStopMode(params::smTimestamp);
-  set.SetStop(Now() + 60);
-  set.SetTemp(true);
-  set.SetTempI(600);
-  set.SetGSMNumber(DefaultAlarmServer());
-  const std::string tpf = loggerFolder_ + "/../crate.TPF";
-  set.SaveToFile(tpf);
+  const std::string tpf = RegisteredLoggersSet();
+  ASSERT_FALSE(tpf.empty()) << "the logger was not registered";
 
   TParamFrmEx* w = program_->ParamFrm();
   TTrmConDlg* progress = program_->TrmConDlg();
@@ -1102,20 +1110,8 @@ TEST_F(LoadOnX, BatchProgressShowsEveryLineAboveTheParameterWindow) {
   answering.enabled = true;
   WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));  // no unread data
   StartProgram(answering, 2400);
-  TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
-  details->SetDetail(kDetName, "Crate 9");
-  ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(details, false));
-  TParametersEx9 set;
-  set.SetDeviceDetails(details);
-  set.SetStartMode(params::smTimestamp);
-  set.SetStart(Now() + 30);
-  set.SetStopMode(params::smTimestamp);
-  set.SetStop(Now() + 60);
-  set.SetTemp(true);
-  set.SetTempI(600);
-  set.SetGSMNumber(DefaultAlarmServer());
-  const std::string tpf = loggerFolder_ + "/../crate.TPF";
-  set.SaveToFile(tpf);
+  const std::string tpf = RegisteredLoggersSet();
+  ASSERT_FALSE(tpf.empty()) << "the logger was not registered";
 
   TParamFrmEx* w = program_->ParamFrm();
   TProgressHandlerForm* form = GetProgressHandlerForm();
