@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/dos_date_range.h"
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
 #include "params/tr_device_details.h"
@@ -144,12 +145,20 @@ TGGVItem* TParametersEx::AddGGVItem() { return fGGVs->Add(); }
 void TParametersEx::RebuildGGVTimes() {
   // A recording that starts by button or on download has no start date: its
   // periods are offsets from the moment it starts, the first one at T+0,
-  // whatever date the start field may still hold.
+  // whatever date the start field may still hold.  Periods that stop at
+  // dates keep their dates.
   TDateTime b = fStartMode == params::smTimestamp ? fStart : 0;
   Mode m = fStartMode;
   int n = fGGVs->Count();
   for (int i = 0; i < n; ++i) {
     TGGVItem* item = fGGVs->Item(i);
+    // A file holds only the periods' durations.  Files saved before the
+    // first period of such a recording started at T+0 measured its duration
+    // from the date left in the start field; later ones measure it from 0,
+    // so that the duration is the stop date itself.
+    if (i == 0 && fStartMode != params::smTimestamp && fStopMode == params::smTimestamp && item->GetStop() == 0 &&
+        fStart >= kFirstDosDateTime && item->Duration() < kFirstDosDateTime)
+      item->SetStart(fStart);
     item->SetStart(b);
     item->SetStartMode(m);
     m = fStopMode;

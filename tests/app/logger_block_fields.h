@@ -82,12 +82,22 @@ inline void Calibration(Reader& r, size_t at, bool pressure) {
 
 }  // namespace block_fields_detail
 
-// A parameter block's payload of version 6, 7 or 8.
+// A parameter block's payload of version 0, 6, 7 or 8 (version 0 is also
+// the whole of a headerless PAR.DAT).
 inline BlockFields ParFields(int version, ByteSpan payload) {
   BlockFields f;
   block_fields_detail::Reader r{payload, f, "PAR."};
   r.I32("programVersion", 0);
-  if (version == 8) {
+  if (version == 0) {
+    r.I32("serial", 4);
+    r.I16("cal.humidK", 12);
+    r.I16("cal.humidM", 14);
+    r.Hex("cal.acc", 16, 12);
+    r.Hex("cal.bias", 42, 5);
+    r.I16("maxG", 53);
+    r.I16("pin", 60);
+    r.Text("text", 68, 63);
+  } else if (version == 8) {
     r.I32("biosVersion", 4);
     r.I32("picVersion", 8);
     r.I32("serial", 12);
@@ -162,6 +172,14 @@ inline BlockFields FileFields(ByteSpan file) {
     f.insert(one.begin(), one.end());
     at += 6 + length;
   }
+  return f;
+}
+
+// The fields of a PAR.DAT without block headers: the bare payload of a
+// version-0 parameter block.
+inline BlockFields HeaderlessParFields(ByteSpan file) {
+  BlockFields f = ParFields(0, file);
+  f["PAR.size"] = std::to_string(file.size());
   return f;
 }
 

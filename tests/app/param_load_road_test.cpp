@@ -4,6 +4,8 @@
 // INI 7 loggers their own blocks with the new values merged in.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "app/params/param_load.h"
 #include "comm/bluetooth/bluetooth_chooser.h"
 #include "comm/links/builtin_components.h"
@@ -17,6 +19,7 @@
 #include "mydevices_test_support.h"
 #include "params/device_features.h"
 #include "params/parameters_ex.h"
+#include "foundation/config/component_stream.h"
 
 namespace tavrilon::test {
 namespace {
@@ -143,7 +146,8 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
       // A damaged reply: a PAR.DAT of two start-settings blocks and stray
       // bytes, an empty INIT.DAT.  No blocks are made from it.
       {"PAR.DAT without a PAR block, INIT.DAT empty", false, {}, {}, {},
-       {"Load failed: The blocks read from the Tavrilon device are damaged:\r\nData block PARv6 expected 132 bytes."},
+       {"Load failed: The parameters read from the Tavrilon device are damaged; nothing was changed in it. Read them "
+        "again, or have the device checked if they stay damaged.\r\nData block PARv6 expected 132 bytes."},
        false, noUpload, 7, -1,
        [](const std::string& folder) {
          recording::StartSettings ini;
@@ -475,6 +479,227 @@ TEST_F(OwnBlocksRoad, PeriodOfARelativeRecordingIsItsDuration) {
     EXPECT_EQ(ini.at("GGV0.time"), "58978800");
     EXPECT_EQ(std::stoi(ini.at("GGV0.flags")) & 1, 1) << "stop after duration";
     TearDown();
+  }
+}
+
+
+// The bytes of a date-time or duration as a parameter file holds them.
+Bytes FloatEntry(const char* name, double value) {
+  Bytes b;
+  TVEWriter w(b);
+  w.WriteStr(name);
+  w.WriteFloat(value);
+  return b;
+}
+
+// A set saved from the editor that starts by button and stops at a date,
+// with two GSM periods, the first ending 2027-01-15 12:00.  The editor left
+// its start field at 2026-12-01 10:00, and the file holds that date as
+// "Start".  The earlier editor measured the first period's duration from it;
+// the editor now measures it from 0 (the period starts at T+0).  Both files
+// load with the stops the user set and the logger receives them.
+TEST_F(OwnBlocksRoad, SavedSetsStartingByButtonKeepTheirPeriodStops) {
+  const TDateTime field = EncodeDateTime(2026, 12, 1, 10, 0, 0, 0);
+  const TDateTime firstStop = EncodeDateTime(2027, 1, 15, 12, 0, 0, 0);
+  const TDateTime stop = EncodeDateTime(2027, 3, 15, 10, 30, 0, 0);
+  struct Case {
+    const char* name;
+    double firstDuration;  // as the file holds it
+  } cases[] = {
+      {"file of the earlier editor", firstStop - field},
+      {"file of the editor now", firstStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpOwnLogger(10, 8);
+    Bytes file;
+    {
+      auto editor = LoggerSet(loggerFolder_);
+      editor->SetStartMode(params::smButton);
+      editor->SetStart(field);
+      editor->SetStopMode(params::smTimestamp);
+      editor->SetStop(stop);
+      editor->SetGSMEnabled(true);
+      editor->SetGSMNumber(DefaultAlarmServer());
+      editor->DeviceDetails()->SetDetail(kDetAPN, "online");
+      for (int i = 0; i < 2; ++i) editor->AddGGVItem()->SetAlarms(TFeatures{TFeature::dfAcc});
+      editor->RebuildGGVTimes();
+      editor->GGVs().Item(0)->SetStop(firstStop);
+      editor->RebuildGGVTimes();
+      editor->SaveToStream(file);
+    }
+    // The first period's duration as that editor wrote it.
+    const Bytes now = FloatEntry("Duration", firstStop);
+    const auto at = std::search(file.begin(), file.end(), now.begin(), now.end());
+    ASSERT_NE(at, file.end());
+    const Bytes written = FloatEntry("Duration", c.firstDuration);
+    std::copy(written.begin(), written.end(), at);
+
+    TParametersEx9 set;
+    set.LoadFromStream(file);
+    ASSERT_EQ(set.GGVs().Count(), 2);
+    EXPECT_EQ(set.GGVs().Item(0)->StopString(), "2027-01-15 12:00:00");
+    EXPECT_EQ(set.GGVs().Item(1)->StopString(), "2027-03-15 10:30:00");
+    ASSERT_EQ(LoadParametersIntoDevice(set, {.gsm = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded)
+        << ::testing::PrintToString(dialogs->Texts());
+    const BlockFields ini = LoggerFields("INIT.DAT");
+    EXPECT_EQ(ini.at("INI.start"), "0") << "start by button";
+    EXPECT_EQ(ini.at("GGV0.time"), std::to_string(static_cast<int32_t>(recording::DosTime(2027, 1, 15, 12, 0, 0))));
+    EXPECT_EQ(ini.at("GGV1.time"), std::to_string(static_cast<int32_t>(recording::DosTime(2027, 3, 15, 10, 30, 0))));
+    EXPECT_EQ(std::stoi(ini.at("GGV0.flags")) & 1, 0) << "the stop is a date";
+    TearDown();
+  }
+}
+
+
+// On a logger with a parameter block of version 7 or 8 the set's feature
+// bits arrive (here GSM, which the set does without); the bits the set does
+// not define (the GPS receiver's speed, extended intervals as the logger
+// knows them) stay the logger's.
+TEST_F(OwnBlocksRoad, TheSetsFeatureBitsReachAPar7Or8Logger) {
+  const struct {
+    const char* name;
+    int iniVersion, parVersion;
+  } cases[] = {{"INI 8 / PAR 7", 8, 7}, {"INI 10 / PAR 8", 10, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpOwnLogger(c.iniVersion, c.parVersion);
+    ASSERT_EQ(LoggerFields("PAR.DAT").at("PAR.features"), "0x0205");
+    auto set = LoggerSet(loggerFolder_);
+    set->Features()->SetHasFeature(kFeatGSM, false);
+    Timed(*set);
+    ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded)
+        << ::testing::PrintToString(dialogs->Texts());
+    EXPECT_EQ(LoggerFields("PAR.DAT").at("PAR.features"), "0x0201");
+    TearDown();
+  }
+}
+
+// What the factory put into the oldest loggers' parameter block.
+recording::Parameters OldCrate() {
+  recording::Parameters par;
+  par.programVersion = 310;
+  par.serialNumber = 123456;
+  par.humidK = 33;
+  par.humidM = 44;
+  par.x = {100, 1, 2};
+  par.y = {101, 7, 8};
+  par.z = {102, 13, 14};
+  par.maxGCode = 16;
+  par.pin = 1234;
+  par.customText = "Old crate";
+  return par;
+}
+
+// A headerless start-settings file (version 1).
+Bytes HeaderlessInit() {
+  recording::StartSettings ini;
+  ini.start = recording::DosTime(2026, 1, 1, 8, 0, 0);
+  ini.stop = recording::DosTime(2026, 6, 1, 8, 0, 0);
+  ini.sensors = 0x0008;
+  ini.tempInterval = 300;
+  return recording::StartSettingsPayload(ini, 1);
+}
+
+// Loggers with the oldest block layouts, or a program version that uses the
+// word's top byte: the set read from the logger, loaded back into it, leaves
+// its parameter block as it was, field by field and in its own layout, with
+// either loader.
+TEST_F(OwnBlocksRoad, OldLayoutsKeepTheLoggersOwnBlock) {
+  recording::Parameters topByte = OldCrate();
+  topByte.programVersion = 777142608;  // 0x2E524150
+  struct Case {
+    const char* name;
+    Bytes par, ini;
+    bool headerless;
+    std::vector<bool> newParser;  // the loaders the case runs with
+  } cases[] = {
+      {"headerless PAR.DAT and INIT.DAT", recording::ParametersPayload(OldCrate(), 0), HeaderlessInit(), true,
+       {true, false}},
+      {"PAR block with a version-0 header, headerless INIT.DAT",
+       recording::Block("PAR", 0, recording::ParametersPayload(OldCrate(), 0)), HeaderlessInit(), false,
+       {true, false}},
+      // The older loader does not read start settings of version 7.
+      {"program version with a top byte, INI 7 / PAR 6",
+       recording::Block("PAR", 6, recording::ParametersPayload(topByte, 6)),
+       InitFileOfVersion(7, recording::DosTime(2026, 1, 1, 8, 0, 0), recording::DosTime(2026, 6, 1, 8, 0, 0)), false,
+       {true}},
+  };
+  for (const auto& c : cases) {
+    for (const bool newParser : c.newParser) {
+      SCOPED_TRACE(::testing::Message() << c.name << (newParser ? ", new parser" : ", old parser"));
+      SetUp();
+      ScopedDialogs dialogs;
+      SetUpLogger(7, {});
+      WriteBytes(loggerFolder_ + "/PAR.DAT", c.par);
+      WriteBytes(loggerFolder_ + "/INIT.DAT", c.ini);
+      auto fields = [&](const Bytes& par) { return c.headerless ? HeaderlessParFields(par) : FileFields(par); };
+      const BlockFields before = fields(c.par);
+      ASSERT_NE(before.at("PAR.programVersion"), "0");
+      auto set = LoggerSet(loggerFolder_);
+      Timed(*set);
+      const bool wasNewParser = TTRSettings::UseNewDataParser;
+      TTRSettings::UseNewDataParser = newParser;
+      const auto restore = qScopeGuard([&] { TTRSettings::UseNewDataParser = wasNewParser; });
+      TParamLoadEnv env = LoadEnv();
+      env.device.useNewDataParser = newParser;
+      ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, env).outcome, TBatchOutcome::Succeeded)
+          << ::testing::PrintToString(dialogs->Texts());
+      const Bytes par = ReadBytes(loggerFolder_ + "/PAR.DAT");
+      EXPECT_EQ(par.size(), c.par.size()) << "the logger's layout";
+      EXPECT_EQ(FieldChanges(before, fields(par)), std::vector<std::string>{});
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT").size(), c.ini.size())
+          << "the start settings in the logger's layout";
+      TearDown();
+    }
+  }
+}
+
+// A PAR.DAT that cannot be read as the logger's own block (all zeros, or no
+// parameter block at all) refuses the load before anything in the logger
+// changes: new blocks would carry zeros where its own data was.
+TEST_F(OwnBlocksRoad, AnUnreadableParameterBlockRefusesTheLoad) {
+  struct Case {
+    const char* name;
+    Bytes par;
+    std::string detail;
+  } cases[] = {
+      {"132 zero bytes", Bytes(132, 0), "PAR.DAT: headerless parameter block version 0, 132 bytes"},
+      {"start settings only", InitFileOfVersion(7, recording::DosTime(2026, 1, 1, 8, 0, 0), 0),
+       "PAR.DAT: no parameter block"},
+  };
+  for (const auto& c : cases) {
+    for (const bool newParser : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (newParser ? ", new parser" : ", old parser"));
+      SetUp();
+      ScopedDialogs dialogs;
+      SetUpLogger(7, {});
+      WriteBytes(loggerFolder_ + "/PAR.DAT", recording::ParametersPayload(OldCrate(), 0));
+      WriteBytes(loggerFolder_ + "/INIT.DAT", HeaderlessInit());
+      auto set = LoggerSet(loggerFolder_);
+      Timed(*set);
+      WriteBytes(loggerFolder_ + "/PAR.DAT", c.par);
+      const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
+      const bool wasNewParser = TTRSettings::UseNewDataParser;
+      TTRSettings::UseNewDataParser = newParser;
+      const auto restore = qScopeGuard([&] { TTRSettings::UseNewDataParser = wasNewParser; });
+      TParamLoadEnv env = LoadEnv();
+      env.device.useNewDataParser = newParser;
+      EXPECT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, env).outcome, TBatchOutcome::Failed);
+      EXPECT_EQ(dialogs->Texts().back(),
+                "Load failed: The parameters read from the Tavrilon device cannot be read as its own; nothing was "
+                "changed in it.\r\n" + c.detail);
+      EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "GET STATUS.DAT", "GET PAR.DAT", "GET INIT.DAT",
+                                                   "disconnect"}));
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT"), c.par);
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini);
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/DATA.DAT"), recording_.dat) << "the recording stays";
+      TearDown();
+    }
   }
 }
 

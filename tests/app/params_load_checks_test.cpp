@@ -65,6 +65,27 @@ TEST(ParamLoadChecks, CheckBeforeLoad) {
          p.SetStop(40000);
        },
        {}, {mrAbort}, false, {}},
+      // A period's stop that reads as a date before 1980 would reach the
+      // logger as DOS date-time 0.
+      {"a period stopping in 1900", [](TParametersEx& p) {
+         p.SetStartMode(params::smButton);
+         p.AddGGVItem();
+         p.AddGGVItem();
+         p.RebuildGGVTimes();
+         p.GGVs().Item(0)->SetStop(33.5);
+       },
+       {}, {mrAbort}, false,
+       {"Scheduled period 1 stops at 1900-02-01 12:00:00, outside the years the Device can record (1980 to 2107)."}},
+      {"periods stopping at dates after a start by button",
+       [](TParametersEx& p) {
+         p.SetStartMode(params::smButton);
+         p.AddGGVItem();
+         p.AddGGVItem();
+         p.RebuildGGVTimes();
+         p.GGVs().Item(0)->SetStop(kNow + 10);
+         p.RebuildGGVTimes();
+       },
+       {}, {}, true, {}},
       {"GPS interval 0 with GPS ticked", [](TParametersEx& p) { p.SetGPSI(0); }, {.gps = true}, {mrAbort}, false,
        {"Invalid GPS interval"}},
       {"GPS interval 0, GPS not ticked", [](TParametersEx& p) { p.SetGPSI(0); }, {}, {}, true, {}},
@@ -147,6 +168,7 @@ TEST(ParamLoadChecks, OffsetInterval) {
       {"extended seconds with bit 14", 0x4000 | 10, 1, true, 0x4000 | 70},
       // Past the 15 bits of seconds the same time goes as minutes, rounded up.
       {"9 h 6 min as seconds + 1 minute", 32760, 1, true, 0x8000 | 547},
+      {"extended seconds to exactly the top", 32707, 1, true, 32767},
       {"extended seconds past the top", 32700, 5, true, 0x8000 | 550},
       {"extended seconds top, not whole minutes", 32767, 1, true, 0x8000 | 548},
       {"10 h as minutes + 1 minute", 0x8000 | 600, 1, true, 0x8000 | 601},

@@ -245,7 +245,24 @@ TEST(TerminalLink, ClampAccLimits) {
   EXPECT_EQ(ClampAccLimits(*p, false, std::nullopt).messages, std::vector<std::string>{reg + "0.3 G"});
   EXPECT_DOUBLE_EQ(p->AccRegLimitX(), 1.0);
   EXPECT_DOUBLE_EQ(p->AccRegLimitY(), 0.3);
-  EXPECT_THROW(ClampAccLimits(*LoggerParams(2.5, 0), false, std::string("abc")), EConvertError);
+  // A stored setting that is no number names itself and its file; the
+  // reader's words follow on the second line.
+  const std::string file = SettingsStorePaths::FromEnvironment().user;
+  const struct {
+    std::string stored, text;
+  } bad[] = {
+      {"", "The setting MinAccRegLimit2 in " + file + " is empty.\r\n'' is not a valid floating point value"},
+      {"abc", "The setting MinAccRegLimit2 in " + file +
+                  " is not a number.\r\n'abc' is not a valid floating point value"},
+  };
+  for (const auto& b : bad) {
+    try {
+      ClampAccLimits(*LoggerParams(2.5, 0), false, b.stored);
+      ADD_FAILURE() << "no error for '" << b.stored << "'";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), b.text);
+    }
+  }
 }
 
 // Once the options were saved, the stored minimum reads 0.05 G for a 2.5 G

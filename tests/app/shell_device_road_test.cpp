@@ -29,6 +29,7 @@
 #include "comm/config_value.h"
 #include "comm/links/serial_link.h"
 #include "app/shell/start_page.h"
+#include "logger_block_fields.h"
 #include "mydevices_test_support.h"
 #include "options_test_support.h"
 #include "shell_device_test_support.h"
@@ -421,7 +422,16 @@ TEST_F(ShellDeviceRoadByHand, LoadReachesTheLoggerThroughTheStoredProfilesPort) 
   EXPECT_EQ(steps[6], "SEND PAR.DAT");
   EXPECT_EQ(steps[7], "SEND INIT.DAT");
   EXPECT_TRUE(Shown(texts, "Load completed successfully")) << Joined(texts);
-  EXPECT_NE(ReadBytes(loggerFolder_ + "/PAR.DAT"), parBefore);
+  // The saved set's values arrive, field by field; the logger keeps its own.
+  const BlockFields before = FileFields(parBefore);
+  const BlockFields par = FileFields(ReadBytes(loggerFolder_ + "/PAR.DAT"));
+  EXPECT_EQ(par.at("PAR.serial"), before.at("PAR.serial"));
+  EXPECT_EQ(par.at("PAR.programVersion"), before.at("PAR.programVersion"));
+  const BlockFields ini = FileFields(ReadBytes(loggerFolder_ + "/INIT.DAT"));
+  EXPECT_EQ(ini.at("INI.start"), std::to_string(static_cast<int32_t>(recording::DosTime(2027, 1, 2, 3, 4, 6))));
+  EXPECT_EQ(ini.at("INI.stop"), std::to_string(static_cast<int32_t>(recording::DosTime(2027, 3, 2, 3, 4, 6))));
+  EXPECT_EQ(ini.at("INI.tempI"), "0x0258") << "600 s";
+  EXPECT_EQ(std::stoi(ini.at("INI.sensors"), nullptr, 16) & 0x0008, 0x0008) << "temperature on";
 }
 
 TEST_F(ShellDeviceRoadByHand, AStoredProfileWithoutAPortSaysSoAndLeavesTheLoggerAlone) {

@@ -3,6 +3,8 @@
 // and on the active data window's recording.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -153,6 +155,35 @@ TEST_F(ShellParamCommands, MenuCommandsShowTheChosenFileInTheirMode) {
   // Cancelling the file dialog shows nothing.
   dialogs_->AnswerFile("", false);
   EXPECT_EQ(Shown([&] { frm_->Action("EditParam")->trigger(); }), "");
+}
+
+// A parameter file that does not load names the file and says what is wrong
+// with it, the reader's detail on the second line; it does not join the
+// recent files.
+TEST_F(ShellParamCommands, AFileThatDoesNotLoadSaysWhichAndIsNotRemembered) {
+  const std::string damaged = dir_ + "/damaged.tpf";
+  {
+    // The first 10 bytes of a saved set: its signature and a cut class name.
+    std::ifstream in(tpf_, std::ios::binary);
+    char head[10] = {};
+    in.read(head, sizeof head);
+    std::ofstream(damaged, std::ios::binary).write(head, sizeof head);
+  }
+  frm_->RecentFiles().AddFile(tpf_);
+  for (const char* action : {"ViewParam", "EditParam"}) {
+    SCOPED_TRACE(action);
+    dialogs_->AnswerFile(damaged);
+    std::string error;
+    try {
+      Shown([&] { frm_->Action(action)->trigger(); });
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    const std::string first = "The file " + damaged + " is damaged or is not a parameter file.\r\n";
+    EXPECT_EQ(error.substr(0, first.size()), first) << error;
+    EXPECT_NE(error.find("\r\nStream read error: "), std::string::npos) << error;
+    EXPECT_EQ(frm_->RecentFiles().GetName(0), tpf_) << "the damaged file is not remembered";
+  }
 }
 
 TEST_F(ShellParamCommands, FilesOpenedByExtensionAreViewed) {

@@ -304,5 +304,106 @@ TEST(DateTimeFrm, DatesAreTypedAsPeopleTypeThem) {
   SetNowSource({});
 }
 
+// The pickers offer only the dates a logger can hold (its clock keeps DOS
+// date-times, 1980 to 2107): a time typed into the year section after a Tab
+// gives the earliest of them, and no value outside those years is shown or
+// passed on.
+TEST(DateTimeFrm, OnlyDatesALoggerCanHold) {
+  test::ScopedLocale scoped("C");
+  const TDateTime now = EncodeDateTime(2026, 12, 13, 9, 0, 0, 0);
+  SetNowSource([now] { return now; });
+  QWidget window;
+  auto* f = new TDateTimeFrm(&window);
+  std::vector<TDateTime> changes;
+  f->SetDateTime(now);
+  f->OnChange = [&](QObject*) { changes.push_back(f->DateTime()); };
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+  QDateEdit* date = f->DateEdit();
+  EXPECT_EQ(date->minimumDate(), QDate(1980, 1, 1));
+  EXPECT_EQ(date->maximumDate(), QDate(2107, 12, 31));
+
+  // Into the day, then Tab twice to the year; a time typed there.
+  ClickSection(date, "13");
+  QTest::keyClick(date, Qt::Key_Tab);
+  QTest::keyClick(date, Qt::Key_Tab);
+  ASSERT_EQ(date->currentSection(), QDateTimeEdit::YearSection);
+  QTest::keyClicks(date, "0830");
+  QTest::keyClick(date, Qt::Key_Return);
+  // The year 830 lies before every date a logger holds: the earliest is
+  // shown, held and reported, one and the same date.
+  const TDateTime earliest = EncodeDateTime(1980, 1, 1, 9, 0, 0, 0);
+  EXPECT_EQ(date->text().toStdString(), "1 Jan 1980");
+  EXPECT_NEAR(f->DateTime(), earliest, 1e-8);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_NEAR(changes.back(), earliest, 1e-8);
+  f->SetDateTime(now);
+
+  // Values outside those years are neither shown nor taken as limits.
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    TDateTime expected;
+  } cases[] = {
+      {"14 Sep 1752 gives now", [&] { f->SetDateTime(EncodeDateTime(1752, 9, 14, 8, 30, 0, 0)); }, now},
+      {"1979-12-31 gives now", [&] { f->SetDateTime(EncodeDateTime(1979, 12, 31, 23, 0, 0, 0)); }, now},
+      {"2108-01-01 gives now", [&] { f->SetDateTime(EncodeDateTime(2108, 1, 1, 0, 0, 0, 0)); }, now},
+      {"the last day a logger holds", [&] { f->SetDateTime(EncodeDateTime(2107, 12, 31, 10, 0, 0, 0)); },
+       EncodeDateTime(2107, 12, 31, 10, 0, 0, 0)},
+      {"a minimum in 1900 is 1980", [&] {
+         f->SetMinDateTime(EncodeDateTime(1900, 1, 1, 0, 0, 0, 0));
+         f->SetDateTime(EncodeDateTime(1950, 1, 1, 0, 0, 0, 0));
+       },
+       now},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    EXPECT_NEAR(f->DateTime(), c.expected, 1e-8);
+    EXPECT_GE(f->MinDateTime(), EncodeDateTime(1980, 1, 1, 0, 0, 0, 0));
+  }
+  SetNowSource({});
+}
+
+// Between a minimum and a maximum: a date typed past the latest allowed
+// comes back as the latest, one before the earliest as the earliest, and a
+// value on the last allowed date keeps its time.
+TEST(DateTimeFrm, ATypedDateOutsideTheLimitsGoesToTheNearestOne) {
+  test::ScopedLocale scoped("C");
+  const TDateTime minimum = EncodeDateTime(2026, 12, 13, 0, 0, 0, 0);
+  const TDateTime maximum = EncodeDateTime(2027, 1, 31, 23, 59, 59, 0);
+  SetNowSource([minimum] { return minimum + 0.25; });
+  QWidget window;
+  auto* f = new TDateTimeFrm(&window);
+  f->SetMinDateTime(minimum);
+  f->SetMaxDateTime(maximum);
+  f->SetDateTime(EncodeDateTime(2026, 12, 20, 10, 0, 0, 0));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+  QDateEdit* date = f->DateEdit();
+  struct Step {
+    const char* name;
+    const char* section;
+    const char* keys;
+    TDateTime expected;
+  } steps[] = {
+      {"a year past the latest", "2026", "2028", maximum},
+      {"a year before the earliest", "2027", "2025", minimum},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ClickSection(date, QString::fromLatin1(s.section));
+    QTest::keyClicks(date, QString::fromLatin1(s.keys));
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_NEAR(f->DateTime(), s.expected, 1e-8) << date->text().toStdString();
+  }
+  const TDateTime lastDay = EncodeDateTime(2027, 1, 31, 8, 15, 0, 0);
+  f->SetDateTime(lastDay);
+  EXPECT_NEAR(f->DateTime(), lastDay, 1e-8) << "a value on the last allowed date";
+  SetNowSource({});
+}
+
 }  // namespace
 }  // namespace tavrilon

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/config/atomic_file.h"
+#include "datamodel/params/raw_blocks.h"
 #include "foundation/config/component_stream.h"
 #include "params/parameters_ex.h"
 #include "params_test_support.h"
@@ -335,6 +336,50 @@ TEST(ParameterFileTest, ScheduleCutAtTheStopSurvivesTheFile) {
     EXPECT_EQ(m->GGVs().Item(1)->GetStop(), p.Stop());
     EXPECT_EQ(m->GGVs().Item(2)->Start(), p.Stop());
     EXPECT_EQ(m->GGVs().Item(2)->Duration(), 0);
+  }
+}
+
+// Every kind of recording (start by date, by button or on download; stop at
+// a date or after a duration) with one to three schedule periods: a saved and
+// loaded set shows the same period times and sends the same period records.
+TEST(ParameterFileTest, PeriodTimesOfEveryKindSurviveTheFile) {
+  FixedClock clock;
+  const TDateTime now = FixedClock::kNow;
+  auto periods = [](TParametersEx& p) {
+    std::vector<std::string> shown;
+    for (int i = 0; i < p.GGVs().Count(); ++i) {
+      const TGGVItem& it = *p.GGVs().Item(i);
+      const ggv_V1 r = it.Cast();
+      shown.push_back(it.StartString() + " .. " + it.StopString() + " flags " + std::to_string(r.flags()) +
+                      " time " + std::to_string(r.time()));
+    }
+    return shown;
+  };
+  for (const auto startMode : {params::smTimestamp, params::smButton, params::smStartOnDownload}) {
+    for (const auto stopMode : {params::smTimestamp, params::smStopAfterDuration}) {
+      for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(::testing::Message() << "start " << startMode << " stop " << stopMode << ", " << n);
+        TParametersEx9 p;
+        p.SetStartMode(startMode);
+        p.SetStart(startMode == params::smTimestamp ? now + 1 : now);  // the editor leaves now in the field
+        p.SetStopMode(stopMode);
+        p.SetStop(stopMode == params::smTimestamp ? now + 100 : 100);
+        for (int i = 0; i < n; ++i) p.AddGGVItem()->SetAlarms(TFeatures{TFeature::dfTemp});
+        p.RebuildGGVTimes();
+        // Each period but the last stops 10 days after the one before.
+        for (int i = 0; i + 1 < n; ++i) {
+          p.GGVs().Item(i)->SetStop(stopMode == params::smTimestamp ? now + 10.0 * (i + 1) : 10.0 * (i + 1));
+          p.RebuildGGVTimes();
+        }
+        const std::vector<std::string> before = periods(p);
+        if (stopMode == params::smTimestamp) {
+          EXPECT_EQ(p.GGVs().Item(0)->StopString(), n == 1 ? "2023-06-23 12:00:00" : "2023-03-25 12:00:00");
+        }
+        TParametersEx9 back;
+        back.LoadFromStream(Saved(p));
+        EXPECT_EQ(periods(back), before);
+      }
+    }
   }
 }
 

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
+#include "foundation/dos_date_range.h"
 #include "foundation/user_locale.h"
 
 namespace tavrilon {
@@ -44,6 +46,9 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   date_ = new QDateEdit(this);
   date_->setObjectName(QStringLiteral("dtDate"));
   date_->setCalendarPopup(true);
+  // Only dates a logger can hold (its times are DOS date-times): a year typed
+  // outside them is refused as it is typed.
+  date_->setDateRange(ToQDateTime(kFirstDosDateTime).date(), ToQDateTime(kLastDosDateTime).date());
   // The user's short date with the whole year: a two-digit year would be
   // read in the 1900s.
   date_->setLocale(UserTimeLocale());
@@ -125,15 +130,15 @@ void TDateTimeFrm::ShowLimitsInCalendar() {
 void TDateTimeFrm::SetMinDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  min_ = value;
-  if (DateTime() < value) SetDateTime(value);
+  min_ = std::clamp(value, kFirstDosDateTime, kLastDosDateTime);
+  if (DateTime() < min_) SetDateTime(min_);
 }
 
 void TDateTimeFrm::SetMaxDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  max_ = value;
-  if (DateTime() > value) SetDateTime(value);
+  max_ = std::clamp(value, kFirstDosDateTime, kLastDosDateTime);
+  if (DateTime() > max_) SetDateTime(max_);
 }
 
 bool TDateTimeFrm::eventFilter(QObject* watched, QEvent* event) {

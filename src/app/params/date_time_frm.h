@@ -13,7 +13,8 @@
 
 namespace tavrilon {
 
-// Date-times of the pickers; a value outside the years 100..9999 or not finite
+// Date-times of the pickers (which offer the years 1980 to 2107, the dates a
+// logger can hold); a value outside the years 100..9999 or not finite
 // gives an invalid QDateTime.
 QDateTime ToQDateTime(TDateTime value);
 TDateTime FromQDateTime(const QDateTime& value);

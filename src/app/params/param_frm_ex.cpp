@@ -19,6 +19,7 @@
 #include "app/options/apn_list.h"
 #include "datamodel/params/device_params.h"
 #include "foundation/config/ini_file.h"
+#include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
 #include "foundation/user_interaction.h"
@@ -265,7 +266,15 @@ void TParamFrmEx::InternalLoadFromFile(const std::string& fileName) {
   SetIsReadOnly(true);
   // A file that fails to load leaves the set, its name and the save dialog
   // as they were: nothing of it is shown as if it had loaded.
-  frame_->LoadFromFile(fileName);
+  try {
+    frame_->LoadFromFile(fileName);
+  } catch (const std::exception& e) {
+    // Said with the file's name; what the reader met stays on the second line.
+    throw EReadError(Tr("The file %1 is damaged or is not a parameter file.")
+                         .arg(QString::fromStdString(fileName))
+                         .toStdString() +
+                     "\r\n" + e.what());
+  }
   paramsName_ = fileName;
   SaveDlg.fileName = fileName;
   SaveDlg.initialDir = QFileInfo(QString::fromStdString(fileName)).absolutePath().toStdString();

@@ -65,12 +65,23 @@ void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   if (!out) throw ECommandException(Fmt("Cannot write %s", path));
 }
 
+// What the user reads when the logger's parameter block cannot be read: the
+// detail on the second line.
+std::string UnreadableParText(const std::optional<TRawDeviceBlock>& par) {
+  std::string detail = "PAR.DAT: no parameter block";
+  if (par)
+    detail = Fmt("PAR.DAT: %sparameter block version %d, %d bytes", std::string(par->headed ? "" : "headerless "),
+                 par->version, static_cast<int>(par->payload.size()));
+  return Tr("The parameters read from the Tavrilon device cannot be read as its own; nothing was changed in it.") +
+         "\r\n" + detail;
+}
+
 // The compiled parameter block with the logger's own share of its block.
 void CarryOverLoggerPar(const std::optional<TRawDeviceBlock>& loggerPar, const std::string& parFile) {
-  if (!loggerPar) return;
   std::vector<TRawDeviceBlock> written = ReadRawDeviceBlocks(FileBytes(parFile));
   for (auto& b : written)
     if (b.type == "PAR" && CarryOverParBlock(*loggerPar, b)) return WriteFileBytes(parFile, RawDeviceBlocksBytes(written));
+  throw ECommandException(UnreadableParText(loggerPar));
 }
 
 // The logger's own blocks with the set's user-settable values.
@@ -94,8 +105,9 @@ void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::str
     }
     // The items give the user's settings only: the logger's parameter block
     // itself (program version, calibration, memory limit) is the one it sent.
-    if (loggerPar && loggerPar->version == own->pb_version() && loggerPar->version >= 0 && loggerPar->version <= 6)
-      own->SetPbBytes(loggerPar->version, loggerPar->payload);
+    if (!loggerPar || loggerPar->version != own->pb_version() || loggerPar->version < 0 || loggerPar->version > 6)
+      throw ECommandException(UnreadableParText(loggerPar));
+    own->SetPbBytes(loggerPar->version, loggerPar->payload);
     logger.Assign(*own);
   } else {
     const TTRDeviceParams* own = RecordingDeviceParams(db);
@@ -108,13 +120,22 @@ void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::str
         Fmt("Max G differ!\r\nTQ52: %d\r\nNew: %d", static_cast<int>(logger.pb.max_g), static_cast<int>(fresh->pb.max_g)));
   fresh->pb.program_version = logger.pb.program_version;
   fresh->pb.serie_nummer = logger.pb.serie_nummer;
+  // A set read with the new data parser holds no SIM PIN (it is a device
+  // detail there): a set without one keeps the logger's.
+  if (fresh->pb.pinkod == 0) fresh->pb.pinkod = logger.pb.pinkod;
   fresh->pb.features = MergeFeatureWord(fresh->pb.features, logger.pb.features, kSetFeatureBitsToPar6);
   logger.ggv().Clear();
   logger.Merge(*fresh);
   DebugOutputFmt("Merged parameters:\r\n%s",
                  logger.DebugSave(nullptr, BlockTypeBit(TBlockType::btINI) | BlockTypeBit(TBlockType::btPAR)));
-  logger.SavePb(parFile, Tfile_type::ftDefault);
-  logger.SaveIb(iniFile, Tfile_type::ftDefault);
+  // Each file goes back in the layout the logger sent it in: a logger may
+  // hold a headed parameter block beside a headerless start-settings file.
+  const Bytes iniBytes = FileBytes(iniFile);
+  const Tfile_type iniType = iniBytes.empty()                        ? Tfile_type::ftDefault
+                             : ReadRawDeviceBlocks(iniBytes).empty() ? Tfile_type::ftOld
+                                                                     : Tfile_type::ftNew;
+  logger.SavePb(parFile, loggerPar->headed ? Tfile_type::ftNew : Tfile_type::ftOld);
+  logger.SaveIb(iniFile, iniType);
 }
 
 // The errors the store met reading a logger's blocks (damaged or cut
@@ -138,6 +159,8 @@ std::string StoreErrors(TTRDataDB& db) {
 // versions, else they are not sent.
 void CheckBlocksReadBack(const std::string& parFile, const ITRDeviceFeatures& logger, bool debugMode) {
   std::string problem;
+  // What the user is told, above the detail.
+  std::string what = Tr("The new parameters did not read back whole; nothing was changed in the Tavrilon device.");
   try {
     TTRDataDB db(parFile, debugMode, ".INI", false);
     TRDeviceFeaturesPtr back = NewDeviceFeatures();
@@ -147,8 +170,15 @@ void CheckBlocksReadBack(const std::string& parFile, const ITRDeviceFeatures& lo
     set.LoadFromDb(db);
     for (const char* key : {kFeatINIv, kFeatPARv}) {
       if (back->GetFeature(key).empty() || back->GetFeatureAsInteger(key) < 0 ||
-          back->GetFeatureAsInteger(key) != logger.GetFeatureAsInteger(key))
+          back->GetFeatureAsInteger(key) != logger.GetFeatureAsInteger(key)) {
         problem += Fmt("%s %s instead of %s. ", std::string(key), back->GetFeature(key), logger.GetFeature(key));
+        if (back->GetFeatureAsInteger(key) > logger.GetFeatureAsInteger(key))
+          what = Tr("The Tavrilon device's firmware is older than this parameter set needs: read the parameters from "
+                    "the device, set them again and load them.");
+        else if (!back->GetFeature(key).empty())
+          what = Tr("This parameter set was made for older Tavrilon device firmware: read the parameters from the "
+                    "device, set them again and load them.");
+      }
     }
   } catch (const std::exception& e) {
     problem = e.what();
@@ -156,18 +186,24 @@ void CheckBlocksReadBack(const std::string& parFile, const ITRDeviceFeatures& lo
   if (problem.empty()) return;
   const std::string text = Tr("Error downloading parameters into Tavrilon Device. Aborting.");
   UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
-  throw ECommandException(text + "\r\n" + problem);
+  throw ECommandException(what + "\r\n" + problem);
 }
 
 }  // namespace
 
 void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, const std::string& iniFile,
                          bool debugMode, bool useNewDataParser) {
-  const std::optional<TRawDeviceBlock> loggerPar = FindRawDeviceBlock(ReadRawDeviceBlocks(FileBytes(parFile)), "PAR");
+  const std::optional<TRawDeviceBlock> loggerPar = LoggerParBlock(FileBytes(parFile));
+  // The new blocks keep the logger's own data from its block: without one
+  // they would carry zeros in its place.
+  if (!loggerPar || !ReadsAsLoggerPar(*loggerPar)) throw ECommandException(UnreadableParText(loggerPar));
   TTRDataDB db(parFile, debugMode, ".INI", false);
   // Blocks made from a damaged reply would carry its gaps into the logger.
   if (const std::string errors = StoreErrors(db); !errors.empty())
-    throw ECommandException(Tr("The blocks read from the Tavrilon device are damaged:") + "\r\n" + errors);
+    throw ECommandException(
+        Tr("The parameters read from the Tavrilon device are damaged; nothing was changed in it. Read them again, "
+           "or have the device checked if they stay damaged.") +
+        "\r\n" + errors);
   TRDeviceFeaturesPtr logger = NewDeviceFeatures();
   DataDBToFeatures(db, *logger);
   TRDeviceFeaturesPtr wanted = loadSet.Features();

@@ -9,6 +9,8 @@ namespace tavrilon {
 namespace {
 
 constexpr size_t kHeaderSize = 6;
+// A headerless parameter file: the payload of a version-0 block.
+constexpr size_t kHeaderlessParSize = 132;
 
 // Where the fields a set defines lie in a parameter block.
 struct TParLayout {
@@ -48,6 +50,21 @@ std::vector<TRawDeviceBlock> ReadRawDeviceBlocks(ByteSpan file) {
     at += kHeaderSize + length;
   }
   return blocks;
+}
+
+std::optional<TRawDeviceBlock> LoggerParBlock(ByteSpan file) {
+  const std::vector<TRawDeviceBlock> blocks = ReadRawDeviceBlocks(file);
+  if (auto par = FindRawDeviceBlock(blocks, "PAR")) return par;
+  if (!blocks.empty() || file.size() != kHeaderlessParSize) return std::nullopt;
+  return TRawDeviceBlock{"PAR", 0, Bytes(file.begin(), file.end()), false};
+}
+
+bool ReadsAsLoggerPar(const TRawDeviceBlock& block) {
+  if (block.headed) return true;
+  if (block.payload.size() != kHeaderlessParSize) return false;
+  const int32_t programVersion = static_cast<int32_t>(GetLE32(block.payload.data()));
+  const int32_t serial = static_cast<int32_t>(GetLE32(block.payload.data() + 4));
+  return programVersion != 0 && serial > 0;
 }
 
 std::optional<TRawDeviceBlock> FindRawDeviceBlock(const std::vector<TRawDeviceBlock>& blocks,

@@ -20,11 +20,21 @@ struct TRawDeviceBlock {
   std::string type;
   int version = 0;
   Bytes payload;
+  // False for the bare payload of a file without block headers.
+  bool headed = true;
 };
 
 // The blocks of a file in order; reading stops at the first bytes that are
 // not a whole block (a headerless file gives none).
 std::vector<TRawDeviceBlock> ReadRawDeviceBlocks(ByteSpan file);
+// The parameter block of a logger's PAR.DAT: its headed "PAR" block, or the
+// file itself when it is the bare 132-byte payload of a version-0 block (the
+// oldest loggers write their files without block headers).
+std::optional<TRawDeviceBlock> LoggerParBlock(ByteSpan file);
+// Whether a logger's parameter block can be read as one: a headed block says
+// what it is; a headerless one must carry a program version and a serial
+// number (an all-zero reply does not).
+bool ReadsAsLoggerPar(const TRawDeviceBlock& block);
 std::optional<TRawDeviceBlock> FindRawDeviceBlock(const std::vector<TRawDeviceBlock>& blocks, const std::string& type);
 Bytes RawDeviceBlocksBytes(const std::vector<TRawDeviceBlock>& blocks);
 

@@ -57,6 +57,17 @@ bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TD
                      IsoDateTimeText(stop)));
     return false;
   }
+  // A period that stops at a date reaches the logger as that date.
+  for (int i = 0; i < params.GGVs().Count(); ++i) {
+    const TGGVItem& period = *params.GGVs().Item(i);
+    if (period.StopMode() != smTimestamp || InLoggerRange(period.GetStop())) continue;
+    ErrorAbort(QCoreApplication::translate(
+                   "TParamFrmEx", "Scheduled period %1 stops at %2, outside the years the Device can record (1980 to 2107).")
+                   .arg(i + 1)
+                   .arg(QString::fromStdString(IsoDateTimeText(period.GetStop())))
+                   .toStdString());
+    return false;
+  }
   if (boxes.gps && params.GPSI() == 0) {
     ErrorAbort(Tr("Invalid GPS interval"));
     return false;

@@ -25,8 +25,9 @@ struct TLoadSwitches {
 };
 
 // Whether loading may go on: consistent start and stop, both inside the
-// years the logger's clock counts (1980 to 2107), a GPS interval when GPS is
-// on, and a complete GSM alarm set-up (or the user's Ignore twice).
+// years the logger's clock counts (1980 to 2107), as is every schedule
+// period that stops at a date, a GPS interval when GPS is on, and a complete
+// GSM alarm set-up (or the user's Ignore twice).
 bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TDateTime now);
 
 struct TSaveBeforeLoad {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include "app/options/option_values.h"
@@ -180,7 +181,12 @@ TAccClampResult ClampAccLimits(TParametersEx& params, bool largeMemory,
       while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), hundredths);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(hundredths))
-        throw EConvertError(Fmt("'%s' is not a valid floating point value", *minAccRegLimit2));
+        throw EConvertError(
+            QCoreApplication::translate("TParamFrmEx", text.empty() ? "The setting %1 in %2 is empty."
+                                                                    : "The setting %1 in %2 is not a number.")
+                .arg(QStringLiteral("MinAccRegLimit2"), QString::fromStdString(SettingsStorePaths::FromEnvironment().user))
+                .toStdString() +
+            "\r\n" + Fmt("'%s' is not a valid floating point value", *minAccRegLimit2));
       r.minimum = hundredths / 100.0;
     }
   }

@@ -51,6 +51,7 @@ void TMainFrm::ViewParamExecute(QObject* sender) {
   if (!w) return;
   actions_.OpenDlg.Set("Parameter files (*.TPF)|*.TPF|Tavrilon files (*.DAT)|*.DAT", 1, "TPF");
   std::string file;
+  bool chosen = false;
   if (!sender) {
     file = fTRFileName_;
   } else if (sender == Action("ViewParam")) {
@@ -64,12 +65,14 @@ void TMainFrm::ViewParamExecute(QObject* sender) {
     }
     if (!actions_.OpenDlg.Execute()) return;
     SaveDirs(true);
-    recentFiles_->AddFile(actions_.OpenDlg.fileName);
     file = actions_.OpenDlg.fileName;
+    chosen = true;
   } else {
     file = recentFiles_->GetName(0);
   }
   w->LoadFromFile(file);
+  // Only a file that loaded joins the recent files.
+  if (chosen) recentFiles_->AddFile(file);
   w->ViewModal("");
 }
 
@@ -121,10 +124,10 @@ void TMainFrm::EditParamExecute() {
   }
   if (!actions_.OpenDlg.Execute()) return;
   SaveDirs(true);
-  recentFiles_->AddFile(actions_.OpenDlg.fileName);
   {
     const auto on = TabMessagesOff(*w);
     w->LoadFromFile(actions_.OpenDlg.fileName);
+    recentFiles_->AddFile(actions_.OpenDlg.fileName);
     w->EditModal("", true);
   }
 }

@@ -379,7 +379,13 @@ void PbToCanonical(const R& r, TParameter_block& pb) {
 
 template <typename R>
 void CanonicalToPb(const TParameter_block& pb, R& r) {
-  r.set_program_version(pb.program_version);
+  // The canonical record keeps the low 24 bits of the program version; the
+  // top byte the block holds stays with the block.
+  const uint32_t held = static_cast<uint32_t>(r.program_version());
+  if ((held & 0x00FFFFFFu) == (static_cast<uint32_t>(pb.program_version) & 0x00FFFFFFu))
+    r.set_program_version(static_cast<int32_t>(held));
+  else
+    r.set_program_version(pb.program_version);
   r.set_serie_nummer(pb.serie_nummer);
   r.set_max_g(pb.max_g);
   r.set_pinkod(pb.pinkod);
