@@ -187,22 +187,33 @@ function annotationDblClick(ann) {
   g.setAnnotations(kept);
 }
 
+// The chart is made when its table has come: the chart library's handlers
+// (its window resize handler among them) expect a chart with data, and a
+// window resized before the table came would raise an error in them.  A
+// table that does not come (the recording's window is closed) leaves the
+// chart's place empty.
 function init_graph() {
-  g = new Dygraph(document.getElementById("dygraphchart"), res("sensordata.csv"), {
-    animatedZooms: true,
-    connectSeparatedPoints: true,
-    rollPeriod: 0,
-    title: "Humidity and Temperature",
-    series: {Temp: {axis: "y2"}, Humidity: {axis: "y"}},
-    axes: {y2: {labelsKMB: true, independentTicks: true}},
-    ylabel: "Humidity %RH",
-    y2label: "Temperature &deg;C",
-    xlabel: "Date",
-    legend: "always",
-    highlightCallback: chartHighlight,
-    pointClickCallback: chartPointClick,
-    annotationDblClickHandler: annotationDblClick
-  });
+  var req = new XMLHttpRequest();
+  req.onreadystatechange = function() {
+    if (req.readyState !== 4 || req.status !== 200) return;
+    g = new Dygraph(document.getElementById("dygraphchart"), req.responseText, {
+      animatedZooms: true,
+      connectSeparatedPoints: true,
+      rollPeriod: 0,
+      title: "Humidity and Temperature",
+      series: {Temp: {axis: "y2"}, Humidity: {axis: "y"}},
+      axes: {y2: {labelsKMB: true, independentTicks: true}},
+      ylabel: "Humidity %RH",
+      y2label: "Temperature &deg;C",
+      xlabel: "Date",
+      legend: "always",
+      highlightCallback: chartHighlight,
+      pointClickCallback: chartPointClick,
+      annotationDblClickHandler: annotationDblClick
+    });
+  };
+  req.open("GET", res("sensordata.csv"), true);
+  req.send(null);
 }
 
 function addMarker(markerlist, marker, color, category, text) {

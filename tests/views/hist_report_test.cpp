@@ -214,6 +214,12 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
       {"gaps between the entries", "[ACCHISTOGRAM]\nCount=9\nName_0=Truck\nMaxG_0=1000\nName_7=Air\n"
        "MaxG_7=1000\nName_4=Rail\nMaxG_4=2500\n",
        {"Air", "Truck"}, 0, "", 9},
+      {"a count of 0: none listed, and no damage", "[ACCHISTOGRAM]\nCount=0\nName_0=Truck\nMaxG_0=1000\n", {}, 0,
+       "", 1},
+      {"a second section of the report is not read",
+       "[ACCHISTOGRAM]\nCount=2\nName_0=Truck\nMaxG_0=1000\n[OTHER]\nx=1\n[ACCHISTOGRAM]\nName_1=Ghost\n"
+       "MaxG_1=1000\nName_5=Far\nMaxG_5=1000\n",
+       {"Truck"}, 0, "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,6 +259,66 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
     // The saved name is found again, by the list and by its index.
     TRptSettingsFile f(d.file);
     EXPECT_EQ(f.IndexOf("ACCHISTOGRAM", "New"), c.newIndex);
+  }
+}
+
+// Saves through the histogram setup: a name that an older entry the list
+// does not show already has gives, loaded, what was saved last; a file whose
+// entries leave no index for a new one is left as it is and the user told.
+TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* name;
+    bool saved;
+  } cases[] = {
+      {"an older entry of the name, not listed",
+       "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\nH1_1=0.00\nH2_1=1.00\n"
+       "H3_1=2.00\nH4_1=3.00\nH5_1=4.00\nH6_1=10.00\n",
+       "Pallet", true},
+      {"an entry at the last index",
+       "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\n"
+       "Name_2147483647=Last\nMaxG_2147483647=1000\n",
+       "New", false},
+      {"a count at the last index", "[ACCHISTOGRAM]\nCount=2147483647\nName_0=Truck\nMaxG_0=1000\n", "New", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScopedDialogs dialogs;
+    SettingsDir d;
+    WriteAll(d.file, c.text);
+    TTRDataDB db;
+    TTRDataGraph graph;
+    graph.SetDb(&db);
+    TfrmHistSetup setup;
+    setup.SettingsFile = d.file;
+    setup.Init(graph);
+    setup.show();
+    setup.ExecSettings = [&](TfrmRptSettings& dlg) {
+      dlg.show();
+      dlg.NameEdit()->setText(c.name);
+      dlg.Confirm();
+      return dlg.result();
+    };
+    const std::array<int, 6> saved = setup.Limits().Values();
+    setup.SaveSettings();
+    const auto texts = dialogs->Texts();
+    if (!c.saved) {
+      EXPECT_EQ(ReadAll(d.file), c.text) << "nothing written";
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0].rfind("Error writing settingsfile\r\n" + d.file + ": no index left", 0), 0u) << texts[0];
+      EXPECT_EQ(setup.LoadedEdit()->text(), "");
+      continue;
+    }
+    EXPECT_TRUE(texts.empty());
+    setup.Limits().SetValue(5, 900);
+    setup.ExecSettings = [&](TfrmRptSettings& dlg) {
+      dlg.FillList();
+      dlg.NameEdit()->setText(c.name);
+      return static_cast<int>(QDialog::Accepted);
+    };
+    setup.LoadSettings();
+    EXPECT_EQ(setup.Limits().Values(), saved) << "the values saved last";
   }
 }
 

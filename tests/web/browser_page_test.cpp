@@ -81,6 +81,15 @@ struct Chromium {
   }
 };
 
+// A journey of the recording builder (about two days) as a file: its name.
+std::string WriteJourney() {
+  const auto rec = recording::MakeRecording(150000, 4, recording::Shape::kJourney);
+  const std::string file = test::MakeTempDir("drv") + "/JOURNEY.DAT";
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(rec.dat.data()), static_cast<std::streamsize>(rec.dat.size()));
+  return file;
+}
+
 class BrowserPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,8 +99,41 @@ class BrowserPageTest : public ::testing::Test {
     server_.RegisterResources({{"tiles", "*", "image/png"}}, LocalTileReader(), 50);
   }
 
+  // The recording's real page as the server gives it, with `script` first in
+  // its head: its address.
+  std::string DrivenPage(const std::string& prefix, const std::string& script) {
+    std::string driven = test::Get(server_.Port(), "/").body;
+    const size_t head = driven.find("<head>");
+    if (head == std::string::npos) return {};
+    driven.insert(head + 6, "<script src=\"drive.js\" type=\"text/javascript\"></script>");
+    if (driver_) server_.UnregisterResources(driver_);
+    driver_ = server_.RegisterResources(
+        {{"drv", "/drive.html", "text/html"}, {"drvjs", "/drive.js", "application/javascript"}},
+        MakeResourceReader([driven, script](const TResourceInfo& r, const TResourceCallbackInfo& info) {
+          info.Rsp.contentType = r.ContentType;
+          info.Rsp.body = r.Name == "drv" ? driven : script;
+          return true;
+        }),
+        10);
+    const std::string page = ExportPageUrl(prefix, server_);
+    return server_.BaseUrl() + "/drive.html" + page.substr(page.find('?'));
+  }
+
+  // The verdict a driver script added to the page's DOM.
+  static std::string Verdict(const std::string& dom) {
+    const size_t at = dom.find("<div id=\"verdict\">");
+    return at == std::string::npos ? std::string() : dom.substr(at, dom.find("</div>", at) - at);
+  }
+
+  std::string Console() const {
+    std::string console;
+    for (const std::string& line : chromium_.console) console += line + "\n";
+    return console;
+  }
+
   TTRWebServerModule server_{0};
   Chromium chromium_;
+  TResourceReadProc driver_;
 };
 
 TEST_F(BrowserPageTest, RecordingPageShowsRouteAndChart) {
@@ -410,41 +452,116 @@ window.addEventListener("load", waitForPage);
 // and the map zoom; nothing on the page's console.  The browser runs in a time
 // zone with summer time, which the chart's local times see.
 TEST_F(BrowserPageTest, PointerOverTheChartOfARealPage) {
-  const auto rec = recording::MakeRecording(150000, 4, recording::Shape::kJourney);
-  const std::string file = test::MakeTempDir("drv") + "/JOURNEY.DAT";
-  {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(rec.dat.data()), static_cast<std::streamsize>(rec.dat.size()));
-  }
+  const std::string file = WriteJourney();
   TTRDataDB db(file, false, "", false);
   const std::string prefix = FreeExportPrefix(file, server_);
   const auto reader = RegisterExportResources(prefix, db.Data(), server_);
-  // The page as the server gives it, with the driver first in its head.
-  std::string driven = test::Get(server_.Port(), "/").body;
-  const size_t head = driven.find("<head>");
-  ASSERT_NE(head, std::string::npos) << driven;
-  driven.insert(head + 6, "<script src=\"drive.js\" type=\"text/javascript\"></script>");
-  server_.RegisterResources({{"drv", "/drive.html", "text/html"}, {"drvjs", "/drive.js", "application/javascript"}},
-                            MakeResourceReader([driven](const TResourceInfo& r, const TResourceCallbackInfo& info) {
-                              info.Rsp.contentType = r.ContentType;
-                              info.Rsp.body = r.Name == "drv" ? driven : std::string(kDriverScript);
-                              return true;
-                            }),
-                            10);
-  const std::string page = ExportPageUrl(prefix, server_);
-  const std::string url = server_.BaseUrl() + "/drive.html" + page.substr(page.find('?'));
+  const std::string url = DrivenPage(prefix, kDriverScript);
+  ASSERT_FALSE(url.empty());
 
   chromium_.windowSize = "1280,1300";  // the chart within the window
   const std::string dom = chromium_.Run(url, "--dump-dom", "Europe/Stockholm", 60000);
-  const size_t at = dom.find("<div id=\"verdict\">");
-  ASSERT_NE(at, std::string::npos) << dom.substr(0, 2000);
-  const std::string verdict = dom.substr(at, dom.find("</div>", at) - at);
+  const std::string verdict = Verdict(dom);
+  ASSERT_FALSE(verdict.empty()) << dom.substr(0, 2000);
   EXPECT_EQ(verdict.find("FAIL"), std::string::npos) << verdict;
   EXPECT_NE(verdict.find("ok annotation kept; errors: []"), std::string::npos) << "every step ran, without error: " << verdict;
-  std::string console;
-  for (const std::string& line : chromium_.console) console += line + "\n";
-  EXPECT_EQ(console, "") << "the page's console";
+  EXPECT_EQ(Console(), "") << "the page's console";
   UnregisterExportResources(reader, server_);
+}
+
+// Holds the recording's sensor table and route until the page has loaded,
+// changes the chart's width then, lets them come in the order RELEASE_ORDER
+// says, and changes the width again.  The verdict goes into the page's DOM.
+const char* kResizeScript = R"js(
+var out = [], errors = [], held = {};
+window.addEventListener("error", function(e) { errors.push(e.message); });
+(function() {
+  var error = console.error, warn = console.warn;
+  console.error = function(m) { errors.push("console.error: " + m); error.apply(console, arguments); };
+  console.warn = function(m) { errors.push("console.warn: " + m); warn.apply(console, arguments); };
+})();
+function check(what, ok) { out.push((ok ? "ok " : "FAIL ") + what); }
+function finish() {
+  var v = document.createElement("div");
+  v.id = "verdict";
+  v.textContent = out.join("; ") + "; errors: [" + errors.join(" / ") + "]";
+  document.body.appendChild(v);
+}
+var open = XMLHttpRequest.prototype.open, send = XMLHttpRequest.prototype.send;
+XMLHttpRequest.prototype.open = function(method, url) {
+  this.documentName = String(url).replace(/^.*\//, "");
+  return open.apply(this, arguments);
+};
+XMLHttpRequest.prototype.send = function() {
+  if (this.documentName === "sensordata.csv" || this.documentName === "gpsdata.kml") {
+    held[this.documentName] = {xhr: this, args: arguments};
+    return;
+  }
+  return send.apply(this, arguments);
+};
+function release(names, then) {
+  if (names.length === 0) return then();
+  var h = held[names[0]];
+  if (!h) {
+    out.push("FAIL " + names[0] + " was not asked for");
+    return finish();
+  }
+  h.xhr.addEventListener("loadend", function() { setTimeout(function() { release(names.slice(1), then); }, 100); });
+  send.apply(h.xhr, h.args);
+}
+function resize(width) {
+  document.getElementById("dygraphchart").style.width = width + "px";
+  window.dispatchEvent(new Event("resize"));
+}
+window.addEventListener("load", function() {
+  resize(600);
+  setTimeout(function() {
+    release(RELEASE_ORDER, function() {
+      var table = held["sensordata.csv"].xhr.status === 200;
+      var rows = g ? g.numRows() : 0;
+      check(table ? "the chart has its table" : "no chart without its table", table ? rows > 0 : rows === 0);
+      resize(900);
+      setTimeout(function() {
+        if (table) check("the chart takes the new width", g.size().width === 900);
+        finish();
+      }, 200);
+    });
+  }, 200);
+});
+)js";
+
+// The window changes its size before the page's data came (as a user may
+// do within 50 ms of a reload) and after: the chart is drawn at the width it
+// has when its table comes, and nothing goes to the page's console, whatever
+// the order of the table and the route, and when neither comes (the
+// recording's window is closed).
+TEST_F(BrowserPageTest, ResizedBeforeItsDataCame) {
+  const std::string file = WriteJourney();
+  TTRDataDB db(file, false, "", false);
+  const std::string prefix = FreeExportPrefix(file, server_);
+  const auto reader = RegisterExportResources(prefix, db.Data(), server_);
+  struct Case {
+    const char* what;
+    const char* order;
+    bool open;  // the recording's documents are there
+  };
+  const Case cases[] = {
+      {"the table first", R"(["sensordata.csv", "gpsdata.kml"])", true},
+      {"the route first", R"(["gpsdata.kml", "sensordata.csv"])", true},
+      {"the recording's window closed", R"(["sensordata.csv", "gpsdata.kml"])", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.open) UnregisterExportResources(reader, server_);
+    std::string script = kResizeScript;
+    script.replace(script.find("RELEASE_ORDER"), 13, c.order);
+    const std::string dom = chromium_.Run(DrivenPage(prefix, script), "--dump-dom");
+    const std::string verdict = Verdict(dom);
+    ASSERT_FALSE(verdict.empty()) << dom.substr(0, 2000);
+    EXPECT_EQ(verdict.find("FAIL"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("errors: []"), std::string::npos) << verdict;
+    EXPECT_EQ(Console(), "") << "the page's console";
+  }
 }
 
 }  // namespace

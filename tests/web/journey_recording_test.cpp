@@ -1,16 +1,20 @@
 // A journey of the recording builder read back as a logger's recording: its
 // GPS texts give the same positions to the browser's reader and to the
 // fixed-column reader of the values window, the browser's point array holds
-// the route from Gothenburg towards Arlanda, and every shock is within the
-// logger's range.  The builder runs under each test locale, as it does inside
+// the route from Gothenburg towards Arlanda, the truck's speed is a truck's,
+// and every shock is within the logger's range; the browser's sensor table
+// holds the logger's own sensor of the three.  The builder runs under each test locale, as it does inside
 // test programs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "datamodel/recording/tr_data_db.h"
+#include "foundation/date_time.h"
 #include "foundation/gps_text.h"
 #include "recording_builder/recording_builder.h"
 #include "test_support.h"
@@ -39,7 +43,7 @@ TEST(BuilderJourney, ReadsAsALoggersRouteWithShocksInRange) {
     auto db = LoadJourney(150000, 4);
     TDataSet& data = *db->Data();
     int fixes = 0, arrays = 0;
-    double south = 90, north = -90, west = 180, east = -180, strongest = 0;
+    double south = 90, north = -90, west = 180, east = -180, strongest = 0, fastest = 0;
     for (TDataSet::TReader r(data, 0); !r.AtEnd(); r.Next()) {
       if (r.Type() == DAT_AccData) {
         TAccRecord a{};
@@ -64,11 +68,15 @@ TEST(BuilderJourney, ReadsAsALoggersRouteWithShocksInRange) {
       // The fix is taken at the record's time (UTC and the record's clock
       // agree in the builder).
       EXPECT_NEAR(fix.Time, r.Timestamp(), 1.0 / 86400);
+      fastest = std::max(fastest, fix.Speed);
       south = std::min(south, fix.Latitude), north = std::max(north, fix.Latitude);
       west = std::min(west, fix.Longitude), east = std::max(east, fix.Longitude);
       ++fixes;
     }
     EXPECT_GT(fixes, 20);
+    // The truck on the road between Gothenburg and Arlanda, in km/h.
+    EXPECT_GT(fastest, 60.0);
+    EXPECT_LT(fastest, 140.0);
     EXPECT_GT(strongest, 4.0) << "handling shocks are there";
     // Gothenburg (57.71 N, 11.97 E) to Arlanda (59.65 N, 17.92 E).
     EXPECT_LT(south, 57.8);
@@ -80,6 +88,60 @@ TEST(BuilderJourney, ReadsAsALoggersRouteWithShocksInRange) {
     EXPECT_EQ(arrays, fixes) << "every fix is a point of the browser's route";
     EXPECT_NE(RouteKmlText(data).find("<coordinates>11.97"), std::string::npos) << "the route starts in Gothenburg";
   }
+}
+
+
+// A fix as the logger writes it: the speed in km/h with one decimal.
+TEST(BuilderJourney, GpsTextInTheLoggersColumns) {
+  for (const char* locale : test::kTestLocales) {
+    SCOPED_TRACE(locale);
+    test::ScopedLocale scoped(locale);
+    EXPECT_EQ(recording::GpsText(2024, 3, 1, 10 * 3600, 57.7089, 11.9746, 72.5),
+              "T2024-03-01 10:00:00$P100000 5742.5340N,01158.4760E,$S72.5;");
+  }
+}
+
+// The browser's sensor table of a journey with the logger's own sensor and
+// two external ones (1001 with temperature and humidity, 1002 with
+// temperature): one line per time, the own sensor's values, as the data
+// window holds them for sensor 0.
+TEST(BuilderJourney, TheBrowsersSensorTableHoldsTheLoggersOwnSensor) {
+  auto db = LoadJourney(150000, 4);
+  EXPECT_EQ(db->TempSensors(), (std::vector<int32_t>{1001, 1002}));
+  // What the data window holds for the logger's own sensor, row by row.
+  std::string expected = "Date,Temp,Humidity\r\n";
+  int external = 0;
+  for (int i = 0; i < db->Count(); ++i) {
+    const TDataEntry row = db->GetEntry(i);
+    const auto own = [&](TValidTypes kind) -> std::string {
+      std::string text;
+      for (int sub = 0;; ++sub) {
+        const TEntry e = row.Exact(kind, sub);
+        if (!e) break;
+        if (e.SensorID() != 0) {
+          ++external;
+          continue;
+        }
+        const int tenths = kind == TValidTypes::dsTEMP ? TTemperatureEntry::From(e).temp() : TMoistEntry::From(e).Moist();
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%s%d.%d0", tenths < 0 ? "-" : "", std::abs(tenths) / 10, std::abs(tenths) % 10);
+        text = buf;
+      }
+      return text;
+    };
+    const std::string temp = own(TValidTypes::dsTEMP), humid = own(TValidTypes::dsMOIST);
+    if (temp.empty() && humid.empty()) continue;
+    const DateTimeParts p = DecodeDateTime(row.Time());
+    char time[32];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second);
+    if (p.hour == 0 && p.minute == 0 && p.second == 0) time[10] = '\0';  // midnight: the date alone
+    expected += std::string(time) + "," + temp + "," + humid + "\r\n";
+  }
+  EXPECT_GT(external, 100) << "the external sensors read too";
+  const std::string table = SensorTableText(*db->Data());
+  EXPECT_EQ(table.substr(0, 300), expected.substr(0, 300));
+  EXPECT_TRUE(table == expected) << "the table differs from the own sensor's values";
 }
 
 }  // namespace

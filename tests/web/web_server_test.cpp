@@ -347,7 +347,10 @@ TEST(WebServerClients, ARequestThatTricklesInIsDroppedAtItsTimeOut) {
   }
   EXPECT_LT(sent, request.size()) << "the whole request came in and was answered";
   EXPECT_GE(std::chrono::steady_clock::now() - start, timeout);
-  EXPECT_EQ(server.WaitingConnections(), 0u);
+  // The gate counts its connections after it has closed one: the count may
+  // come a moment after the client saw the end.
+  EXPECT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() == 0; }, std::chrono::seconds(60)))
+      << server.WaitingConnections();
 }
 
 // What the browser view never sends is refused without being read; a client
@@ -358,6 +361,7 @@ TEST(WebServerClients, RequestsOnABareConnection) {
   ASSERT_TRUE(server.Start());
   server.RegisterResources({{"d", "/digits", "text/plain"}}, TextReader("0123456789abcdefghij"), 10);
   const std::string host = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+  const std::string second = "GET /digits HTTP/1.1\r\n" + host + "\r\n";
   struct Case {
     const char* what;
     std::string request;
@@ -386,6 +390,15 @@ TEST(WebServerClients, RequestsOnABareConnection) {
        "\r\n\r\n234"},
       {"a range past the end", "GET /digits HTTP/1.1\r\n" + host + "Range: bytes=100-200\r\nConnection: close\r\n\r\n", false, 416,
        ""},
+      {"HEAD: the head without the body", "HEAD /digits HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", false,
+       200, "\r\n\r\n"},
+      {"a head ended by a bare LF", "GET /digits HTTP/1.1\n" + host.substr(0, host.size() - 2) + "\n\n", false, 400,
+       ""},
+      // The library reads on past the bare-LF blank line to the CR LF one: the
+      // rest would be a header to it and the request after it a second one.
+      {"a bare-LF blank line, a body after it, refused once",
+       "GET /digits HTTP/1.1\r\n" + host + "\nContent-Length: " + std::to_string(second.size()) + "\r\n\r\n" + second,
+       false, 400, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -395,6 +408,7 @@ TEST(WebServerClients, RequestsOnABareConnection) {
     if (c.halfClose) client.HalfClose();
     const std::string answer = client.ReadToEnd();
     EXPECT_EQ(test::StatusOf(answer), c.status) << answer.substr(0, 200);
+    EXPECT_EQ(test::AnswerCount(answer), 1) << answer;
     EXPECT_EQ(test::HeaderCount(answer, "Server"), 1) << answer.substr(0, 200);
     if (!c.bodyEnd.empty()) {
       EXPECT_TRUE(answer.size() >= c.bodyEnd.size() &&
@@ -403,6 +417,199 @@ TEST(WebServerClients, RequestsOnABareConnection) {
     }
   }
   EXPECT_EQ(Get(server.Port(), "/digits").body, "0123456789abcdefghij");
+}
+
+
+// A reader that answers with one shared text, as the recordings' documents
+// are answered.
+TResourceReadProc SharedReader(std::shared_ptr<const std::string> text) {
+  return MakeResourceReader([text](const TResourceInfo&, const TResourceCallbackInfo& info) {
+    info.Rsp.contentType = "text/plain";
+    info.Rsp.sharedBody = text;
+    return true;
+  });
+}
+
+std::string Document(size_t size) {
+  std::string text(size, ' ');
+  for (size_t i = 0; i < size; ++i) text[i] = char('a' + i * 7 % 26);
+  return text;
+}
+
+// One range of a document of 643,598 bytes, as a recording's sensor table is
+// sent (shared) and as a stored file is (a text of its own): a range that
+// reaches past the end is cut to the document, one that starts at or past
+// the end or an empty suffix is refused with the document's length.  The
+// length sent is the length of what comes.
+TEST(WebServerClients, OneRangeOfADocument) {
+  TTRWebServerModule server(0);
+  ASSERT_TRUE(server.Start());
+  const size_t n = 643598;
+  const auto text = std::make_shared<const std::string>(Document(n));
+  server.RegisterResources({{"s", "/shared.csv", "text/plain"}}, SharedReader(text), 10);
+  server.RegisterResources({{"p", "/plain.csv", "text/plain"}}, test::TextReader(*text), 10);
+  const std::string N = std::to_string(n);
+  struct Case {
+    const char* what;
+    std::string range;  // empty: none asked
+    int status;
+    std::string contentRange;
+    size_t first, count;  // the part sent
+  };
+  const Case cases[] = {
+      {"no range", "", 200, "", 0, n},
+      {"from far past the end", "bytes=100643598-", 416, "bytes */" + N, 0, 0},
+      {"to far past the end", "bytes=0-100643597", 206, "bytes 0-643597/" + N, 0, n},
+      {"from the end", "bytes=643598-", 416, "bytes */" + N, 0, 0},
+      {"an empty suffix", "bytes=-0", 416, "bytes */" + N, 0, 0},
+      {"the last byte", "bytes=643597-", 206, "bytes 643597-643597/" + N, n - 1, 1},
+      {"the last ten bytes", "bytes=-10", 206, "bytes 643588-643597/" + N, n - 10, 10},
+      {"a suffix longer than the document", "bytes=-1000000", 206, "bytes 0-643597/" + N, 0, n},
+      {"a part inside", "bytes=5-9", 206, "bytes 5-9/" + N, 5, 5},
+      {"a part reaching past the end", "bytes=643590-643600", 206, "bytes 643590-643597/" + N, 643590, 8},
+  };
+  for (const char* path : {"/shared.csv", "/plain.csv"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(path) + ": " + c.what);
+      test::RawClient client(server.Port());
+      ASSERT_TRUE(client.Connected());
+      client.Send(std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                  "\r\n" + (c.range.empty() ? "" : "Range: " + c.range + "\r\n") + "Connection: close\r\n\r\n");
+      const test::RawAnswer a = test::ParseAnswer(client.ReadToEnd());
+      EXPECT_EQ(a.status, c.status) << a.head;
+      EXPECT_EQ(a.Header("Content-Range"), c.contentRange) << a.head;
+      EXPECT_EQ(a.Header("Content-Length"), std::to_string(a.body.size())) << a.head;
+      if (c.status != 416) {
+        EXPECT_EQ(a.body.size(), c.count);
+        EXPECT_TRUE(a.body == text->substr(c.first, c.count)) << "another part of the document";
+      }
+    }
+  }
+}
+
+// Clients that hold a worker's place elsewhere: heads ended by a bare LF (the
+// HTTP library reads on past them), and clients that do not read a long
+// answer.  With 16 of them, twice the workers, a normal request is answered
+// all the same, and long before the request and write time-outs (120 s)
+// could have freed a worker: the clients that do not read are all still
+// connected and their answers unfinished when it comes.
+TEST(WebServerClients, BareLineFeedsAndClientsThatDoNotReadHoldNoWorker) {
+  TTRWebServerModule server(0);
+  server.SetRequestTimeout(std::chrono::seconds(120));
+  server.SetWriteTimeout(std::chrono::seconds(120));
+  ASSERT_TRUE(server.Start());
+  // Larger than what the sockets between them hold.
+  const auto big = std::make_shared<const std::string>(Document(12 << 20));
+  server.RegisterResources({{"big", "/big.csv", "text/plain"}}, SharedReader(big), 10);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+  for (const bool bareLineFeeds : {true, false}) {
+    SCOPED_TRACE(bareLineFeeds ? "16 heads ended by a bare LF" : "16 clients that do not read");
+    std::vector<std::unique_ptr<test::RawClient>> others;
+    for (int i = 0; i < 16; ++i) {
+      others.push_back(std::make_unique<test::RawClient>(server.Port(), nullptr, bareLineFeeds ? 0 : 4096));
+      ASSERT_TRUE(others.back()->Connected());
+      others.back()->Send(bareLineFeeds ? "GET /globals.js HTTP/1.1\r\n" + host + "\n"
+                                        : "GET /big.csv HTTP/1.1\r\n" + host + "\r\n");
+    }
+    if (!bareLineFeeds) {
+      // Every one of them is being answered, and no more goes into its socket.
+      ASSERT_TRUE(test::WaitUntil(
+          [&] {
+            for (auto& c : others)
+              if (c->Pending() == 0) return false;
+            return true;
+          },
+          std::chrono::seconds(60)));
+    }
+    test::RawClient normal(server.Port());
+    ASSERT_TRUE(normal.Connected());
+    normal.Send("GET /globals.js HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n");
+    const test::RawAnswer a = test::ParseAnswer(normal.ReadToEnd(std::chrono::seconds(40)));
+    EXPECT_EQ(a.status, 200) << a.head;
+    EXPECT_EQ(QByteArray::fromStdString(a.body), StoredFile("www_globals"));
+    if (bareLineFeeds) {
+      for (auto& c : others) EXPECT_EQ(test::StatusOf(c->ReadToEnd()), 400) << "refused by the server itself";
+    } else {
+      int ended = 0;
+      for (auto& c : others)
+        if (c->ClosedByServer()) ++ended;
+      EXPECT_EQ(ended, 0) << "an answer waiting for its client was given up";
+    }
+  }
+}
+
+// The waiting connections a peer holds, and all of them: beyond 128 of a
+// peer its longest-waiting one is dropped for a new one, beyond 512 in all
+// the longest-waiting of all.  Connections come from loopback addresses of
+// their own (127.0.0.2 ... : peers of their own).  The request time-out is
+// far away: only the limits drop a connection here.
+TEST(WebServerClients, WaitingConnectionsAreBoundedPerPeerAndInAll) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> peers;  // nullptr: 127.0.0.1
+    int perPeer;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"200 of one peer", {nullptr}, 200, 128},
+      {"5 peers of 110", {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}, 110, 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTRWebServerModule server(0);
+    server.SetRequestTimeout(std::chrono::minutes(10));
+    ASSERT_TRUE(server.Start());
+    std::vector<std::unique_ptr<test::RawClient>> clients;
+    for (const char* peer : c.peers)
+      for (int i = 0; i < c.perPeer; ++i) {
+        clients.push_back(std::make_unique<test::RawClient>(server.Port(), peer));
+        ASSERT_TRUE(clients.back()->Connected()) << peer << " " << i;
+      }
+    const size_t dropped = clients.size() - c.kept;
+    // The oldest are dropped, in the order they came.
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+          for (size_t i = 0; i < dropped; ++i)
+            if (!clients[i]->ClosedByServer()) return false;
+          return server.WaitingConnections() == c.kept;
+        },
+        std::chrono::seconds(60)))
+        << server.WaitingConnections() << " waiting";
+    size_t open = 0;
+    for (size_t i = dropped; i < clients.size(); ++i)
+      if (!clients[i]->ClosedByServer()) ++open;
+    EXPECT_EQ(open, c.kept) << "the newest are kept";
+  }
+}
+
+// A request head is taken up to 16 KiB, counted over all its reads: one that
+// grows beyond without its end is dropped (long before its time-out), one a
+// little shorter is answered.
+TEST(WebServerClients, ARequestHeadIsTakenUpTo16KiB) {
+  TTRWebServerModule server(0);
+  server.SetRequestTimeout(std::chrono::minutes(10));
+  ASSERT_TRUE(server.Start());
+  const std::string start = "GET /globals.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+  {
+    SCOPED_TRACE("16 KiB and a byte without the end");
+    test::RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    client.Send(start + "X-Filler: " + std::string(16384 - start.size() - 10 + 1, 'x'));
+    EXPECT_TRUE(test::WaitUntil([&] { return client.ClosedByServer(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(client.ReadToEnd(std::chrono::seconds(1)), "") << "no answer";
+  }
+  {
+    SCOPED_TRACE("a whole head of 15,900 bytes");
+    test::RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    std::string head = start + "Connection: close\r\n";
+    // Lines the library takes (at most 8 KiB each).
+    head += "X-One: " + std::string(7900, 'x') + "\r\nX-Two: " + std::string(15900 - head.size() - 7900 - 20, 'y') +
+            "\r\n\r\n";
+    EXPECT_EQ(head.size(), 15900u);
+    client.Send(head);
+    EXPECT_EQ(test::StatusOf(client.ReadToEnd()), 200);
+  }
 }
 
 }  // namespace

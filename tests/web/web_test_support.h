@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,13 +53,23 @@ inline Fetched Get(int port, const std::string& target, std::vector<std::pair<st
 // sending a request in pieces or not at all, half-closing, sending a body.
 class RawClient {
  public:
-  explicit RawClient(int port) {
+  // `from`: the loopback address the client connects from ("127.0.0.2": a
+  // peer of its own); `receiveBuffer` above 0: the socket's receive buffer,
+  // fixed at that size (a client that does not read fills it soon).
+  explicit RawClient(int port, const char* from = nullptr, int receiveBuffer = 0) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return;
+    if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    bool ok = true;
+    if (from) {
+      inet_pton(AF_INET, from, &a.sin_addr);
+      ok = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
     a.sin_port = htons(uint16_t(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (!ok || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
       ::close(fd_);
       fd_ = -1;
     }
@@ -87,6 +98,11 @@ class RawClient {
     char c;
     return ::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
   }
+  // Bytes received and not read yet.
+  int Pending() const {
+    int n = 0;
+    return ::ioctl(fd_, FIONREAD, &n) == 0 ? n : 0;
+  }
   // What the server sends until it ends the connection; stops after `wait`
   // without a byte.
   std::string ReadToEnd(std::chrono::milliseconds wait = std::chrono::seconds(10)) {
@@ -110,6 +126,36 @@ class RawClient {
 inline int StatusOf(const std::string& answer) {
   if (answer.compare(0, 9, "HTTP/1.1 ") != 0 || answer.size() < 12) return -1;
   return std::atoi(answer.substr(9, 3).c_str());
+}
+
+// An answer on a bare connection taken apart: status, head and body.
+struct RawAnswer {
+  int status = -1;
+  std::string head;  // up to the blank line
+  std::string body;
+  // The value of a header (the first of that name), empty when absent.
+  std::string Header(const std::string& name) const {
+    const size_t at = head.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return {};
+    const size_t from = at + name.size() + 4;
+    return head.substr(from, head.find("\r\n", from) - from);
+  }
+};
+inline RawAnswer ParseAnswer(const std::string& answer) {
+  RawAnswer a;
+  a.status = StatusOf(answer);
+  const size_t end = answer.find("\r\n\r\n");
+  a.head = answer.substr(0, end == std::string::npos ? answer.size() : end + 2);
+  if (end != std::string::npos) a.body = answer.substr(end + 4);
+  return a;
+}
+
+// How many answers a connection got: the status lines that start a line.
+inline int AnswerCount(const std::string& answers) {
+  int n = 0;
+  for (size_t at = 0; (at = answers.find("HTTP/1.1 ", at)) != std::string::npos; at += 9)
+    if (at == 0 || answers[at - 1] == '\n') ++n;
+  return n;
 }
 
 // How often a header comes in an answer's head.

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <exception>
 
+#include "foundation/user_interaction.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/reports/hist_rpt_frm.h"
 #include "views/reports/report_walks.h"
@@ -203,10 +205,17 @@ void TfrmHistSetup::SaveSettings() {
   dlg.Init(kReportName, limits_.MaxRange(), TfrmRptSettings::kSave);
   const int result = ExecSettings ? ExecSettings(dlg) : dlg.exec();
   if (result != QDialog::Accepted) return;
-  const int index = dlg.File().BeginSave(kReportName, dlg.SettingsName());
-  dlg.WriteSettingsInt(index, "MaxG", limits_.MaxRange());
-  for (int i = 1; i <= 6; ++i) dlg.WriteSettingsStr(index, "H" + std::to_string(i), limits_.StoredText(i));
-  dlg.File().Flush();
+  try {
+    const int index = dlg.File().BeginSave(kReportName, dlg.SettingsName());
+    dlg.WriteSettingsInt(index, "MaxG", limits_.MaxRange());
+    for (int i = 1; i <= 6; ++i) dlg.WriteSettingsStr(index, "H" + std::to_string(i), limits_.StoredText(i));
+    dlg.File().Flush();
+  } catch (const std::exception& e) {
+    // Nothing was written: the file stays as it was.
+    UserInteraction()->MessageDlg(tr("Error writing settingsfile").toStdString() + "\r\n" + e.what(),
+                                  TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+    return;
+  }
   loaded_->setText(QString::fromStdString(dlg.SettingsName()));
 }
 

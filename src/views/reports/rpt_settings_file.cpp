@@ -121,7 +121,8 @@ TRptSettingsFile::Scan TRptSettingsFile::ScanReport(const std::string& report) c
     if (!found[index].first) continue;  // a value without its entry's name
     // A missing "Count" means none; a damaged one cannot tell, so every
     // entry the file holds is offered.
-    if (scan.countDamaged || index < scan.count) scan.listed.emplace(index, std::move(entry));
+    if (scan.countDamaged || index < scan.count) scan.listed.emplace(index, entry);
+    scan.named.emplace(index, std::move(entry));
   }
   return scan;
 }
@@ -169,16 +170,18 @@ void TRptSettingsFile::WriteStr(const std::string& report, int index, const std:
 }
 
 int TRptSettingsFile::BeginSave(const std::string& report, const std::string& name) {
+  // "Count" is an int: the entry saved must lie below its largest value.
+  constexpr int kLast = std::numeric_limits<int32_t>::max();
   const Scan scan = ScanReport(report);
   int index = -1;
-  for (const auto& [i, entry] : scan.listed)
-    if (entry.name == name) {
+  for (const auto& [i, entry] : scan.named)
+    if (entry.name == name && i < kLast) {
       index = i;
       break;
     }
   const int count = std::max(0, scan.count);
   if (index < 0) {
-    if (std::max(count, scan.highest + 1) >= std::numeric_limits<int32_t>::max())
+    if (count >= kLast || scan.highest >= kLast - 1)
       throw std::runtime_error(ini_->FileName() + ": no index left for a new entry of " + report);
     index = std::max(count, scan.highest + 1);
   }

@@ -55,9 +55,11 @@ class TRptSettingsFile {
   std::string ReadStr(const std::string& report, int index, const std::string& setting);  // "?" when missing
   void WriteInt(const std::string& report, int index, const std::string& setting, int value);
   void WriteStr(const std::string& report, int index, const std::string& setting, const std::string& value);
-  // The index a save under `name` writes to: the listed entry of that name,
-  // else a new one after every entry the file holds (listed or not), so that
-  // nothing the list did not show is written over; "Count" then covers it.
+  // The index a save under `name` writes to: the first entry of that name,
+  // listed or not (a later one would stay behind it, and loading the name
+  // would give the older values), else a new one after every entry the file
+  // holds, so that no entry of another name is written over; "Count" then
+  // covers it.  When no index is left for it, raises and changes nothing.
   int BeginSave(const std::string& report, const std::string& name);
   // Writes the changes (through a temporary file renamed over the old one).
   void Flush();
@@ -74,7 +76,8 @@ class TRptSettingsFile {
     int count = -1;      // "Count"; -1 when missing or damaged
     bool countDamaged = false;
     int highest = -1;    // the highest index of any "<Setting>_<i>" key
-    std::map<int, Entry> listed;  // entries with a name, below a readable "Count"
+    std::map<int, Entry> named;   // entries with a name
+    std::map<int, Entry> listed;  // of those, the ones below a readable "Count"
     int damagedLine = 0;  // the first line that does not read, 0 none
     std::string damagedText;
   };

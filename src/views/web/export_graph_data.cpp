@@ -268,9 +268,30 @@ std::string SensorTableText(TDataSet& data) {
     }
     temp.set = humid.set = false;
   };
+  // The table holds the logger's own sensor: a temperature or humidity that
+  // follows a sensor id is an external sensor's, read as the data window
+  // reads it (the id holds for the next value; a temperature of a sensor that
+  // was never defined is dropped and leaves the id for the next one).  Several
+  // sensors in the table's two series would make a comb of them.
+  int sensor = -1;     // the external sensor the next value belongs to
+  int64_t defined = 0;  // external sensors 0 .. defined - 1 are defined
   for (TDataSet::TReader r(data, 0); !r.AtEnd(); r.Next()) {
     const TDataItemType type = r.Type();
+    if (type == DAT_SensorID) {
+      int64_t id = -1;
+      r.Integer(id);
+      sensor = int(id);
+      continue;
+    }
+    if (type == DAT_SensorDef) {
+      if (sensor >= 0) defined = std::max<int64_t>(defined, int64_t(sensor) + 1);
+      continue;
+    }
     if (type != DAT_TempData && type != DAT_HumidData) continue;
+    if (sensor >= 0) {
+      if (type == DAT_HumidData || sensor < defined) sensor = -1;
+      continue;
+    }
     TPending& pending = type == DAT_TempData ? temp : humid;
     if (pending.set) flush();
     double v = 0;

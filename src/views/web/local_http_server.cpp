@@ -73,12 +73,24 @@ std::string LocalAddress(int fd, int* port) {
   return AddressText(a, port);
 }
 
-// The end of a request head (the blank line), or npos.
+// Where the gate stops reading a request head, or npos while it has not come
+// whole.  The HTTP library reads lines ended by CR LF and a head ended by a
+// blank one; it passes over a line ended by a bare LF and reads on.  So the
+// head ends after the first CR LF blank line, or after the first line ended
+// by a bare LF, which the library would read otherwise than the gate: such a
+// head is refused.
 size_t HeadEnd(std::string_view buffer) {
-  const size_t crlf = buffer.find("\n\r\n");
-  const size_t lf = buffer.find("\n\n");
-  if (crlf == std::string_view::npos && lf == std::string_view::npos) return std::string_view::npos;
-  return crlf < lf ? crlf + 3 : lf + 2;
+  for (size_t at = buffer.find('\n'); at != std::string_view::npos; at = buffer.find('\n', at + 1)) {
+    if (at == 0 || buffer[at - 1] != '\r') return at + 1;  // a bare LF
+    if (at == 1 || buffer[at - 2] == '\n') return at + 1;  // a blank line
+  }
+  return std::string_view::npos;
+}
+
+bool HasBareLineFeed(std::string_view head) {
+  for (size_t at = head.find('\n'); at != std::string_view::npos; at = head.find('\n', at + 1))
+    if (at == 0 || head[at - 1] != '\r') return true;
+  return false;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -94,10 +106,12 @@ std::string_view Trim(std::string_view s) {
 }
 
 // What a request head asks that the server refuses before reading further:
-// a body (its length above 0 or not readable, or a transfer coding), a
-// method other than GET and HEAD (the library would read a body of unknown
-// length till the connection ends), or more than one range.  0: nothing.
+// a line ended by a bare LF, a body (its length above 0 or not readable, or
+// a transfer coding), a method other than GET and HEAD (the library would
+// read a body of unknown length till the connection ends), or more than one
+// range.  0: nothing.
 int RefusalOf(std::string_view head) {
+  if (HasBareLineFeed(head)) return 400;
   int refusal = 0;
   const std::string_view method = head.substr(0, head.find(' '));
   if (method != "GET" && method != "HEAD") refusal = 405;
@@ -124,12 +138,15 @@ int RefusalOf(std::string_view head) {
 // A connection's socket as the library's request processing sees it: first
 // the bytes the gate already received, then the socket; writes never raise
 // SIGPIPE and give up after the write time-out or the answer's deadline.
+// While a write waits for the client to read, `stall` is told (true, then
+// false when the wait ends).
 class TGateStream final : public httplib::Stream {
  public:
-  TGateStream(int fd, std::string buffer, const TConnectionLimits& limits)
+  TGateStream(int fd, std::string buffer, const TConnectionLimits& limits, std::function<void(bool)> stall)
       : fd_(fd),
         buffer_(std::move(buffer)),
         limits_(limits),
+        stall_(std::move(stall)),
         answerDeadline_(Clock::now() + limits.answerTimeout) {}
 
   bool is_readable() const override {
@@ -137,7 +154,12 @@ class TGateStream final : public httplib::Stream {
   }
   bool is_writable() const override {
     const int ms = std::min(int(limits_.writeTimeout.count()), MillisecondsUntil(answerDeadline_));
-    return ms > 0 && PollFor(fd_, POLLOUT, ms);
+    if (ms <= 0) return false;
+    if (PollFor(fd_, POLLOUT, 0)) return true;
+    stall_(true);
+    const bool writable = PollFor(fd_, POLLOUT, ms);
+    stall_(false);
+    return writable;
   }
   ssize_t read(char* ptr, size_t size) override {
     if (pos_ < buffer_.size()) {
@@ -153,27 +175,29 @@ class TGateStream final : public httplib::Stream {
       return n;
     }
   }
+  // Writes all of it or fails: the library takes a short count of its
+  // answer's head for the whole.
   ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    for (;;) {
-      const ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-      return n;
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::send(fd_, ptr + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        done += size_t(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!is_writable()) return -1;
+      } else {
+        return -1;
+      }
     }
+    return ssize_t(size);
   }
   void get_remote_ip_and_port(std::string& ip, int& port) const override { ip = PeerAddress(fd_, &port); }
   void get_local_ip_and_port(std::string& ip, int& port) const override { ip = LocalAddress(fd_, &port); }
   socket_t socket() const override { return fd_; }
 
-  bool WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = write(bytes.data(), bytes.size());
-      if (n < 0) return false;
-      bytes.remove_prefix(size_t(n));
-    }
-    return true;
-  }
+  bool WriteAll(std::string_view bytes) { return write(bytes.data(), bytes.size()) >= 0; }
   // What came and was not read: the next request on this connection.
   std::string Unread() const { return buffer_.substr(std::min(pos_, buffer_.size())); }
 
@@ -182,11 +206,13 @@ class TGateStream final : public httplib::Stream {
   std::string buffer_;
   size_t pos_ = 0;
   const TConnectionLimits& limits_;
+  std::function<void(bool)> stall_;
   Clock::time_point answerDeadline_;
 };
 
 std::string RefusalAnswer(int status, const std::string& serverName) {
-  const char* reason = status == 413   ? "Payload Too Large"
+  const char* reason = status == 400   ? "Bad Request"
+                       : status == 413 ? "Payload Too Large"
                        : status == 405 ? "Method Not Allowed"
                                        : "Range Not Satisfiable";
   return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nServer: " + serverName +
@@ -208,7 +234,9 @@ TLocalHttpServer::TLocalHttpServer(std::string serverName, TConnectionLimits lim
   set_payload_max_length(0);
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   gate_ = std::thread([this] { GateLoop(); });
-  for (int i = 0; i < std::max(1, limits_.workers); ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  std::lock_guard lock(mutex_);
+  idle_ = std::max(1, limits_.workers);
+  for (int i = 0; i < idle_; ++i) workers_.emplace_back([this] { WorkerLoop(); });
 }
 
 TLocalHttpServer::~TLocalHttpServer() {
@@ -351,20 +379,55 @@ void TLocalHttpServer::WorkerLoop() {
     TConnection c;
     {
       std::unique_lock lock(mutex_);
-      workAvailable_.wait(lock, [&] { return stopping_ || !ready_.empty(); });
+      workAvailable_.wait(lock, [&] { return stopping_ || (!ready_.empty() && running_ < limits_.workers); });
       if (stopping_) return;
       c = std::move(ready_.front());
       ready_.pop_front();
       serving_.insert(c.fd);
+      --idle_;
+      ++running_;
     }
     Serve(std::move(c));
   }
 }
 
+void TLocalHttpServer::AddWorkerIfNeeded() {
+  if (stopping_ || idle_ > 0) return;
+  if (workers_.size() >= size_t(std::max(1, limits_.workers)) + limits_.maxStalledAnswers) return;
+  ++idle_;
+  workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+void TLocalHttpServer::Stall(int fd) {
+  {
+    std::lock_guard lock(mutex_);
+    --running_;
+    stalled_.push_back(fd);
+    if (stalled_.size() > limits_.maxStalledAnswers) {
+      // The answer that has waited longest is ended: its worker finds the
+      // socket shut and gives up.
+      ::shutdown(stalled_.front(), SHUT_RDWR);
+      stalled_.pop_front();
+    }
+    AddWorkerIfNeeded();
+  }
+  workAvailable_.notify_one();
+}
+
+void TLocalHttpServer::Resume(int fd) {
+  std::lock_guard lock(mutex_);
+  const auto it = std::find(stalled_.begin(), stalled_.end(), fd);
+  if (it != stalled_.end()) stalled_.erase(it);
+  ++running_;
+}
+
 void TLocalHttpServer::Serve(TConnection c) {
   bool keep = false;
   try {
-    TGateStream stream(c.fd, std::move(c.buffer), limits_);
+    TGateStream stream(c.fd, std::move(c.buffer), limits_, [this, fd = c.fd](bool waiting) {
+      if (waiting) Stall(fd);
+      else Resume(fd);
+    });
     c.buffer.clear();
     std::string head;
     {
@@ -382,7 +445,9 @@ void TLocalHttpServer::Serve(TConnection c) {
         closeAfter = closeAfter || stopping_;
       }
       bool closedByClient = false;
-      const bool answered = process_request(stream, closeAfter, closedByClient, nullptr);
+      // The handlers answer a range from the "Range" header themselves.
+      const bool answered = process_request(stream, closeAfter, closedByClient,
+                                            [](httplib::Request& req) { req.ranges.clear(); });
       keep = answered && !closedByClient && !closeAfter;
       c.buffer = stream.Unread();
     }
@@ -392,8 +457,11 @@ void TLocalHttpServer::Serve(TConnection c) {
   {
     std::lock_guard lock(mutex_);
     serving_.erase(c.fd);
+    --running_;
+    ++idle_;
     keep = keep && !stopping_;
   }
+  workAvailable_.notify_one();
   if (keep) {
     ++c.served;
     Wait(std::move(c));
@@ -412,9 +480,13 @@ void TLocalHttpServer::Shutdown() {
   if (wakeFd_ >= 0) Wake();
   workAvailable_.notify_all();
   if (gate_.joinable()) gate_.join();
-  for (std::thread& t : workers_)
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (std::thread& t : workers)
     if (t.joinable()) t.join();
-  workers_.clear();
   std::lock_guard lock(mutex_);
   for (TConnection& c : arriving_) CloseConnection(c);
   arriving_.clear();

@@ -3,18 +3,26 @@
 //
 // A connection holds no worker while its request arrives: one gate thread
 // waits on every such connection and hands a connection to a small pool of
-// workers only when a whole request head has come.  A request head must come
-// whole within a time-out counted from the connection's start (or from the
-// previous answer on a kept-alive connection), however slowly its bytes
-// trickle; a peer holds at most a bounded number of waiting connections (its
-// longest-waiting one is dropped for a new one), and so does the server as a
-// whole.  A slow or idle client therefore neither delays others nor holds the
-// server for long.
+// workers only when a whole request head has come, as the library reads it
+// (ended by a blank line of CR LF).  A request head must come whole within a
+// time-out counted from the connection's start (or from the previous answer
+// on a kept-alive connection), however slowly its bytes trickle; a peer holds
+// at most a bounded number of waiting connections (its longest-waiting one is
+// dropped for a new one), and so does the server as a whole.  A slow or idle
+// client therefore neither delays others nor holds the server for long.
+//
+// Nor does a client that does not read its answer: a worker whose answer
+// waits for room in the client's socket gives its place to the next request
+// while it waits (a bounded number of such answers wait at once; the one
+// waiting longest is ended for a new one).
 //
 // Requests carrying a body are refused (413) without reading the body, as
-// are methods other than GET and HEAD (405) and requests for more than one
-// range (416): the browser view sends none of them.  A client that half-closes its side after its request still gets
-// the answer.  Writes never raise SIGPIPE.
+// are methods other than GET and HEAD (405), requests for more than one
+// range (416) and heads with a line ended by a bare LF (400): the library
+// would read such a head otherwise than the gate, and the browser view sends
+// none of them.  Ranges are left to the request handlers: the library's own
+// reading of a range is not used.  A client that half-closes its side after
+// its request still gets the answer.  Writes never raise SIGPIPE.
 #pragma once
 
 #include <httplib.h>
@@ -24,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -47,6 +56,8 @@ struct TConnectionLimits {
   // Requests answered at once, and on one connection.
   int workers = 8;
   int maxRequestsPerConnection = 100;
+  // Answers waiting for their client to read, beside the workers.
+  size_t maxStalledAnswers = 64;
 };
 
 class TLocalHttpServer : public httplib::Server {
@@ -84,6 +95,13 @@ class TLocalHttpServer : public httplib::Server {
   void Serve(TConnection c);
   void Wake();
   void CloseConnection(TConnection& c);
+  // A worker's answer waits for room in the client's socket: its place goes
+  // to the next request meanwhile.
+  void Stall(int fd);
+  void Resume(int fd);
+  // Another worker thread, when none is idle and fewer than the most run.
+  // Under the mutex.
+  void AddWorkerIfNeeded();
 
   const std::string serverName_;
   const TConnectionLimits limits_;
@@ -94,6 +112,9 @@ class TLocalHttpServer : public httplib::Server {
   std::vector<TConnection> arriving_;  // for the gate
   std::deque<TConnection> ready_;      // for the workers
   std::set<int> serving_;              // sockets a worker answers on
+  std::deque<int> stalled_;            // of those, waiting for the client, oldest first
+  int running_ = 0;                    // workers answering, not stalled
+  int idle_ = 0;                       // worker threads waiting for work
   size_t waitingCount_ = 0;
   uint64_t nextOrder_ = 0;
   int wakeFd_ = -1;

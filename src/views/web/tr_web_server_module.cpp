@@ -182,6 +182,7 @@ bool TTRWebServerModule::Start() {
   lastError_.clear();
   TConnectionLimits limits;
   limits.requestTimeout = requestTimeout_;
+  limits.writeTimeout = writeTimeout_;
   auto server = std::make_unique<TLocalHttpServer>(kServerName, limits);
   // Every answer names the server, once.
   server->set_default_headers({{"Server", kServerName}});
@@ -236,24 +237,43 @@ bool TTRWebServerModule::Start() {
       }
     }
     res.status = response.status;
-    // A part of the document is a partial answer.
-    if (res.status == 200 && !req.ranges.empty()) res.status = 206;
     res.set_header("Date", HttpDate(std::chrono::duration_cast<std::chrono::seconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count()));
     if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
     const char* type = response.contentType.empty() ? "application/octet-stream" : response.contentType.c_str();
-    if (response.sharedBody) {
-      // Written straight from the shared text, a piece at a time.
-      std::shared_ptr<const std::string> body = std::move(response.sharedBody);
-      const size_t size = body->size();
-      res.set_content_provider(size, type, [body](size_t offset, size_t length, httplib::DataSink& sink) {
-        constexpr size_t kPiece = 64 * 1024;
-        if (offset >= body->size()) return false;
-        return sink.write(body->data() + offset, std::min({length, kPiece, body->size() - offset}));
-      });
-    } else if (response.status == 200 || !response.body.empty()) {
-      res.set_content(std::move(response.body), type);
+    // The document, or the part of it a "Range" header asks for.
+    const std::shared_ptr<const std::string> shared = std::move(response.sharedBody);
+    const size_t length = shared ? shared->size() : response.body.size();
+    TByteRange range;
+    if (res.status == 200 && req.has_header("Range")) range = ResolveByteRange(req.get_header_value("Range"), length);
+    if (range.kind == TByteRange::kUnsatisfiable) {
+      res.status = 416;
+      res.set_header("Content-Range", ContentRangeText(range, length));
+      res.set_content("Range Not Satisfiable", "text/plain");
+    } else {
+      size_t first = 0, count = length;
+      if (range.kind == TByteRange::kPart) {
+        res.status = 206;
+        res.set_header("Content-Range", ContentRangeText(range, length));
+        first = range.first;
+        count = range.count;
+      }
+      if (shared && count > 0) {
+        // Written straight from the shared text, a piece at a time.
+        res.set_content_provider(count, type, [shared, first](size_t offset, size_t size, httplib::DataSink& sink) {
+          constexpr size_t kPiece = 64 * 1024;
+          const size_t at = first + offset;
+          if (at >= shared->size()) return false;
+          return sink.write(shared->data() + at, std::min({size, kPiece, shared->size() - at}));
+        });
+      } else if (shared) {
+        res.set_content(std::string(), type);
+      } else if (range.kind == TByteRange::kPart) {
+        res.set_content(response.body.substr(first, count), type);
+      } else if (response.status == 200 || !response.body.empty()) {
+        res.set_content(std::move(response.body), type);
+      }
     }
     DebugOutputFmt("HTTP GET %s %d", req.target, response.status);
   });

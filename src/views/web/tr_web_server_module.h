@@ -13,8 +13,10 @@
 //
 // Connections are taken by TLocalHttpServer: a request must come whole within
 // the request time-out and a peer holds a bounded number of waiting
-// connections, so slow or idle clients hold off no one; request bodies and
-// multi-range requests are refused unread.
+// connections, so slow or idle clients hold off no one, and an answer that
+// waits for its client to read holds no worker's place; request bodies and
+// multi-range requests are refused unread.  A request for one range of a
+// document gets that part (206), cut to the document's end, or 416.
 #pragma once
 
 #include <chrono>
@@ -126,8 +128,10 @@ class TTRWebServerModule {
   // Answers a request as a connection thread does (no Host check).
   void Answer(const TWebRequest& request, TWebResponse& response) const;
 
-  // How long a request may take to arrive (before Start; 10 s by default).
+  // How long a request may take to arrive, and how long a write of an answer
+  // may wait for the client to read (before Start; 10 s each by default).
   void SetRequestTimeout(std::chrono::milliseconds timeout) { requestTimeout_ = timeout; }
+  void SetWriteTimeout(std::chrono::milliseconds timeout) { writeTimeout_ = timeout; }
   // Connections waiting for their request (0 when not serving).
   size_t WaitingConnections() const;
 
@@ -148,6 +152,7 @@ class TTRWebServerModule {
   std::shared_ptr<const std::vector<TResourceReg>> registry_;
 
   std::chrono::milliseconds requestTimeout_{10000};
+  std::chrono::milliseconds writeTimeout_{10000};
   std::unique_ptr<TLocalHttpServer> server_;
   std::thread listener_;
 };

@@ -1,5 +1,6 @@
 #include "views/web/web_request.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -214,6 +215,49 @@ std::optional<std::string> PathBelowFolder(const std::string& folder, std::strin
   }
   if (joined == folder) return std::nullopt;  // the folder itself is no file
   return joined;
+}
+
+TByteRange ResolveByteRange(std::string_view rangeHeader, size_t length) {
+  std::string_view s = rangeHeader;
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  constexpr std::string_view kUnit = "bytes=";
+  if (s.size() < kUnit.size() || !EqualNoCase(s.substr(0, kUnit.size()), kUnit)) return {};
+  s.remove_prefix(kUnit.size());
+  const size_t dash = s.find('-');
+  if (dash == std::string_view::npos) return {};
+  // A position beyond any document reads as the largest number: it starts
+  // past the end, or reaches past it.
+  const auto number = [](std::string_view digits, uint64_t& out) {
+    if (digits.empty()) return false;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    if (end != digits.data() + digits.size()) return false;
+    if (ec == std::errc::result_out_of_range) out = UINT64_MAX;
+    else if (ec != std::errc()) return false;
+    return true;
+  };
+  const std::string_view firstText = s.substr(0, dash), lastText = s.substr(dash + 1);
+  uint64_t first = 0, last = 0;
+  const bool hasFirst = number(firstText, first), hasLast = number(lastText, last);
+  if ((!firstText.empty() && !hasFirst) || (!lastText.empty() && !hasLast)) return {};
+  if (!hasFirst) {
+    // The last `last` bytes.
+    if (!hasLast) return {};
+    if (last == 0 || length == 0) return {TByteRange::kUnsatisfiable};
+    const uint64_t count = std::min<uint64_t>(last, length);
+    return {TByteRange::kPart, size_t(length - count), size_t(count)};
+  }
+  if (hasLast && last < first) return {};  // no valid range: the whole
+  if (first >= length) return {TByteRange::kUnsatisfiable};
+  const uint64_t end = hasLast ? std::min<uint64_t>(last, length - 1) : length - 1;
+  return {TByteRange::kPart, size_t(first), size_t(end - first + 1)};
+}
+
+std::string ContentRangeText(const TByteRange& range, size_t length) {
+  if (range.kind == TByteRange::kPart)
+    return "bytes " + std::to_string(range.first) + "-" + std::to_string(range.first + range.count - 1) + "/" +
+           std::to_string(length);
+  return "bytes */" + std::to_string(length);
 }
 
 std::string MediaTypeOfFile(std::string_view fileName) {

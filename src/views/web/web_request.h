@@ -3,6 +3,7 @@
 // no Qt: they take bytes and give bytes, so that they can be fuzzed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -34,6 +35,21 @@ bool HostIsOurs(std::string_view host, int port);
 // or nullopt when a segment is "..", holds a backslash or a NUL, or the path
 // is empty.
 std::optional<std::string> PathBelowFolder(const std::string& folder, std::string_view requestPath);
+
+// The part of a document of `length` bytes that a request's "Range" header
+// asks for: one range of bytes, "first-last", "first-" or "-suffix"
+// (RFC 9110 section 14).  A range that reaches past the end is cut to the
+// document; one that starts at or past the end, or an empty suffix, cannot be
+// given (416).  A header that is no range of bytes asks for the whole.
+struct TByteRange {
+  enum Kind { kWhole, kPart, kUnsatisfiable } kind = kWhole;
+  size_t first = 0;  // kPart: the first byte and how many
+  size_t count = 0;
+};
+TByteRange ResolveByteRange(std::string_view rangeHeader, size_t length);
+// The "Content-Range" of an answer: "bytes 0-99/643598" for a part,
+// "bytes */643598" for a range that cannot be given.
+std::string ContentRangeText(const TByteRange& range, size_t length);
 
 // The media type of a file name by its extension (case-blind);
 // "application/octet-stream" when unknown.
