@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <chrono>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -340,6 +341,23 @@ TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
     EXPECT_EQ(shown, 1) << "with the printing system running the dialog comes at once";
     EXPECT_TRUE(dialogs->Texts().empty());
   }
+  {
+    // A scheduler that hangs takes the connection and answers nothing: the
+    // question before the dialog gives up at its bound (the library alone
+    // would wait a minute for each of its requests).
+    SCOPED_TRACE("a hung printing system");
+    cups.Freeze();
+    test::ScopedDialogs dialogs;
+    dialogs->AnswerModal(mrNo);
+    const auto start = std::chrono::steady_clock::now();
+    frm_->Action("ActionPrint")->trigger();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{"The system printer \"" + cups.Queue() +
+                                                         "\" is unavailable: the printing system does not "
+                                                         "answer.\r\nPrint to a file instead?"});
+    EXPECT_EQ(shown, 1);
+    cups.Thaw();
+  }
   cups.Stop();
   struct Case {
     const char* what;
@@ -394,6 +412,11 @@ TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
   EXPECT_EQ(dialogs->Texts()[0],
             "The print job for the printer \"Office\" did not reach the printing system: No such file or directory");
   EXPECT_EQ(dialogs->Dialogs()[0].type, TMsgDlgType::mtError);
+  // A file that could not be written: named, with the reason.
+  log.unwritableNextPrintFile = true;
+  frm_->Action("ActionPrint")->trigger();
+  ASSERT_EQ(dialogs->Texts().size(), 2u);
+  EXPECT_EQ(dialogs->Texts()[1], "The file \"/x/keep.pdf\" could not be written: Is a directory");
 }
 
 TEST_F(ShellMainFrm, PropertiesOkAppliesToDataWindowsAndYesClosesTheWindowNormally) {

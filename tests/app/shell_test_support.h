@@ -26,6 +26,7 @@
 #include "comm/ports/comm_settings_module.h"
 #include "foundation/settings_registry.h"
 #include "test_support.h"
+#include "views/print/print_file_target.h"
 #include "views/print/system_print_job.h"
 
 namespace tavrilon::test {
@@ -44,6 +45,8 @@ struct FakeDataWindowLog {
   bool failNextPrint = false;
   // The next print's job is refused by the printing system.
   bool refuseNextPrintJob = false;
+  // The next print's file cannot be written.
+  bool unwritableNextPrintFile = false;
 };
 
 class FakeDataWindow : public TDataWindow {
@@ -80,6 +83,10 @@ class FakeDataWindow : public TDataWindow {
     if (log_.refuseNextPrintJob) {
       log_.refuseNextPrintJob = false;
       throw ESystemPrintJob("Office", "No such file or directory");
+    }
+    if (log_.unwritableNextPrintFile) {
+      log_.unwritableNextPrintFile = false;
+      throw EPrintFile("/x/keep.pdf", "Is a directory");
     }
     log_.printed.emplace_back(project, from, to);
     return true;

@@ -3,7 +3,11 @@
 // queue, and pointed at for this process (CUPS_SERVER and the library's
 // server of the calling thread).  It keeps every job's file in its spool
 // folder, so that a test can read what reached it.  Stop() ends the scheduler
-// as a user's "stop the printing system" would.
+// as a user's "stop the printing system" would, Start() starts it again with
+// what it kept, Freeze() stops it dead (SIGSTOP) as a hung one would be.
+// cups-pdf writes the printed sheets and its log into the folder too (it
+// reads where from a file named after the queue, which only this scheduler
+// has, beside its own configuration; that file goes again at the end).
 #pragma once
 
 #include <cups/cups.h>
@@ -20,8 +24,9 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <pwd.h>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -29,12 +34,14 @@ namespace tavrilon::test {
 
 class PrivateCups {
  public:
-  PrivateCups() { Start(); }
+  static constexpr const char* kCupsPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  // A queue with the driver's description `ppd` (by default cups-pdf's own).
+  explicit PrivateCups(const std::string& ppd = kCupsPdfPpd) : ppd_(ppd) { Create(); }
   ~PrivateCups() {
     Stop();
     cupsSetServer(nullptr);
     env_.reset();
-    RemoveCupsPdfOutput();
+    if (!cupsPdfConf_.empty()) std::remove(cupsPdfConf_.c_str());
   }
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
@@ -49,11 +56,78 @@ class PrivateCups {
   // Ends the scheduler and waits until it is gone.
   void Stop() {
     if (!Running()) return;
+    Thaw();
     cupsd_->terminate();
     if (!cupsd_->waitForFinished(15000)) {
       cupsd_->kill();
       cupsd_->waitForFinished(15000);
     }
+  }
+
+  // Starts the stopped scheduler again on what it kept; false when it does
+  // not answer.
+  bool Start() {
+    if (Running()) return true;
+    return Launch();
+  }
+
+  // Stops the scheduler dead, as a hung one: connections are still taken by
+  // the system, nothing is answered.  Thaw() lets it go on.
+  void Freeze() {
+    if (Running() && kill(static_cast<pid_t>(cupsd_->processId()), SIGSTOP) == 0) frozen_ = true;
+  }
+  void Thaw() {
+    if (frozen_ && Running()) kill(static_cast<pid_t>(cupsd_->processId()), SIGCONT);
+    frozen_ = false;
+  }
+
+  // The ids of the queue's jobs in every state.
+  std::vector<int> JobIds() const {
+    std::vector<int> ids;
+    http_t* http = Connect();
+    if (!http) return ids;
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(http, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < n; ++i) ids.push_back(jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    httpClose(http);
+    return ids;
+  }
+
+  // An attribute of a job as the scheduler keeps it ("" when it has none),
+  // e.g. "copies", "media", "landscape".
+  std::string JobAttribute(int id, const char* name) const {
+    http_t* http = Connect();
+    if (!http) return "(no scheduler)";
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    std::string value;
+    if (ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+      char text[1024];
+      ippAttributeString(a, text, sizeof text);
+      value = text;
+    }
+    ippDelete(response);
+    httpClose(http);
+    return value;
+  }
+
+  // The queue refuses new jobs from now on.
+  bool RejectJobs() const {
+    return Run("cupsreject", {"-h", QString::fromStdString(socket_), QString::fromStdString(queue_)}).isEmpty();
+  }
+
+  // The sheets cups-pdf printed for the job of that id, once the queue has
+  // ended it ("" when it printed none).
+  QString PrintedFile(int id) const {
+    WaitUntil([&] { return JobState(id) >= IPP_JSTATE_CANCELED; }, std::chrono::seconds(60));
+    const QDir out(QString::fromStdString(dir_ + "/printed"));
+    const QStringList found = out.entryList({QString("*-job_%1.pdf").arg(id)}, QDir::Files);
+    return found.isEmpty() ? QString() : out.filePath(found[0]);
   }
 
   // The files of the jobs the scheduler took, oldest first.
@@ -68,8 +142,7 @@ class PrivateCups {
   // The state of the queue's job of that id (IPP_JSTATE_...), 0 when the
   // scheduler does not answer or holds no such job.
   int JobState(int id) const {
-    http_t* http =
-        httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+    http_t* http = Connect();
     if (!http) return 0;
     cups_job_t* jobs = nullptr;
     const int n = cupsGetJobs2(http, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ALL);
@@ -85,6 +158,10 @@ class PrivateCups {
   QString Jobs() const { return Run("lpstat", {"-h", QString::fromStdString(socket_), "-W", "all", "-o"}); }
 
  private:
+  http_t* Connect() const {
+    return httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 5000, nullptr);
+  }
+
   QString Run(const QString& program, const QStringList& args) const {
     QProcess p;
     p.start(program, args);
@@ -92,9 +169,9 @@ class PrivateCups {
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
   }
 
-  void Start() {
+  void Create() {
     const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin", "/usr/local/sbin"});
-    const std::string ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+    const std::string& ppd = ppd_;
     if (cupsd.isEmpty()) return Fail("no cupsd on this machine (package cups)");
     if (QStandardPaths::findExecutable("lpadmin").isEmpty()) return Fail("no lpadmin (package cups-client)");
     if (!QFile::exists(QString::fromStdString(ppd)) || !QFile::exists("/usr/lib/cups/backend/cups-pdf"))
@@ -120,11 +197,30 @@ class PrivateCups {
                                              << "ErrorLog " << dir_ << "/log/error_log\n"
                                              << "AccessLog " << dir_ << "/log/access_log\nPageLog " << dir_
                                              << "/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n";
+    if (!Launch()) return;
+    cupsPdfConf_ = "/etc/cups/cups-pdf-" + queue_ + ".conf";
+    QDir().mkpath(QString::fromStdString(dir_ + "/printed"));
+    if (!(std::ofstream(cupsPdfConf_) << "Out " << dir_ << "/printed\nLog " << dir_ << "/log\n"))
+      return Fail("cannot write " + cupsPdfConf_);
+    const QString added = Run("lpadmin", {"-h", QString::fromStdString(socket_), "-p", QString::fromStdString(queue_),
+                                          "-v", QString::fromStdString("cups-pdf:/" + queue_), "-E", "-P",
+                                          QString::fromStdString(ppd)});
+    if (Run("lpstat", {"-h", QString::fromStdString(socket_), "-p", QString::fromStdString(queue_)}).indexOf(
+            QString::fromStdString(queue_)) < 0)
+      return Fail("the cups-pdf queue could not be added: " + added.toStdString());
+    env_ = std::make_unique<ScopedEnv>("CUPS_SERVER", socket_.c_str());
+    cupsSetServer(socket_.c_str());
+  }
+
+  // Starts the scheduler on the private configuration; false (with the
+  // reason) when it does not answer.
+  bool Launch() {
+    const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/sbin", "/usr/local/sbin"});
     cupsd_ = std::make_unique<QProcess>();
     cupsd_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     cupsd_->start(cupsd, {"-f", "-c", QString::fromStdString(dir_ + "/cupsd.conf"), "-s",
                           QString::fromStdString(dir_ + "/cups-files.conf")});
-    if (!cupsd_->waitForStarted(15000)) return Fail("cupsd did not start");
+    if (!cupsd_->waitForStarted(15000)) return Fail("cupsd did not start"), false;
     const bool answering = WaitUntil(
         [&] {
           if (!Running()) return true;
@@ -135,14 +231,8 @@ class PrivateCups {
           return true;
         },
         std::chrono::seconds(20));
-    if (!answering || !Running()) return Fail("cupsd does not answer on " + socket_ + ": " + Log());
-    const QString added = Run("lpadmin", {"-h", QString::fromStdString(socket_), "-p", QString::fromStdString(queue_),
-                                          "-v", "cups-pdf:/", "-E", "-P", QString::fromStdString(ppd)});
-    if (Run("lpstat", {"-h", QString::fromStdString(socket_), "-p", QString::fromStdString(queue_)}).indexOf(
-            QString::fromStdString(queue_)) < 0)
-      return Fail("the cups-pdf queue could not be added: " + added.toStdString());
-    env_ = std::make_unique<ScopedEnv>("CUPS_SERVER", socket_.c_str());
-    cupsSetServer(socket_.c_str());
+    if (!answering || !Running()) return Fail("cupsd does not answer on " + socket_ + ": " + Log()), false;
+    return true;
   }
 
   std::string Log() const {
@@ -155,23 +245,10 @@ class PrivateCups {
     Stop();
   }
 
-  // cups-pdf writes each job into the job owner's home folder ("PDF"), named
-  // after its title; what came there while the scheduler ran is taken away.
-  static QDir CupsPdfOutput() {
-    const passwd* pw = getpwuid(geteuid());
-    return QDir(QString::fromLocal8Bit(pw && pw->pw_dir ? pw->pw_dir : "/nonexistent") + "/PDF");
-  }
-  void RemoveCupsPdfOutput() const {
-    if (queue_.empty()) return;
-    QDir out = CupsPdfOutput();
-    for (const QString& f : out.entryList({"*-job_*.pdf"}, QDir::Files))
-      if (!outputBefore_.contains(f)) out.remove(f);
-  }
-
-  std::string why_, queue_, dir_, socket_;
+  std::string ppd_, why_, queue_, dir_, socket_, cupsPdfConf_;
+  bool frozen_ = false;
   std::unique_ptr<QProcess> cupsd_;
   std::unique_ptr<ScopedEnv> env_;
-  QStringList outputBefore_ = CupsPdfOutput().entryList({"*-job_*.pdf"}, QDir::Files);
 };
 
 }  // namespace tavrilon::test

@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -127,7 +130,70 @@ TEST_F(PrnProgFrmTest, CancelInGraphPagesLeavesNoFileAndCloseActsAsCancel) {
   EXPECT_TRUE(refused);
   EXPECT_TRUE(w->GraphPrinter().JobAborted());
   EXPECT_FALSE(QFile::exists(pdf_));
-  EXPECT_FALSE(QFile::exists(pdf_ + ".part"));
+  EXPECT_TRUE(QDir(QString::fromStdString(dir_)).entryList({"run.pdf*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+      << "the file written under a name of its own is gone too";
+}
+
+// The progress window's page label follows the graph pages as they are
+// drawn, in each run of graph pages from its first.
+TEST_F(PrnProgFrmTest, ThePageLabelCountsThePagesAsTheyArePrinted) {
+  auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 3);
+  std::vector<std::string> shown;
+  w->GraphPrinter().OnGraphRect = [&](const QRect&) { shown.push_back(w->PageLabel()->text().toStdString()); };
+  EXPECT_EQ(Run(*w), QDialog::Accepted);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 of 3", "2 of 3", "3 of 3"}));
+  EXPECT_EQ(w->PageLabel()->text(), "3 of 3");
+}
+
+// Printing into a file writes the file the user chose and nothing else:
+// files and folders beside it that look like a print's leftovers stay as
+// they are; a file that cannot be written is named with the reason.
+TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("prnfile")));
+  {
+    QFile mine(folder.filePath("keep.pdf.part"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own");
+  }
+  ASSERT_TRUE(folder.mkdir("trap.pdf.part"));
+  ASSERT_TRUE(folder.mkdir("taken.pdf"));
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* error;  // "" when the print goes through
+  } cases[] = {
+      {"beside a file of the user's named as a print's leftover", "keep.pdf", ""},
+      {"beside a folder named so", "trap.pdf", ""},
+      {"a folder where the file should be", "taken.pdf", "Is a directory"},
+      {"a folder that is not there", "gone/x.pdf", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString target = folder.filePath(c.file);
+    printer_.setOutputFileName(target);
+    auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+    std::string error;
+    try {
+      Run(*w);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    if (*c.error) {
+      EXPECT_EQ(error, "The file \"" + target.toStdString() + "\" could not be written: " + c.error);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(test::PdfPages(target), 3);
+    }
+    EXPECT_EQ(printer_.outputFileName(), target) << "the printer keeps the file chosen";
+  }
+  QFile mine(folder.filePath("keep.pdf.part"));
+  ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+  EXPECT_EQ(mine.readAll(), "the user's own");
+  EXPECT_TRUE(QFileInfo(folder.filePath("trap.pdf.part")).isDir());
+  EXPECT_TRUE(QFileInfo(folder.filePath("taken.pdf")).isDir());
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            (QStringList{"keep.pdf", "keep.pdf.part", "taken.pdf", "trap.pdf", "trap.pdf.part"}))
+      << "no file of the prints' own is left";
 }
 
 TEST_F(PrnProgFrmTest, ExceptionInASectionReachesTheCallerWithTheGraphRestored) {

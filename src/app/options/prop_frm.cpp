@@ -42,6 +42,7 @@
 #include "foundation/ve_code_set.h"
 #include "foundation/ve_edit.h"
 #include "views/filter/acc_filter_frame.h"
+#include "views/print/paper_choice.h"
 
 namespace tavrilon {
 
@@ -536,6 +537,7 @@ QPrinter& TPropFrm::Printer() { return *printer_; }
 
 bool TPropFrm::RunPrinterSetup() {
   QPageSetupDialog dialog(printer_.get(), this);
+  ShowChosenPaper(dialog, printer_->pageLayout().pageSize());
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -52,6 +52,8 @@
 #include "foundation/config/config_folder.h"
 #include "foundation/config/ini_file.h"
 #include "foundation/debug_output.h"
+#include "views/print/paper_choice.h"
+#include "views/print/print_file_target.h"
 #include "views/print/system_print_job.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
@@ -899,8 +901,10 @@ void TMainFrm::PrintExecute(bool project) {
                     QAbstractPrintDialog::PrintToFile);
   dialog.setMinMax(1, pages);
   printer->setFromTo(std::min(w->CurrentPage() + 1, pages), pages);
+  const QPageSize paper = printer->pageLayout().pageSize();
   const int result = ExecPrintDialog ? ExecPrintDialog(dialog) : dialog.exec();
   if (result == QDialog::Accepted) {
+    KeepChosenPaper(dialog, *printer, paper);
     int from = 1, to = pages;
     if (dialog.printRange() == QAbstractPrintDialog::Selection) {
       from = to = -1;
@@ -912,6 +916,8 @@ void TMainFrm::PrintExecute(bool project) {
       if (project) w->PrintProjRpt(from, to);
       else w->Print(from, to);
     } catch (const ESystemPrintJob& e) {
+      UserInteraction()->MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+    } catch (const EPrintFile& e) {
       UserInteraction()->MessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
     } catch (const std::exception& e) {
       UserInteraction()->MessageDlg(Fmt(Tr("Exception %s raised during print with message:\r\n\t%s").toStdString(),

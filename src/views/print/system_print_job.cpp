@@ -3,6 +3,8 @@
 #include <cups/cups.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
@@ -11,8 +13,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace tavrilon {
 
@@ -49,16 +55,37 @@ std::string ConnectFailure(const char* server) {
       .toStdString();
 }
 
-// A connection of this thread to the printing system; empty with `reason`
-// set when it does not answer.
-Http Connect(int msec, std::string& reason) {
-  const char* server = cupsServer();
-  Http http(httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, nullptr));
-  if (!http) reason = ConnectFailure(server);
+// A connection to the printing system at `server`; empty with `reason` set
+// when it does not answer.  Every wait on it (an upload that does not move,
+// an answer that does not come) ends after the bound instead of the
+// library's own minutes.
+int GiveUp(http_t*, void*) { return 0; }
+Http Connect(const std::string& server, std::string& reason) {
+  const auto msec = static_cast<int>(kSystemPrintAnswerBound.count());
+  Http http(httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, nullptr));
+  if (!http) reason = ConnectFailure(server.c_str());
+  else httpSetTimeout(http.get(), msec / 1000.0, GiveUp, nullptr);
   return http;
 }
 
+// Why a request on `http` failed, as the printing system or the system
+// reported it; never the text of a success.
+std::string RequestFailure(http_t* http, const char* otherwise) {
+  // The connection's own error first: the library's last error may be an
+  // older one of this thread when the failure was the connection's.
+  const int error = httpError(http);
+  if (error == ETIMEDOUT) return SystemPrintingNotAnswering();
+  if (error != 0) return std::strerror(error);
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const char* why = cupsLastErrorString();
+    if (why && *why && std::strcmp(why, std::strerror(0)) != 0) return why;
+  }
+  return Tr(otherwise).toStdString();
+}
+
 }  // namespace
+
+std::string SystemPrintingNotAnswering() { return Tr("the printing system does not answer").toStdString(); }
 
 ESystemPrintJob::ESystemPrintJob(const std::string& printer, const std::string& reason)
     : std::runtime_error(Tr("The print job for the printer \"%1\" did not reach the printing system: %2")
@@ -93,7 +120,8 @@ TSystemPrintOptions SystemPrintOptionsOf(QPrinter& printer) {
       o.emplace_back("sides", "two-sided-short-edge");
       break;
   }
-  if (!portrait) o.emplace_back("landscape", "");
+  // A boolean option: without "true" the scheduler reads it as false.
+  if (!portrait) o.emplace_back("landscape", "true");
   if (QPrintEngine* engine = printer.printEngine()) {
     const QStringList chosen = engine->property(kCupsOptionsKey).toStringList();
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
@@ -103,40 +131,145 @@ TSystemPrintOptions SystemPrintOptionsOf(QPrinter& printer) {
 }
 
 int SubmitSystemPrintJob(const std::string& printerName, const std::string& pdfFile, const std::string& title,
-                         const TSystemPrintOptions& options) {
+                         const TSystemPrintOptions& options, const std::function<void(long long sent)>& onSent) {
+  QFile file(QString::fromStdString(pdfFile));
+  if (!file.open(QIODevice::ReadOnly))
+    throw ESystemPrintJob(printerName, Tr("the job's file %1 could not be read: %2")
+                                           .arg(file.fileName(), file.errorString())
+                                           .toStdString());
   std::string reason;
-  Http http = Connect(30000, reason);
+  Http http = Connect(cupsServer(), reason);
   if (!http) throw ESystemPrintJob(printerName, reason);
+  // One Print-Job request carries the file: the scheduler makes the job only
+  // once all of it arrived, so an upload cut off leaves no empty job behind.
+  const std::string queue = SystemQueueName(printerName);
+  const std::string resource = "/printers/" + queue;
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
   cups_option_t* cupsOptions = nullptr;
   int count = 0;
   for (const auto& [name, value] : options) count = cupsAddOption(name.c_str(), value.c_str(), count, &cupsOptions);
-  const int job = cupsPrintFile2(http.get(), SystemQueueName(printerName).c_str(), pdfFile.c_str(), title.c_str(),
-                                 count, cupsOptions);
+  cupsEncodeOptions2(request, count, cupsOptions, IPP_TAG_OPERATION);
+  cupsEncodeOptions2(request, count, cupsOptions, IPP_TAG_JOB);
   cupsFreeOptions(count, cupsOptions);
-  if (job <= 0) {
-    const char* why = cupsLastErrorString();
-    throw ESystemPrintJob(printerName, why && *why ? why : Tr("the job was refused").toStdString());
+  const auto failed = [&](ipp_t* answer, const char* otherwise) {
+    reason = RequestFailure(http.get(), otherwise);
+    ippDelete(answer);
+    ippDelete(request);
+    throw ESystemPrintJob(printerName, reason);
+  };
+  // The length of the request is that of its attributes and the file.
+  if (cupsSendRequest(http.get(), request, resource.c_str(), ippLength(request) + static_cast<size_t>(file.size())) !=
+      HTTP_STATUS_CONTINUE)
+    failed(nullptr, QT_TR_NOOP("the printing system closed the connection"));
+  long long sent = 0;
+  QByteArray piece;
+  while (!(piece = file.read(64 * 1024)).isEmpty()) {
+    if (cupsWriteRequestData(http.get(), piece.constData(), static_cast<size_t>(piece.size())) !=
+        HTTP_STATUS_CONTINUE)
+      failed(nullptr, QT_TR_NOOP("the printing system closed the connection"));
+    sent += piece.size();
+    if (onSent) onSent(sent);
   }
+  if (sent != file.size()) {
+    reason = Tr("the job's file %1 could not be read whole").arg(file.fileName()).toStdString();
+    ippDelete(request);
+    throw ESystemPrintJob(printerName, reason);
+  }
+  // A job the scheduler took has its id (from 1) in the answer; no answer,
+  // or one without an id, is a job refused.
+  ipp_t* response = cupsGetResponse(http.get(), resource.c_str());
+  ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+  const int job = id ? ippGetInteger(id, 0) : 0;
+  if (job <= 0) failed(response, QT_TR_NOOP("the job was refused"));
+  ippDelete(response);
+  ippDelete(request);
   return job;
+}
+
+std::unique_ptr<QPrinter> NewPdfPrinter() {
+  // Qt asks this thread's printing system for its default printer; pointed
+  // for that moment at one that cannot be there, it finds none at once.
+  struct Restore {
+    std::string server = cupsServer();
+    ~Restore() { cupsSetServer(server.c_str()); }
+  } restore;
+  cupsSetServer("/nonexistent/no-printing-system");
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  return printer;
+}
+
+QPageLayout JobPageLayout(QPrinter& printer) {
+  QPageLayout layout = printer.pageLayout();
+  if (printer.outputFormat() != QPrinter::NativeFormat || layout.orientation() != QPageLayout::Landscape)
+    return layout;
+  // The margins a system printer gives belong to the upright sheet (left,
+  // top, right, bottom).  Turned anticlockwise onto it, the page's top lies
+  // along the sheet's left edge, its left along the sheet's bottom, its
+  // bottom along the sheet's right and its right along the sheet's top.
+  const QMarginsF upright = layout.margins();
+  layout.setMinimumMargins(QMarginsF());
+  layout.setMargins(QMarginsF(upright.bottom(), upright.left(), upright.top(), upright.right()));
+  return layout;
 }
 
 void CancelSystemPrintJob(const std::string& printerName, int job) {
   std::string reason;
-  Http http = Connect(5000, reason);
+  Http http = Connect(cupsServer(), reason);
   if (http) cupsCancelJob2(http.get(), SystemQueueName(printerName).c_str(), job, 0);
 }
 
-std::string SystemPrinterProblem(const std::string& printerName) {
+namespace {
+
+std::string AskPrinterProblem(const std::string& server, const std::string& printerName) {
   std::string reason;
-  Http http = Connect(5000, reason);
+  Http http = Connect(server, reason);
   if (!http) return reason;
   const std::string queue = SystemQueueName(printerName);
   const size_t slash = printerName.find('/');
   const std::string instance = slash == std::string::npos ? std::string() : printerName.substr(slash + 1);
   cups_dest_t* dest = cupsGetNamedDest(http.get(), queue.c_str(), instance.empty() ? nullptr : instance.c_str());
-  if (!dest) return Tr("the printing system does not know it").toStdString();
+  if (!dest) {
+    if (httpError(http.get()) == ETIMEDOUT) return SystemPrintingNotAnswering();
+    return Tr("the printing system does not know it").toStdString();
+  }
   cupsFreeDests(1, dest);
   return {};
+}
+
+}  // namespace
+
+std::string SystemPrinterProblem(const std::string& printerName, std::chrono::milliseconds bound) {
+  // The question goes out on a thread of its own that may outlive the wait:
+  // what it shares with the caller is owned by both.
+  struct Answer {
+    std::mutex lock;
+    std::condition_variable done;
+    std::optional<std::string> problem;
+  };
+  auto answer = std::make_shared<Answer>();
+  std::thread([answer, server = std::string(cupsServer()), printerName] {
+    std::string problem;
+    try {
+      problem = AskPrinterProblem(server, printerName);
+    } catch (...) {
+      problem = SystemPrintingNotAnswering();
+    }
+    const std::lock_guard<std::mutex> hold(answer->lock);
+    answer->problem = std::move(problem);
+    answer->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> hold(answer->lock);
+  if (!answer->done.wait_for(hold, bound, [&] { return answer->problem.has_value(); }))
+    return SystemPrintingNotAnswering();
+  return *answer->problem;
 }
 
 }  // namespace tavrilon

@@ -5,11 +5,15 @@
 // and the reason.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+class QPageLayout;
 class QPrinter;
 
 namespace tavrilon {
@@ -34,17 +38,41 @@ std::string SystemQueueName(const std::string& printerName);
 // orientation and the options chosen in the print dialog's properties.
 TSystemPrintOptions SystemPrintOptionsOf(QPrinter& printer);
 
-// Hands a finished PDF to the printing system as one job and returns its id;
-// raises ESystemPrintJob when the printing system does not take it whole.
-// Blocks while the file is sent: call it off the window thread.
+// How long the printing system may keep silent before it counts as not
+// answering: a question before the print dialog waits no longer, and a job
+// whose upload or answer stalls that long is given up.
+inline constexpr std::chrono::milliseconds kSystemPrintAnswerBound{4000};
+
+// Hands a finished PDF to the printing system as one request (the job exists
+// there only once the whole file arrived) and returns its id; raises
+// ESystemPrintJob with the printing system's reason when it does not take it
+// whole.  Blocks while the file is sent: call it off the window thread.
+// `onSent` (tests) is called with the bytes sent after each piece of the file.
 int SubmitSystemPrintJob(const std::string& printerName, const std::string& pdfFile, const std::string& title,
-                         const TSystemPrintOptions& options);
+                         const TSystemPrintOptions& options,
+                         const std::function<void(long long sent)>& onSent = nullptr);
+
+// A printer that writes a PDF file, made without asking the printing system
+// (Qt looks for a default system printer while it makes any printer, and
+// waits minutes for one that does not answer).
+std::unique_ptr<QPrinter> NewPdfPrinter();
+
+// The page layout a job for `printer` is drawn in.  A system printer's
+// printable area is known for the sheet upright; a landscape page is turned
+// onto the sheet (by a quarter turn anticlockwise), and so are its margins.
+QPageLayout JobPageLayout(QPrinter& printer);
 
 // Takes a job back from the printing system (as far as it still can).
 void CancelSystemPrintJob(const std::string& printerName, int job);
 
 // Why the printer cannot take a job now ("" when it can): the printing
-// system does not answer, or it does not know the printer.
-std::string SystemPrinterProblem(const std::string& printerName);
+// system does not answer, or it does not know the printer.  Asked from a
+// thread of its own: the caller waits at most `bound`, after which the
+// printing system counts as not answering.
+std::string SystemPrinterProblem(const std::string& printerName,
+                                 std::chrono::milliseconds bound = kSystemPrintAnswerBound);
+
+// The reason given when the printing system kept silent past the bound.
+std::string SystemPrintingNotAnswering();
 
 }  // namespace tavrilon

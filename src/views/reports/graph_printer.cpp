@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 #include "views/graph/angle_view_drawer.h"
 #include "views/graph/graph_drawing.h"
 #include "views/graph/tr_data_graph.h"
+#include "views/print/print_file_target.h"
 #include "views/print/report_logo.h"
 #include "views/print/report_panel.h"
 #include "views/print/system_print_job.h"
@@ -325,11 +325,11 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
   // printer, without progress (nothing can cancel it any more).
   QTemporaryDir dir;
   if (!dir.isValid()) throw std::runtime_error("No folder for the print job's temporary file");
-  QPrinter first(QPrinter::HighResolution);
+  const std::unique_ptr<QPrinter> pdf = NewPdfPrinter();
+  QPrinter& first = *pdf;
   first.setResolution(printer.resolution());
-  first.setOutputFormat(QPrinter::PdfFormat);
   first.setOutputFileName(dir.filePath("job.pdf"));
-  first.setPageLayout(printer.pageLayout());
+  first.setPageLayout(JobPageLayout(printer));
   PrintRun(first, selection, true);
   if (jobAborted_ || failed_ || printerPages_ == 0) return;
   if (printer.outputFormat() == QPrinter::NativeFormat) {
@@ -397,30 +397,17 @@ void TGraphPrinter::FindRange() {
 }
 
 void TGraphPrinter::RunSections(QPrinter& printer, uint32_t selection) {
-  TTRDataGraph& g = *Graph;
   // Neither Qt's PDF engine nor a spooled job can be taken back once begun: a
-  // file is written under a temporary name and becomes the file only when
-  // the run was not cancelled inside its graph pages.
-  struct PdfTarget {
-    QPrinter& printer;
-    TGraphPrinter& p;
-    QString target, temp;
-    PdfTarget(QPrinter& pr, TGraphPrinter& owner) : printer(pr), p(owner) {
-      if (pr.outputFormat() != QPrinter::PdfFormat || pr.outputFileName().isEmpty()) return;
-      target = pr.outputFileName();
-      temp = target + ".part";
-      QFile::remove(temp);
-      pr.setOutputFileName(temp);
-    }
-    ~PdfTarget() {
-      if (target.isEmpty()) return;
-      printer.setOutputFileName(target);
-      if (!QFile::exists(temp)) return;
-      std::error_code ec;
-      if (p.failed_ || p.jobAborted_) std::filesystem::remove(temp.toStdString(), ec);
-      else std::filesystem::rename(temp.toStdString(), target.toStdString(), ec);
-    }
-  } pdfTarget(printer, *this);
+  // file is written under a unique name of its own and becomes the file only
+  // when the run was not cancelled inside its graph pages.
+  TPrintFileTarget file(printer);
+  failed_ = true;
+  DrawSections(printer, selection);
+  if (!failed_ && !jobAborted_ && begun_) file.Commit();
+}
+
+void TGraphPrinter::DrawSections(QPrinter& printer, uint32_t selection) {
+  TTRDataGraph& g = *Graph;
   failed_ = true;
   Guard guard(*this, g);
   const QString file = QFileInfo(QString::fromStdString(g.Db().file_name())).fileName();
@@ -1045,7 +1032,10 @@ void TGraphPrinter::HistogramPage() {
   }
   const int F = h + 2 * rowh;
   const int L = Trunc((c5 - c2) / 10.0);
-  const int Y0 = F + 30 * rowh;
+  // The chart is 30 rows high where the page has room for it, else as high
+  // as leaves its scale, its title and the two lines beneath on the page.
+  const int chart = std::max(4 * rowh, std::min(30 * rowh, ph - F - 6 * rowh));
+  const int Y0 = F + chart;
   painter_.setPen(QPen(Qt::black, 2));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawRect(QRect(QPoint(c2, F), QPoint(c5, Y0)));
@@ -1064,7 +1054,7 @@ void TGraphPrinter::HistogramPage() {
   int largest = 0;
   for (const auto& axis : bins)
     for (int c : axis) largest = std::max(largest, c);
-  const int P = 29 * rowh;
+  const int P = chart - rowh;
   const THistogramScale scale = HistogramScale(largest, P);
   const int BW = Trunc((c5 - c2) / 40.0);
   for (int i = 0; i <= scale.steps; ++i) {
@@ -1079,7 +1069,7 @@ void TGraphPrinter::HistogramPage() {
   }
   const QString vertical = Tr("Impacts and shocks (#)");
   painter_.save();
-  painter_.translate(c1 + Trunc(w / 2.0), F + 15 * rowh + TextWidth(vertical) / 2);
+  painter_.translate(c1 + Trunc(w / 2.0), F + chart / 2 + TextWidth(vertical) / 2);
   painter_.rotate(-90);
   TextOut(0, 0, vertical);
   painter_.restore();
@@ -1092,7 +1082,7 @@ void TGraphPrinter::HistogramPage() {
       const int height = Trunc(count * scale.pixelsPerCount);
       painter_.fillRect(QRect(QPoint(x, Y0 - 5 - height), QPoint(x + BW, Y0 - 5)), kAxisColor[a]);
     }
-  h = F + 33 * rowh;
+  h = Y0 + 3 * rowh;
   ExcludedAxesLine();
   FilterLine();
 }

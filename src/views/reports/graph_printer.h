@@ -85,6 +85,7 @@ class TGraphPrinter {
   void SendToSystemPrinter(QPrinter& printer, const std::string& pdf, const std::string& title);
   void FindRange();
   void RunSections(QPrinter& printer, uint32_t selection);
+  void DrawSections(QPrinter& printer, uint32_t selection);
   // ---- frame
   void SetFont(double points, bool bold = false, QColor color = Qt::black);
   void TextOut(int x, int y, const QString& s);

@@ -37,7 +37,11 @@ TPrnProgFrm::TPrnProgFrm(QPrinter& printer, QWidget* parent) : QDialog(parent), 
   timer_->setSingleShot(true);
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &TPrnProgFrm::StartPrinting);
-  printer_.OnProgress = [this](int, int, bool& abort) { Progress(abort); };
+  printer_.OnProgress = [this](int page, int, bool& abort) {
+    // The graph page about to be drawn, counted as the run goes.
+    if (!abort) ShowPage(page);
+    Progress(abort);
+  };
   printer_.RenderFirst = printer.outputFormat() == QPrinter::NativeFormat;
   RetranslateUi();
   printerLabel_->setText(device_.printerName().isEmpty() ? (device_.outputFormat() == QPrinter::PdfFormat
@@ -57,10 +61,17 @@ int TPrnProgFrm::Run() {
 void TPrnProgFrm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (running_ || finished_) return;
+  ShowPage(0);
+  timer_->start();
+}
+
+void TPrnProgFrm::ShowPage(int page) {
   const TGraphPrinter& p = printer_;
   const int pages = p.FromPage == -1 || p.ToPage == -1 ? 1 : p.ToPage - p.FromPage + 1;
-  pageLabel_->setText(tr("0 of %1").arg(pages));
-  timer_->start();
+  // A report with several runs of graph pages (summary, each sensor) counts
+  // each run from its first page.
+  if (page > pages) page = (page - 1) % pages + 1;
+  pageLabel_->setText(tr("%1 of %2").arg(page).arg(pages));
 }
 
 void TPrnProgFrm::StartPrinting() {

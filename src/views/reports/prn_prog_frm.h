@@ -36,6 +36,7 @@ class TPrnProgFrm : public QDialog {
   QTimer* StartTimer() const { return timer_; }
   QPushButton* CancelButton() const { return cancel_; }
   QLabel* StatusLabel() const { return status_; }
+  QLabel* PageLabel() const { return pageLabel_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -46,6 +47,7 @@ class TPrnProgFrm : public QDialog {
  private:
   void RetranslateUi();
   void StartPrinting();
+  void ShowPage(int page);
   void CancelClicked();
   void Progress(bool& abort);
 

@@ -1,0 +1,43 @@
+// A print into a file the user chose: the document is written under a
+// unique name of its own beside the file, and becomes the file only when the
+// print went through.  No other file is touched: not the file until then,
+// nor anything else in its folder.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+#include <string>
+
+class QPrinter;
+
+namespace tavrilon {
+
+// A file a print could not write, named, with the reason.
+class EPrintFile : public std::runtime_error {
+ public:
+  EPrintFile(const QString& file, const QString& reason);
+};
+
+class TPrintFileTarget {
+ public:
+  // Points a printer that prints into a file at a new unique file beside it;
+  // a printer for anything else is left alone.  Raises EPrintFile when no
+  // file can be made in that folder.
+  explicit TPrintFileTarget(QPrinter& printer);
+  // Puts the file's name back on the printer and removes the unique file
+  // unless it was committed.
+  ~TPrintFileTarget();
+  TPrintFileTarget(const TPrintFileTarget&) = delete;
+  TPrintFileTarget& operator=(const TPrintFileTarget&) = delete;
+
+  // The written document becomes the chosen file (replacing it).  Raises
+  // EPrintFile when it cannot.
+  void Commit();
+  const QString& Written() const { return temp_; }
+
+ private:
+  QPrinter& printer_;
+  QString target_, temp_;
+};
+
+}  // namespace tavrilon
