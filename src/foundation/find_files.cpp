@@ -42,7 +42,7 @@ bool WildcardMatch(std::string_view mask, std::string_view name) {
     }
   }
   while (m < mask.size() && mask[m] == '*') ++m;
-  // "*.*" matches names without an extension too, as on the original platform.
+  // "*.*" is the mask for every file: it matches names without an extension too.
   if (m + 2 == mask.size() && mask.substr(m) == ".*") return true;
   return m == mask.size();
 }

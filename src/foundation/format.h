@@ -83,7 +83,7 @@ std::string Fmt(std::string_view fmt, const A&... a) {
   }
 }
 
-// Text of a floating-point value as the original FloatToStr gives it: up to 15
+// Text of a floating-point value as files, frames and messages carry it: up to 15
 // significant digits, no trailing zeros, "." as decimal separator, scientific
 // form ("1E20", "1.5E-10") for very large or small magnitudes.
 std::string FloatToStr(double v);

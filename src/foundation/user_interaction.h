@@ -49,7 +49,7 @@ class TMsgDlgButtons {
   uint32_t mask_ = 0;
 };
 
-// Modal results, numbered as the original dialog library numbers them.
+// Modal results: the button or command a dialog was closed with (0: still open).
 enum TModalResult : int {
   mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
   mrClose = 8, mrHelp = 9, mrTryAgain = 10, mrContinue = 11, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14

@@ -248,6 +248,8 @@ TEST_F(Language, ADamagedModuleIsRefused) {
     std::function<void(QByteArray&)> damage;
   } damages[] = {
       {"an index entry leading past the messages", [&](QByteArray& b) { Put32(b, hashes + 5 + 4, 0x7FFFFFF0u); }},
+      {"an index entry whose hash is not its message's",
+       [&](QByteArray& b) { b[hashes + 5 + 3] = char(b[hashes + 5 + 3] ^ 0x01); }},
       {"a message's text longer than the messages",
        [&](QByteArray& b) {
          // The first field of the first message: a tag and its length.

@@ -80,11 +80,14 @@ class ProgressWindow : public ::testing::Test {
   }
   // A download that never ends unless it is aborted (a long one with an
   // announced size).
-  APIBatchResultPtr EndlessDownload() {
+  // A download without end; each of its steps waits `replyMs` for its answer.
+  APIBatchResultPtr EndlessDownload(uint32_t replyMs = TCommandCore::kDefaultTimeoutMs) {
     if (!reportSize_) device_->InjectFault({sim::TFaultKind::EndlessData, TPDUCode::pcGetFile});
     api_->BeginBatch("Read Data");
     api_->Connect();
-    api_->GetFile("DATA.DAT", std::make_shared<std::stringstream>(), "Read data");
+    std::dynamic_pointer_cast<TStreamCommand>(
+        api_->GetFile("DATA.DAT", std::make_shared<std::stringstream>(), "Read data"))
+        ->SetReplyTimeout(replyMs);
     api_->Disconnect();
     return api_->EndBatch();
   }
@@ -228,28 +231,33 @@ TEST_F(ProgressWindow, DefaultHandlersAndFailingCompletionHandlersAreReported) {
 
 TEST_F(ProgressWindow, AbortEndsARunningDownloadPromptly) {
   ScopedDialogs dialogs;
+  size_t quietFrom = 0;
   Clock::time_point abortedAt{};
   QString abortLabel;
   WhileShown([&] {
-    if (abortedAt == Clock::time_point{} && form_->isVisible() && device_->CountRequests(TPDUCode::pcGetFile) > 0 &&
+    if (quietFrom == 0 && form_->isVisible() && device_->CountRequests(TPDUCode::pcGetFile) > 0 &&
         device_->BytesSent() > 16 * 1024) {
+      // The logger goes quiet (its replies are lost), as a slow line does:
+      // every step asked from now on stays unanswered.
+      device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcAck, 1000});
+      quietFrom = device_->CountRequests(TPDUCode::pcAck) + 1;
+    } else if (quietFrom > 0 && abortedAt == Clock::time_point{} &&
+               device_->CountRequests(TPDUCode::pcAck) >= quietFrom) {
+      // The download waits for an answer that does not come; the user aborts.
       form_->ActionAbortUpdate();
       abortLabel = form_->LblAbort().text();
       EXPECT_TRUE(form_->AbortEnabled());
       EXPECT_EQ(form_->RunInBackgroundCaption(), "Run in ba&ckground");
-      // The logger goes quiet (its replies are lost), as a slow line does,
-      // and the user aborts.
-      device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcAck, 1000});
       abortedAt = Clock::now();
       form_->ActionAbortExecute();
     }
   });
   std::string failure;
-  form_->ShowProgress(EndlessDownload(), [](const APIBatchResultPtr&) {},
+  form_->ShowProgress(EndlessDownload(kLongReplyMs), [](const APIBatchResultPtr&) {},
                       [&](const APIBatchResultPtr&, const std::exception& e) { failure = e.what(); });
   ASSERT_NE(abortedAt, Clock::time_point{});
-  // Not cut short, the abort would have waited out the reply time-out.
-  EXPECT_LT(Clock::now() - abortedAt, std::chrono::milliseconds(TCommandCore::kDefaultTimeoutMs));
+  // Not cut short, the download would wait out its 60 s reply time-out.
+  EXPECT_LT(Clock::now() - abortedAt, kAbortBound);
   EXPECT_EQ(failure, "Aborted");
   EXPECT_EQ(abortLabel, "Read Data");
   EXPECT_EQ(api_->GetSession()->GetContext()->ContextState(), TSessionContextState::csDisconnected);

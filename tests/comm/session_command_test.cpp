@@ -172,14 +172,12 @@ TEST_F(CommandTest, ReplyToThePreviousRequestRenumbersTheRequest) {
 
 TEST_F(CommandTest, AbortEndsAWaitBeforeItsTimeOut) {
   device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcTime, 10});
-  auto cmd = std::make_shared<TGetTime>();
+  auto cmd = LongClockRequest();
   cmd->QueueCommand(session_);
   ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcTime) == 1; }));
-  auto start = Clock::now();
   cmd->Abort();
-  WaitDone(*cmd);
-  // Not cut short, the command would have waited out the reply time-out.
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(TCommandCore::kDefaultTimeoutMs));
+  // Not cut short, the command would wait out its 60 s reply time-out.
+  ASSERT_TRUE(EndsWithinAbortBound(*cmd)) << "the abort did not end the wait";
   EXPECT_EQ(FailureOf(*cmd), "Aborted");
   EXPECT_EQ(FailureClassOf(*cmd), "ECommandAbortException");
   EXPECT_EQ(cmd->GetStatus(), "Aborted");

@@ -96,15 +96,13 @@ TEST_F(PtyTest, AbortWakesAWaitOnTheSerialLink) {
   device_->InjectFault({sim::TFaultKind::Silence, TPDUCode::pcTime, 10});
   api_->BeginBatch("Clock");
   api_->Connect();
-  api_->GetTime();
+  api_->Batch()->Add(LongClockRequest(), true);
   api_->Disconnect();
   auto batch = api_->EndBatch();
   ASSERT_TRUE(WaitUntil([&] { return device_->CountRequests(TPDUCode::pcTime) == 1; }));
-  auto start = std::chrono::steady_clock::now();
   batch->Abort();
-  WaitDone(*batch);
-  // Not cut short, the batch would have waited out the reply time-out.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(TCommandCore::kDefaultTimeoutMs));
+  // Not cut short, the batch would wait out its request's 60 s reply time-out.
+  ASSERT_TRUE(EndsWithinAbortBound(*batch)) << "the abort did not end the wait";
   EXPECT_EQ(FailureOf(*batch), "Aborted");
   // The batch still closed the line it opened.
   EXPECT_TRUE(WaitUntil([&] { return !device_->Connected(); }));

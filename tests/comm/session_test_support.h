@@ -40,6 +40,23 @@ class TExchange : public TBaseCommand<std::string> {
   int retries_;
 };
 
+// The abort tests: a request waits kLongReplyMs for its reply, and an abort
+// must end it within kAbortBound, a third of that.  A wait the abort does not
+// cut short outlasts the bound however busy the machine; one it does ends in
+// a fraction of a second.
+constexpr uint32_t kLongReplyMs = 60000;
+constexpr std::chrono::seconds kAbortBound{20};
+
+// A clock request sent once that waits kLongReplyMs for its reply.
+inline std::shared_ptr<TExchange> LongClockRequest() {
+  return std::make_shared<TExchange>(TPDU(TPDUCode::pcTime), kLongReplyMs, 0);
+}
+
+// Whether `command` ends within kAbortBound.
+inline bool EndsWithinAbortBound(ICommand& command) {
+  return WaitUntil([&] { return command.Future().GetResultAvailable(); }, kAbortBound);
+}
+
 // The failure message of a finished command ("" when it succeeded).
 inline std::string FailureOf(ICommand& command) {
   try {

@@ -34,6 +34,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +71,34 @@ inline TOfficeBridge ConnectOfficeQuietly(const TCalcOptions& options) {
     }
   } restore{brokenPipe, before};
   return ConnectOffice(options);
+}
+
+// The office pipes (named sockets in /tmp) the processes `pids` hold.
+inline std::vector<std::string> OfficePipesOf(const std::vector<pid_t>& pids) {
+  std::set<std::string> inodes;
+  for (pid_t pid : pids) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir) continue;
+    while (dirent* e = readdir(dir)) {
+      char target[64] = {};
+      if (readlink((fds + "/" + e->d_name).c_str(), target, sizeof target - 1) <= 0) continue;
+      const std::string t(target);
+      if (t.rfind("socket:[", 0) == 0) inodes.insert(t.substr(8, t.size() - 9));
+    }
+    closedir(dir);
+  }
+  // Each line of the table: "Num RefCount Protocol Flags Type St Inode Path".
+  std::vector<std::string> pipes;
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, path;
+    if (!(fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path)) continue;
+    if (inodes.count(inode) && path.rfind("/tmp/OSL_PIPE_", 0) == 0) pipes.push_back(path);
+  }
+  return pipes;
 }
 
 class TCalcUser : public ISpreadsheetUser {
@@ -106,10 +137,14 @@ class TCalcUser : public ISpreadsheetUser {
     desktop_.clear();
     context_.clear();
     linkDoc_.clear();
-    for (pid_t p : Pids()) kill(p, SIGKILL);
+    const std::vector<pid_t> pids = Pids();
+    std::vector<std::string> pipes = OfficePipesOf(pids);
+    pipes.push_back("/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + o_.pipeName);
+    for (pid_t p : pids) kill(p, SIGKILL);
     WaitUntil([&] { return Pids().empty(); }, std::chrono::seconds(20));
-    // A killed office leaves its pipe behind.
-    ::unlink(("/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + o_.pipeName).c_str());
+    // A killed office leaves its pipes behind (the link's and the one its
+    // profile's instance is found by): the test takes them away.
+    for (const std::string& p : pipes) ::unlink(p.c_str());
   }
   bool Visible() override {
     return Guard([&] { return IsVisible(); });
@@ -134,6 +169,23 @@ class TCalcUser : public ISpreadsheetUser {
   }
   void ShowLinkSheet() override {
     Guard([&] { return BackToLinkSheet(); });
+  }
+
+  // The user types `text` into a cell of the link's sheet: Calc reads it as
+  // typed input (a date becomes a number shown as a date).
+  void TypeIntoCell(int row, int column, const std::string& text) {
+    Guard([&] {
+      LinkSheet(0)->getCellByPosition(column - 1, row - 1)->setFormula(ToOffice(text));
+      return 0;
+    });
+  }
+  // The text a cell of the link's sheet shows.
+  std::string ShownText(int row, int column) {
+    return Guard([&] {
+      return FromOffice(
+          Reference<css::text::XText>(LinkSheet(0)->getCellByPosition(column - 1, row - 1), css::uno::UNO_QUERY_THROW)
+              ->getString());
+    });
   }
 
   // Moves the window of the link's document.

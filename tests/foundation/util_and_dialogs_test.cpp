@@ -206,16 +206,19 @@ TEST(Dialogs, FileDialogColumnsShowTheirTexts) {
     auto* model = dlg->findChild<QFileSystemModel*>();
     if (view && model) {
       const QModelIndex name = model->index(QString::fromStdString(dir + "/BIG.DAT"));
+      const auto need = [&](int c) {
+        return view->fontMetrics().horizontalAdvance(model->data(name.siblingAtColumn(c)).toString()) + 4;
+      };
       seen = test::WaitUntil([&] {
         return name.isValid() && !model->data(name.siblingAtColumn(1)).toString().isEmpty() &&
                view->columnWidth(1) > 0;
       });
-      test::WaitUntil([] { return false; }, std::chrono::milliseconds(200));  // the columns fitted
-      for (int c : {1, 3}) {
-        const QString text = model->data(name.siblingAtColumn(c)).toString();
-        const int need = view->fontMetrics().horizontalAdvance(text) + 4;
-        if (view->columnWidth(c) < need) cut.emplace_back(text, view->columnWidth(c));
-      }
+      // The dialog fits its columns once the folder is read: waited for, as
+      // long as only a dialog that never fits them takes.
+      test::WaitUntil([&] { return view->columnWidth(1) >= need(1) && view->columnWidth(3) >= need(3); });
+      for (int c : {1, 3})
+        if (view->columnWidth(c) < need(c))
+          cut.emplace_back(model->data(name.siblingAtColumn(c)).toString(), view->columnWidth(c));
     }
     static_cast<QDialog*>(dlg)->reject();
   });

@@ -145,6 +145,24 @@ TEST(CalcApp, AnOfficeThatDropsTheConnectionIsWaitedForOnlyWhileItsStarterLives)
   }
 }
 
+// The link reads column A in blocks: a date the user typed into a cell (Calc
+// keeps it as a number) reads as the text that cell shows, wherever it
+// stands in the block.
+TEST(CalcApp, ADateTypedIntoColumnAReadsAsItsOwnCellsText) {
+  if (!test::TCalcUser::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  test::TCalcUser user;
+  auto app = user.Factory()();
+  ASSERT_EQ(app->Attach(true), ISpreadsheetApp::TAttach::aStarted);
+  app->AddDocument();
+  for (int row = 3; row <= 8; ++row) app->SetText(row, 1, "row " + std::to_string(row));
+  user.TypeIntoCell(6, 1, "2024-05-01 10:20:00");
+  ASSERT_EQ(user.Cell(6, 1).kind, test::TSheetCell::TKind::kNumber) << "Calc took the date as a text";
+  const std::string shown = user.ShownText(6, 1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(app->ColumnTexts(1, 3, 8), (std::vector<std::string>{"row 3", "row 4", "row 5", shown, "row 7", "row 8"}));
+  app->Quit();
+}
+
 // A pass of the link that began before the user turned to another sheet or
 // document neither takes that sheet's selection for a row of its own nor
 // brings its sheet back by selecting a row.

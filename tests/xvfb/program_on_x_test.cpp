@@ -31,6 +31,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@
 #include "screenshot.h"
 #include "shell_test_support.h"
 #include "views/dialogs/add_rem_frm.h"
+#include "x_tools.h"
 #include "views/recent_files.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/point_picker_frm.h"
@@ -76,27 +78,65 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs a tool and waits for it (events served meanwhile, at most 10 s).
-bool RunTool(const QString& program, const QStringList& args, QString* out = nullptr) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForStarted(5000)) return false;
-  const bool ended = WaitUntil([&] { return p.state() == QProcess::NotRunning; }, 10s);
-  if (!ended) {
-    p.kill();
-    p.waitForFinished(2000);
-    return false;
-  }
-  if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
-  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 // Starts xdotool without waiting for it: the program's own event loop (often a
 // modal one) has to run while the tool's input arrives.
 void XdoAsync(const QStringList& args) {
   auto* p = new QProcess(qApp);
   QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
   p->start(QStringLiteral("xdotool"), args);
+}
+
+// Waits until `w` has painted after this call (an update is asked for).
+bool Painted(QWidget* w, std::chrono::seconds limit = 10s) {
+  struct Spy : QObject {
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      painted = painted || e->type() == QEvent::Paint;
+      return false;
+    }
+  } spy;
+  w->installEventFilter(&spy);
+  w->update();
+  const bool done = WaitUntil([&] { return spy.painted; }, limit);
+  w->removeEventFilter(&spy);
+  return done;
+}
+
+// Where the X server has the window of `w` (its client area's top left);
+// none when the tool fails.
+std::optional<QPoint> ServerPosition(QWidget* w) {
+  QString out;
+  if (!RunTool(QStringLiteral("xdotool"), {"getwindowgeometry", QString::number(w->window()->winId())}, &out))
+    return std::nullopt;
+  const QString at = out.section(QStringLiteral("Position: "), 1).section(QLatin1Char(' '), 0, 0);
+  bool okX = false, okY = false;
+  const QPoint p(at.section(QLatin1Char(','), 0, 0).toInt(&okX), at.section(QLatin1Char(','), 1, 1).toInt(&okY));
+  if (!okX || !okY) return std::nullopt;
+  return p;
+}
+
+// True once `w` is shown and exposed where the program has it: the window
+// manager has framed and placed it (it maps a window once it has placed it)
+// and the X server's position is the one the program knows.
+bool Placed(QWidget* w) {
+  if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed()) return false;
+  return ServerPosition(w) == w->geometry().topLeft();
+}
+
+// Moves the frame of `w` to `frameTopLeft` (raised first when `raise`), as a
+// user drags a window over another; returns once the window manager has done
+// it (it handles the requests in order: the move seen done, a raise asked
+// before it was handled too).
+bool MoveOver(QWidget* w, const QPoint& frameTopLeft, bool raise) {
+  const std::optional<QPoint> before = ServerPosition(w);
+  if (raise) w->raise();
+  w->move(frameTopLeft);
+  return WaitUntil(
+      [&] {
+        const std::optional<QPoint> now = ServerPosition(w);
+        return now && now != before && *now == w->geometry().topLeft();
+      },
+      10s);
 }
 
 // openbox on xvfb-run's server for the whole run; managing once it has set its
@@ -127,11 +167,17 @@ class WindowManager : public ::testing::Environment {
 const auto* const kWindowManager = ::testing::AddGlobalTestEnvironment(new WindowManager);
 
 // The whole screen as the X server shows it, when pictures are asked for:
-// after `paint`, where windows (the office's among them) give no sign of
-// having drawn what the picture should show.
-void ShootScreen(const char* name, std::chrono::milliseconds paint = 0ms) {
+// after `painted` has drawn anew.
+void ShootScreen(const char* name, QWidget* painted = nullptr) {
   if (ShotDir().isEmpty()) return;
-  if (paint > 0ms) WaitUntil([] { return false; }, paint);
+  if (painted) Painted(painted);
+  if (QScreen* s = QGuiApplication::primaryScreen()) SaveScreenshot(s->grabWindow(0).toImage(), name);
+}
+// The same after `paint`, for the office's windows, which give no sign of
+// having drawn what the picture should show (pictures only: no test waits).
+void ShootScreen(const char* name, std::chrono::milliseconds paint) {
+  if (ShotDir().isEmpty()) return;
+  WaitUntil([] { return false; }, paint);
   if (QScreen* s = QGuiApplication::primaryScreen()) SaveScreenshot(s->grabWindow(0).toImage(), name);
 }
 
@@ -150,7 +196,15 @@ class Driver {
 
  private:
   void Tick() {
-    if (std::chrono::steady_clock::now() < end_) return step_();
+    // A step that waits (for a tool, for the window manager) serves events
+    // meanwhile: the ticks that come then wait for it.
+    if (busy_) return;
+    if (std::chrono::steady_clock::now() < end_) {
+      busy_ = true;
+      step_();
+      busy_ = false;
+      return;
+    }
     if (!gaveUp_) ADD_FAILURE() << "the windows did not answer in time; the dialogs still shown are rejected";
     gaveUp_ = true;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -160,6 +214,7 @@ class Driver {
   std::function<void()> step_;
   std::chrono::steady_clock::time_point end_;
   bool gaveUp_ = false;
+  bool busy_ = false;
   QTimer timer_;
 };
 
@@ -233,8 +288,9 @@ class ProgramOnX : public ::testing::Test {
           return !progress || !progress->isVisible();
         },
         30s);
-    if (w) WaitUntil([&] { return w->GraphView()->window()->windowHandle()->isExposed(); }, 5s);
-    WaitUntil([] { return false; }, 300ms);  // painted
+    if (w && !(WaitUntil([&] { return w->GraphView()->window()->windowHandle()->isExposed(); }, 10s) &&
+               Painted(w->GraphView())))
+      return nullptr;
     return w;
   }
 
@@ -288,7 +344,7 @@ TEST_F(ProgramOnX, RemarkPlacedByAClickInTheGraph) {
   const TTRDataGraph& g = w->Graph();
   EXPECT_NEAR(c->X(), g.XToTimeScale(target.x()), 2.0 / g.ScaleTime().PixStep) << "the time under the click";
   EXPECT_NEAR(c->Y(), g.YToAccScale(target.y()), 2.0 / std::abs(g.ScaleAcc().PixStep)) << "the value under the click";
-  ShootScreen("x_remark_placed", 300ms);
+  ShootScreen("x_remark_placed", view);
 
   ASSERT_TRUE(w->Save());
   std::ifstream rem(dir_ + "/TRIP.REM", std::ios::binary);
@@ -321,13 +377,8 @@ TEST_F(ProgramOnX, BadFilesOfTheCommandLineReportOneAtATime) {
     if (ok) XdoAsync(ClickAt(ok->mapToGlobal(ok->rect().center())));
   });
   Start({missing, empty, trunc});
-  // All three windows gone or shown, and no message left.
-  const bool ended = WaitUntil(
-      [&] {
-        return ShownBoxes().empty() && texts.size() >= 3 && program_->MainFrm()->MdiArea().subWindowList().size() <= 1;
-      },
-      60s);
-  WaitUntil([] { return false; }, 500ms);  // a late box would show now
+  // Every file opened, its load and its messages ended, and no message left.
+  const bool ended = WaitUntil([&] { return program_->CommandLineDone() && ShownBoxes().empty(); }, 60s);
   for (QMessageBox* b : ShownBoxes()) b->done(0);
   EXPECT_TRUE(ended);
   EXPECT_EQ(most, 1u) << "message boxes stacked";
@@ -371,7 +422,7 @@ TEST_F(ProgramOnX, ScaleDialogOkWithoutEditsKeepsTheAxes) {
     EXPECT_EQ(after[i].Min, before[i].Min) << names[i];
     EXPECT_EQ(after[i].Step, before[i].Step) << names[i];
   }
-  ShootScreen("x_after_set_scale", 300ms);
+  ShootScreen("x_after_set_scale", w->GraphView());
 }
 
 // The values window stays above the program's windows but not above its
@@ -383,20 +434,14 @@ TEST_F(ProgramOnX, ValuesWindowLeavesTheFilterDialogsButtonsFree) {
   ASSERT_TRUE(w);
   QWidget* values = w->ScoreFrm();
   values->show();
-  bool placed = false, clicked = false;
-  int shown = 0;
+  bool clicked = false;
   Driver driver([&] {
     auto* dlg = Shown<TdlgFilterSettings>();
-    if (!dlg || !dlg->windowHandle()->isExposed() || clicked) return;
+    if (!Placed(dlg) || clicked) return;
     const QPoint cancel = dlg->CancelButton()->mapToGlobal(dlg->CancelButton()->rect().center());
-    if (!placed) {
-      // Right over the Cancel button, as it may stand on a user's screen.
-      placed = true;
-      values->move(cancel - QPoint(values->width() / 2, 40));
-      return;
-    }
-    if (++shown < 6) return;  // moved and restacked
+    // Right over the Cancel button, as it may stand on a user's screen.
     clicked = true;
+    ASSERT_TRUE(MoveOver(values, cancel - QPoint(values->width() / 2, 40), false)) << "the values window was not moved";
     ShootScreen("x_values_over_filter_dialog");
     XdoAsync(ClickAt(cancel));
   });
@@ -417,25 +462,19 @@ TEST_F(ProgramOnX, MessageComesAboveTheMapWindow) {
   QWidget* map = w->MapFrm();
   ASSERT_TRUE(map && map->isVisible());
   w->ScoreFrm()->SetUseNearValues(true);
-  bool placed = false, clicked = false;
-  int steady = 0;
+  bool clicked = false;
   std::string text;
   Driver driver([&] {
     const auto boxes = ShownBoxes();
-    if (boxes.empty() || !boxes[0]->windowHandle()->isExposed() || clicked) return;
+    if (boxes.empty() || !Placed(boxes[0]) || clicked) return;
     QMessageBox* box = boxes[0];
     QAbstractButton* ok = box->buttons().value(0);
     if (!ok) return;
     const QPoint at = ok->mapToGlobal(ok->rect().center());
-    if (!placed) {
-      // The map right over the message, as it may stand on a user's screen.
-      placed = true;
-      map->move(box->frameGeometry().center() - QPoint(map->width() / 2, map->height() / 2));
-      map->raise();
-      return;
-    }
-    if (++steady < 8) return;  // moved and restacked
+    // The map right over the message, raised, as it may stand on a user's screen.
     clicked = true;
+    ASSERT_TRUE(MoveOver(map, box->frameGeometry().center() - QPoint(map->width() / 2, map->height() / 2), true))
+        << "the map was not moved";
     text = box->text().toStdString();
     ShootScreen("x_message_over_map");
     XdoAsync(ClickAt(at));
@@ -450,27 +489,20 @@ TEST_F(ProgramOnX, MessageComesAboveTheMapWindow) {
 // The options dialog opens over the main window, not at the screen's corner.
 TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   Start({});
+  // The user opens the dialog from the main window the window manager has placed.
+  ASSERT_TRUE(WaitUntil([&] { return Placed(program_->MainFrm()); }, 30s)) << "the main window was not placed";
+  const QRect mainFrame = program_->MainFrm()->frameGeometry();
   TPropFrm* dlg = program_->PropFrm();
-  int ticks = 0;
-  QRect frame, last, mainFrame, mainLast;
+  QRect frame;
   std::vector<std::string> texts;
   Driver driver([&] {
     for (QMessageBox* b : ShownBoxes()) {
       texts.push_back(b->text().toStdString());
       b->done(0);
     }
-    if (!dlg->isVisible() || !dlg->windowHandle()->isExposed() || !frame.isNull()) return;
-    // The window manager's frames in place: the same geometry of the dialog
-    // and of the main window for 5 steps (a loaded machine places them late).
-    const QRect mainNow = program_->MainFrm()->frameGeometry();
-    if (dlg->frameGeometry() != last || mainNow != mainLast) {
-      last = dlg->frameGeometry();
-      mainLast = mainNow;
-      ticks = 0;
-    }
-    if (++ticks < 5) return;
-    frame = last;
-    mainFrame = mainLast;
+    if (!frame.isNull() || !Placed(dlg)) return;
+    frame = dlg->frameGeometry();
+    EXPECT_EQ(program_->MainFrm()->frameGeometry(), mainFrame) << "the main window moved";
     ShootScreen("x_options_dialog");
     QTimer::singleShot(0, dlg, &QDialog::reject);  // after this step: its messages come to the next
   });
@@ -482,24 +514,6 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   // Cancel's own notice, as the dialog always gives it; nothing else.
   EXPECT_EQ(texts, std::vector<std::string>{"Changed values will not be saved"});
 }
-
-// True once `w` is shown, exposed and kept its frame for 5 steps (the window
-// manager has placed it).
-class Settled {
- public:
-  bool operator()(QWidget* w) {
-    if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed()) return false;
-    if (w->frameGeometry() != last_) {
-      last_ = w->frameGeometry();
-      ticks_ = 0;
-    }
-    return ++ticks_ >= 5;
-  }
-
- private:
-  QRect last_;
-  int ticks_ = 0;
-};
 
 // The parameter window in Edit mode for a logger chosen in My Devices, with
 // both battery bars, as the user sees it; closed without saving.
@@ -523,7 +537,6 @@ TEST_F(ProgramOnX, ParameterWindowInEditMode) {
   TParamFrmEx* w = program_->ParamFrm();
   bool shot = false, ended = false;
   std::vector<std::string> questions;
-  Settled settled;
   Driver driver([&] {
     if (auto* devices = Shown<TMyDevicesFrm>()) {
       QTimer::singleShot(0, devices, &QDialog::accept);
@@ -535,7 +548,7 @@ TEST_F(ProgramOnX, ParameterWindowInEditMode) {
         if (b->buttonRole(button) == QMessageBox::NoRole) QTimer::singleShot(0, button, &QAbstractButton::click);
       return;
     }
-    if (shot || !settled(w)) return;
+    if (shot || !Placed(w)) return;
     shot = true;
     ShootScreen("x_param_window_edit");
     EXPECT_TRUE(w->pbMain->isVisible());
@@ -563,9 +576,8 @@ TEST_F(ProgramOnX, TerminalQuestionAbortedByAClick) {
   TTrmConDlg* dlg = program_->TrmConDlg();
   int result = -1;
   bool shot = false;
-  Settled settled;
   Driver driver([&] {
-    if (shot || !settled(dlg)) return;
+    if (shot || !Placed(dlg)) return;
     shot = true;
     ShootScreen("x_terminal_question");
     XdoAsync(ClickAt(dlg->btnAbort().mapToGlobal(dlg->btnAbort().rect().center())));
@@ -703,13 +715,12 @@ TEST_F(ProgramOnX, CommandErrorsAreShownAndTheProgramGoesOn) {
   TParamFrmEx* pw = program_->ParamFrm();
   bool pressed = false, closed = false;
   size_t atPress = 0;
-  Settled shown;
   Driver load([&] {
     if (auto* devices = Shown<TMyDevicesFrm>()) {
       QTimer::singleShot(0, devices, &QDialog::accept);
       return;
     }
-    if (!pressed && shown(pw)) {
+    if (!pressed && Placed(pw)) {
       pressed = true;
       atPress = texts.size();
       pw->activateWindow();
@@ -820,21 +831,15 @@ TEST_F(ProgramOnX, ModalDialogsComeAboveTheLegend) {
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.action);
-    bool placed = false, clicked = false;
-    int steady = 0;
+    bool clicked = false;
     Driver driver([&] {
       QAbstractButton* button = d.button();
-      if (!button || !button->window()->windowHandle()->isExposed() || clicked) return;
+      if (!button || !Placed(button->window()) || clicked) return;
       const QPoint at = button->mapToGlobal(button->rect().center());
-      if (!placed) {
-        // The legend right over the button, as it may stand on a user's screen.
-        placed = true;
-        legend->move(at - QPoint(legend->width() / 2, legend->height() / 2));
-        legend->raise();
-        return;
-      }
-      if (++steady < 8) return;  // moved and restacked
+      // The legend right over the button, raised, as it may stand on a user's screen.
       clicked = true;
+      ASSERT_TRUE(MoveOver(legend, at - QPoint(legend->width() / 2, legend->height() / 2), true))
+          << "the legend was not moved";
       ShootScreen((std::string("x_legend_under_") + d.action).c_str());
       XdoAsync(ClickAt(at));
     });
@@ -935,7 +940,9 @@ TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
   }, 60s);
   QTimer::singleShot(0, w.get(), [&] { w->close(); });
   ASSERT_TRUE(WaitUntil([&] { return answered && w->ClosePendingDialog() != nullptr; }, 30s));
-  EXPECT_TRUE(WaitUntil([&] { return TopWindowClass().find("libreoffice") != std::string::npos; }, 30s))
+  // A busy office takes its time to ask; a program that does not bring it
+  // forward leaves it behind for good, so the bound only ends a failed run.
+  EXPECT_TRUE(WaitUntil([&] { return TopWindowClass().find("libreoffice") != std::string::npos; }, 120s))
       << "on top: " << TopWindowClass();
   ShootScreen("calc_link_question_in_front", 1s);
   // The window waits for the answer; Calc ended instead of answering ends it.
@@ -1032,7 +1039,6 @@ TEST_F(LoadOnX, TerminalProgressStandsAboveTheParameterWindow) {
   TTrmConDlg* progress = program_->TrmConDlg();
   bool progressSeen = false, progressAbove = false, asked = false, ended = false, loadStarted = false;
   std::vector<std::string> messages;
-  Settled settledWindow, settledProgress, settledQuestion;
   Driver driver(
       [&] {
         if (auto* devices = Shown<TMyDevicesFrm>()) {
@@ -1049,21 +1055,21 @@ TEST_F(LoadOnX, TerminalProgressStandsAboveTheParameterWindow) {
           return;
         }
         if (progress->isVisible() && progress->pbar().isVisible()) {
-          if (progressSeen || !settledProgress(progress)) return;
+          if (progressSeen || !Placed(progress)) return;
           progressSeen = true;
           progressAbove = Above(progress, w);
           ShootScreen("x_load_terminal_progress");
           return;
         }
         if (progress->isVisible() && progress->btnAbort().isVisible()) {
-          if (asked || !settledQuestion(progress)) return;
+          if (asked || !Placed(progress)) return;
           asked = true;
           EXPECT_TRUE(Above(progress, w)) << "the question stands above the parameter window";
           ShootScreen("x_load_terminal_question");
           XdoAsync(ClickAt(progress->btnAbort().mapToGlobal(progress->btnAbort().rect().center())));
           return;
         }
-        if (!w->isVisible() || !settledWindow(w)) return;
+        if (!w->isVisible() || !Placed(w)) return;
         if (!loadStarted) {
           loadStarted = true;
           QTimer::singleShot(0, w, [w] { w->LoadParametersAction->trigger(); });
@@ -1118,7 +1124,6 @@ TEST_F(LoadOnX, BatchProgressShowsEveryLineAboveTheParameterWindow) {
   int shots = 0;
   bool ended = false, loadStarted = false, loadEnded = false;
   std::vector<std::string> messages;
-  Settled settledWindow;
   Driver driver(
       [&] {
         if (auto* devices = Shown<TMyDevicesFrm>()) {
@@ -1144,7 +1149,7 @@ TEST_F(LoadOnX, BatchProgressShowsEveryLineAboveTheParameterWindow) {
           }
           return;
         }
-        if (!w->isVisible() || !settledWindow(w)) return;
+        if (!w->isVisible() || !Placed(w)) return;
         if (!loadStarted) {
           loadStarted = true;
           QTimer::singleShot(0, w, [&, w] {

@@ -13,4 +13,4 @@ if ! timeout 30 xvfb-run -a -s "$screen" true >/dev/null 2>&1; then
   echo "SKIPPED: no X server can start here (xvfb-run failed)"
   exit 77
 fi
-exec timeout 200 xvfb-run -a -s "$screen" "$@"
+exec timeout 840 xvfb-run -a -s "$screen" "$@"

@@ -289,12 +289,13 @@ class TCalcApp : public ISpreadsheetApp {
       }
       // The question itself is brought forward once it stands there: a
       // window the program opens meanwhile ("Closing link to excel...") may
-      // have taken the front again.
+      // have taken the front again.  It is looked for while the link waits
+      // for the answer: a busy office may take long to ask.
       std::atomic<bool> answered{false};
       std::thread watch;
       if (window != 0)
         watch = std::thread([window, &answered] {
-          ActivateQuestionOf(window, [&answered] { return answered.load(); }, std::chrono::seconds(30));
+          ActivateQuestionOf(window, [&answered] { return answered.load(); }, std::chrono::minutes(10));
         });
       struct TJoin {
         std::atomic<bool>& answered;

@@ -8,7 +8,7 @@ namespace tavrilon {
 
 enum class TActionState {
   asEnabled,   // works
-  asLater,     // shown disabled: its window comes with a later part of the program
+  asLater,     // shown disabled; enabled where the program offers it (Print Graph: a data window is active)
   asHidden,    // not listed; its shortcut still works
 };
 

@@ -234,7 +234,8 @@ void TProgram::ApplyCommandLine(const std::vector<std::string>& args) {
       [frm] {
         DebugMode = true;
         if (frm) frm->SetTitle(2, "(debug)");
-      });
+      },
+      [done = commandLineDone_] { *done = true; });
   propFrm_->SetDebugMode(debug);
   webServer_->SetDebugMode(debug);
   detailsFrm_->SetDebugMode(debug);

@@ -63,6 +63,9 @@ class TProgram {
   TLegendFrm* LegendFrm() const { return legendFrm_.get(); }
   TParamFrmEx* ParamFrm() const { return paramFrm_.get(); }
   TTrmConDlg* TrmConDlg() const { return trmConDlg_.get(); }
+  // Whether every file of the command line has been opened: its load and
+  // its messages have ended.
+  bool CommandLineDone() const { return *commandLineDone_; }
 
  private:
   void CreateLongLivedWindows();
@@ -72,6 +75,7 @@ class TProgram {
 
   TProgramOptions options_;
   bool envDebug_ = false;
+  std::shared_ptr<bool> commandLineDone_ = std::make_shared<bool>(false);
   bool started_ = false;
   bool stopped_ = false;
   std::unique_ptr<TActionsModule> actions_;
