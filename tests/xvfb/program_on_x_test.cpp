@@ -606,8 +606,10 @@ class FilePrompts : public TVECustomUserInteraction {
 std::string ReadError(const std::string& file) {
   try {
     TParametersEx9().LoadFromFile(file);
-  } catch (const std::exception& e) {
+  } catch (const EFileError& e) {
     return e.what();
+  } catch (const std::exception& e) {
+    return "The file " + file + " is damaged or is not a parameter file.\r\n" + e.what();
   }
   return "(no error)";
 }
@@ -693,7 +695,9 @@ TEST_F(ProgramOnX, CommandErrorsAreShownAndTheProgramGoesOn) {
       sub->showMaximized();
     }
   }
-  EXPECT_EQ(texts.front().rfind("Stream read error", 0), 0u) << texts.front();
+  EXPECT_EQ(texts.front().rfind("The file " + damaged + " is damaged or is not a parameter file.\r\nStream read error", 0),
+            0u)
+      << texts.front();
   EXPECT_EQ(texts[1], "Cannot open file \"" + missing + "\". No such file");
 
   // "&Load" of the parameter window, inside its modal loop, with the setting
@@ -741,8 +745,9 @@ TEST_F(ProgramOnX, CommandErrorsAreShownAndTheProgramGoesOn) {
   EXPECT_FALSE(load.GaveUp());
   ASSERT_GT(texts.size(), atPress);
   const std::vector<std::string> afterPress(texts.begin() + static_cast<std::ptrdiff_t>(atPress), texts.end());
-  EXPECT_NE(std::find(afterPress.begin(), afterPress.end(), "'' is not a valid floating point value"),
-            afterPress.end())
+  const std::string emptySetting = "The setting MinAccRegLimit2 in " + SettingsStorePaths::FromEnvironment().user +
+                                   " is empty.\r\n'' is not a valid floating point value";
+  EXPECT_NE(std::find(afterPress.begin(), afterPress.end(), emptySetting), afterPress.end())
       << ::testing::PrintToString(afterPress);
   EXPECT_EQ(frm->MdiArea().subWindowList().size(), 1);
   EXPECT_EQ(w->Db(), db);

@@ -268,6 +268,8 @@ void TParamFrmEx::InternalLoadFromFile(const std::string& fileName) {
   // as they were: nothing of it is shown as if it had loaded.
   try {
     frame_->LoadFromFile(fileName);
+  } catch (const EFileError&) {
+    throw;  // a file that cannot be opened says so itself, with its name
   } catch (const std::exception& e) {
     // Said with the file's name; what the reader met stays on the second line.
     throw EReadError(Tr("The file %1 is damaged or is not a parameter file.")
