@@ -513,7 +513,9 @@ function resize(width) {
   document.getElementById("dygraphchart").style.width = width + "px";
   window.dispatchEvent(new Event("resize"));
 }
-window.addEventListener("load", function() {
+// After the page's own load handler, which asks for the documents.
+window.addEventListener("load", function() { setTimeout(function() {
+  check("the table is asked for", held["sensordata.csv"] !== undefined);
   resize(600);
   setTimeout(function() {
     release(RELEASE_ORDER, function() {
@@ -527,7 +529,7 @@ window.addEventListener("load", function() {
       }, 200);
     });
   }, 200);
-});
+}, 0); });
 )js";
 
 // The window changes its size before the page's data came (as a user may
