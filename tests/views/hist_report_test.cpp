@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "foundation/config/string_list.h"
@@ -78,24 +79,36 @@ struct SettingsDir {
   std::string file = dir + "/RptSettings.ini";
 };
 
-TEST(RptSettings, SavedSetIsTheExampleSectionAndLoadsBack) {
-  test::ScopedDialogs dialogs;
-  SettingsDir d;
+// The histogram setup of an empty recording, its named sets in `file`.
+struct SetupOf {
+  explicit SetupOf(const std::string& file) {
+    graph.SetDb(&db);
+    setup.SettingsFile = file;
+    setup.Init(graph);
+  }
   TTRDataDB db;
   TTRDataGraph graph;
-  graph.SetDb(&db);
   TfrmHistSetup setup;
-  setup.SettingsFile = d.file;
-  setup.Init(graph);
-  EXPECT_EQ(setup.MaxRange(), 1000) << "no maximum G stated: 10 g";
-  setup.show();
-  std::string typed = "Pallet";
-  setup.ExecSettings = [&](TfrmRptSettings& dlg) {
+};
+
+// The settings dialog in save mode, answered with a typed name.
+std::function<int(TfrmRptSettings&)> SaveAs(std::string name) {
+  return [name](TfrmRptSettings& dlg) {
     dlg.show();
-    dlg.NameEdit()->setText(QString::fromStdString(typed));
+    dlg.NameEdit()->setText(QString::fromStdString(name));
     dlg.Confirm();
     return dlg.result();
   };
+}
+
+TEST(RptSettings, SavedSetIsTheExampleSectionAndLoadsBack) {
+  test::ScopedDialogs dialogs;
+  SettingsDir d;
+  SetupOf of(d.file);
+  TfrmHistSetup& setup = of.setup;
+  EXPECT_EQ(setup.MaxRange(), 1000) << "no maximum G stated: 10 g";
+  setup.show();
+  setup.ExecSettings = SaveAs("Pallet");
   setup.SaveSettings();
   EXPECT_EQ(ReadAll(d.file),
             "[ACCHISTOGRAM]\nCount=1\nName_0=Pallet\nMaxG_0=1000\nH1_0=0.00\nH2_0=2.00\nH3_0=4.00\nH4_0=6.00\n"
@@ -287,19 +300,10 @@ TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
     test::ScopedDialogs dialogs;
     SettingsDir d;
     WriteAll(d.file, c.text);
-    TTRDataDB db;
-    TTRDataGraph graph;
-    graph.SetDb(&db);
-    TfrmHistSetup setup;
-    setup.SettingsFile = d.file;
-    setup.Init(graph);
+    SetupOf of(d.file);
+    TfrmHistSetup& setup = of.setup;
     setup.show();
-    setup.ExecSettings = [&](TfrmRptSettings& dlg) {
-      dlg.show();
-      dlg.NameEdit()->setText(c.name);
-      dlg.Confirm();
-      return dlg.result();
-    };
+    setup.ExecSettings = SaveAs(c.name);
     const std::array<int, 6> saved = setup.Limits().Values();
     setup.SaveSettings();
     const auto texts = dialogs->Texts();
@@ -328,12 +332,8 @@ TEST(HistSetup, EnterInALimitAppliesItAndOpensNothing) {
   test::ScopedLocale scoped("C");
   test::ScopedDialogs dialogs;
   SettingsDir d;
-  TTRDataDB db;
-  TTRDataGraph graph;
-  graph.SetDb(&db);
-  TfrmHistSetup setup;
-  setup.SettingsFile = d.file;
-  setup.Init(graph);
+  SetupOf of(d.file);
+  TfrmHistSetup& setup = of.setup;
   int opened = 0;
   setup.ExecSettings = [&](TfrmRptSettings&) {
     ++opened;

@@ -81,6 +81,25 @@ struct Chromium {
   }
 };
 
+// What every driver script of the real page starts with: every error of the
+// page is kept, checks are noted, and finish() adds the verdict to the DOM.
+const char* kDriverPrelude = R"js(
+var out = [], errors = [];
+window.addEventListener("error", function(e) { errors.push(e.message); });
+(function() {
+  var error = console.error, warn = console.warn;
+  console.error = function(m) { errors.push("console.error: " + m); error.apply(console, arguments); };
+  console.warn = function(m) { errors.push("console.warn: " + m); warn.apply(console, arguments); };
+})();
+function check(what, ok) { out.push((ok ? "ok " : "FAIL ") + what); }
+function finish() {
+  var v = document.createElement("div");
+  v.id = "verdict";
+  v.textContent = out.join("; ") + "; errors: [" + errors.join(" / ") + "]";
+  document.body.appendChild(v);
+}
+)js";
+
 // A journey of the recording builder (about two days) as a file: its name.
 std::string WriteJourney() {
   const auto rec = recording::MakeRecording(150000, 4, recording::Shape::kJourney);
@@ -99,8 +118,8 @@ class BrowserPageTest : public ::testing::Test {
     server_.RegisterResources({{"tiles", "*", "image/png"}}, LocalTileReader(), 50);
   }
 
-  // The recording's real page as the server gives it, with `script` first in
-  // its head: its address.
+  // The recording's real page as the server gives it, with the driver
+  // prelude and `script` first in its head: its address.
   std::string DrivenPage(const std::string& prefix, const std::string& script) {
     std::string driven = test::Get(server_.Port(), "/").body;
     const size_t head = driven.find("<head>");
@@ -111,7 +130,7 @@ class BrowserPageTest : public ::testing::Test {
         {{"drv", "/drive.html", "text/html"}, {"drvjs", "/drive.js", "application/javascript"}},
         MakeResourceReader([driven, script](const TResourceInfo& r, const TResourceCallbackInfo& info) {
           info.Rsp.contentType = r.ContentType;
-          info.Rsp.body = r.Name == "drv" ? driven : script;
+          info.Rsp.body = r.Name == "drv" ? driven : kDriverPrelude + script;
           return true;
         }),
         10);
@@ -131,9 +150,21 @@ class BrowserPageTest : public ::testing::Test {
     return console;
   }
 
+  // A journey's documents, registered as its data window registers them:
+  // their prefix.
+  std::string RegisterJourney() {
+    const std::string file = WriteJourney();
+    journey_ = std::make_unique<TTRDataDB>(file, false, "", false);
+    const std::string prefix = FreeExportPrefix(file, server_);
+    journeyReader_ = RegisterExportResources(prefix, journey_->Data(), server_);
+    return prefix;
+  }
+
   TTRWebServerModule server_{0};
   Chromium chromium_;
   TResourceReadProc driver_;
+  std::unique_ptr<TTRDataDB> journey_;
+  TResourceReadProc journeyReader_;
 };
 
 TEST_F(BrowserPageTest, RecordingPageShowsRouteAndChart) {
@@ -254,21 +285,7 @@ const char* kDriverScript = R"js(
 // ever come: the frames come from timers instead.
 window.requestAnimationFrame = function(cb) { return setTimeout(function() { cb(performance.now()); }, 16); };
 window.cancelAnimationFrame = function(id) { clearTimeout(id); };
-var out = [], errors = [];
 var w = window, doc = document;
-window.addEventListener("error", function(e) { errors.push(e.message); });
-(function() {
-  var error = console.error, warn = console.warn;
-  console.error = function(m) { errors.push("console.error: " + m); error.apply(console, arguments); };
-  console.warn = function(m) { errors.push("console.warn: " + m); warn.apply(console, arguments); };
-})();
-function check(what, ok) { out.push((ok ? "ok " : "FAIL ") + what); }
-function finish() {
-  var v = document.createElement("div");
-  v.id = "verdict";
-  v.textContent = out.join("; ") + "; errors: [" + errors.join(" / ") + "]";
-  document.body.appendChild(v);
-}
 // The pointer at client point (x, y) of the page.
 function mouse(type, x, y) {
   var target = doc.elementFromPoint(x, y);
@@ -452,10 +469,8 @@ window.addEventListener("load", waitForPage);
 // and the map zoom; nothing on the page's console.  The browser runs in a time
 // zone with summer time, which the chart's local times see.
 TEST_F(BrowserPageTest, PointerOverTheChartOfARealPage) {
-  const std::string file = WriteJourney();
-  TTRDataDB db(file, false, "", false);
-  const std::string prefix = FreeExportPrefix(file, server_);
-  const auto reader = RegisterExportResources(prefix, db.Data(), server_);
+  const std::string prefix = RegisterJourney();
+  const auto reader = journeyReader_;
   const std::string url = DrivenPage(prefix, kDriverScript);
   ASSERT_FALSE(url.empty());
 
@@ -473,20 +488,7 @@ TEST_F(BrowserPageTest, PointerOverTheChartOfARealPage) {
 // changes the chart's width then, lets them come in the order RELEASE_ORDER
 // says, and changes the width again.  The verdict goes into the page's DOM.
 const char* kResizeScript = R"js(
-var out = [], errors = [], held = {};
-window.addEventListener("error", function(e) { errors.push(e.message); });
-(function() {
-  var error = console.error, warn = console.warn;
-  console.error = function(m) { errors.push("console.error: " + m); error.apply(console, arguments); };
-  console.warn = function(m) { errors.push("console.warn: " + m); warn.apply(console, arguments); };
-})();
-function check(what, ok) { out.push((ok ? "ok " : "FAIL ") + what); }
-function finish() {
-  var v = document.createElement("div");
-  v.id = "verdict";
-  v.textContent = out.join("; ") + "; errors: [" + errors.join(" / ") + "]";
-  document.body.appendChild(v);
-}
+var held = {};
 var open = XMLHttpRequest.prototype.open, send = XMLHttpRequest.prototype.send;
 XMLHttpRequest.prototype.open = function(method, url) {
   this.documentName = String(url).replace(/^.*\//, "");
@@ -513,7 +515,9 @@ function resize(width) {
   document.getElementById("dygraphchart").style.width = width + "px";
   window.dispatchEvent(new Event("resize"));
 }
-window.addEventListener("load", function() {
+// After the page's own load handler, which asks for the documents.
+window.addEventListener("load", function() { setTimeout(function() {
+  check("the table is asked for", held["sensordata.csv"] !== undefined);
   resize(600);
   setTimeout(function() {
     release(RELEASE_ORDER, function() {
@@ -527,7 +531,7 @@ window.addEventListener("load", function() {
       }, 200);
     });
   }, 200);
-});
+}, 0); });
 )js";
 
 // The window changes its size before the page's data came (as a user may
@@ -536,10 +540,8 @@ window.addEventListener("load", function() {
 // the order of the table and the route, and when neither comes (the
 // recording's window is closed).
 TEST_F(BrowserPageTest, ResizedBeforeItsDataCame) {
-  const std::string file = WriteJourney();
-  TTRDataDB db(file, false, "", false);
-  const std::string prefix = FreeExportPrefix(file, server_);
-  const auto reader = RegisterExportResources(prefix, db.Data(), server_);
+  const std::string prefix = RegisterJourney();
+  const auto reader = journeyReader_;
   struct Case {
     const char* what;
     const char* order;
