@@ -106,11 +106,12 @@ bool Painted(QWidget* w, std::chrono::seconds limit = 10s) {
 // none when the tool fails.
 std::optional<QPoint> ServerPosition(QWidget* w) {
   QString out;
-  if (!RunTool(QStringLiteral("xdotool"), {"getwindowgeometry", QString::number(w->window()->winId())}, &out))
-    return std::nullopt;
-  const QString at = out.section(QStringLiteral("Position: "), 1).section(QLatin1Char(' '), 0, 0);
+  if (!RunTool(QStringLiteral("xwininfo"), {"-id", QString::number(w->window()->winId())}, &out)) return std::nullopt;
+  const auto field = [&](const QString& name, bool* ok) {
+    return out.section(name, 1).section(QLatin1Char('\n'), 0, 0).trimmed().toInt(ok);
+  };
   bool okX = false, okY = false;
-  const QPoint p(at.section(QLatin1Char(','), 0, 0).toInt(&okX), at.section(QLatin1Char(','), 1, 1).toInt(&okY));
+  const QPoint p(field(QStringLiteral("Absolute upper-left X:"), &okX), field(QStringLiteral("Absolute upper-left Y:"), &okY));
   if (!okX || !okY) return std::nullopt;
   return p;
 }
