@@ -852,6 +852,15 @@ TEST_F(ProgramOnX, ModalDialogsComeAboveTheLegend) {
 }
 
 #ifdef TAVRILON_OFFICE_PROGRAM_DIR
+// Whether the link of `w` has started Calc and filled its sheet.  The link
+// gives the office its own start time-out and then ends; the fill has none:
+// waited for as long as the link lives (a busy machine starts an office slowly).
+bool LinkFilled(TTqDataFrm& w, TCalcUser& calc) {
+  const auto filled = [&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; };
+  WaitUntil([&] { return filled() || !w.IsLinkedToExcel(); }, 300s);
+  return filled();
+}
+
 // A data window linked to a visible LibreOffice Calc beside it: the user's row
 // in Calc moves the graph's cursor, the cursor moved in the graph selects its
 // row, and Calc killed under the link ends the link in the window.
@@ -866,7 +875,7 @@ TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
   w->show();
   ASSERT_TRUE(w->LoadFile(WriteDayRecording(dir_, "DAY.DAT")));
   w->LinkToExcel();
-  ASSERT_TRUE(WaitUntil([&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; }, 60s));
+  ASSERT_TRUE(LinkFilled(*w, calc));
   calc.PlaceWindow(985, 30, 605, 620);  // clear of the values window
   // The user picks row 40 in Calc (the 39th line, 380 minutes into the day).
   calc.ClickRow(40);
@@ -909,7 +918,7 @@ TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
   w->show();
   ASSERT_TRUE(w->LoadFile(WriteDayRecording(dir_, "DAY.DAT")));
   w->LinkToExcel();
-  ASSERT_TRUE(WaitUntil([&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; }, 60s));
+  ASSERT_TRUE(LinkFilled(*w, calc));
   // The user goes back to the program's window, over Calc's, and works in it
   // (a click in the graph): a window manager keeps others from stepping in
   // front of the window the user has just worked in.
