@@ -172,7 +172,7 @@ class TCalcUser : public ISpreadsheetUser {
   }
 
   // The user types `text` into a cell of the link's sheet: Calc reads it as
-  // typed input (a date becomes a number shown as a date).
+  // its input line does (a date becomes the date's number).
   void TypeIntoCell(int row, int column, const std::string& text) {
     Guard([&] {
       LinkSheet(0)->getCellByPosition(column - 1, row - 1)->setFormula(ToOffice(text));

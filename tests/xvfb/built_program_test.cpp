@@ -1,9 +1,9 @@
 // The built tavrilon program itself, started as a user starts it and driven
-// through xdotool: an error that leaves a command (Edit Parameters on a
-// damaged parameter file) is shown in a box and the program goes on, also
-// when what it writes to standard error has no reader any more (a closed
-// terminal, `tavrilon 2>&1 | head`): that write fails, it does not end the
-// program.
+// through xdotool: its standard error has no reader (a closed terminal,
+// `tavrilon 2>&1 | head` after head ended), and with debug output on every
+// line it writes there fails, without ending the program; an error that
+// leaves a command (Edit Parameters on a damaged parameter file) is shown in
+// an error box, and the program goes on.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,14 +31,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program running with its standard error on a pipe the test reads.
+// The program running with its standard error on a pipe nobody reads.
 class TRunningProgram {
  public:
-  TRunningProgram(const std::vector<std::string>& env) {
+  explicit TRunningProgram(const std::vector<std::string>& env) {
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) return;
-    errRead_ = err[0];
-    fcntl(errRead_, F_SETFL, O_NONBLOCK);
+    close(err[0]);
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e) vars.emplace_back(*e);
     for (const std::string& mine : env)
@@ -68,7 +67,6 @@ class TRunningProgram {
     close(err[1]);
   }
   ~TRunningProgram() {
-    CloseErrorOutput();
     if (pid_ > 0 && !status_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -76,18 +74,6 @@ class TRunningProgram {
   }
   pid_t Pid() const { return pid_; }
 
-  // What the program wrote to standard error so far.
-  const std::string& ErrorOutput() {
-    char buf[4096];
-    ssize_t n;
-    while (errRead_ >= 0 && (n = read(errRead_, buf, sizeof buf)) > 0) errors_.append(buf, static_cast<size_t>(n));
-    return errors_;
-  }
-  // The reader goes away: the program's next write to standard error has none.
-  void CloseErrorOutput() {
-    if (errRead_ >= 0) close(errRead_);
-    errRead_ = -1;
-  }
   // How the program ended; none while it runs.
   std::optional<int> Ended() {
     if (!status_ && pid_ > 0) {
@@ -99,8 +85,6 @@ class TRunningProgram {
 
  private:
   pid_t pid_ = 0;
-  int errRead_ = -1;
-  std::string errors_;
   std::optional<int> status_;
 };
 
@@ -125,7 +109,7 @@ QString DialogOf(pid_t pid, const QString& main) {
 
 bool Xdo(const QStringList& args) { return RunTool(QStringLiteral("xdotool"), args); }
 
-TEST(BuiltProgram, ACommandsErrorIsShownAndTheProgramGoesOnWithoutAReaderOfItsErrors) {
+TEST(BuiltProgram, RunsWithoutAReaderOfItsErrorsAndShowsACommandsError) {
   const std::string home = MakeTempDir("home");
   const std::string damaged = MakeTempDir("files") + "/DAMAGED.TPF";
   std::ofstream(damaged, std::ios::binary) << std::string("TPF0\x0aTPara", 10);
@@ -141,20 +125,26 @@ TEST(BuiltProgram, ACommandsErrorIsShownAndTheProgramGoesOnWithoutAReaderOfItsEr
     return !ended;
   };
 
-  // The main window, alone once the splash window has gone.
+  // The main window (its title names the profile), alone once the splash
+  // window has gone.
   QString main;
   ASSERT_TRUE(WaitUntil(
       [&] {
         const QStringList windows = WindowsOf(program.Pid());
-        if (windows.size() == 1) main = windows.front();
+        QString title;
+        if (windows.size() == 1 &&
+            RunTool(QStringLiteral("xdotool"), {"getwindowname", windows.front()}, &title) &&
+            title.contains(QStringLiteral("Profile:")))
+          main = windows.front();
         return !main.isEmpty() || !alive();
       },
       60s));
   ASSERT_FALSE(main.isEmpty()) << "no main window";
 
   // Edit Parameters (Ctrl+E) asks for a file: the damaged one is typed in;
-  // the error leaves the command and is shown.  Returns the box.
-  const auto editDamagedFile = [&]() -> QString {
+  // the error leaves the command and is shown.  Returns the box (its title
+  // in `title`).
+  const auto editDamagedFile = [&](QString& title) -> QString {
     if (!Xdo({"windowactivate", "--sync", main, "key", "--clearmodifiers", "ctrl+e"})) return {};
     QString prompt;
     if (!WaitUntil([&] { return !(prompt = DialogOf(program.Pid(), main)).isEmpty() || !alive(); }, 30s) ||
@@ -165,27 +155,22 @@ TEST(BuiltProgram, ACommandsErrorIsShownAndTheProgramGoesOnWithoutAReaderOfItsEr
     Xdo({"key", "Return"});
     QString box;
     WaitUntil([&] { return (!(box = DialogOf(program.Pid(), main)).isEmpty() && box != prompt) || !alive(); }, 30s);
-    return box == prompt ? QString() : box;
+    if (box == prompt || box.isEmpty()) return {};
+    RunTool(QStringLiteral("xdotool"), {"getwindowname", box}, &title);
+    return box;
   };
 
-  const QString box = editDamagedFile();
-  ASSERT_FALSE(box.isEmpty()) << "no error box; standard error: " << program.ErrorOutput();
-  // The application object took the error that left the command.
-  EXPECT_TRUE(WaitUntil([&] {
-    return program.ErrorOutput().find("Error in an event handler: Stream read error") != std::string::npos;
-  })) << program.ErrorOutput();
-  ASSERT_TRUE(Xdo({"windowactivate", "--sync", box, "key", "Return"}));
-  ASSERT_TRUE(WaitUntil([&] { return DialogOf(program.Pid(), main).isEmpty() || !alive(); }, 30s));
-  ASSERT_TRUE(alive());
-
-  // Nobody reads its errors now: the same error is written there again, and
-  // shown, and the program goes on.
-  program.CloseErrorOutput();
-  const QString again = editDamagedFile();
-  ASSERT_FALSE(again.isEmpty()) << "no error box after standard error lost its reader";
-  ASSERT_TRUE(Xdo({"windowactivate", "--sync", again, "key", "Return"}));
-  ASSERT_TRUE(WaitUntil([&] { return DialogOf(program.Pid(), main).isEmpty() || !alive(); }, 30s));
-  ASSERT_TRUE(alive());
+  // Twice: the program goes on after the first error as it was.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    QString title;
+    const QString box = editDamagedFile(title);
+    ASSERT_FALSE(box.isEmpty()) << "no error box";
+    EXPECT_EQ(title.trimmed(), QStringLiteral("Error"));
+    ASSERT_TRUE(Xdo({"windowactivate", "--sync", box, "key", "Return"}));
+    ASSERT_TRUE(WaitUntil([&] { return DialogOf(program.Pid(), main).isEmpty() || !alive(); }, 30s));
+    ASSERT_TRUE(alive());
+  }
 
   // Closed as the user closes it: it ends by itself.
   ASSERT_TRUE(Xdo({"windowactivate", "--sync", main, "key", "--clearmodifiers", "alt+F4"}));

@@ -106,11 +106,12 @@ bool Painted(QWidget* w, std::chrono::seconds limit = 10s) {
 // none when the tool fails.
 std::optional<QPoint> ServerPosition(QWidget* w) {
   QString out;
-  if (!RunTool(QStringLiteral("xdotool"), {"getwindowgeometry", QString::number(w->window()->winId())}, &out))
-    return std::nullopt;
-  const QString at = out.section(QStringLiteral("Position: "), 1).section(QLatin1Char(' '), 0, 0);
+  if (!RunTool(QStringLiteral("xwininfo"), {"-id", QString::number(w->window()->winId())}, &out)) return std::nullopt;
+  const auto field = [&](const QString& name, bool* ok) {
+    return out.section(name, 1).section(QLatin1Char('\n'), 0, 0).trimmed().toInt(ok);
+  };
   bool okX = false, okY = false;
-  const QPoint p(at.section(QLatin1Char(','), 0, 0).toInt(&okX), at.section(QLatin1Char(','), 1, 1).toInt(&okY));
+  const QPoint p(field(QStringLiteral("Absolute upper-left X:"), &okX), field(QStringLiteral("Absolute upper-left Y:"), &okY));
   if (!okX || !okY) return std::nullopt;
   return p;
 }
@@ -856,6 +857,15 @@ TEST_F(ProgramOnX, ModalDialogsComeAboveTheLegend) {
 }
 
 #ifdef TAVRILON_OFFICE_PROGRAM_DIR
+// Whether the link of `w` has started Calc and filled its sheet.  The link
+// gives the office its own start time-out and then ends; the fill has none:
+// waited for as long as the link lives (a busy machine starts an office slowly).
+bool LinkFilled(TTqDataFrm& w, TCalcUser& calc) {
+  const auto filled = [&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; };
+  WaitUntil([&] { return filled() || !w.IsLinkedToExcel(); }, 300s);
+  return filled();
+}
+
 // A data window linked to a visible LibreOffice Calc beside it: the user's row
 // in Calc moves the graph's cursor, the cursor moved in the graph selects its
 // row, and Calc killed under the link ends the link in the window.
@@ -870,7 +880,7 @@ TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
   w->show();
   ASSERT_TRUE(w->LoadFile(WriteDayRecording(dir_, "DAY.DAT")));
   w->LinkToExcel();
-  ASSERT_TRUE(WaitUntil([&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; }, 60s));
+  ASSERT_TRUE(LinkFilled(*w, calc));
   calc.PlaceWindow(985, 30, 605, 620);  // clear of the values window
   // The user picks row 40 in Calc (the 39th line, 380 minutes into the day).
   calc.ClickRow(40);
@@ -913,7 +923,7 @@ TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
   w->show();
   ASSERT_TRUE(w->LoadFile(WriteDayRecording(dir_, "DAY.DAT")));
   w->LinkToExcel();
-  ASSERT_TRUE(WaitUntil([&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; }, 60s));
+  ASSERT_TRUE(LinkFilled(*w, calc));
   // The user goes back to the program's window, over Calc's, and works in it
   // (a click in the graph): a window manager keeps others from stepping in
   // front of the window the user has just worked in.

@@ -5,19 +5,17 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
-
-#include "test_support.h"
-
 namespace tavrilon::test {
 
-// Runs a tool and waits for it (events served meanwhile, at most 10 s).
+// Runs a tool and waits for it, at most 10 s.  No events are served
+// meanwhile: a test step that asks a tool is not entered again, nor does a
+// queued call open a modal window inside it.  The tools only ask the X
+// server or the window manager, which answer without this program.
 inline bool RunTool(const QString& program, const QStringList& args, QString* out = nullptr) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForStarted(5000)) return false;
-  const bool ended = WaitUntil([&] { return p.state() == QProcess::NotRunning; }, std::chrono::seconds(10));
-  if (!ended) {
+  if (!p.waitForFinished(10000)) {
     p.kill();
     p.waitForFinished(2000);
     return false;
