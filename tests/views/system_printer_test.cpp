@@ -329,11 +329,11 @@ TEST_F(SystemPrinterTest, TheJobCarriesThePaperCopiesAndOrientationChosen) {
   };
   EXPECT_EQ(pageSetup([](QComboBox& paper) { paper.setCurrentIndex(paper.findText("US Letter")); }),
             QDialog::Accepted);
-  EXPECT_EQ(printer.pageLayout().pageSize().key(), "Letter");
-  QString shown;
-  pageSetup([&](QComboBox& paper) { shown = paper.currentText(); });
+  EXPECT_EQ(printer.pageLayout().pageSize().key().toStdString(), "Letter");
+  std::string shown;
+  pageSetup([&](QComboBox& paper) { shown = paper.currentText().toStdString(); });
   EXPECT_EQ(shown, "US Letter") << "the page setup shows the paper chosen";
-  EXPECT_EQ(printer.pageLayout().pageSize().key(), "Letter");
+  EXPECT_EQ(printer.pageLayout().pageSize().key().toStdString(), "Letter");
   {
     QPrintDialog dialog(&printer);
     const QPageSize paper = printer.pageLayout().pageSize();
@@ -342,7 +342,7 @@ TEST_F(SystemPrinterTest, TheJobCarriesThePaperCopiesAndOrientationChosen) {
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
     KeepChosenPaper(dialog, printer, paper);
   }
-  EXPECT_EQ(printer.pageLayout().pageSize().key(), "Letter") << "the print dialog kept the paper chosen";
+  EXPECT_EQ(printer.pageLayout().pageSize().key().toStdString(), "Letter") << "the print dialog kept the paper chosen";
 
   struct Case {
     const char* what;
