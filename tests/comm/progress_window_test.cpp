@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -443,11 +444,16 @@ TEST_F(ProgressWindow, FinishedCommandsStayUnlessTheyAreToBeRemoved) {
     auto batch = ClockBatch("Keep me");
     form_->ShowProgress(batch, [](const APIBatchResultPtr&) {});
   }
-  ASSERT_TRUE(WaitUntil([&] { return TreeText(form_->Tree()).find("Keep me") != std::string::npos; }));
+  // The batch has ended; its items are finished once the ends of their
+  // nodes have reached the window, one by one.
+  const auto keptItems = [&] { return form_->Tree().findItems("Keep me", Qt::MatchContains | Qt::MatchRecursive); };
+  ASSERT_TRUE(WaitUntil([&] {
+    const QList<QTreeWidgetItem*> items = keptItems();
+    return !items.empty() && std::all_of(items.begin(), items.end(), &TProgressHandlerForm::Finished);
+  }));
   // Selecting a finished command names it in brackets.
-  QTreeWidgetItem* finished = form_->Tree().findItems("Keep me", Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
+  QTreeWidgetItem* finished = keptItems().value(0);
   ASSERT_NE(finished, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return form_->NodeOf(finished) == nullptr; }));
   form_->Tree().setCurrentItem(nullptr);
   form_->Tree().setCurrentItem(finished);
   EXPECT_EQ(form_->LblItemStatus().text(), "(" + finished->text(0) + ")");

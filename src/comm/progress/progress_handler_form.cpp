@@ -439,6 +439,10 @@ int TProgressHandlerForm::Level(const QTreeWidgetItem* item) {
   return level;
 }
 
+bool TProgressHandlerForm::Finished(const QTreeWidgetItem* item) {
+  return !item->data(0, kItemIdRole).isValid();
+}
+
 TNodePtr TProgressHandlerForm::NodeOf(QTreeWidgetItem* item) const {
   if (!item) return nullptr;
   QVariant v = item->data(0, kItemIdRole);
@@ -579,7 +583,7 @@ void TProgressHandlerForm::DeleteItem(QTreeWidgetItem* item) {
 void TProgressHandlerForm::RemoveFinishedItems() {
   std::vector<QTreeWidgetItem*> finished;
   std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-    if (!item->data(0, kItemIdRole).isValid()) {
+    if (Finished(item)) {
       finished.push_back(item);
       return;
     }

@@ -102,6 +102,9 @@ class TProgressHandlerForm : public QDialog {
 
   // The node of a tree item, if it still has one (main thread).
   TNodePtr NodeOf(QTreeWidgetItem* item) const;
+  // Whether the end of the item's command has reached this window: the item
+  // no longer stands for a node.
+  static bool Finished(const QTreeWidgetItem* item);
   QTreeWidgetItem* ItemOf(uint64_t nodeId) const;
   static int Level(const QTreeWidgetItem* item);
 
