@@ -377,15 +377,17 @@ TEST_F(SystemPrinterTest, TheJobCarriesThePaperCopiesAndOrientationChosen) {
 }
 
 // A report window printed from its preview through the print dialog, where
-// the printer, its paper and the orientation are chosen as on `chosen`.
-void PrintFromPreview(TReportPreview& preview, const QPrinter& chosen) {
+// the printer, its paper and the orientation are chosen as on `chosen`; or
+// with "Print" on the chosen printer, on the report's own paper.
+void PrintFromPreview(TReportPreview& preview, const QPrinter& chosen, bool dialog = true) {
   preview.ExecPrintDialog = [&chosen](QPrinter& printer) {
     printer.setPrinterName(chosen.printerName());
     printer.setPageSize(chosen.pageLayout().pageSize());
     printer.setPageOrientation(chosen.pageLayout().orientation());
     return true;
   };
-  auto* button = preview.findChild<QPushButton*>("btnPrintDialog");
+  if (!dialog) preview.Printer().setPrinterName(chosen.printerName());
+  auto* button = preview.findChild<QPushButton*>(dialog ? "btnPrintDialog" : "btnPrint");
   ASSERT_NE(button, nullptr);
   button->click();
 }
@@ -407,6 +409,7 @@ TEST_F(SystemPrinterTest, EveryPageKeepsItsInkInsideThePrintableAreaOfFourDiffer
     const char* name;
     int minPages;
     std::function<void(QPrinter&)> print;
+    bool ownPaper = false;  // printed on the report's paper (A4 or near it), upright
   } reports[] = {
       {"graph", 4, graphReport(rpt::kParams | rpt::kMinMax | rpt::kLegend | rpt::kGraphs)},
       {"project", 4,
@@ -419,6 +422,14 @@ TEST_F(SystemPrinterTest, EveryPageKeepsItsInkInsideThePrintableAreaOfFourDiffer
          w.ExecPreview = [&printer](TReportPreview& p) { PrintFromPreview(p, printer); };
          w.Preview();
        }},
+      {"top10-as-set-up", 1,
+       [this](QPrinter& printer) {
+         TfrmHiAccRpt w;
+         w.Init(rec_.graph);
+         w.ExecPreview = [&printer](TReportPreview& p) { PrintFromPreview(p, printer, false); };
+         w.Preview();
+       },
+       true},
       {"histogram", 1,
        [](QPrinter& printer) {
          TfrmHistRpt w;
@@ -450,13 +461,14 @@ TEST_F(SystemPrinterTest, EveryPageKeepsItsInkInsideThePrintableAreaOfFourDiffer
         EXPECT_GE(pages, report.minPages);
         // At 72 dpi a pixel is a point; one the printable area covers only
         // in part may carry ink.
-        const QRectF area = paper.OnSheet();
+        const UnevenPaper& sheet = report.ownPaper ? kUneven[0] : paper;
+        const QRectF area = sheet.OnSheet();
         const QRect printable(QPoint(static_cast<int>(std::floor(area.left())), static_cast<int>(std::floor(area.top()))),
                               QPoint(static_cast<int>(std::ceil(area.right())) - 1,
                                      static_cast<int>(std::ceil(area.bottom())) - 1));
         for (int i = 1; i <= pages; ++i) {
           const test::PageInk ink = test::PdfPageInk(printed, i, 72, QString::fromStdString(dir_));
-          EXPECT_EQ(ink.page, paper.sheet.toSize()) << "page " << i << ": the sheet, upright";
+          EXPECT_EQ(ink.page, sheet.sheet.toSize()) << "page " << i << ": the sheet, upright";
           ASSERT_FALSE(ink.ink.isNull()) << "page " << i;
           EXPECT_TRUE(printable.contains(ink.ink))
               << "page " << i << ": ink from (" << ink.ink.left() << ", " << ink.ink.top() << ") to ("

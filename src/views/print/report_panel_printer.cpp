@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -166,6 +167,17 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
   // A system printer gets a finished PDF drawn in the page layout of its job
   // (a landscape page with the printable area turned with it), handed over
   // with the printing system's answer read.
+  // A report's own paper that the printer does not have, but one within a
+  // few points of it, is printed on that one: the printing system would put
+  // the page onto it anyway, shifted past the printable area.
+  const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Point);
+  for (const QPageSize& own : QPrinterInfo(printer).supportedPageSizes()) {
+    const QSizeF size = own.size(QPageSize::Point);
+    if (std::abs(size.width() - paper.width()) <= 3 && std::abs(size.height() - paper.height()) <= 3) {
+      if (!own.isEquivalentTo(printer.pageLayout().pageSize())) printer.setPageSize(own);
+      break;
+    }
+  }
   QTemporaryDir dir;
   if (!dir.isValid()) throw std::runtime_error("No folder for the print job's temporary file");
   const std::unique_ptr<QPrinter> pdf = NewPdfPrinter();
