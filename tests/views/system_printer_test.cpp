@@ -34,7 +34,10 @@
 #include "report_test_support.h"
 #include "test_support.h"
 #include "views/print/paper_choice.h"
+#include "views/print/report_panel_printer.h"
 #include "views/print/system_print_job.h"
+#include "views/reports/hi_acc_rpt_frm.h"
+#include "views/reports/hist_rpt_frm.h"
 #include "views/reports/prn_prog_frm.h"
 
 namespace tavrilon {
@@ -373,20 +376,68 @@ TEST_F(SystemPrinterTest, TheJobCarriesThePaperCopiesAndOrientationChosen) {
   }
 }
 
-// Every page of both reports, upright and across, on A4 and US Letter,
-// printed by the scheduler onto the sheet: its ink stays inside the
-// printable area of a printer whose four margins differ.
+// A report window printed from its preview through the print dialog, where
+// the printer, its paper and the orientation are chosen as on `chosen`; or
+// with "Print" on the chosen printer, on the report's own paper.
+void PrintFromPreview(TReportPreview& preview, const QPrinter& chosen, bool dialog = true) {
+  preview.ExecPrintDialog = [&chosen](QPrinter& printer) {
+    printer.setPrinterName(chosen.printerName());
+    printer.setPageSize(chosen.pageLayout().pageSize());
+    printer.setPageOrientation(chosen.pageLayout().orientation());
+    return true;
+  };
+  if (!dialog) preview.Printer().setPrinterName(chosen.printerName());
+  auto* button = preview.findChild<QPushButton*>(dialog ? "btnPrintDialog" : "btnPrint");
+  ASSERT_NE(button, nullptr);
+  button->click();
+}
+
+// Every page of the reports and of the report windows, upright and across,
+// on A4 and US Letter, printed by the scheduler onto the sheet: its ink
+// stays inside the printable area of a printer whose four margins differ.
 TEST_F(SystemPrinterTest, EveryPageKeepsItsInkInsideThePrintableAreaOfFourDifferentMargins) {
   test::PrivateCups cups(UnevenMarginsPpd(dir_));
   SKIP_WITHOUT(cups);
   rec_.graph.SetActiveAccFilterIndex(0);
+  const auto graphReport = [this](uint32_t selection) {
+    return [this, selection](QPrinter& printer) {
+      auto w = Window(printer, selection, 1, 2);
+      ASSERT_EQ(w->Run(), QDialog::Accepted);
+    };
+  };
   const struct {
     const char* name;
-    uint32_t selection;
+    int minPages;
+    std::function<void(QPrinter&)> print;
+    bool ownPaper = false;  // printed on the report's paper (A4 or near it), upright
   } reports[] = {
-      {"graph", rpt::kParams | rpt::kMinMax | rpt::kLegend | rpt::kGraphs},
-      {"project", rpt::kEventSummary | rpt::kTop10 | rpt::kHistogram | rpt::kProjLegend | rpt::kSumGraphs |
-                      rpt::kSensorGraphs},
+      {"graph", 4, graphReport(rpt::kParams | rpt::kMinMax | rpt::kLegend | rpt::kGraphs)},
+      {"project", 4,
+       graphReport(rpt::kEventSummary | rpt::kTop10 | rpt::kHistogram | rpt::kProjLegend | rpt::kSumGraphs |
+                   rpt::kSensorGraphs)},
+      {"top10", 1,
+       [this](QPrinter& printer) {
+         TfrmHiAccRpt w;
+         w.Init(rec_.graph);
+         w.ExecPreview = [&printer](TReportPreview& p) { PrintFromPreview(p, printer); };
+         w.Preview();
+       }},
+      {"top10-as-set-up", 1,
+       [this](QPrinter& printer) {
+         TfrmHiAccRpt w;
+         w.Init(rec_.graph);
+         w.ExecPreview = [&printer](TReportPreview& p) { PrintFromPreview(p, printer, false); };
+         w.Preview();
+       },
+       true},
+      {"histogram", 1,
+       [](QPrinter& printer) {
+         TfrmHistRpt w;
+         const TAxisBins5 counts{{{1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}, {2, 2, 2, 2, 2}}};
+         w.Fill(counts, {"0-1 G", "1-2 G", "2-3 G", "3-4 G", "4-5 G"}, 1234, TReportRange{0, 1}, 0, nullptr);
+         w.ExecPreview = [&printer](TReportPreview& p) { PrintFromPreview(p, printer); };
+         w.Preview();
+       }},
   };
   int job = 0;
   for (const UnevenPaper& paper : kUneven) {
@@ -401,22 +452,23 @@ TEST_F(SystemPrinterTest, EveryPageKeepsItsInkInsideThePrintableAreaOfFourDiffer
         printer.setPageSize(PrinterPaper(printer, paper.key));
         printer.setPageOrientation(orientation);
         ASSERT_EQ(printer.pageLayout().pageSize().key(), paper.key);
-        auto w = Window(printer, report.selection, 1, 2);
-        ASSERT_EQ(w->Run(), QDialog::Accepted);
+        report.print(printer);
+        if (HasFatalFailure()) return;
         const QString printed = cups.PrintedFile(++job);
         ASSERT_FALSE(printed.isEmpty()) << cups.Jobs().toStdString();
         test::KeepPdfPages(printed, name);
         const int pages = test::PdfPages(printed);
-        EXPECT_GE(pages, 4);
+        EXPECT_GE(pages, report.minPages);
         // At 72 dpi a pixel is a point; one the printable area covers only
         // in part may carry ink.
-        const QRectF area = paper.OnSheet();
+        const UnevenPaper& sheet = report.ownPaper ? kUneven[0] : paper;
+        const QRectF area = sheet.OnSheet();
         const QRect printable(QPoint(static_cast<int>(std::floor(area.left())), static_cast<int>(std::floor(area.top()))),
                               QPoint(static_cast<int>(std::ceil(area.right())) - 1,
                                      static_cast<int>(std::ceil(area.bottom())) - 1));
         for (int i = 1; i <= pages; ++i) {
           const test::PageInk ink = test::PdfPageInk(printed, i, 72, QString::fromStdString(dir_));
-          EXPECT_EQ(ink.page, paper.sheet.toSize()) << "page " << i << ": the sheet, upright";
+          EXPECT_EQ(ink.page, sheet.sheet.toSize()) << "page " << i << ": the sheet, upright";
           ASSERT_FALSE(ink.ink.isNull()) << "page " << i;
           EXPECT_TRUE(printable.contains(ink.ink))
               << "page " << i << ": ink from (" << ink.ink.left() << ", " << ink.ink.top() << ") to ("

@@ -6,19 +6,26 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPicture>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "views/print/report_logo.h"
+#include "views/print/system_print_job.h"
 
 namespace tavrilon {
 
@@ -89,22 +96,7 @@ void PaintHeader(QPainter& p, const TPageGeometry& g, const TReportPageSetup& s,
   p.restore();
 }
 
-}  // namespace
-
-void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup) {
-  // The printer's page layout keeps its margins: they are its printable area.
-  printer.setFullPage(false);
-  printer.setPageSize(setup.paper);
-  printer.setPageOrientation(setup.orientation);
-  printer.setDocName(setup.title);
-}
-
-int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
-  return GeometryOf(panel, printer, setup).pages;
-}
-
-int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
-  ApplyPageSetup(printer, setup);
+int DrawReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
   const TPageGeometry g = GeometryOf(panel, printer, setup);
   QPainter p;
   if (!p.begin(&printer)) return 0;
@@ -152,11 +144,59 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
   return g.pages;
 }
 
+}  // namespace
+
+void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup) {
+  // The printer's page layout keeps its margins: they are its printable area.
+  printer.setFullPage(false);
+  printer.setPageSize(setup.paper);
+  printer.setPageOrientation(setup.orientation);
+  printer.setDocName(setup.title);
+}
+
+int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
+  return GeometryOf(panel, printer, setup).pages;
+}
+
+int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
+  // The paper and the orientation are the printer's as the print dialog left
+  // them; nothing is drawn where the printer cannot print.
+  printer.setFullPage(false);
+  printer.setDocName(setup.title);
+  if (printer.outputFormat() != QPrinter::NativeFormat) return DrawReportPanel(panel, printer, setup);
+  // A system printer gets a finished PDF drawn in the page layout of its job
+  // (a landscape page with the printable area turned with it), handed over
+  // with the printing system's answer read.
+  // A report's own paper that the printer does not have, but one within a
+  // few points of it, is printed on that one: the printing system would put
+  // the page onto it anyway, shifted past the printable area.
+  const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Point);
+  for (const QPageSize& own : QPrinterInfo(printer).supportedPageSizes()) {
+    const QSizeF size = own.size(QPageSize::Point);
+    if (std::abs(size.width() - paper.width()) <= 3 && std::abs(size.height() - paper.height()) <= 3) {
+      if (!own.isEquivalentTo(printer.pageLayout().pageSize())) printer.setPageSize(own);
+      break;
+    }
+  }
+  QTemporaryDir dir;
+  if (!dir.isValid()) throw std::runtime_error("No folder for the print job's temporary file");
+  const std::unique_ptr<QPrinter> pdf = NewPdfPrinter();
+  pdf->setResolution(printer.resolution());
+  pdf->setOutputFileName(dir.filePath("job.pdf"));
+  pdf->setPageLayout(JobPageLayout(printer));
+  pdf->setFullPage(false);
+  pdf->setDocName(setup.title);
+  const int pages = DrawReportPanel(panel, *pdf, setup);
+  if (pages > 0) SendPdfToSystemPrinter(printer, pdf->outputFileName().toStdString(), setup.title.toStdString());
+  return pages;
+}
+
 int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const QString& fileName) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setResolution(300);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(fileName);
+  ApplyPageSetup(printer, setup);
   return PrintReportPanel(panel, printer, setup);
 }
 
@@ -196,7 +236,13 @@ TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* 
 TReportPreview::~TReportPreview() = default;
 
 void TReportPreview::PrintNow() {
-  PrintReportPanel(panel_, *printer_, setup_);
+  try {
+    PrintReportPanel(panel_, *printer_, setup_);
+  } catch (const std::exception& e) {
+    // The preview stays open: the user may choose another printer.
+    QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+    return;
+  }
   accept();
 }
 

@@ -39,10 +39,13 @@ struct TReportPageSetup {
 void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup);
 // The number of pages the panel needs on that printer.
 int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSetup& setup);
-// Prints the panel; the number of pages printed, 0 when the printer could not
-// be opened.
+// Prints the panel on the paper and in the orientation the printer has (the
+// preview sets the report's up, the print dialog may change them); the number
+// of pages printed, 0 when the printer could not be opened.  A system printer
+// gets the job through the printing system, whose refusal raises
+// ESystemPrintJob.
 int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup);
-// The same into a PDF file at 300 dpi.
+// The same into a PDF file at 300 dpi on the report's paper.
 int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const QString& fileName);
 
 // The print preview of a panel: the pages, "Print" (to the printer as set up)

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -191,6 +192,16 @@ int SubmitSystemPrintJob(const std::string& printerName, const std::string& pdfF
   ippDelete(response);
   ippDelete(request);
   return job;
+}
+
+int SendPdfToSystemPrinter(QPrinter& printer, const std::string& pdfFile, const std::string& title) {
+  const std::string name = printer.printerName().toStdString();
+  if (name.empty()) throw ESystemPrintJob(Tr("(none)").toStdString(), Tr("no system printer is chosen").toStdString());
+  const TSystemPrintOptions options = SystemPrintOptionsOf(printer);
+  auto sent = std::async(std::launch::async, [=] { return SubmitSystemPrintJob(name, pdfFile, title, options); });
+  while (sent.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return sent.get();
 }
 
 std::unique_ptr<QPrinter> NewPdfPrinter() {

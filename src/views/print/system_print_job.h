@@ -52,6 +52,12 @@ int SubmitSystemPrintJob(const std::string& printerName, const std::string& pdfF
                          const TSystemPrintOptions& options,
                          const std::function<void(long long sent)>& onSent = nullptr);
 
+// Hands a finished PDF to `printer`'s queue with the options its settings ask
+// for (SystemPrintOptionsOf), sent from a thread of its own while the window
+// thread goes on answering; returns the job's id.  Raises ESystemPrintJob
+// as SubmitSystemPrintJob does, and when no system printer is chosen.
+int SendPdfToSystemPrinter(QPrinter& printer, const std::string& pdfFile, const std::string& title);
+
 // A printer that writes a PDF file, made without asking the printing system
 // (Qt looks for a default system printer while it makes any printer, and
 // waits minutes for one that does not answer).

@@ -7,8 +7,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -348,21 +346,14 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
 
 void TGraphPrinter::SendToSystemPrinter(QPrinter& printer, const std::string& pdf, const std::string& title) {
   // The printing system's answer is read (Qt's own hand-over drops it): a job
-  // it does not take raises with the printer's name and the reason.  The file
-  // is sent from a thread of its own while the window thread goes on.
-  const std::string name = printer.printerName().toStdString();
-  if (name.empty()) throw ESystemPrintJob(TrS("(none)"), TrS("no system printer is chosen"));
-  const TSystemPrintOptions options = SystemPrintOptionsOf(printer);
-  auto sent = std::async(std::launch::async, [=] { return SubmitSystemPrintJob(name, pdf, title, options); });
-  while (sent.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  const int job = sent.get();
+  // it does not take raises with the printer's name and the reason.
+  const int job = SendPdfToSystemPrinter(printer, pdf, title);
   // Cancel pressed while the file went out takes the job back.  (The run
   // that drew the file has ended and left Aborted set, as every run does.)
   bool abort = false;
   if (OnProgress) OnProgress(page_, PageTotal(), abort);
   if (abort) {
-    CancelSystemPrintJob(name, job);
+    CancelSystemPrintJob(printer.printerName().toStdString(), job);
     jobAborted_ = true;
   }
 }
