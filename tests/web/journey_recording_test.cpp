@@ -3,7 +3,7 @@
 // fixed-column reader of the values window, the browser's point array holds
 // the route from Gothenburg towards Arlanda, the truck's speed is a truck's,
 // and every shock is within the logger's range; the browser's sensor table
-// holds the logger's own sensor of the three.  The builder runs under each test locale, as it does inside
+// holds one sensor: the logger's own where it has values.  The builder runs under each test locale, as it does inside
 // test programs.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 
 #include "datamodel/recording/tr_data_db.h"
 #include "foundation/date_time.h"
@@ -24,8 +25,9 @@
 namespace tavrilon {
 namespace {
 
-std::unique_ptr<TTRDataDB> LoadJourney(size_t size, uint32_t seed) {
-  const auto rec = recording::MakeRecording(size, seed, recording::Shape::kJourney);
+std::unique_ptr<TTRDataDB> LoadJourney(size_t size, uint32_t seed,
+                                       recording::Shape shape = recording::Shape::kJourney) {
+  const auto rec = recording::MakeRecording(size, seed, shape);
   const std::string base = test::MakeTempDir("journey") + "/TRIP";
   for (const auto& [ext, bytes] : {std::pair{".DAT", &rec.dat}, {".STA", &rec.sta}, {".REM", &rec.rem}}) {
     std::ofstream out(base + ext, std::ios::binary);
@@ -101,47 +103,69 @@ TEST(BuilderJourney, GpsTextInTheLoggersColumns) {
   }
 }
 
-// The browser's sensor table of a journey with the logger's own sensor and
-// two external ones (1001 with temperature and humidity, 1002 with
-// temperature): one line per time, the own sensor's values, as the data
-// window holds them for sensor 0.
-TEST(BuilderJourney, TheBrowsersSensorTableHoldsTheLoggersOwnSensor) {
-  auto db = LoadJourney(150000, 4);
-  EXPECT_EQ(db->TempSensors(), (std::vector<int32_t>{1001, 1002}));
-  // What the data window holds for the logger's own sensor, row by row.
-  std::string expected = "Date,Temp,Humidity\r\n";
-  int external = 0;
-  for (int i = 0; i < db->Count(); ++i) {
-    const TDataEntry row = db->GetEntry(i);
-    const auto own = [&](TValidTypes kind) -> std::string {
-      std::string text;
-      for (int sub = 0;; ++sub) {
-        const TEntry e = row.Exact(kind, sub);
-        if (!e) break;
-        if (e.SensorID() != 0) {
-          ++external;
-          continue;
+// The browser's sensor table holds one sensor, one line per time, with the
+// values the data window holds for it: of a journey with the logger's own
+// sensor and two external ones (1001 with temperature and humidity, 1002 with
+// temperature), the own sensor's; of a recording whose values are all the
+// external sensors' (1001 with temperature and humidity, 1002 with
+// temperature), sensor 1001's.
+TEST(BuilderJourney, TheBrowsersSensorTableHoldsOneSensor) {
+  const struct {
+    const char* name;
+    recording::Shape shape;
+    int32_t sensor;  // 0: the logger's own
+    // The noise's humidity reaches 100 %, which the data window filters as a
+    // logger's reading: there the temperatures are compared.
+    bool humidity;
+  } cases[] = {
+      {"a journey with the logger's own sensor", recording::Shape::kJourney, 0, true},
+      {"external sensors only", recording::Shape::kNoise, 1001, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = LoadJourney(150000, 4, c.shape);
+    EXPECT_EQ(db->TempSensors(), (std::vector<int32_t>{1001, 1002}));
+    // What the data window holds for that sensor, row by row.
+    std::string expected = "Date,Temp,Humidity\r\n";
+    int others = 0;
+    for (int i = 0; i < db->Count(); ++i) {
+      const TDataEntry row = db->GetEntry(i);
+      const auto chosen = [&](TValidTypes kind) -> std::string {
+        std::string text;
+        for (int sub = 0;; ++sub) {
+          const TEntry e = row.Exact(kind, sub);
+          if (!e) break;
+          if (e.SensorID() != c.sensor) {
+            ++others;
+            continue;
+          }
+          const int tenths = kind == TValidTypes::dsTEMP ? TTemperatureEntry::From(e).temp() : TMoistEntry::From(e).Moist();
+          char buf[32];
+          std::snprintf(buf, sizeof buf, "%s%d.%d0", tenths < 0 ? "-" : "", std::abs(tenths) / 10, std::abs(tenths) % 10);
+          text = buf;
         }
-        const int tenths = kind == TValidTypes::dsTEMP ? TTemperatureEntry::From(e).temp() : TMoistEntry::From(e).Moist();
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%s%d.%d0", tenths < 0 ? "-" : "", std::abs(tenths) / 10, std::abs(tenths) % 10);
-        text = buf;
-      }
-      return text;
-    };
-    const std::string temp = own(TValidTypes::dsTEMP), humid = own(TValidTypes::dsMOIST);
-    if (temp.empty() && humid.empty()) continue;
-    const DateTimeParts p = DecodeDateTime(row.Time());
-    char time[32];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
-    if (p.hour == 0 && p.minute == 0 && p.second == 0) time[10] = '\0';  // midnight: the date alone
-    expected += std::string(time) + "," + temp + "," + humid + "\r\n";
+        return text;
+      };
+      const std::string temp = chosen(TValidTypes::dsTEMP), humid = chosen(TValidTypes::dsMOIST);
+      if (temp.empty() && humid.empty()) continue;
+      const DateTimeParts p = DecodeDateTime(row.Time());
+      char time[32];
+      std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                    p.second);
+      if (p.hour == 0 && p.minute == 0 && p.second == 0) time[10] = '\0';  // midnight: the date alone
+      expected += std::string(time) + "," + temp + "," + humid + "\r\n";
+    }
+    EXPECT_GT(others, 100) << "the other sensors read too";
+    EXPECT_GT(expected.size(), 1000u) << "the chosen sensor has values";
+    std::string table = SensorTableText(*db->Data());
+    if (!c.humidity) {
+      // Each line without its last column.
+      for (std::string* text : {&table, &expected})
+        *text = std::regex_replace(*text, std::regex(",[^,\r]*\r\n"), "\r\n");
+    }
+    EXPECT_EQ(table.substr(0, 300), expected.substr(0, 300));
+    EXPECT_TRUE(table == expected) << "the table differs from the chosen sensor's values";
   }
-  EXPECT_GT(external, 100) << "the external sensors read too";
-  const std::string table = SensorTableText(*db->Data());
-  EXPECT_EQ(table.substr(0, 300), expected.substr(0, 300));
-  EXPECT_TRUE(table == expected) << "the table differs from the own sensor's values";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "views/web/export_graph_data.h"
 
+#include <optional>
 #include <QString>
 #include <QXmlStreamWriter>
 
@@ -231,6 +232,43 @@ bool ParseGPSText(TGPSRecord& record, std::string_view text) {
   return position;
 }
 
+namespace {
+
+// Whose a temperature or humidity item is, read as the data window reads it:
+// a value that follows a sensor id is that external sensor's (the id holds
+// for the next value; a temperature of a sensor that was never defined is
+// dropped and leaves the id for the next one), any other value the logger's
+// own.
+class TSensorOwner {
+ public:
+  // -1 for the logger's own sensor, else the external sensor's index; nothing
+  // for other items and dropped values.
+  std::optional<int> Of(TDataSet::TReader& r, TDataItemType type) {
+    if (type == DAT_SensorID) {
+      int64_t id = -1;
+      r.Integer(id);
+      sensor_ = int(id);
+      return std::nullopt;
+    }
+    if (type == DAT_SensorDef) {
+      if (sensor_ >= 0) defined_ = std::max<int64_t>(defined_, int64_t(sensor_) + 1);
+      return std::nullopt;
+    }
+    if (type != DAT_TempData && type != DAT_HumidData) return std::nullopt;
+    if (sensor_ < 0) return -1;
+    if (type == DAT_TempData && sensor_ >= defined_) return std::nullopt;
+    const int of = sensor_;
+    sensor_ = -1;
+    return of;
+  }
+
+ private:
+  int sensor_ = -1;      // the external sensor the next value belongs to
+  int64_t defined_ = 0;  // external sensors 0 .. defined_ - 1 are defined
+};
+
+}  // namespace
+
 std::string SensorTableText(TDataSet& data) {
   std::string out = "Date,Temp,Humidity\r\n";
   // About one line of 30 characters per measurement item: grown once.
@@ -268,30 +306,31 @@ std::string SensorTableText(TDataSet& data) {
     }
     temp.set = humid.set = false;
   };
-  // The table holds the logger's own sensor: a temperature or humidity that
-  // follows a sensor id is an external sensor's, read as the data window
-  // reads it (the id holds for the next value; a temperature of a sensor that
-  // was never defined is dropped and leaves the id for the next one).  Several
-  // sensors in the table's two series would make a comb of them.
-  int sensor = -1;     // the external sensor the next value belongs to
-  int64_t defined = 0;  // external sensors 0 .. defined - 1 are defined
+  // The table holds one sensor: the logger's own where the recording has its
+  // values, else the first external one that has a temperature (a logger with
+  // external sensors only).  Several sensors in the table's two series would
+  // make a comb of them.
+  int chosen = -1;
+  {
+    TSensorOwner owner;
+    std::optional<int> firstExternal;
+    for (TDataSet::TReader r(data, 0); !r.AtEnd(); r.Next()) {
+      const TDataItemType type = r.Type();
+      const std::optional<int> of = owner.Of(r, type);
+      if (!of) continue;
+      if (*of < 0) {
+        firstExternal.reset();
+        break;
+      }
+      if (!firstExternal && type == DAT_TempData) firstExternal = *of;
+    }
+    if (firstExternal) chosen = *firstExternal;
+  }
+  TSensorOwner owner;
   for (TDataSet::TReader r(data, 0); !r.AtEnd(); r.Next()) {
     const TDataItemType type = r.Type();
-    if (type == DAT_SensorID) {
-      int64_t id = -1;
-      r.Integer(id);
-      sensor = int(id);
-      continue;
-    }
-    if (type == DAT_SensorDef) {
-      if (sensor >= 0) defined = std::max<int64_t>(defined, int64_t(sensor) + 1);
-      continue;
-    }
-    if (type != DAT_TempData && type != DAT_HumidData) continue;
-    if (sensor >= 0) {
-      if (type == DAT_HumidData || sensor < defined) sensor = -1;
-      continue;
-    }
+    const std::optional<int> of = owner.Of(r, type);
+    if (!of || *of != chosen) continue;
     TPending& pending = type == DAT_TempData ? temp : humid;
     if (pending.set) flush();
     double v = 0;

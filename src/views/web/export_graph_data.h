@@ -39,8 +39,8 @@ bool ParseGPSText(TGPSRecord& record, std::string_view text);
 // comma.  nullopt (p unchanged when there is no comma) when it does not read.
 std::optional<double> ParseGPSCoordinate(std::string_view text, size_t& p);
 
-// The three documents.  The sensor table holds the logger's own sensor, not
-// the external ones.
+// The three documents.  The sensor table holds one sensor: the logger's own,
+// or where the recording has none of its values, the first external one.
 std::string SensorTableText(TDataSet& data);
 std::string RouteKmlText(TDataSet& data);
 std::string PointArrayText(TDataSet& data);
