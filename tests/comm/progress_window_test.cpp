@@ -239,9 +239,11 @@ TEST_F(ProgressWindow, AbortEndsARunningDownloadPromptly) {
     if (quietFrom == 0 && form_->isVisible() && device_->CountRequests(TPDUCode::pcGetFile) > 0 &&
         device_->BytesSent() > 16 * 1024) {
       // The logger goes quiet (its replies are lost), as a slow line does:
-      // every step asked from now on stays unanswered.
-      device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcAck, 1000});
+      // every step asked from now on stays unanswered.  The count is taken
+      // before: were it taken after, a step asked in between would be the one
+      // left unanswered, and the count would never reach `quietFrom`.
       quietFrom = device_->CountRequests(TPDUCode::pcAck) + 1;
+      device_->InjectFault({sim::TFaultKind::DropFrame, TPDUCode::pcAck, 1000});
     } else if (quietFrom > 0 && abortedAt == Clock::time_point{} &&
                device_->CountRequests(TPDUCode::pcAck) >= quietFrom) {
       // The download waits for an answer that does not come; the user aborts.
