@@ -19,6 +19,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -34,6 +35,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -101,6 +104,29 @@ inline std::vector<std::string> OfficePipesOf(const std::vector<pid_t>& pids) {
   return pipes;
 }
 
+// A profile the office has started with once, for the users to copy.  The
+// office's first start on a new profile ends it and starts it again; a test
+// whose link began with the first instance would find its document gone
+// with it.  Made once in a run; empty when the office could not make it
+// (each user then starts on a new profile).
+inline const std::string& StartedOfficeProfile() {
+  static const std::string dir = [] {
+    const std::string d = MakeTempDir("calc-profile");
+    try {
+      auto office = TOfficeProcess::Start(FindOfficeProgram(), {"--headless", "--norestore", "--nologo", "--nodefault",
+                                                                "--terminate_after_init",
+                                                                "-env:UserInstallation=file://" + d});
+      // Its starter ends once the second start has set up and ended too.
+      if (WaitUntil([&] { return office->Exited(); }, std::chrono::seconds(120)) && office->ExitCode() == 0)
+        return d;
+      ::kill(-office->Pid(), SIGKILL);
+    } catch (const std::exception&) {
+    }
+    return std::string();
+  }();
+  return dir;
+}
+
 class TCalcUser : public ISpreadsheetUser {
  public:
   // Whether an office program is installed (the tests of this backend run).
@@ -109,7 +135,12 @@ class TCalcUser : public ISpreadsheetUser {
   // `headless`: without windows; otherwise on the X server of DISPLAY.
   explicit TCalcUser(bool headless = true) {
     static std::atomic<int> serial{0};
-    profile_ = "file://" + MakeTempDir("calc");
+    const std::string dir = MakeTempDir("calc");
+    if (!StartedOfficeProfile().empty()) {
+      std::error_code ec;
+      std::filesystem::copy(StartedOfficeProfile(), dir, std::filesystem::copy_options::recursive, ec);
+    }
+    profile_ = "file://" + dir;
     o_.program = FindOfficeProgram();
     o_.pipeName = "tavrilon_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
     o_.extraArgs = {"-env:UserInstallation=" + profile_};
@@ -175,7 +206,7 @@ class TCalcUser : public ISpreadsheetUser {
   // its input line does (a date becomes the date's number).
   void TypeIntoCell(int row, int column, const std::string& text) {
     Guard([&] {
-      LinkSheet(0)->getCellByPosition(column - 1, row - 1)->setFormula(ToOffice(text));
+      NeededLinkSheet(0)->getCellByPosition(column - 1, row - 1)->setFormula(ToOffice(text));
       return 0;
     });
   }
@@ -183,7 +214,7 @@ class TCalcUser : public ISpreadsheetUser {
   std::string ShownText(int row, int column) {
     return Guard([&] {
       return FromOffice(
-          Reference<css::text::XText>(LinkSheet(0)->getCellByPosition(column - 1, row - 1), css::uno::UNO_QUERY_THROW)
+          Reference<css::text::XText>(NeededLinkSheet(0)->getCellByPosition(column - 1, row - 1), css::uno::UNO_QUERY_THROW)
               ->getString());
     });
   }
@@ -191,7 +222,7 @@ class TCalcUser : public ISpreadsheetUser {
   // Moves the window of the link's document.
   void PlaceWindow(int x, int y, int width, int height) {
     Guard([&] {
-      auto window = LinkDoc()->getCurrentController()->getFrame()->getContainerWindow();
+      auto window = NeededLinkDoc()->getCurrentController()->getFrame()->getContainerWindow();
       Reference<css::awt::XTopWindow2> top(window, css::uno::UNO_QUERY);
       if (top.is()) top->setIsMaximized(false);
       window->setPosSize(x, y, width, height, css::awt::PosSize::POSSIZE);
@@ -278,31 +309,31 @@ class TCalcUser : public ISpreadsheetUser {
     return range.is() ? static_cast<int>(range->getRangeAddress().StartRow) + 1 : 0;
   }
   int Click(int row) {
-    auto doc = LinkDoc();
+    auto doc = NeededLinkDoc();
     Reference<css::view::XSelectionSupplier> sel(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
-    sel->select(css::uno::Any(LinkSheet(0)->getCellByPosition(0, row - 1)));
+    sel->select(css::uno::Any(NeededLinkSheet(0)->getCellByPosition(0, row - 1)));
     return ProcessEventsToIdle();
   }
   int OtherSheet() {
     awayRow_ = LinkRow();
-    auto doc = LinkDoc();
+    auto doc = NeededLinkDoc();
     Reference<css::sheet::XSpreadsheetDocument> sd(doc, css::uno::UNO_QUERY_THROW);
     if (sd->getSheets()->getElementNames().getLength() < 2) sd->getSheets()->insertNewByName("Other", 1);
     Reference<css::sheet::XSpreadsheetView> view(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
-    view->setActiveSheet(LinkSheet(1));
+    view->setActiveSheet(NeededLinkSheet(1));
     return ProcessEventsToIdle();
   }
   int OtherDocument() {
-    if (!linkDoc_.is()) linkDoc_ = LinkDoc();
+    if (!linkDoc_.is()) linkDoc_ = NeededLinkDoc();
     Reference<css::frame::XComponentLoader> loader(Desktop(), css::uno::UNO_QUERY_THROW);
     auto other = loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, {});
     Activate(Reference<css::frame::XModel>(other, css::uno::UNO_QUERY_THROW));
     return ProcessEventsToIdle();
   }
   int BackToLinkSheet() {
-    auto doc = LinkDoc();
+    auto doc = NeededLinkDoc();
     Reference<css::sheet::XSpreadsheetView> view(doc->getCurrentController(), css::uno::UNO_QUERY_THROW);
-    view->setActiveSheet(LinkSheet(0));
+    view->setActiveSheet(NeededLinkSheet(0));
     Activate(doc);
     return ProcessEventsToIdle();
   }
@@ -327,7 +358,8 @@ class TCalcUser : public ISpreadsheetUser {
         TOfficeBridge bridge = ConnectOfficeQuietly(o_);
         desktop_ = bridge.desktop;
         context_ = bridge.context;
-      } catch (const css::uno::Exception&) {
+      } catch (const css::uno::Exception& e) {
+        connectError_ = FromOffice(e.Message);
       }
     }
     return desktop_;
@@ -343,6 +375,38 @@ class TCalcUser : public ISpreadsheetUser {
       if (m.is()) return m;
     }
     return {};
+  }
+  // The link's document and sheet for a step that acts on them.  On a busy
+  // machine the test's bridge may not reach the office at its first try while
+  // the link's own bridge already works with it: the step waits for the
+  // document as long as the office runs, and then fails, saying what the
+  // test's bridge sees.
+  Reference<css::frame::XModel> NeededLinkDoc() {
+    Reference<css::frame::XModel> doc;
+    WaitUntil([&] { return (doc = LinkDoc()).is() || !Running(); }, std::chrono::seconds(60));
+    if (!doc.is()) throw std::runtime_error(NoLinkDocument());
+    return doc;
+  }
+  Reference<css::sheet::XSpreadsheet> NeededLinkSheet(int index) {
+    NeededLinkDoc();
+    auto sheet = LinkSheet(index);
+    if (!sheet.is()) throw std::runtime_error(NoLinkDocument());
+    return sheet;
+  }
+  std::string NoLinkDocument() {
+    std::string seen;
+    if (auto d = Desktop(); d.is()) {
+      auto e = d->getComponents()->createEnumeration();
+      while (e->hasMoreElements()) {
+        Reference<css::lang::XServiceInfo> info(e->nextElement(), css::uno::UNO_QUERY);
+        seen += (seen.empty() ? "" : ", ") + (info.is() ? FromOffice(info->getImplementationName()) : "?");
+      }
+      if (seen.empty()) seen = "no documents";
+    } else {
+      seen = "no bridge";
+    }
+    return "the office shows no document of the link (" + seen + "; " + std::to_string(Pids().size()) +
+           " office processes; last failed connection: " + (connectError_.empty() ? "none" : connectError_) + ")";
   }
   Reference<css::sheet::XSpreadsheet> LinkSheet(int index) {
     Reference<css::sheet::XSpreadsheetDocument> sd(LinkDoc(), css::uno::UNO_QUERY);
@@ -362,6 +426,7 @@ class TCalcUser : public ISpreadsheetUser {
   Reference<css::uno::XComponentContext> context_;
   Reference<css::frame::XModel> linkDoc_;
   int awayRow_ = 0;
+  std::string connectError_;
 };
 
 inline std::vector<pid_t> TCalcUser::Pids() const { return ProcessesWithArgument(profile_); }

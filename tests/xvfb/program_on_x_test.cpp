@@ -494,7 +494,11 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   ASSERT_TRUE(WaitUntil([&] { return Placed(program_->MainFrm()); }, 30s)) << "the main window was not placed";
   const QRect mainFrame = program_->MainFrm()->frameGeometry();
   TPropFrm* dlg = program_->PropFrm();
-  QRect frame;
+  const auto offCentre = [&](const QRect& r) { return (r.center() - mainFrame.center()).manhattanLength(); };
+  // Where the dialog stood when it was first seen placed, and where it stands
+  // once over the main window (or when the wait for that ended).
+  QRect first, frame;
+  std::chrono::steady_clock::time_point settleEnd;
   std::vector<std::string> texts;
   Driver driver([&] {
     for (QMessageBox* b : ShownBoxes()) {
@@ -502,16 +506,27 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
       b->done(0);
     }
     if (!frame.isNull() || !Placed(dlg)) return;
+    if (first.isNull()) {
+      first = dlg->frameGeometry();
+      settleEnd = std::chrono::steady_clock::now() + 30s;
+    }
+    // The window manager may move a window again after it has shown it: the
+    // dialog is measured where it settles over the main window, and a dialog
+    // that never gets there is measured when the wait ends.
+    if (offCentre(dlg->frameGeometry()) > 60 && std::chrono::steady_clock::now() < settleEnd) return;
     frame = dlg->frameGeometry();
     EXPECT_EQ(program_->MainFrm()->frameGeometry(), mainFrame) << "the main window moved";
     ShootScreen("x_options_dialog");
     QTimer::singleShot(0, dlg, &QDialog::reject);  // after this step: its messages come to the next
-  });
+  }, 90s);
   QTimer::singleShot(0, program_->MainFrm()->Action("ActionProperties"), &QAction::trigger);
-  ASSERT_TRUE(WaitUntil([&] { return (!frame.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 30s));
-  const QPoint off = frame.center() - mainFrame.center();
+  ASSERT_TRUE(WaitUntil([&] { return (!frame.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 120s));
+  const auto text = [](const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  };
   EXPECT_TRUE(dlg->screen()->geometry().contains(frame.topLeft())) << "title bar off the screen";
-  EXPECT_LE(off.manhattanLength(), 60) << off.x() << "," << off.y() << " from the main window's centre";
+  EXPECT_LE(offCentre(frame), 60) << "the dialog's frame " << text(frame) << " (first placed at " << text(first)
+                                  << ") is not over the main window's " << text(mainFrame);
   // Cancel's own notice, as the dialog always gives it; nothing else.
   EXPECT_EQ(texts, std::vector<std::string>{"Changed values will not be saved"});
 }
@@ -784,20 +799,35 @@ TEST_F(ProgramOnX, LanguageItemBesideTheButtonsOfAMaximizedWindow) {
     ASSERT_TRUE(LoadedWindow());
     QMdiSubWindow* sub = frm->MdiArea().subWindowList().front();
     sub->showMaximized();
-    WaitUntil([] { return false; }, 500ms);  // laid out and painted
-    ShootScreen(language == 1031 ? "x_maximized_window_german" : "x_maximized_window_english");
     QMenuBar* bar = frm->menuBar();
     auto* item = frm->findChild<QWidget*>("LanguageButton");
     ASSERT_TRUE(item);
-    EXPECT_TRUE(item->isVisible());
-    const QRect at(item->mapTo(bar, QPoint()), item->size());
-    EXPECT_TRUE(bar->rect().contains(at));
     // The window's minimize, restore and close buttons, shown in the bar.
-    QWidget* buttons = nullptr;
-    for (QWidget* c : bar->findChildren<QWidget*>())
-      if (QByteArray(c->metaObject()->className()).contains("ControllerWidget") && c->isVisible()) buttons = c;
-    ASSERT_TRUE(buttons) << "the maximized window's buttons";
-    const QRect b(buttons->mapTo(bar, QPoint()), buttons->size());
+    const auto windowButtons = [&]() -> QWidget* {
+      for (QWidget* c : bar->findChildren<QWidget*>())
+        if (QByteArray(c->metaObject()->className()).contains("ControllerWidget") && c->isVisible()) return c;
+      return nullptr;
+    };
+    const auto itemAt = [&] { return QRect(item->mapTo(bar, QPoint()), item->size()); };
+    const auto buttonsAt = [&] {
+      QWidget* buttons = windowButtons();
+      return buttons ? QRect(buttons->mapTo(bar, QPoint()), buttons->size()) : QRect();
+    };
+    // The bar lays out the maximized window's buttons and the item beside them
+    // as its events come; the checks below hold once it has.
+    WaitUntil(
+        [&] {
+          const QRect at = itemAt(), b = buttonsAt();
+          return sub->isMaximized() && item->isVisible() && !b.isNull() && bar->rect().contains(at) &&
+                 bar->rect().contains(b) && !at.intersects(b) && b.left() - at.right() < 20;
+        },
+        30s);
+    ShootScreen(language == 1031 ? "x_maximized_window_german" : "x_maximized_window_english", frm);
+    EXPECT_TRUE(item->isVisible());
+    const QRect at = itemAt();
+    EXPECT_TRUE(bar->rect().contains(at));
+    ASSERT_TRUE(windowButtons()) << "the maximized window's buttons";
+    const QRect b = buttonsAt();
     EXPECT_TRUE(bar->rect().contains(b));
     EXPECT_FALSE(at.intersects(b));
     EXPECT_LT(b.left() - at.right(), 20) << "beside the buttons";
@@ -866,6 +896,20 @@ bool LinkFilled(TTqDataFrm& w, TCalcUser& calc) {
   return filled();
 }
 
+// Waits until `done` holds or the link of `w` has made `passes` more passes of
+// its poll: a pass reads Calc and posts what it saw to the window before it
+// counts, and the wait serves those posts.  So a step taken before the call
+// is seen within two passes whatever the machine's speed; the outer bound
+// only ends a link that has stopped polling.
+bool SeenByLink(TTqDataFrm& w, const std::function<bool()>& done, int passes = 3) {
+  const TXLThread* link = w.LinkThread();
+  if (!link) return done();
+  const int target = link->Passes() + passes;
+  WaitUntil([&] { return done() || !w.LinkThread() || w.LinkThread()->Passes() >= target; }, 300s);
+  QCoreApplication::sendPostedEvents();
+  return done();
+}
+
 // A data window linked to a visible LibreOffice Calc beside it: the user's row
 // in Calc moves the graph's cursor, the cursor moved in the graph selects its
 // row, and Calc killed under the link ends the link in the window.
@@ -882,13 +926,16 @@ TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
   w->LinkToExcel();
   ASSERT_TRUE(LinkFilled(*w, calc));
   calc.PlaceWindow(985, 30, 605, 620);  // clear of the values window
+  // The link's first pass puts the sheet on the window's cursor; the user
+  // picks a row after that, as a person looking at the filled sheet does.
+  ASSERT_TRUE(SeenByLink(*w, [&] { return w->LinkThread() && w->LinkThread()->Passes() >= 1; }, 1));
   // The user picks row 40 in Calc (the 39th line, 380 minutes into the day).
   calc.ClickRow(40);
   const TDateTime rowTime = w->Db()->GetEntry(38).Time();
-  EXPECT_TRUE(WaitUntil([&] { return std::abs(w->Graph().VerticalLine() - rowTime) < 1e-9; }, 10s));
+  EXPECT_TRUE(SeenByLink(*w, [&] { return std::abs(w->Graph().VerticalLine() - rowTime) < 1e-9; }));
   // The cursor moved in the graph selects its row.
   w->Graph().SetVerticalLine(w->Db()->GetEntry(60).Time());
-  EXPECT_TRUE(WaitUntil([&] { return calc.ActiveRow() == 62; }, 10s)) << calc.ActiveRow();
+  EXPECT_TRUE(SeenByLink(*w, [&] { return calc.ActiveRow() == 62; })) << calc.ActiveRow();
   w->raise();
   ShootScreen("data_window_linked_to_calc", 1s);
   calc.CloseApplication();
@@ -952,12 +999,12 @@ TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
         XdoAsync({"key", "Return"});
       }
     }
-  }, 60s);
+  }, 420s);  // beyond the waits below: the driver only unwinds a failed run
   QTimer::singleShot(0, w.get(), [&] { w->close(); });
-  ASSERT_TRUE(WaitUntil([&] { return answered && w->ClosePendingDialog() != nullptr; }, 30s));
+  ASSERT_TRUE(WaitUntil([&] { return answered && w->ClosePendingDialog() != nullptr; }, 60s));
   // A busy office takes its time to ask; a program that does not bring it
   // forward leaves it behind for good, so the bound only ends a failed run.
-  EXPECT_TRUE(WaitUntil([&] { return TopWindowClass().find("libreoffice") != std::string::npos; }, 120s))
+  EXPECT_TRUE(WaitUntil([&] { return TopWindowClass().find("libreoffice") != std::string::npos; }, 300s))
       << "on top: " << TopWindowClass();
   ShootScreen("calc_link_question_in_front", 1s);
   // The window waits for the answer; Calc ended instead of answering ends it.
