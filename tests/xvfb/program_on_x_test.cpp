@@ -474,7 +474,7 @@ TEST_F(ProgramOnX, MessageComesAboveTheMapWindow) {
     const QPoint at = ok->mapToGlobal(ok->rect().center());
     // The map right over the message, raised, as it may stand on a user's screen.
     clicked = true;
-    ASSERT_TRUE(MoveOver(map, box->frameGeometry().center() - QPoint(map->width() / 2, map->height() / 2), true))
+    ASSERT_TRUE(MoveOver(map, box->geometry().center() - QPoint(map->width() / 2, map->height() / 2), true))
         << "the map was not moved";
     text = box->text().toStdString();
     ShootScreen("x_message_over_map");
@@ -492,12 +492,16 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   Start({});
   // The user opens the dialog from the main window the window manager has placed.
   ASSERT_TRUE(WaitUntil([&] { return Placed(program_->MainFrm()); }, 30s)) << "the main window was not placed";
-  const QRect mainFrame = program_->MainFrm()->frameGeometry();
+  // Client areas, which Placed() holds against the X server: Qt works a
+  // window's frame out from the window manager's frame window, which a busy
+  // manager may not have sized yet (a frame geometry of 1 x 1 then).
+  const QRect main = program_->MainFrm()->geometry();
   TPropFrm* dlg = program_->PropFrm();
-  const auto offCentre = [&](const QRect& r) { return (r.center() - mainFrame.center()).manhattanLength(); };
+  const auto offCentre = [&](const QRect& r) { return (r.center() - main.center()).manhattanLength(); };
   // Where the dialog stood when it was first seen placed, and where it stands
   // once over the main window (or when the wait for that ended).
-  QRect first, frame;
+  QRect first, placed;
+  QPoint frameTopLeft;
   std::chrono::steady_clock::time_point settleEnd;
   std::vector<std::string> texts;
   Driver driver([&] {
@@ -505,28 +509,29 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
       texts.push_back(b->text().toStdString());
       b->done(0);
     }
-    if (!frame.isNull() || !Placed(dlg)) return;
+    if (!placed.isNull() || !Placed(dlg)) return;
     if (first.isNull()) {
-      first = dlg->frameGeometry();
+      first = dlg->geometry();
       settleEnd = std::chrono::steady_clock::now() + 30s;
     }
     // The window manager may move a window again after it has shown it: the
     // dialog is measured where it settles over the main window, and a dialog
     // that never gets there is measured when the wait ends.
-    if (offCentre(dlg->frameGeometry()) > 60 && std::chrono::steady_clock::now() < settleEnd) return;
-    frame = dlg->frameGeometry();
-    EXPECT_EQ(program_->MainFrm()->frameGeometry(), mainFrame) << "the main window moved";
+    if (offCentre(dlg->geometry()) > 60 && std::chrono::steady_clock::now() < settleEnd) return;
+    placed = dlg->geometry();
+    frameTopLeft = dlg->frameGeometry().topLeft();
+    EXPECT_EQ(program_->MainFrm()->geometry(), main) << "the main window moved";
     ShootScreen("x_options_dialog");
     QTimer::singleShot(0, dlg, &QDialog::reject);  // after this step: its messages come to the next
   }, 90s);
   QTimer::singleShot(0, program_->MainFrm()->Action("ActionProperties"), &QAction::trigger);
-  ASSERT_TRUE(WaitUntil([&] { return (!frame.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 120s));
+  ASSERT_TRUE(WaitUntil([&] { return (!placed.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 120s));
   const auto text = [](const QRect& r) {
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
   };
-  EXPECT_TRUE(dlg->screen()->geometry().contains(frame.topLeft())) << "title bar off the screen";
-  EXPECT_LE(offCentre(frame), 60) << "the dialog's frame " << text(frame) << " (first placed at " << text(first)
-                                  << ") is not over the main window's " << text(mainFrame);
+  EXPECT_TRUE(dlg->screen()->geometry().contains(frameTopLeft)) << "title bar off the screen";
+  EXPECT_LE(offCentre(placed), 60) << "the dialog at " << text(placed) << " (first placed at " << text(first)
+                                   << ") is not over the main window at " << text(main);
   // Cancel's own notice, as the dialog always gives it; nothing else.
   EXPECT_EQ(texts, std::vector<std::string>{"Changed values will not be saved"});
 }
