@@ -153,10 +153,17 @@ TEST(BuiltProgram, RunsWithoutAReaderOfItsErrorsAndShowsACommandsError) {
     Xdo({"windowactivate", "--sync", prompt});
     Xdo({"type", "--delay", "5", QString::fromStdString(damaged)});
     Xdo({"key", "Return"});
+    // The box is the next titled window: the file dialog's completion list,
+    // shown while the name is typed, may still stand for a moment, untitled.
     QString box;
-    WaitUntil([&] { return (!(box = DialogOf(program.Pid(), main)).isEmpty() && box != prompt) || !alive(); }, 30s);
+    const auto titledBox = [&] {
+      box = DialogOf(program.Pid(), main);
+      title.clear();
+      return !box.isEmpty() && box != prompt &&
+             RunTool(QStringLiteral("xdotool"), {"getwindowname", box}, &title) && !title.trimmed().isEmpty();
+    };
+    WaitUntil([&] { return titledBox() || !alive(); }, 30s);
     if (box == prompt || box.isEmpty()) return {};
-    RunTool(QStringLiteral("xdotool"), {"getwindowname", box}, &title);
     return box;
   };
 
