@@ -196,9 +196,19 @@ TEST(RptSettings, ListsByDeviceWarnsAcrossDevicesAndKeepsTheCount) {
   }
 }
 
+// The names the file lists for a device, damaged lines or not.
+std::vector<std::string> ListedIn(const std::string& file, int device) {
+  std::vector<std::string> names;
+  try {
+    TRptSettingsFile(file).ListNames("ACCHISTOGRAM", device, names);
+  } catch (const ERptSettingsDamaged&) {
+  }
+  return names;
+}
+
 // Damaged or odd "RptSettings.ini" sections: the entries the file holds are
 // listed, a damaged line is named with its file and line, and a save never
-// writes over an entry the list did not show.
+// writes over an entry the list did not show nor hides one it showed.
 TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
   struct Case {
     const char* what;
@@ -206,38 +216,47 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
     std::vector<std::string> names;  // listed for device 1000
     int damagedLine;                 // 0: no message
     const char* damagedText;
-    int newIndex;  // where a new name is saved
+    int newIndex;         // where a new name is saved
+    const char* resaved;  // a listed name saved again first, "" none
   } cases[] = {
       {"a count far beyond the entries lists the entries at once",
        "[ACCHISTOGRAM]\nCount=2000000000\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\n",
-       {"Pallet", "Truck"}, 0, "", 2000000000},
+       {"Pallet", "Truck"}, 0, "", 2000000000, "Truck"},
       {"a count that is no number and a line without a value",
        "[ACCHISTOGRAM]\nCount=two\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\nName_2Air\n"
        "MaxG_2=1000\n",
-       {"Pallet", "Truck"}, 2, "Count=two", 3},
+       {"Pallet", "Truck"}, 2, "Count=two", 3, "Truck"},
       {"a line without a value under a good count",
        "[OTHER]\nbroken\n[ACCHISTOGRAM]\nCount=2\nName_0=Truck\nMaxG_0=1000\nH1_0 0.00\nName_1=Pallet\n"
        "MaxG_1=1000\n",
-       {"Pallet", "Truck"}, 7, "H1_0 0.00", 2},
-      {"a negative count", "[ACCHISTOGRAM]\nCount=-4\nName_0=Truck\nMaxG_0=1000\n", {"Truck"}, 2, "Count=-4", 1},
+       {"Pallet", "Truck"}, 7, "H1_0 0.00", 2, "Truck"},
+      {"a negative count", "[ACCHISTOGRAM]\nCount=-4\nName_0=Truck\nMaxG_0=1000\n", {"Truck"}, 2, "Count=-4", 1, "Truck"},
       {"a count hiding later entries", "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\n"
        "MaxG_1=1000\nName_2=Air\nMaxG_2=1000\n",
-       {"Truck"}, 0, "", 3},
-      {"no count: none listed", "[ACCHISTOGRAM]\nName_0=Truck\nMaxG_0=1000\n", {}, 0, "", 1},
+       {"Truck"}, 0, "", 3, "Truck"},
+      {"no count: none listed", "[ACCHISTOGRAM]\nName_0=Truck\nMaxG_0=1000\n", {}, 0, "", 1, ""},
       {"gaps between the entries", "[ACCHISTOGRAM]\nCount=9\nName_0=Truck\nMaxG_0=1000\nName_7=Air\n"
        "MaxG_7=1000\nName_4=Rail\nMaxG_4=2500\n",
-       {"Air", "Truck"}, 0, "", 9},
+       {"Air", "Truck"}, 0, "", 9, "Air"},
       {"a count of 0: none listed, and no damage", "[ACCHISTOGRAM]\nCount=0\nName_0=Truck\nMaxG_0=1000\n", {}, 0,
-       "", 1},
+       "", 1, ""},
       {"a second section of the report is not read",
        "[ACCHISTOGRAM]\nCount=2\nName_0=Truck\nMaxG_0=1000\n[OTHER]\nx=1\n[ACCHISTOGRAM]\nName_1=Ghost\n"
        "MaxG_1=1000\nName_5=Far\nMaxG_5=1000\n",
-       {"Truck"}, 0, "", 2},
+       {"Truck"}, 0, "", 2, "Truck"},
+      {"a count that is no number over two entries",
+       "[ACCHISTOGRAM]\nCount=x\nName_0=Mine\nMaxG_0=1000\nName_1=B\nMaxG_1=1000\n", {"B", "Mine"}, 2, "Count=x", 2,
+       "Mine"},
+      {"a negative count over entries of two devices",
+       "[ACCHISTOGRAM]\nCount=-1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\nName_2=Air\n"
+       "MaxG_2=2500\n",
+       {"Pallet", "Truck"}, 2, "Count=-1", 3, "Pallet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SettingsDir d;
     WriteAll(d.file, c.text);
+    const std::vector<std::string> everyDevice = ListedIn(d.file, -1);
     {
       test::ScopedDialogs dialogs;
       TfrmRptSettings dlg(nullptr, d.file);
@@ -256,6 +275,15 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
                                   std::to_string(c.damagedLine) + ": " + c.damagedText);
         }
       }
+      if (*c.resaved) {
+        // Saved again where it is, and every name listed before still is.
+        const int at = dlg.File().IndexOf("ACCHISTOGRAM", c.resaved);
+        EXPECT_GE(at, 0);
+        EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", c.resaved), at);
+        dlg.File().Flush();
+        EXPECT_EQ(ListedIn(d.file, 1000), c.names) << ReadAll(d.file);
+        EXPECT_EQ(ListedIn(d.file, -1), everyDevice) << ReadAll(d.file);
+      }
       EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", "New"), c.newIndex);
       dlg.File().Flush();
     }
@@ -273,6 +301,16 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
     TRptSettingsFile f(d.file);
     EXPECT_EQ(f.IndexOf("ACCHISTOGRAM", "New"), c.newIndex);
   }
+  // A damaged "Count" lists an entry at the last index, which no "Count" can
+  // cover: a save would hide it, so it changes nothing.
+  SettingsDir d;
+  WriteAll(d.file,
+           "[ACCHISTOGRAM]\nCount=x\nName_0=Truck\nMaxG_0=1000\nName_2147483647=Last\nMaxG_2147483647=1000\n");
+  ASSERT_EQ(ListedIn(d.file, 1000), (std::vector<std::string>{"Last", "Truck"}));
+  TRptSettingsFile f(d.file);
+  const std::string before = f.Text();
+  EXPECT_THROW(f.BeginSave("ACCHISTOGRAM", "Truck"), std::runtime_error);
+  EXPECT_EQ(f.Text(), before);
 }
 
 // Saves through the histogram setup: a name that an older entry the list

@@ -135,14 +135,28 @@ TEST_F(PrnProgFrmTest, CancelInGraphPagesLeavesNoFileAndCloseActsAsCancel) {
 }
 
 // The progress window's page label follows the graph pages as they are
-// drawn, in each run of graph pages from its first.
+// drawn, in each run of graph pages (the graphs, the summary) from its first.
 TEST_F(PrnProgFrmTest, ThePageLabelCountsThePagesAsTheyArePrinted) {
-  auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 3);
-  std::vector<std::string> shown;
-  w->GraphPrinter().OnGraphRect = [&](const QRect&) { shown.push_back(w->PageLabel()->text().toStdString()); };
-  EXPECT_EQ(Run(*w), QDialog::Accepted);
-  EXPECT_EQ(shown, (std::vector<std::string>{"1 of 3", "2 of 3", "3 of 3"}));
-  EXPECT_EQ(w->PageLabel()->text(), "3 of 3");
+  struct Case {
+    const char* what;
+    uint32_t selection;
+    int to;
+    std::vector<std::string> shown;  // the label as each graph page is drawn
+  } cases[] = {
+      {"one run after another section", rpt::kMinMax | rpt::kGraphs, 3, {"1 of 3", "2 of 3", "3 of 3"}},
+      {"two runs of two pages", rpt::kGraphs | rpt::kSumGraphs, 2, {"1 of 2", "2 of 2", "1 of 2", "2 of 2"}},
+      {"two runs of three pages", rpt::kLegend | rpt::kGraphs | rpt::kSumGraphs, 3,
+       {"1 of 3", "2 of 3", "3 of 3", "1 of 3", "2 of 3", "3 of 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = Window(c.selection, 1, c.to);
+    std::vector<std::string> shown;
+    w->GraphPrinter().OnGraphRect = [&](const QRect&) { shown.push_back(w->PageLabel()->text().toStdString()); };
+    EXPECT_EQ(Run(*w), QDialog::Accepted);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(w->PageLabel()->text().toStdString(), c.shown.back());
+  }
 }
 
 // Printing into a file writes the file the user chose and nothing else:

@@ -2,7 +2,7 @@
 # run_on_xvfb.sh <test program> [arguments]: runs the program on a private X
 # server (xvfb-run picks a free display).  Exit code 77 (skipped) when a tool
 # is missing or no X server can start here.
-for tool in xvfb-run Xvfb openbox xdotool; do
+for tool in xvfb-run Xvfb openbox xdotool xwininfo; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIPPED: $tool is not installed (scripts/common.sh installs it)"
     exit 77

@@ -179,7 +179,18 @@ int TRptSettingsFile::BeginSave(const std::string& report, const std::string& na
       index = i;
       break;
     }
-  const int count = std::max(0, scan.count);
+  // "Count" stays above every entry the list shows: a damaged one lists them
+  // all, and a "Count" taken from the saved entry alone would hide the later
+  // ones.
+  int shown = 0;
+  if (!scan.listed.empty()) {
+    const int last = scan.listed.rbegin()->first;
+    if (last >= kLast)
+      throw std::runtime_error(ini_->FileName() + ": no index left: entry " + std::to_string(last) + " of " + report +
+                               " lies beyond any count");
+    shown = last + 1;
+  }
+  const int count = std::max({0, scan.count, shown});
   if (index < 0) {
     if (count >= kLast || scan.highest >= kLast - 1)
       throw std::runtime_error(ini_->FileName() + ": no index left for a new entry of " + report);

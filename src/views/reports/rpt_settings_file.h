@@ -59,7 +59,8 @@ class TRptSettingsFile {
   // listed or not (a later one would stay behind it, and loading the name
   // would give the older values), else a new one after every entry the file
   // holds, so that no entry of another name is written over; "Count" then
-  // covers it.  When no index is left for it, raises and changes nothing.
+  // covers it and every entry the list showed.  When no index is left for
+  // it, or no "Count" can cover a listed entry, raises and changes nothing.
   int BeginSave(const std::string& report, const std::string& name);
   // Writes the changes (through a temporary file renamed over the old one).
   void Flush();
