@@ -637,7 +637,7 @@ TEST(WebServerClients, BareLineFeedsAndClientsThatDoNotReadHoldNoWorker) {
 // deadline (60 s), whose half bounds the wait.
 TEST(WebServerClients, AnswersThatWaitForTheirClientEndAtTheWriteTimeOut) {
   TTRWebServerModule server(0);
-  server.SetWriteTimeout(std::chrono::seconds(5));
+  server.SetWriteTimeout(std::chrono::seconds(3));
   ASSERT_TRUE(server.Start());
   const auto big = std::make_shared<const std::string>(Document(12 << 20));
   server.RegisterResources({{"big", "/big.csv", "text/plain"}}, SharedReader(big), 10);
