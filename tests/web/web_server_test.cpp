@@ -12,6 +12,7 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -385,7 +386,6 @@ TEST(WebServerClients, RequestsOnABareConnection) {
        "POST /digits HTTP/1.1\r\n" + host + "\r\n" + std::string(65536, 'b'), false, 405, ""},
       {"an empty body is no body", "GET /digits HTTP/1.1\r\n" + host + "Content-Length: 0\r\nConnection: close\r\n\r\n",
        false, 200, "0123456789abcdefghij"},
-      {"several ranges", "GET /digits HTTP/1.1\r\n" + host + "Range: bytes=0-1,4-5,8-9\r\n\r\n", false, 416, ""},
       {"one range", "GET /digits HTTP/1.1\r\n" + host + "Range: bytes=2-4\r\nConnection: close\r\n\r\n", false, 206,
        "\r\n\r\n234"},
       {"a range past the end", "GET /digits HTTP/1.1\r\n" + host + "Range: bytes=100-200\r\nConnection: close\r\n\r\n", false, 416,
@@ -399,6 +399,22 @@ TEST(WebServerClients, RequestsOnABareConnection) {
       {"a bare-LF blank line, a body after it, refused once",
        "GET /digits HTTP/1.1\r\n" + host + "\nContent-Length: " + std::to_string(second.size()) + "\r\n\r\n" + second,
        false, 400, ""},
+      // The library takes lines of at most 8 KiB: it would stop at a longer
+      // one and read what follows it as a request of its own.
+      {"a header line longer than 8 KiB, a request after it, refused once",
+       "GET /digits HTTP/1.1\r\n" + host + "X-Long: " + std::string(8200, 'x') + "\r\n" + second, false, 431, ""},
+      {"a request line longer than 8 KiB", "GET /digits?" + std::string(8200, 'q') + " HTTP/1.1\r\n" + host + "\r\n",
+       false, 414, ""},
+      // The library reads no header of a request line it cannot read.
+      {"a request line of four words, a request after it, refused once", "GET /digits HTTP/1.1 x\r\n" + second,
+       false, 400, ""},
+      {"a blank before a header's colon", "GET /digits HTTP/1.1\r\n" + host + "Range : bytes=0-1\r\n\r\n", false,
+       400, ""},
+      {"a header folded onto a second line", "GET /digits HTTP/1.1\r\n" + host + "X-A: a\r\n b\r\n\r\n", false,
+       400, ""},
+      {"two Host headers, ours first", "GET /digits HTTP/1.1\r\n" + host + "Host: evil.example\r\n\r\n", false,
+       400, ""},
+      {"two Host headers, both ours", "GET /digits HTTP/1.1\r\n" + host + host + "\r\n", false, 400, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -439,8 +455,13 @@ std::string Document(size_t size) {
 // One range of a document of 643,598 bytes, as a recording's sensor table is
 // sent (shared) and as a stored file is (a text of its own): a range that
 // reaches past the end is cut to the document, one that starts at or past
-// the end or an empty suffix is refused with the document's length.  The
-// length sent is the length of what comes.
+// the end or an empty suffix is refused with the document's length.  A Range
+// header that is no valid range of bytes is ignored (the whole document); a
+// list of several ranges is answered with the whole document, or refused
+// when none of them can be given; empty elements of the list count for
+// nothing.  The length sent is the length of what comes, and a part is a part
+// of the document's own bytes, also for a client that takes compressed
+// answers.
 TEST(WebServerClients, OneRangeOfADocument) {
   TTRWebServerModule server(0);
   ASSERT_TRUE(server.Start());
@@ -449,6 +470,7 @@ TEST(WebServerClients, OneRangeOfADocument) {
   server.RegisterResources({{"s", "/shared.csv", "text/plain"}}, SharedReader(text), 10);
   server.RegisterResources({{"p", "/plain.csv", "text/plain"}}, test::TextReader(*text), 10);
   const std::string N = std::to_string(n);
+  const std::string huge = "99999999999999999999";  // 20 digits: beyond any position
   struct Case {
     const char* what;
     std::string range;  // empty: none asked
@@ -467,22 +489,92 @@ TEST(WebServerClients, OneRangeOfADocument) {
       {"a suffix longer than the document", "bytes=-1000000", 206, "bytes 0-643597/" + N, 0, n},
       {"a part inside", "bytes=5-9", 206, "bytes 5-9/" + N, 5, 5},
       {"a part reaching past the end", "bytes=643590-643600", 206, "bytes 643590-643597/" + N, 643590, 8},
+      {"the unit in capitals", "BYTES=5-9", 206, "bytes 5-9/" + N, 5, 5},
+      {"no numbers", "bytes=abc", 200, "", 0, n},
+      {"the last before the first", "bytes=5-3", 200, "", 0, n},
+      {"two dashes", "bytes=--5", 200, "", 0, n},
+      {"a hexadecimal number", "bytes=0x10-", 200, "", 0, n},
+      {"a signed number", "bytes=+5-", 200, "", 0, n},
+      {"another unit", "items=0-5", 200, "", 0, n},
+      {"a first of 20 digits", "bytes=" + huge + "-", 416, "bytes */" + N, 0, 0},
+      {"a last of 20 digits", "bytes=0-" + huge, 206, "bytes 0-643597/" + N, 0, n},
+      {"a suffix of 20 digits", "bytes=-" + huge, 206, "bytes 0-643597/" + N, 0, n},
+      {"two ranges", "bytes=0-9,20-29", 200, "", 0, n},
+      {"two ranges, one past the end", "bytes=0-9, 700000-", 200, "", 0, n},
+      {"two ranges, both past the end", "bytes=700000-, 800000-800009", 416, "bytes */" + N, 0, 0},
+      {"two ranges, one of them invalid", "bytes=0-9,x", 200, "", 0, n},
+      {"a range and an empty element after it", "bytes=10-19,", 206, "bytes 10-19/" + N, 10, 10},
+      {"empty elements around a range", "bytes=, ,10-19 , ", 206, "bytes 10-19/" + N, 10, 10},
+      {"only empty elements", "bytes=,", 200, "", 0, n},
   };
-  for (const char* path : {"/shared.csv", "/plain.csv"}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(path) + ": " + c.what);
-      test::RawClient client(server.Port());
-      ASSERT_TRUE(client.Connected());
-      client.Send(std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
-                  "\r\n" + (c.range.empty() ? "" : "Range: " + c.range + "\r\n") + "Connection: close\r\n\r\n");
-      const test::RawAnswer a = test::ParseAnswer(client.ReadToEnd());
-      EXPECT_EQ(a.status, c.status) << a.head;
-      EXPECT_EQ(a.Header("Content-Range"), c.contentRange) << a.head;
-      EXPECT_EQ(a.Header("Content-Length"), std::to_string(a.body.size())) << a.head;
-      if (c.status != 416) {
-        EXPECT_EQ(a.body.size(), c.count);
-        EXPECT_TRUE(a.body == text->substr(c.first, c.count)) << "another part of the document";
+  for (const bool gzip : {false, true}) {
+    for (const char* path : {"/shared.csv", "/plain.csv"}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(path) + ": " + c.what + (gzip ? ", gzip taken" : ""));
+        test::RawClient client(server.Port());
+        ASSERT_TRUE(client.Connected());
+        client.Send(std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                    "\r\n" + (c.range.empty() ? "" : "Range: " + c.range + "\r\n") +
+                    (gzip ? "Accept-Encoding: gzip, deflate\r\n" : "") + "Connection: close\r\n\r\n");
+        const std::string answer = client.ReadToEnd();
+        const test::RawAnswer a = test::ParseAnswer(answer);
+        EXPECT_EQ(a.status, c.status) << a.head;
+        EXPECT_EQ(test::AnswerCount(answer), 1);
+        EXPECT_EQ(a.Header("Content-Range"), c.contentRange) << a.head;
+        EXPECT_EQ(a.Header("Content-Length"), std::to_string(a.body.size())) << a.head;
+        // A whole document may come compressed; a part is of the bytes the
+        // Content-Range names.
+        if (c.status != 200) { EXPECT_EQ(a.Header("Content-Encoding"), "") << a.head; }
+        if (c.status == 206 || a.Header("Content-Encoding").empty()) {
+          if (c.status != 416) {
+            EXPECT_EQ(a.body.size(), c.count);
+            EXPECT_TRUE(a.body == text->substr(c.first, c.count)) << "another part of the document";
+          }
+        }
       }
+    }
+  }
+}
+
+// "If-Range": a range is given only while the document is the one the client
+// names, by the date the server sent as its Last-Modified (the stored
+// front-end files); an entity tag, another date, or a document sent without a
+// date gives the whole document.  Without "Range", "If-Range" is ignored.
+TEST(WebServerClients, IfRange) {
+  TTRWebServerModule server(0);
+  ASSERT_TRUE(server.Start());
+  server.RegisterResources({{"p", "/plain.csv", "text/plain"}}, test::TextReader(Document(1000)), 10);
+  const std::string js = StoredFile("www_functions").toStdString();
+  const std::string stamp = HttpDate(ProgramTime());
+  struct Case {
+    const char* what;
+    std::string path, range, ifRange;
+    int status;
+    std::string contentRange;
+  };
+  const std::string L = std::to_string(js.size());
+  const Case cases[] = {
+      {"the date sent", "/functions.js", "bytes=0-9", stamp, 206, "bytes 0-9/" + L},
+      {"another date", "/functions.js", "bytes=0-9", HttpDate(ProgramTime() - 1), 200, ""},
+      {"an unreadable date", "/functions.js", "bytes=0-9", "yesterday", 200, ""},
+      {"an entity tag", "/functions.js", "bytes=0-9", "\"nope\"", 200, ""},
+      {"a weak entity tag", "/functions.js", "bytes=0-9", "W/\"nope\"", 200, ""},
+      {"a range past the end, another date", "/functions.js", "bytes=99999999-", "\"nope\"", 200, ""},
+      {"a range past the end, the date sent", "/functions.js", "bytes=99999999-", stamp, 416, "bytes */" + L},
+      {"no range", "/functions.js", "", "\"nope\"", 200, ""},
+      {"a document sent without a date", "/plain.csv", "bytes=0-9", stamp, 200, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> headers = {{"If-Range", c.ifRange}};
+    if (!c.range.empty()) headers.emplace_back("Range", c.range);
+    const auto f = Get(server.Port(), c.path, headers);
+    EXPECT_EQ(f.status, c.status);
+    EXPECT_EQ(f.Header("Content-Range"), c.contentRange);
+    if (c.path == "/functions.js") {
+      EXPECT_EQ(f.Header("Last-Modified"), stamp);
+      if (c.status == 200) { EXPECT_TRUE(f.body == js) << f.body.size(); }
+      if (c.status == 206) { EXPECT_EQ(f.body, js.substr(0, 10)); }
     }
   }
 }
@@ -538,6 +630,47 @@ TEST(WebServerClients, BareLineFeedsAndClientsThatDoNotReadHoldNoWorker) {
   }
 }
 
+// Clients that do not read a long answer, as many as the answers that may
+// wait for their client at once (64, far more than the workers): a normal
+// request is answered while they hold their places, and each of them is
+// ended once the write time-out has passed, long before the answer's
+// deadline (60 s), whose half bounds the wait.
+TEST(WebServerClients, AnswersThatWaitForTheirClientEndAtTheWriteTimeOut) {
+  TTRWebServerModule server(0);
+  server.SetWriteTimeout(std::chrono::seconds(3));
+  ASSERT_TRUE(server.Start());
+  const auto big = std::make_shared<const std::string>(Document(12 << 20));
+  server.RegisterResources({{"big", "/big.csv", "text/plain"}}, SharedReader(big), 10);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+  constexpr size_t kWaiting = 64;
+  std::vector<std::unique_ptr<test::RawClient>> others;
+  for (size_t i = 0; i < kWaiting; ++i) {
+    others.push_back(std::make_unique<test::RawClient>(server.Port(), nullptr, 4096));
+    ASSERT_TRUE(others.back()->Connected());
+    others.back()->Send("GET /big.csv HTTP/1.1\r\n" + host + "\r\n");
+  }
+  // Every one of them is being answered.
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        for (auto& c : others)
+          if (c->Pending() == 0) return false;
+        return true;
+      },
+      std::chrono::seconds(60)));
+  EXPECT_GT(server.StalledAnswers(), 0u);
+  const auto f = Get(server.Port(), "/globals.js");
+  EXPECT_EQ(f.status, 200);
+  EXPECT_EQ(QByteArray::fromStdString(f.body), StoredFile("www_globals"));
+  ASSERT_TRUE(test::WaitUntil([&] { return server.StalledAnswers() == 0; }, std::chrono::seconds(30)))
+      << server.StalledAnswers() << " answers still wait for their client";
+  // They were given up, not finished: each has less than the document.
+  for (auto& c : others) {
+    const std::string answer = c->ReadToEnd();
+    EXPECT_EQ(test::StatusOf(answer), 200);
+    EXPECT_LT(answer.size(), big->size());
+  }
+}
+
 // The waiting connections a peer holds, and all of them: beyond 128 of a
 // peer its longest-waiting one is dropped for a new one, beyond 512 in all
 // the longest-waiting of all.  Connections come from loopback addresses of
@@ -580,6 +713,72 @@ TEST(WebServerClients, WaitingConnectionsAreBoundedPerPeerAndInAll) {
       if (!clients[i]->ClosedByServer()) ++open;
     EXPECT_EQ(open, c.kept) << "the newest are kept";
   }
+}
+
+// A flood of connections that send nothing, from the browser's own address:
+// beside it, requests sent whole at once and requests whose head comes in
+// two parts, the flood arriving between them, are all answered.  The
+// connections given up for room are the silent ones, those silent longest
+// first: a connection whose request has begun to arrive is never one of them.
+TEST(WebServerClients, RequestsBesideAFloodOfSilentConnectionsAreAnswered) {
+  TTRWebServerModule server(0);
+  server.SetRequestTimeout(std::chrono::minutes(10));
+  ASSERT_TRUE(server.Start());
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+  const std::string start = "GET /globals.js HTTP/1.1\r\n", rest = host + "Connection: close\r\n\r\n";
+  constexpr size_t kKept = 128;  // the waiting connections a peer may hold
+  std::vector<std::unique_ptr<test::RawClient>> silent;
+  size_t closedBefore = 0;  // the oldest silent ones, already seen closed and dropped
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    test::RawClient whole(server.Port()), inParts(server.Port());
+    ASSERT_TRUE(whole.Connected() && inParts.Connected());
+    ASSERT_TRUE(whole.Send(start + rest));
+    ASSERT_TRUE(inParts.Send(start));
+    // More than a peer may hold: each of the two would be the first to go if
+    // the oldest connection were given up.
+    for (size_t i = 0; i < kKept + 40; ++i) {
+      silent.push_back(std::make_unique<test::RawClient>(server.Port()));
+      ASSERT_TRUE(silent.back()->Connected());
+    }
+    // The server has taken them and made room: no more than it holds are open.
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          return size_t(std::count_if(silent.begin(), silent.end(), [](auto& c) { return !c->ClosedByServer(); })) <=
+                 kKept;
+        },
+        std::chrono::seconds(60)));
+    inParts.Send(rest);
+    for (test::RawClient* c : {&whole, &inParts}) {
+      const test::RawAnswer a = test::ParseAnswer(c->ReadToEnd(std::chrono::seconds(60)));
+      EXPECT_EQ(a.status, 200) << (c == &whole ? "sent whole" : "sent in two parts");
+      EXPECT_EQ(QByteArray::fromStdString(a.body), StoredFile("www_globals"));
+    }
+    // The silent ones given up are the oldest: once the server has taken
+    // them all, those still open are the newest, as many as it holds (the two
+    // requests held places for a while).
+    size_t open = 0, firstOpen = 0;
+    const auto count = [&] {
+      open = 0;
+      firstOpen = silent.size();
+      for (size_t i = 0; i < silent.size(); ++i) {
+        if (silent[i]->ClosedByServer()) continue;
+        ++open;
+        firstOpen = std::min(firstOpen, i);
+      }
+      return open == server.WaitingConnections() && open == silent.size() - firstOpen;
+    };
+    EXPECT_TRUE(test::WaitUntil(count, std::chrono::seconds(60)))
+        << open << " open, " << server.WaitingConnections() << " waiting, the oldest open is " << firstOpen << " of "
+        << silent.size();
+    EXPECT_GE(open, kKept - 2);
+    EXPECT_LE(open, kKept);
+    // The given-up ones are done with: the test holds about as many sockets
+    // as the server.
+    closedBefore += firstOpen;
+    silent.erase(silent.begin(), silent.begin() + std::ptrdiff_t(firstOpen));
+  }
+  EXPECT_GT(closedBefore, 0u);
 }
 
 // A request head is taken up to 16 KiB, counted over all its reads: one that

@@ -1,9 +1,12 @@
 #include "views/web/local_http_server.h"
 
+#include "views/web/web_request.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,71 +90,21 @@ size_t HeadEnd(std::string_view buffer) {
   return std::string_view::npos;
 }
 
-bool HasBareLineFeed(std::string_view head) {
-  for (size_t at = head.find('\n'); at != std::string_view::npos; at = head.find('\n', at + 1))
-    if (at == 0 || head[at - 1] != '\r') return true;
-  return false;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-// What a request head asks that the server refuses before reading further:
-// a line ended by a bare LF, a body (its length above 0 or not readable, or
-// a transfer coding), a method other than GET and HEAD (the library would
-// read a body of unknown length till the connection ends), or more than one
-// range.  0: nothing.
-int RefusalOf(std::string_view head) {
-  if (HasBareLineFeed(head)) return 400;
-  int refusal = 0;
-  const std::string_view method = head.substr(0, head.find(' '));
-  if (method != "GET" && method != "HEAD") refusal = 405;
-  size_t at = head.find('\n');
-  while (at != std::string_view::npos && at + 1 < head.size()) {
-    const size_t next = head.find('\n', at + 1);
-    const std::string_view line = head.substr(at + 1, next == std::string_view::npos ? head.npos : next - at - 1);
-    at = next;
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view name = Trim(line.substr(0, colon));
-    const std::string_view value = Trim(line.substr(colon + 1));
-    if (EqualNoCase(name, "Content-Length")) {
-      if (value.empty() || value.find_first_not_of('0') != std::string_view::npos) return 413;
-    } else if (EqualNoCase(name, "Transfer-Encoding")) {
-      return 413;
-    } else if (EqualNoCase(name, "Range")) {
-      if (value.find(',') != std::string_view::npos && refusal == 0) refusal = 416;
-    }
-  }
-  return refusal;
-}
-
-// A connection's socket as the library's request processing sees it: first
-// the bytes the gate already received, then the socket; writes never raise
-// SIGPIPE and give up after the write time-out or the answer's deadline.
-// While a write waits for the client to read, `stall` is told (true, then
-// false when the wait ends).
+// A connection's socket as the library's request processing sees it: it
+// reads the one request head the gate took, and nothing after it (no request
+// the library answers has a body); writes never raise SIGPIPE and give up
+// after the write time-out or the answer's deadline.  While a write waits for
+// the client to read, `stall` is told (true, then false when the wait ends).
 class TGateStream final : public httplib::Stream {
  public:
-  TGateStream(int fd, std::string buffer, const TConnectionLimits& limits, std::function<void(bool)> stall)
+  TGateStream(int fd, std::string head, const TConnectionLimits& limits, std::function<void(bool)> stall)
       : fd_(fd),
-        buffer_(std::move(buffer)),
+        head_(std::move(head)),
         limits_(limits),
         stall_(std::move(stall)),
         answerDeadline_(Clock::now() + limits.answerTimeout) {}
 
-  bool is_readable() const override {
-    return pos_ < buffer_.size() || PollFor(fd_, POLLIN, int(limits_.requestTimeout.count()));
-  }
+  bool is_readable() const override { return pos_ < head_.size(); }
   bool is_writable() const override {
     const int ms = std::min(int(limits_.writeTimeout.count()), MillisecondsUntil(answerDeadline_));
     if (ms <= 0) return false;
@@ -162,18 +115,10 @@ class TGateStream final : public httplib::Stream {
     return writable;
   }
   ssize_t read(char* ptr, size_t size) override {
-    if (pos_ < buffer_.size()) {
-      const size_t n = std::min(size, buffer_.size() - pos_);
-      std::memcpy(ptr, buffer_.data() + pos_, n);
-      pos_ += n;
-      return ssize_t(n);
-    }
-    if (!PollFor(fd_, POLLIN, int(limits_.requestTimeout.count()))) return -1;
-    for (;;) {
-      const ssize_t n = ::recv(fd_, ptr, size, MSG_DONTWAIT);
-      if (n < 0 && errno == EINTR) continue;
-      return n;
-    }
+    const size_t n = std::min(size, head_.size() - pos_);
+    std::memcpy(ptr, head_.data() + pos_, n);
+    pos_ += n;
+    return ssize_t(n);
   }
   // Writes all of it or fails: the library takes a short count of its
   // answer's head for the whole.
@@ -198,12 +143,12 @@ class TGateStream final : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
   bool WriteAll(std::string_view bytes) { return write(bytes.data(), bytes.size()) >= 0; }
-  // What came and was not read: the next request on this connection.
-  std::string Unread() const { return buffer_.substr(std::min(pos_, buffer_.size())); }
+  // Whether the library read the head to its end, as the gate did.
+  bool ReadWholeHead() const { return pos_ == head_.size(); }
 
  private:
   int fd_;
-  std::string buffer_;
+  std::string head_;
   size_t pos_ = 0;
   const TConnectionLimits& limits_;
   std::function<void(bool)> stall_;
@@ -211,10 +156,11 @@ class TGateStream final : public httplib::Stream {
 };
 
 std::string RefusalAnswer(int status, const std::string& serverName) {
-  const char* reason = status == 400   ? "Bad Request"
-                       : status == 413 ? "Payload Too Large"
+  const char* reason = status == 413   ? "Payload Too Large"
                        : status == 405 ? "Method Not Allowed"
-                                       : "Range Not Satisfiable";
+                       : status == 414 ? "URI Too Long"
+                       : status == 431 ? "Request Header Fields Too Large"
+                                       : "Bad Request";
   return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nServer: " + serverName +
          (status == 405 ? "\r\nAllow: GET, HEAD" : "") +
          "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(std::strlen(reason)) +
@@ -254,6 +200,11 @@ size_t TLocalHttpServer::WaitingConnections() const {
   return waitingCount_ + arriving_.size();
 }
 
+size_t TLocalHttpServer::StalledAnswers() const {
+  std::lock_guard lock(mutex_);
+  return stalled_.size();
+}
+
 bool TLocalHttpServer::process_and_close_socket(socket_t sock) {
   TConnection c;
   c.fd = sock;
@@ -289,6 +240,19 @@ void TLocalHttpServer::Wait(TConnection c) {
   Wake();
 }
 
+bool TLocalHttpServer::GiveUpSilentLongest(std::vector<TConnection>& waiting,
+                                           const std::function<bool(const TConnection&)>& among) {
+  // In the order they began to wait: the first silent one is silent longest.
+  for (TConnection& w : waiting) {
+    if (!among(w) || !w.buffer.empty()) continue;
+    int pending = 0;
+    if (::ioctl(w.fd, FIONREAD, &pending) == 0 && pending > 0) continue;  // its request is arriving
+    CloseConnection(w);
+    return true;
+  }
+  return false;
+}
+
 void TLocalHttpServer::GateLoop() {
   std::vector<TConnection> waiting;  // in the order they began to wait
   std::vector<pollfd> polls;
@@ -302,15 +266,23 @@ void TLocalHttpServer::GateLoop() {
       arrived.swap(arriving_);
     }
     for (TConnection& c : arrived) {
-      // Room for the newcomer: a peer's longest-waiting connection goes
-      // first, then the longest-waiting of all.
-      const auto samePeer = [&](const TConnection& w) { return w.fd >= 0 && w.peer == c.peer; };
-      if (size_t(std::count_if(waiting.begin(), waiting.end(), samePeer)) >= limits_.maxWaitingPerPeer)
-        CloseConnection(*std::find_if(waiting.begin(), waiting.end(), samePeer));
-      const auto open = [](const TConnection& w) { return w.fd >= 0; };
-      if (size_t(std::count_if(waiting.begin(), waiting.end(), open)) >= limits_.maxWaiting)
-        CloseConnection(*std::find_if(waiting.begin(), waiting.end(), open));
+      // Room for the newcomer: of the connections that have sent nothing of
+      // a request, the one silent longest is given up (the newcomer too, as
+      // the one silent shortest).  A peer's own first; then, beyond the
+      // limit of all, any.  A connection whose request has begun to arrive
+      // is left to its time-out: a peer whose waiting connections have all
+      // begun theirs holds more than its share of the whole, and only when
+      // every one of all the waiting connections has begun is a newcomer
+      // turned away.
+      const std::string peer = c.peer;
       waiting.push_back(std::move(c));
+      const auto open = [](const TConnection& w) { return w.fd >= 0; };
+      const auto samePeer = [&](const TConnection& w) { return w.fd >= 0 && w.peer == peer; };
+      if (size_t(std::count_if(waiting.begin(), waiting.end(), samePeer)) > limits_.maxWaitingPerPeer)
+        GiveUpSilentLongest(waiting, samePeer);
+      if (size_t(std::count_if(waiting.begin(), waiting.end(), open)) > limits_.maxWaiting &&
+          !GiveUpSilentLongest(waiting, open))
+        CloseConnection(waiting.back());
     }
     const auto now = Clock::now();
     for (TConnection& c : waiting) {
@@ -424,20 +396,17 @@ void TLocalHttpServer::Resume(int fd) {
 void TLocalHttpServer::Serve(TConnection c) {
   bool keep = false;
   try {
-    TGateStream stream(c.fd, std::move(c.buffer), limits_, [this, fd = c.fd](bool waiting) {
+    const size_t end = HeadEnd(c.buffer);
+    TRequestHead head = ReadRequestHead(std::string_view(c.buffer).substr(0, end));
+    std::string next = c.buffer.substr(end);  // the next request on this connection
+    c.buffer.clear();
+    TGateStream stream(c.fd, std::move(head.forLibrary), limits_, [this, fd = c.fd](bool waiting) {
       if (waiting) Stall(fd);
       else Resume(fd);
     });
-    c.buffer.clear();
-    std::string head;
-    {
-      // The head as it came (the stream still holds it for the library).
-      const std::string unread = stream.Unread();
-      head = unread.substr(0, HeadEnd(unread));
-    }
-    if (const int refusal = RefusalOf(head)) {
+    if (head.refusal) {
       // The body is never read; the connection ends after the answer.
-      stream.WriteAll(RefusalAnswer(refusal, serverName_));
+      stream.WriteAll(RefusalAnswer(head.refusal, serverName_));
     } else {
       bool closeAfter = c.served + 1 >= limits_.maxRequestsPerConnection;
       {
@@ -445,11 +414,19 @@ void TLocalHttpServer::Serve(TConnection c) {
         closeAfter = closeAfter || stopping_;
       }
       bool closedByClient = false;
-      // The handlers answer a range from the "Range" header themselves.
-      const bool answered = process_request(stream, closeAfter, closedByClient,
-                                            [](httplib::Request& req) { req.ranges.clear(); });
-      keep = answered && !closedByClient && !closeAfter;
-      c.buffer = stream.Unread();
+      // The handlers answer a range themselves, from the headers as they came.
+      const bool answered = process_request(stream, closeAfter, closedByClient, [&head](httplib::Request& req) {
+        req.ranges.clear();
+        for (const auto& [name, value] : head.ranges) {
+          const auto it = req.headers.find(name);
+          if (it == req.headers.end()) req.headers.emplace(name, value);
+          else it->second += ", " + value;  // several lines of one field make a list
+        }
+      });
+      // A head the library did not read to its end it read otherwise than
+      // the gate: nothing more is read from the connection.
+      keep = answered && !closedByClient && !closeAfter && stream.ReadWholeHead();
+      c.buffer = std::move(next);
     }
   } catch (...) {
     keep = false;

@@ -6,23 +6,28 @@
 // workers only when a whole request head has come, as the library reads it
 // (ended by a blank line of CR LF).  A request head must come whole within a
 // time-out counted from the connection's start (or from the previous answer
-// on a kept-alive connection), however slowly its bytes trickle; a peer holds
-// at most a bounded number of waiting connections (its longest-waiting one is
-// dropped for a new one), and so does the server as a whole.  A slow or idle
-// client therefore neither delays others nor holds the server for long.
+// on a kept-alive connection), however slowly its bytes trickle.  A peer holds
+// a bounded number of waiting connections, and so does the server as a whole:
+// beyond them, the connection silent longest is given up, never one whose
+// request has begun to arrive.  A slow or idle client, or a flood of silent
+// connections, therefore neither delays others nor holds the server for long.
 //
 // Nor does a client that does not read its answer: a worker whose answer
 // waits for room in the client's socket gives its place to the next request
 // while it waits (a bounded number of such answers wait at once; the one
 // waiting longest is ended for a new one).
 //
-// Requests carrying a body are refused (413) without reading the body, as
-// are methods other than GET and HEAD (405), requests for more than one
-// range (416) and heads with a line ended by a bare LF (400): the library
-// would read such a head otherwise than the gate, and the browser view sends
-// none of them.  Ranges are left to the request handlers: the library's own
-// reading of a range is not used.  A client that half-closes its side after
-// its request still gets the answer.  Writes never raise SIGPIPE.
+// The library reads exactly the head the gate took, and nothing after it.
+// Whatever it would read otherwise than the gate is refused by the gate
+// itself (400, 414, 431): a line ended by a bare LF, a CR or NUL inside a
+// line, lines longer than the library takes, a malformed request or header
+// line, more than one Host.  A head the library still leaves unread ends the
+// connection after its answer.  Requests carrying a body are refused (413)
+// without reading the body, as are methods other than GET and HEAD (405); the
+// browser view sends none of them.  The library never sees "Range" and
+// "If-Range": the request handlers get them as they came and answer ranges
+// themselves.  A client that half-closes its side after its request still
+// gets the answer.  Writes never raise SIGPIPE.
 #pragma once
 
 #include <httplib.h>
@@ -76,6 +81,8 @@ class TLocalHttpServer : public httplib::Server {
 
   // Connections waiting for a request (tests).
   size_t WaitingConnections() const;
+  // Answers waiting for their client to read (tests).
+  size_t StalledAnswers() const;
 
  private:
   struct TConnection {
@@ -95,6 +102,9 @@ class TLocalHttpServer : public httplib::Server {
   void Serve(TConnection c);
   void Wake();
   void CloseConnection(TConnection& c);
+  // Closes the connection of `waiting` (oldest first) silent longest among
+  // those `among` takes: none of its request has come.  False: none is.
+  bool GiveUpSilentLongest(std::vector<TConnection>& waiting, const std::function<bool(const TConnection&)>& among);
   // A worker's answer waits for room in the client's socket: its place goes
   // to the next request meanwhile.
   void Stall(int fd);

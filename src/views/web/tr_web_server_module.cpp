@@ -130,6 +130,23 @@ TResourceReadProc LocalFileReader(std::string folder) {
   });
 }
 
+// The answer's content from a shared text, `count` bytes from `first`, written
+// a piece at a time.  The library compresses no content written so: a part
+// stays a part of the document's own bytes, as its Content-Range says.
+void SetSharedContent(httplib::Response& res, std::shared_ptr<const std::string> text, size_t first, size_t count,
+                      const char* type) {
+  if (count == 0) {
+    res.set_content(std::string(), type);
+    return;
+  }
+  res.set_content_provider(count, type, [text, first](size_t offset, size_t size, httplib::DataSink& sink) {
+    constexpr size_t kPiece = 64 * 1024;
+    const size_t at = first + offset;
+    if (at >= text->size()) return false;
+    return sink.write(text->data() + at, std::min({size, kPiece, text->size() - at}));
+  });
+}
+
 }  // namespace
 
 bool BrowserCopyIsCurrent(int64_t modified, const std::string& ifModifiedSince) {
@@ -242,38 +259,28 @@ bool TTRWebServerModule::Start() {
                                         .count()));
     if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
     const char* type = response.contentType.empty() ? "application/octet-stream" : response.contentType.c_str();
-    // The document, or the part of it a "Range" header asks for.
-    const std::shared_ptr<const std::string> shared = std::move(response.sharedBody);
+    // The document, or the part of it a "Range" header asks for, while an
+    // "If-Range" header names this very document.
+    std::shared_ptr<const std::string> shared = std::move(response.sharedBody);
     const size_t length = shared ? shared->size() : response.body.size();
     TByteRange range;
-    if (res.status == 200 && req.has_header("Range")) range = ResolveByteRange(req.get_header_value("Range"), length);
+    if (res.status == 200 && req.has_header("Range") &&
+        (!req.has_header("If-Range") || IfRangeHolds(req.get_header_value("If-Range"), response.lastModified)))
+      range = ResolveByteRange(req.get_header_value("Range"), length);
+    if (range.kind != TByteRange::kWhole) {
+      res.set_header("Content-Range", ContentRangeText(range, length));
+      if (!shared) shared = std::make_shared<const std::string>(std::move(response.body));
+    }
     if (range.kind == TByteRange::kUnsatisfiable) {
       res.status = 416;
-      res.set_header("Content-Range", ContentRangeText(range, length));
-      res.set_content("Range Not Satisfiable", "text/plain");
-    } else {
-      size_t first = 0, count = length;
-      if (range.kind == TByteRange::kPart) {
-        res.status = 206;
-        res.set_header("Content-Range", ContentRangeText(range, length));
-        first = range.first;
-        count = range.count;
-      }
-      if (shared && count > 0) {
-        // Written straight from the shared text, a piece at a time.
-        res.set_content_provider(count, type, [shared, first](size_t offset, size_t size, httplib::DataSink& sink) {
-          constexpr size_t kPiece = 64 * 1024;
-          const size_t at = first + offset;
-          if (at >= shared->size()) return false;
-          return sink.write(shared->data() + at, std::min({size, kPiece, shared->size() - at}));
-        });
-      } else if (shared) {
-        res.set_content(std::string(), type);
-      } else if (range.kind == TByteRange::kPart) {
-        res.set_content(response.body.substr(first, count), type);
-      } else if (response.status == 200 || !response.body.empty()) {
-        res.set_content(std::move(response.body), type);
-      }
+      SetSharedContent(res, std::make_shared<const std::string>("Range Not Satisfiable"), 0, 21, "text/plain");
+    } else if (range.kind == TByteRange::kPart) {
+      res.status = 206;
+      SetSharedContent(res, shared, range.first, range.count, type);
+    } else if (shared) {
+      SetSharedContent(res, shared, 0, length, type);
+    } else if (response.status == 200 || !response.body.empty()) {
+      res.set_content(std::move(response.body), type);
     }
     DebugOutputFmt("HTTP GET %s %d", req.target, response.status);
   });
@@ -349,6 +356,8 @@ void TTRWebServerModule::UnregisterResources(const TResourceReadProc& reader) {
 }
 
 size_t TTRWebServerModule::WaitingConnections() const { return server_ ? server_->WaitingConnections() : 0; }
+
+size_t TTRWebServerModule::StalledAnswers() const { return server_ ? server_->StalledAnswers() : 0; }
 
 std::shared_ptr<const std::vector<TResourceReg>> TTRWebServerModule::Registry() const {
   std::lock_guard lock(mutex_);

@@ -134,6 +134,8 @@ class TTRWebServerModule {
   void SetWriteTimeout(std::chrono::milliseconds timeout) { writeTimeout_ = timeout; }
   // Connections waiting for their request (0 when not serving).
   size_t WaitingConnections() const;
+  // Answers waiting for their client to read (0 when not serving).
+  size_t StalledAnswers() const;
 
  private:
   void RegisterBuiltins();

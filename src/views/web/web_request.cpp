@@ -217,40 +217,75 @@ std::optional<std::string> PathBelowFolder(const std::string& folder, std::strin
   return joined;
 }
 
-TByteRange ResolveByteRange(std::string_view rangeHeader, size_t length) {
-  std::string_view s = rangeHeader;
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  constexpr std::string_view kUnit = "bytes=";
-  if (s.size() < kUnit.size() || !EqualNoCase(s.substr(0, kUnit.size()), kUnit)) return {};
-  s.remove_prefix(kUnit.size());
+  return s;
+}
+
+// One range-spec of a document of `length` bytes; nullopt when it is not one.
+std::optional<TByteRange> ResolveOneRange(std::string_view s, size_t length) {
   const size_t dash = s.find('-');
-  if (dash == std::string_view::npos) return {};
-  // A position beyond any document reads as the largest number: it starts
-  // past the end, or reaches past it.
+  if (dash == std::string_view::npos) return std::nullopt;
+  // Digits only.  A position beyond any document reads as the largest
+  // number: it starts past the end, or reaches past it.
   const auto number = [](std::string_view digits, uint64_t& out) {
-    if (digits.empty()) return false;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-    if (end != digits.data() + digits.size()) return false;
     if (ec == std::errc::result_out_of_range) out = UINT64_MAX;
-    else if (ec != std::errc()) return false;
     return true;
   };
   const std::string_view firstText = s.substr(0, dash), lastText = s.substr(dash + 1);
   uint64_t first = 0, last = 0;
   const bool hasFirst = number(firstText, first), hasLast = number(lastText, last);
-  if ((!firstText.empty() && !hasFirst) || (!lastText.empty() && !hasLast)) return {};
+  if ((!firstText.empty() && !hasFirst) || (!lastText.empty() && !hasLast)) return std::nullopt;
   if (!hasFirst) {
     // The last `last` bytes.
-    if (!hasLast) return {};
-    if (last == 0 || length == 0) return {TByteRange::kUnsatisfiable};
+    if (!hasLast) return std::nullopt;
+    if (last == 0 || length == 0) return TByteRange{TByteRange::kUnsatisfiable};
     const uint64_t count = std::min<uint64_t>(last, length);
-    return {TByteRange::kPart, size_t(length - count), size_t(count)};
+    return TByteRange{TByteRange::kPart, size_t(length - count), size_t(count)};
   }
-  if (hasLast && last < first) return {};  // no valid range: the whole
-  if (first >= length) return {TByteRange::kUnsatisfiable};
+  if (hasLast && last < first) return std::nullopt;
+  if (first >= length) return TByteRange{TByteRange::kUnsatisfiable};
   const uint64_t end = hasLast ? std::min<uint64_t>(last, length - 1) : length - 1;
-  return {TByteRange::kPart, size_t(first), size_t(end - first + 1)};
+  return TByteRange{TByteRange::kPart, size_t(first), size_t(end - first + 1)};
+}
+
+}  // namespace
+
+TByteRange ResolveByteRange(std::string_view rangeHeader, size_t length) {
+  std::string_view s = TrimBlanks(rangeHeader);
+  constexpr std::string_view kUnit = "bytes=";
+  if (s.size() < kUnit.size() || !EqualNoCase(s.substr(0, kUnit.size()), kUnit)) return {};
+  s.remove_prefix(kUnit.size());
+  int ranges = 0;
+  bool satisfiable = false;
+  TByteRange only;
+  for (;;) {
+    const size_t comma = s.find(',');
+    const std::string_view element = TrimBlanks(s.substr(0, comma));
+    if (!element.empty()) {
+      const auto range = ResolveOneRange(element, length);
+      if (!range) return {};  // one invalid range: the header is ignored
+      ++ranges;
+      satisfiable = satisfiable || range->kind == TByteRange::kPart;
+      only = *range;
+    }
+    if (comma == std::string_view::npos) break;
+    s.remove_prefix(comma + 1);
+  }
+  if (ranges == 0) return {};
+  if (ranges == 1) return only;
+  return satisfiable ? TByteRange{} : TByteRange{TByteRange::kUnsatisfiable};
+}
+
+bool IfRangeHolds(std::string_view ifRange, int64_t lastModified) {
+  if (lastModified == 0) return false;
+  const auto date = ParseHttpDate(TrimBlanks(ifRange));
+  return date && *date == lastModified;
 }
 
 std::string ContentRangeText(const TByteRange& range, size_t length) {
@@ -258,6 +293,71 @@ std::string ContentRangeText(const TByteRange& range, size_t length) {
     return "bytes " + std::to_string(range.first) + "-" + std::to_string(range.first + range.count - 1) + "/" +
            std::to_string(length);
   return "bytes */" + std::to_string(length);
+}
+
+namespace {
+
+// A character of a token (a method, a header's name).
+bool IsTokenChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool IsToken(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsTokenChar); }
+
+// The HTTP library reads a line of at most this many bytes, its CR LF
+// included.
+constexpr size_t kLongestLine = 8192;
+
+}  // namespace
+
+TRequestHead ReadRequestHead(std::string_view head) {
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < head.size();) {
+    const size_t lf = head.find('\n', at);
+    if (lf == std::string_view::npos || lf == at || head[lf - 1] != '\r') return {400};  // a bare LF
+    const std::string_view line = head.substr(at, lf - 1 - at);
+    if (line.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) return {400};
+    if (line.size() + 2 > kLongestLine) return {lines.empty() ? 414 : 431};
+    lines.push_back(line);
+    at = lf + 1;
+  }
+  if (lines.size() < 2 || !lines.back().empty()) return {400};
+  lines.pop_back();
+  // METHOD SP target SP HTTP-version
+  const std::string_view request = lines.front();
+  const size_t sp1 = request.find(' ');
+  const size_t sp2 = sp1 == std::string_view::npos ? sp1 : request.find(' ', sp1 + 1);
+  if (sp2 == std::string_view::npos) return {400};
+  const std::string_view method = request.substr(0, sp1), target = request.substr(sp1 + 1, sp2 - sp1 - 1),
+                         version = request.substr(sp2 + 1);
+  const auto control = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; };
+  if (!IsToken(method) || target.empty() || std::any_of(target.begin(), target.end(), control) ||
+      (version != "HTTP/1.1" && version != "HTTP/1.0"))
+    return {400};
+  TRequestHead out;
+  out.refusal = method == "GET" || method == "HEAD" ? 0 : 405;
+  out.forLibrary.append(request).append("\r\n");
+  int hosts = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) return {400};
+    const std::string_view name = line.substr(0, colon), value = TrimBlanks(line.substr(colon + 1));
+    if (EqualNoCase(name, "Host")) {
+      if (++hosts > 1) return {400};
+    } else if (EqualNoCase(name, "Content-Length")) {
+      if (value.empty() || value.find_first_not_of('0') != std::string_view::npos) out.refusal = 413;
+    } else if (EqualNoCase(name, "Transfer-Encoding")) {
+      out.refusal = 413;
+    } else if (EqualNoCase(name, "Range") || EqualNoCase(name, "If-Range")) {
+      out.ranges.emplace_back(EqualNoCase(name, "Range") ? "Range" : "If-Range", value);
+      continue;
+    }
+    out.forLibrary.append(line).append("\r\n");
+  }
+  out.forLibrary.append("\r\n");
+  return out;
 }
 
 std::string MediaTypeOfFile(std::string_view fileName) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tavrilon {
 
@@ -37,19 +39,46 @@ bool HostIsOurs(std::string_view host, int port);
 std::optional<std::string> PathBelowFolder(const std::string& folder, std::string_view requestPath);
 
 // The part of a document of `length` bytes that a request's "Range" header
-// asks for: one range of bytes, "first-last", "first-" or "-suffix"
-// (RFC 9110 section 14).  A range that reaches past the end is cut to the
-// document; one that starts at or past the end, or an empty suffix, cannot be
-// given (416).  A header that is no range of bytes asks for the whole.
+// asks for (RFC 9110 section 14): ranges of bytes, "first-last", "first-" or
+// "-suffix", in a list whose empty elements count for nothing.  A range that
+// reaches past the end is cut to the document; one that starts at or past the
+// end, or an empty suffix, cannot be given.  One range: that part, or 416.
+// Several: the whole document (no multipart answers), or 416 when none of
+// them can be given.  A header that is not a valid list of byte ranges asks
+// for the whole.
 struct TByteRange {
   enum Kind { kWhole, kPart, kUnsatisfiable } kind = kWhole;
   size_t first = 0;  // kPart: the first byte and how many
   size_t count = 0;
 };
 TByteRange ResolveByteRange(std::string_view rangeHeader, size_t length);
+// Whether an "If-Range" header lets a range be given (RFC 9110 section
+// 13.1.5): only an HTTP date equal to the document's modification time
+// (seconds since 1970, 0: unknown) does; the server sends no entity tags.
+bool IfRangeHolds(std::string_view ifRange, int64_t lastModified);
 // The "Content-Range" of an answer: "bytes 0-99/643598" for a part,
 // "bytes */643598" for a range that cannot be given.
 std::string ContentRangeText(const TByteRange& range, size_t length);
+
+// A request head (up to and with its blank line) as the local server reads it
+// before its HTTP library does: what it refuses at once, and the head the
+// library is given.  Refused, so that the library never reads a head
+// otherwise: a line ended by a bare LF, a CR or NUL inside a line, a line
+// longer than the library takes (414 for the request line, 431 for a header
+// line), a request line that is not "METHOD target HTTP/1.x", a header line
+// without a name and colon, with a blank before the colon or continuing the
+// one before, and more than one Host (RFC 9112 sections 3.2 and 5): 400.
+// Refused before anything more is read: a body (a length above 0 or not
+// readable, or a transfer coding: 413) and a method other than GET and HEAD
+// (405: the library would read a body of unknown length till the connection
+// ends).  "Range" and "If-Range" are taken out of the library's head: the
+// server answers ranges itself, from the values as they came.
+struct TRequestHead {
+  int refusal = 0;  // the status of the refusal; 0: none
+  std::string forLibrary;
+  std::vector<std::pair<std::string, std::string>> ranges;  // "Range" or "If-Range", the value
+};
+TRequestHead ReadRequestHead(std::string_view head);
 
 // The media type of a file name by its extension (case-blind);
 // "application/octet-stream" when unknown.

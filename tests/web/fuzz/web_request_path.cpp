@@ -1,6 +1,7 @@
 // Fuzz target: request targets of the local web server.  Decoding never reads
 // past the input, never yields a NUL, and a path below the folder never holds
-// a ".." segment; HTTP dates that read are written back alike.
+// a ".." segment; HTTP dates that read are written back alike; a range given
+// lies inside the document; a request head handed on reads alike again.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (*secs >= 0 && *secs < 253402300800 && ParseHttpDate(HttpDate(*secs)) != secs) std::abort();
   }
   HostIsOurs(input, 43210);
+  // A part given is inside the document and not empty.
+  for (const size_t length : {size_t(0), size_t(1), size_t(643598)}) {
+    const TByteRange range = ResolveByteRange(input, length);
+    if (range.kind == TByteRange::kPart && (range.count == 0 || range.first + range.count > length)) std::abort();
+  }
+  IfRangeHolds(input, 784111777);
+  // A head taken is one the library reads alike: lines ended by CR LF, none
+  // longer than it takes, one blank line at the end; read again, it is taken
+  // as it is.
+  const TRequestHead head = ReadRequestHead(input);
+  if (head.refusal == 0 || head.refusal == 405 || head.refusal == 413) {
+    const std::string& h = head.forLibrary;
+    if (h.size() < 4 || h.compare(h.size() - 4, 4, "\r\n\r\n") != 0 || h.find("\r\n\r\n") != h.size() - 4) std::abort();
+    for (size_t at = 0, lf; (lf = h.find('\n', at)) != std::string::npos; at = lf + 1)
+      if (lf == 0 || h[lf - 1] != '\r' || lf + 1 - at > 8192) std::abort();
+    const TRequestHead again = ReadRequestHead(h);
+    if (again.forLibrary != h || again.refusal != head.refusal || !again.ranges.empty()) std::abort();
+  }
   MediaTypeOfFile(input);
   return 0;
 }
