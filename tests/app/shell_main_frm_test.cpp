@@ -315,7 +315,7 @@ TEST_F(ShellMainFrm, PrintAndProjectReportHandThePrintDialogsRangeToTheActiveWin
 // the printing system refused is reported by the printer's name and reason.
 TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
   test::PrivateCups cups;
-  if (!cups.Available()) GTEST_SKIP() << "no printing system of the test's own can run here: " << cups.Why();
+  REQUIRE_PRIVATE_CUPS(cups);
   FakeDataWindowLog log;
   ScopedFakeDataWindows windows(log);
   QPrinter printer(QPrinter::HighResolution);

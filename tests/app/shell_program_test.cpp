@@ -36,20 +36,10 @@ int ThreadCount() {
   return n;
 }
 
-TProgramOptions TestOptions(std::function<void()> release = [] {}) {
-  TProgramOptions o;
-  o.showSplash = false;
-  o.watchDevices = false;
-  o.comm = test::NoPorts();
-  o.mainFrm.configFolder = test::MakeTempDir("cfg") + "/TavrilonCfg";
-  o.releaseServices = std::move(release);
-  return o;
-}
-
 TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   test::ScopedDialogs dialogs;
   {
-    TProgram warmUp(TestOptions());
+    TProgram warmUp(test::ProgramTestOptions());
     warmUp.Start({});
     warmUp.Stop();
   }
@@ -61,7 +51,7 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
   reg->DeleteValue("Legend", "Wnds");
   bool released = false;
   std::optional<TRect> propertiesAtRelease, legendAtRelease;
-  TProgram program(TestOptions([&] {
+  TProgram program(test::ProgramTestOptions([&] {
     released = true;
     propertiesAtRelease = test::StoredWindowRect(*reg, "Properties");
     legendAtRelease = test::StoredWindowRect(*reg, "Legend");
@@ -150,7 +140,7 @@ TEST(ShellProgram, StartStopStoresWindowsFoldersAndProfileThenLeavesNoThread) {
 
 TEST(ShellProgram, AConfigurationFolderThatCannotBeMadeStillGivesAMainWindow) {
   test::ScopedDialogs dialogs;
-  TProgramOptions o = TestOptions();
+  TProgramOptions o = test::ProgramTestOptions();
   const std::string file = test::MakeTempDir("cfg") + "/plain-file";
   QFile f(QString::fromStdString(file));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -176,12 +166,12 @@ TEST(ShellProgram, OptionsDialogOpensOverTheMainWindowUntilItHasAPlace) {
   auto reg = SettingsRegistry();
   reg->DeleteValue("Properties", "Wnds");
   {
-    TProgram program(TestOptions());
+    TProgram program(test::ProgramTestOptions());
     program.Start({});
     program.Stop();
   }
   EXPECT_FALSE(test::StoredWindowRect(*reg, "Properties")) << "a run without the dialog stores no place";
-  TProgram program(TestOptions());
+  TProgram program(test::ProgramTestOptions());
   program.Start({});
   // Unplaced, the dialog is centred on its parent when shown (the Xvfb test
   // sees where it lands on a real screen).
@@ -199,7 +189,7 @@ TEST(ShellProgram, CommandLineSwitchesDebugModeAndOpensFilesInTheirTurn) {
   test::FakeDataWindowLog log;
   test::ScopedFakeDataWindows windows(log);
   test::ScopedDialogs dialogs;
-  TProgram program(TestOptions());
+  TProgram program(test::ProgramTestOptions());
   program.Start({"a.DAT", "-debug", "-DEBUG", "b.DAT", "-DEBUG"});
   EXPECT_TRUE(DebugMode);
   EXPECT_EQ(log.loaded, (std::vector<std::string>{"a.DAT", "-debug", "b.DAT"}));

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "app/shell/actions_module.h"
 #include "app/shell/data_window.h"
 #include "app/shell/main_frm.h"
+#include "app/shell/program.h"
 #include "app/shell/program_state.h"
 #include "comm/ports/comm_settings_module.h"
 #include "foundation/settings_registry.h"
@@ -143,6 +145,18 @@ inline TCommSettingsOptions NoPorts() {
   TCommSettingsOptions o;
   o.sysfsRoot = MakeTempDir("sysfs");
   o.probe = [](const std::string&) { return TVESerialPortStatus::psPortRemoved; };
+  return o;
+}
+
+// The program block for a test: no splash, no device watch, no ports, and a
+// configuration folder of its own.
+inline TProgramOptions ProgramTestOptions(std::function<void()> release = [] {}) {
+  TProgramOptions o;
+  o.showSplash = false;
+  o.watchDevices = false;
+  o.comm = NoPorts();
+  o.mainFrm.configFolder = MakeTempDir("cfg") + "/TavrilonCfg";
+  o.releaseServices = std::move(release);
   return o;
 }
 

@@ -28,7 +28,19 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "test_support.h"
+
+// A test that needs a printing system of its own: only a run that is not
+// root (the cups-pdf backend runs only under a scheduler started as root)
+// goes without one; anywhere else a scheduler that cannot start fails the
+// test with the reason and the scheduler's log.
+#define REQUIRE_PRIVATE_CUPS(cups)                                                                           \
+  if (!(cups).Available()) {                                                                                 \
+    if (geteuid() != 0) GTEST_SKIP() << "no printing system of the test's own can run here: " << (cups).Why(); \
+    FAIL() << "the test's own printing system did not start: " << (cups).Why();                              \
+  }
 
 namespace tavrilon::test {
 
@@ -114,6 +126,14 @@ class PrivateCups {
     ippDelete(response);
     httpClose(http);
     return value;
+  }
+
+  // The queue's default for one of its driver's options, e.g. its paper
+  // ("PageSize", "Letter").
+  bool SetDefault(const std::string& option, const std::string& value) const {
+    return Run("lpadmin", {"-h", QString::fromStdString(socket_), "-p", QString::fromStdString(queue_), "-o",
+                           QString::fromStdString(option + "=" + value)})
+        .isEmpty();
   }
 
   // The queue refuses new jobs from now on.
@@ -207,7 +227,7 @@ class PrivateCups {
                                           QString::fromStdString(ppd)});
     if (Run("lpstat", {"-h", QString::fromStdString(socket_), "-p", QString::fromStdString(queue_)}).indexOf(
             QString::fromStdString(queue_)) < 0)
-      return Fail("the cups-pdf queue could not be added: " + added.toStdString());
+      return Fail("the cups-pdf queue could not be added: " + added.toStdString() + "\n" + Log());
     env_ = std::make_unique<ScopedEnv>("CUPS_SERVER", socket_.c_str());
     cupsSetServer(socket_.c_str());
   }
@@ -220,7 +240,8 @@ class PrivateCups {
     cupsd_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     cupsd_->start(cupsd, {"-f", "-c", QString::fromStdString(dir_ + "/cupsd.conf"), "-s",
                           QString::fromStdString(dir_ + "/cups-files.conf")});
-    if (!cupsd_->waitForStarted(15000)) return Fail("cupsd did not start"), false;
+    if (!cupsd_->waitForStarted(15000))
+      return Fail("cupsd did not start: " + cupsd_->errorString().toStdString() + "\n" + Log()), false;
     const bool answering = WaitUntil(
         [&] {
           if (!Running()) return true;
@@ -231,7 +252,10 @@ class PrivateCups {
           return true;
         },
         std::chrono::seconds(20));
-    if (!answering || !Running()) return Fail("cupsd does not answer on " + socket_ + ": " + Log()), false;
+    if (!answering || !Running())
+      return Fail("cupsd does not answer on " + socket_ + ": " + cupsd_->readAllStandardOutput().toStdString() + "\n" +
+                  Log()),
+             false;
     return true;
   }
 

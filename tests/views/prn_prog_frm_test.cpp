@@ -13,7 +13,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "params/tr_device_details.h"
 #include "params/tr_device_features.h"
@@ -21,6 +23,7 @@
 #include "report_test_support.h"
 #include "screenshot.h"
 #include "test_support.h"
+#include "views/print/print_file_target.h"
 #include "views/reports/prn_prog_frm.h"
 #include "views/reports/rpt_selector_frm.h"
 
@@ -169,6 +172,14 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
     mine.write("the user's own");
   }
+  // What an interrupted print into "left.pdf" may have left, under a name a
+  // print of its own could draw.
+  const QString leftover = folder.filePath("left.pdf.000000.part");
+  {
+    QFile left(leftover);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("an interrupted print's");
+  }
   ASSERT_TRUE(folder.mkdir("trap.pdf.part"));
   ASSERT_TRUE(folder.mkdir("taken.pdf"));
   struct Case {
@@ -178,6 +189,8 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
   } cases[] = {
       {"beside a file of the user's named as a print's leftover", "keep.pdf", ""},
       {"beside a folder named so", "trap.pdf", ""},
+      {"beside an interrupted print's leftover", "left.pdf", ""},
+      {"into the same file once more", "left.pdf", ""},
       {"a folder where the file should be", "taken.pdf", "Is a directory"},
       {"a folder that is not there", "gone/x.pdf", "No such file or directory"},
   };
@@ -203,11 +216,45 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
   QFile mine(folder.filePath("keep.pdf.part"));
   ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
   EXPECT_EQ(mine.readAll(), "the user's own");
+  QFile left(leftover);
+  ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+  EXPECT_EQ(left.readAll(), "an interrupted print's");
   EXPECT_TRUE(QFileInfo(folder.filePath("trap.pdf.part")).isDir());
   EXPECT_TRUE(QFileInfo(folder.filePath("taken.pdf")).isDir());
   EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-            (QStringList{"keep.pdf", "keep.pdf.part", "taken.pdf", "trap.pdf", "trap.pdf.part"}))
+            (QStringList{"keep.pdf", "keep.pdf.part", "left.pdf", "left.pdf.000000.part", "taken.pdf", "trap.pdf",
+                         "trap.pdf.part"}))
       << "no file of the prints' own is left";
+}
+
+// Two prints into one file at once (two windows printing to it): each is
+// written under a name of its own, and the file is the print that ended last.
+TEST_F(PrnProgFrmTest, TwoPrintsIntoOneFileAtOnceEachWriteUnderANameOfTheirOwn) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("prntwice")));
+  const QString target = folder.filePath("both.pdf");
+  QPrinter other(QPrinter::HighResolution);
+  other.setOutputFormat(QPrinter::PdfFormat);
+  for (QPrinter* p : {&printer_, &other}) p->setOutputFileName(target);
+  TPrintFileTarget first(printer_);
+  std::optional<TPrintFileTarget> second;
+  try {
+    second.emplace(other);
+  } catch (const EPrintFile& e) {
+    FAIL() << "the second print could not begin: " << e.what();
+  }
+  ASSERT_NE(first.Written(), second->Written());
+  for (auto [file, text] : {std::pair{&first, "first"}, std::pair{&*second, "second"}}) {
+    QFile written(file->Written());
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(text);
+  }
+  first.Commit();
+  second->Commit();
+  QFile both(target);
+  ASSERT_TRUE(both.open(QIODevice::ReadOnly));
+  EXPECT_EQ(both.readAll(), "second");
+  second.reset();
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"both.pdf"});
 }
 
 TEST_F(PrnProgFrmTest, ExceptionInASectionReachesTheCallerWithTheGraphRestored) {

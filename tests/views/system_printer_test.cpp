@@ -68,9 +68,6 @@ class SystemPrinterTest : public ::testing::Test {
   }
 };
 
-#define SKIP_WITHOUT(cups) \
-  if (!(cups).Available()) GTEST_SKIP() << "no printing system of the test's own can run here: " << (cups).Why()
-
 // The printer's own size of that name, as its page setup lists it.
 QPageSize PrinterPaper(const QPrinter& printer, const QString& key) {
   for (const QPageSize& size : QPrinterInfo(printer).supportedPageSizes())
@@ -133,7 +130,7 @@ TEST_F(SystemPrinterTest, AJobReachesTheQueueOrEndsWithThePrinterAndTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::PrivateCups cups;
-    if (!cups.Available()) GTEST_SKIP() << "no printing system of the test's own can run here: " << cups.Why();
+    REQUIRE_PRIVATE_CUPS(cups);
     const QString queue = QString::fromStdString(cups.Queue());
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue);
@@ -193,7 +190,7 @@ TEST_F(SystemPrinterTest, AJobReachesTheQueueOrEndsWithThePrinterAndTheReason) {
 
 TEST_F(SystemPrinterTest, AStoppedSchedulerIsNamedAsTheProblem) {
   test::PrivateCups cups;
-  if (!cups.Available()) GTEST_SKIP() << "no printing system of the test's own can run here: " << cups.Why();
+  REQUIRE_PRIVATE_CUPS(cups);
   EXPECT_EQ(SystemPrinterProblem(cups.Queue()), "");
   EXPECT_EQ(SystemPrinterProblem(cups.Queue() + "/draft"), "") << "an instance of the queue";
   EXPECT_EQ(SystemPrinterProblem("NoSuchQueue"), "the printing system does not know it");
@@ -224,7 +221,7 @@ TEST_F(SystemPrinterTest, AHungSchedulerIsGivenUpAtTheBound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::PrivateCups cups;
-    SKIP_WITHOUT(cups);
+    REQUIRE_PRIVATE_CUPS(cups);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(QString::fromStdString(cups.Queue()));
     auto w = Window(printer, rpt::kMinMax | rpt::kGraphs);
@@ -256,13 +253,19 @@ TEST_F(SystemPrinterTest, AHungSchedulerIsGivenUpAtTheBound) {
     EXPECT_EQ(w->result(), TPrnProgFrm::kAbort);
     cups.Thaw();
   }
-  // The question before the print dialog.
+  // The question before the print dialog, with a bound of the test's own and
+  // with the program's: given up at the bound, not at a multiple of it (the
+  // library alone waits a minute and more).
   test::PrivateCups cups;
-  SKIP_WITHOUT(cups);
+  REQUIRE_PRIVATE_CUPS(cups);
   cups.Freeze();
-  const auto start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(SystemPrinterProblem(cups.Queue(), std::chrono::milliseconds(500)), "the printing system does not answer");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SystemPrinterProblem(cups.Queue()), "the printing system does not answer");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 8 * kSystemPrintAnswerBound)
+      << "the program's bound is " << kSystemPrintAnswerBound.count() << " ms";
   cups.Thaw();
   EXPECT_EQ(SystemPrinterProblem(cups.Queue()), "") << "answered again once it goes on";
 }
@@ -273,7 +276,7 @@ TEST_F(SystemPrinterTest, AHungSchedulerIsGivenUpAtTheBound) {
 // with the scheduler's reason.
 TEST_F(SystemPrinterTest, AJobCutOffOrRefusedIsReportedAndLeavesNothingQueued) {
   test::PrivateCups cups;
-  SKIP_WITHOUT(cups);
+  REQUIRE_PRIVATE_CUPS(cups);
   const std::string pdf = dir_ + "/big.pdf";
   {
     QFile f(QString::fromStdString(pdf));
@@ -314,7 +317,7 @@ TEST_F(SystemPrinterTest, AJobCutOffOrRefusedIsReportedAndLeavesNothingQueued) {
 // sheet is turned for a landscape report only.
 TEST_F(SystemPrinterTest, TheJobCarriesThePaperCopiesAndOrientationChosen) {
   test::PrivateCups cups;
-  SKIP_WITHOUT(cups);
+  REQUIRE_PRIVATE_CUPS(cups);
   QPrinter printer(QPrinter::HighResolution);
   printer.setPrinterName(QString::fromStdString(cups.Queue()));
   ASSERT_EQ(printer.pageLayout().pageSize().key(), "A4") << "the queue's own default";
@@ -376,17 +379,17 @@ TEST_F(SystemPrinterTest, TheJobCarriesThePaperCopiesAndOrientationChosen) {
   }
 }
 
-// A report window printed from its preview through the print dialog, where
-// the printer, its paper and the orientation are chosen as on `chosen`; or
-// with "Print" on the chosen printer, on the report's own paper.
+// A report window printed from its preview through the print dialog, with
+// the printer, its paper and the orientation of `chosen`; or with "Print" on
+// the chosen printer, on the report's own paper.
 void PrintFromPreview(TReportPreview& preview, const QPrinter& chosen, bool dialog = true) {
-  preview.ExecPrintDialog = [&chosen](QPrinter& printer) {
-    printer.setPrinterName(chosen.printerName());
+  preview.ExecPrintDialog = [](QPrintDialog&) { return static_cast<int>(QDialog::Accepted); };
+  QPrinter& printer = preview.Printer();
+  printer.setPrinterName(chosen.printerName());
+  if (dialog) {
     printer.setPageSize(chosen.pageLayout().pageSize());
     printer.setPageOrientation(chosen.pageLayout().orientation());
-    return true;
-  };
-  if (!dialog) preview.Printer().setPrinterName(chosen.printerName());
+  }
   auto* button = preview.findChild<QPushButton*>(dialog ? "btnPrintDialog" : "btnPrint");
   ASSERT_NE(button, nullptr);
   button->click();
@@ -397,7 +400,7 @@ void PrintFromPreview(TReportPreview& preview, const QPrinter& chosen, bool dial
 // stays inside the printable area of a printer whose four margins differ.
 TEST_F(SystemPrinterTest, EveryPageKeepsItsInkInsideThePrintableAreaOfFourDifferentMargins) {
   test::PrivateCups cups(UnevenMarginsPpd(dir_));
-  SKIP_WITHOUT(cups);
+  REQUIRE_PRIVATE_CUPS(cups);
   rec_.graph.SetActiveAccFilterIndex(0);
   const auto graphReport = [this](uint32_t selection) {
     return [this, selection](QPrinter& printer) {

@@ -6,6 +6,7 @@
 #include "app/data/tq_data_frm.h"
 #include "datamodel/recording/tr_data_db.h"
 #include "views/graph/tr_data_graph.h"
+#include "views/print/printing_system.h"
 #include "views/print/report_panel_printer.h"
 #include "views/reports/hi_acc_rpt_frm.h"
 #include "views/reports/hist_setup_frm.h"
@@ -21,7 +22,7 @@ bool TTqDataFrm::PrintReport(bool project, int from, int to) {
   if (!db_ || printing_) return false;
   QPrinter* printer = host_.printer ? host_.printer() : nullptr;
   if (!printer) {
-    if (!ownPrinter_) ownPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!ownPrinter_) ownPrinter_ = NewSystemPrinter();
     printer = ownPrinter_.get();
   }
   const TGraphPrintOptions options = host_.printOptions ? host_.printOptions() : TGraphPrintOptions();

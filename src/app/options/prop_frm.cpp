@@ -43,6 +43,7 @@
 #include "foundation/ve_edit.h"
 #include "views/filter/acc_filter_frame.h"
 #include "views/print/paper_choice.h"
+#include "views/print/printing_system.h"
 
 namespace tavrilon {
 
@@ -113,8 +114,7 @@ TPropFrm::TPropFrm(QWidget* parent, TPropFrmServices services, bool debugMode)
       debugMode_(debugMode),
       ui_(std::make_unique<Ui>()),
       db_(std::make_unique<TTRDataDB>()),
-      graphFont_(ToQFont(DefaultGraphFont())),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      graphFont_(ToQFont(DefaultGraphFont())) {
   setObjectName(QStringLiteral("Properties"));
   BuildUi();
   Connect();
@@ -533,11 +533,20 @@ bool TPropFrm::GetDefaultFilterValues(TAccFilterList& filters) const {
 
 double TPropFrm::GetMinAccRegLimit(uint32_t maxG) const { return MinAccRegLimit(ControlsToValues(), maxG); }
 
-QPrinter& TPropFrm::Printer() { return *printer_; }
+QPrinter& TPropFrm::Printer() {
+  // Made when first needed, not while the program starts: Qt asks the
+  // printing system for its default printer then.
+  if (!printer_) printer_ = NewSystemPrinter();
+  return *printer_;
+}
 
 bool TPropFrm::RunPrinterSetup() {
-  QPageSetupDialog dialog(printer_.get(), this);
-  ShowChosenPaper(dialog, printer_->pageLayout().pageSize());
+  QPrinter& printer = Printer();
+  // The page setup asks the printing system for a system printer's papers:
+  // one that does not answer is left out, and every paper is listed.
+  const TPrintingSystemOutOfReach away(printer.outputFormat() == QPrinter::NativeFormat && !SystemPrinters());
+  QPageSetupDialog dialog(&printer, this);
+  ShowChosenPaper(dialog, printer.pageLayout().pageSize());
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -54,6 +53,7 @@
 #include "foundation/debug_output.h"
 #include "views/print/paper_choice.h"
 #include "views/print/print_file_target.h"
+#include "views/print/printing_system.h"
 #include "views/print/system_print_job.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
@@ -181,7 +181,7 @@ class TPathLabel : public QLabel {
 TMainFrm::TMainFrm(TActionsModule& actions, TCommSettingsModule* comm, TMainFrmOptions options)
     : actions_(actions), comm_(comm), configFolder_(options.configFolder) {
   ExecDialog = [](QDialog& d) { return d.exec(); };
-  RememberSystemPrinter(QString());
+  startupPrinters_ = AskSystemPrinters();
   setObjectName("MainFrm");
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(700, 700);
@@ -545,8 +545,9 @@ void TMainFrm::UpdateActions() {
   Action("ActionFileSave")->setEnabled(active && active->ExportAction());
   Action("InitComm")->setText(CommNotInitiated ? Tr("&Initiate communications") : Tr("Close commun&ications"));
   Action("ActionProperties")->setEnabled(static_cast<bool>(OnProperties));
-  // Qt's PDF output is a printer that is always present.
-  const bool printer = static_cast<bool>(ReportPrinter) && ReportPrinter() != nullptr;
+  // Qt's PDF output is a printer that is always present (made when a print
+  // first needs it: Qt asks the printing system then).
+  const bool printer = static_cast<bool>(ReportPrinter);
   Action("ActionPrinterSetup")->setEnabled(active && printer && static_cast<bool>(OnPrinterSetup));
   Action("ActionPrint")->setEnabled(active && printer);
   Action("ActionProjRpt")->setEnabled(true);
@@ -857,28 +858,31 @@ void TMainFrm::SetReportsMenu(const QList<QAction*>& source) {
   menu->menuAction()->setVisible(true);
 }
 
-void TMainFrm::RememberSystemPrinter(const QString& chosen) {
-  if (!chosen.isEmpty()) {
-    systemPrinterSeen_ = chosen.toStdString();
-    return;
-  }
-  const QStringList offered = QPrinterInfo::availablePrinterNames();
-  if (offered.isEmpty()) return;
-  const QString byDefault = QPrinterInfo::defaultPrinterName();
-  systemPrinterSeen_ = (byDefault.isEmpty() ? offered.first() : byDefault).toStdString();
+std::string TMainFrm::SystemPrinterSeen(std::string& problem) {
+  if (!systemPrinterSeen_.empty()) return systemPrinterSeen_;
+  std::optional<TSystemPrinters> offered;
+  if (startupPrinters_) offered = startupPrinters_->Answer(std::chrono::milliseconds(0));
+  if (!offered) offered = SystemPrinters();
+  if (!offered) problem = SystemPrintingNotAnswering();
+  else systemPrinterSeen_ = offered->Preferred();
+  return systemPrinterSeen_;
 }
 
-bool TMainFrm::SystemPrinterReady(QPrinter& printer) {
+bool TMainFrm::SystemPrinterReady(QPrinter& printer, bool& answering) {
   // With the printing system gone the print dialog offers only a file: the
   // user is told rather than finding a file where a print was meant.
-  std::string expected;
+  std::string expected, problem;
   if (printer.outputFormat() == QPrinter::NativeFormat) expected = printer.printerName().toStdString();
-  else if (printer.outputFileName().isEmpty()) expected = systemPrinterSeen_;
-  const std::string problem = expected.empty() ? std::string() : SystemPrinterProblem(expected);
-  if (problem.empty()) {
-    RememberSystemPrinter(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString());
+  else if (printer.outputFileName().isEmpty()) expected = SystemPrinterSeen(problem);
+  else if (!SystemPrinters()) problem = SystemPrintingNotAnswering();
+  if (!expected.empty()) problem = SystemPrinterProblem(expected);
+  answering = problem.empty();
+  if (answering) {
+    if (printer.outputFormat() == QPrinter::NativeFormat) systemPrinterSeen_ = expected;
     return true;
   }
+  // A file was going to be printed anyway.
+  if (expected.empty()) return true;
   const std::string question =
       Fmt(Tr("The system printer \"%s\" is unavailable: %s.\r\nPrint to a file instead?").toStdString(), expected,
           problem);
@@ -894,7 +898,11 @@ void TMainFrm::PrintExecute(bool project) {
   QPrinter* printer = ReportPrinter ? ReportPrinter() : nullptr;
   if (!w || !printer) return;
   const int pages = std::max(1, w->PageCount());
-  if (!SystemPrinterReady(*printer)) return;
+  bool answering = true;
+  if (!SystemPrinterReady(*printer, answering)) return;
+  // The print dialog asks the printing system for its printers: one that did
+  // not answer just now is left out, and the dialog offers a file.
+  const TPrintingSystemOutOfReach away(!answering);
   printer->setPageOrientation(QPageLayout::Landscape);
   QPrintDialog dialog(printer, this);
   dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |

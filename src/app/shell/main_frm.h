@@ -21,6 +21,7 @@
 #include "app/language/language_module.h"
 #include "app/shell/comm_state.h"
 #include "app/shell/main_title.h"
+#include "views/print/printing_system.h"
 
 class QAction;
 class QActionGroup;
@@ -167,9 +168,12 @@ class TMainFrm : public QMainWindow {
   // Print (the graph report) and Project report of the active data window.
   void PrintExecute(bool project);
   // Before the print dialog: false when the user, told that the system
-  // printer is unavailable, does not want a file instead.
-  bool SystemPrinterReady(QPrinter& printer);
-  void RememberSystemPrinter(const QString& chosen);
+  // printer is unavailable, does not want a file instead.  `answering` tells
+  // whether the printing system answered within its bound.
+  bool SystemPrinterReady(QPrinter& printer, bool& answering);
+  // The system printer a printer left on "file" expects ("" with `problem`
+  // set when the printing system does not answer).
+  std::string SystemPrinterSeen(std::string& problem);
   // "View &Status" (main_frm_status.cpp): `sender` null uses the file chosen
   // by Open, the action itself the active data window or a chosen file, any
   // other sender the first recent file.
@@ -285,6 +289,8 @@ class TMainFrm : public QMainWindow {
   // The system printer a print offered last (the chosen one, else the
   // printing system's default or first): a printer left on "file" expects it.
   std::string systemPrinterSeen_;
+  // The printing system's printers, asked at start-up without waiting.
+  std::unique_ptr<TPrintingSystemQuestion<TSystemPrinters>> startupPrinters_;
   bool destroying_ = false;
   // The frame of a data window that is being destroyed: it is still listed by
   // the MDI area but is no longer a QMdiSubWindow, so nothing may call into it.

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "views/print/paper_choice.h"
 #include "views/print/report_logo.h"
 #include "views/print/system_print_job.h"
 
@@ -170,6 +171,10 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
   // A report's own paper that the printer does not have, but one within a
   // few points of it, is printed on that one: the printing system would put
   // the page onto it anyway, shifted past the printable area.
+  // The printer's papers come from the printing system: one that does not
+  // answer within its bound is named as the job's problem before it is asked.
+  const std::string name = printer.printerName().toStdString();
+  if (const std::string problem = SystemPrinterProblem(name); !problem.empty()) throw ESystemPrintJob(name, problem);
   const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Point);
   for (const QPageSize& own : QPrinterInfo(printer).supportedPageSizes()) {
     const QSizeF size = own.size(QPageSize::Point);
@@ -192,17 +197,16 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
 }
 
 int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const QString& fileName) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setResolution(300);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(fileName);
-  ApplyPageSetup(printer, setup);
-  return PrintReportPanel(panel, printer, setup);
+  const std::unique_ptr<QPrinter> printer = NewPdfPrinter();
+  printer->setResolution(300);
+  printer->setOutputFileName(fileName);
+  ApplyPageSetup(*printer, setup);
+  return PrintReportPanel(panel, *printer, setup);
 }
 
 TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* parent)
     : QDialog(parent), panel_(panel), setup_(std::move(setup)),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      printer_(NewSystemPrinter()) {
   setObjectName("TReportPreview");
   ApplyPageSetup(*printer_, setup_);
   preview_ = new QPrintPreviewWidget(printer_.get(), this);
@@ -216,9 +220,14 @@ TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* 
   close_->setObjectName("btnClose");
   connect(print_, &QPushButton::clicked, this, &TReportPreview::PrintNow);
   connect(printDialog_, &QPushButton::clicked, this, [this] {
-    const bool go = ExecPrintDialog ? ExecPrintDialog(*printer_) : QPrintDialog(printer_.get(), this).exec() ==
-                                                                        QDialog::Accepted;
-    if (go) PrintNow();
+    // The print dialog asks the printing system for its printers: one that
+    // does not answer is left out, and the dialog offers a file.
+    const TPrintingSystemOutOfReach away(!SystemPrinters());
+    QPrintDialog dialog(printer_.get(), this);
+    const QPageSize paper = printer_->pageLayout().pageSize();
+    if ((ExecPrintDialog ? ExecPrintDialog(dialog) : dialog.exec()) != QDialog::Accepted) return;
+    KeepChosenPaper(dialog, *printer_, paper);
+    PrintNow();
   });
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;

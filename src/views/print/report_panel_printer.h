@@ -13,6 +13,7 @@
 #include <memory>
 
 class QPrinter;
+class QPrintDialog;
 class QPrintPreviewWidget;
 class QPushButton;
 class QWidget;
@@ -60,8 +61,8 @@ class TReportPreview : public QDialog {
 
   QPrinter& Printer() { return *printer_; }
   QPrintPreviewWidget* PreviewWidget() const { return preview_; }
-  // Runs the print dialog modally (tests replace it); true to print.
-  std::function<bool(QPrinter&)> ExecPrintDialog;
+  // Runs the print dialog modally (tests replace it).
+  std::function<int(QPrintDialog&)> ExecPrintDialog;
 
  protected:
   void changeEvent(QEvent* e) override;

@@ -1,5 +1,7 @@
 #include "views/print/system_print_job.h"
 
+#include "views/print/cups_connection.h"
+
 #include <cups/cups.h>
 
 #include <QCoreApplication>
@@ -8,18 +10,11 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <future>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 namespace tavrilon {
 
@@ -30,44 +25,6 @@ QString Tr(const char* text) { return QCoreApplication::translate("TSystemPrintJ
 // The print engine's key of the options chosen in the print dialog's
 // properties (name, value, name, value, ...), as Qt's CUPS engine keeps them.
 constexpr auto kCupsOptionsKey = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
-
-struct HttpClose {
-  void operator()(http_t* http) const { httpClose(http); }
-};
-using Http = std::unique_ptr<http_t, HttpClose>;
-
-// Why a connection to the printing system failed.  For a local socket the
-// library's own answer ("Host is down") hides the cause: the socket is tried
-// once more by hand for the system's reason.
-std::string ConnectFailure(const char* server) {
-  std::string why = cupsLastErrorString() ? cupsLastErrorString() : "";
-  if (server && server[0] == '/') {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, server, sizeof addr.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0) {
-      if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) why = std::strerror(errno);
-      close(fd);
-    }
-  }
-  return Tr("the printing system at %1 does not answer (%2)")
-      .arg(QString::fromLocal8Bit(server ? server : ""), QString::fromLocal8Bit(why.c_str()))
-      .toStdString();
-}
-
-// A connection to the printing system at `server`; empty with `reason` set
-// when it does not answer.  Every wait on it (an upload that does not move,
-// an answer that does not come) ends after the bound instead of the
-// library's own minutes.
-int GiveUp(http_t*, void*) { return 0; }
-Http Connect(const std::string& server, std::string& reason) {
-  const auto msec = static_cast<int>(kSystemPrintAnswerBound.count());
-  Http http(httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, nullptr));
-  if (!http) reason = ConnectFailure(server.c_str());
-  else httpSetTimeout(http.get(), msec / 1000.0, GiveUp, nullptr);
-  return http;
-}
 
 // Why a request on `http` failed, as the printing system or the system
 // reported it; never the text of a success.
@@ -139,7 +96,7 @@ int SubmitSystemPrintJob(const std::string& printerName, const std::string& pdfF
                                            .arg(file.fileName(), file.errorString())
                                            .toStdString());
   std::string reason;
-  Http http = Connect(cupsServer(), reason);
+  Http http = ConnectPrintingSystem(cupsServer(), reason);
   if (!http) throw ESystemPrintJob(printerName, reason);
   // One Print-Job request carries the file: the scheduler makes the job only
   // once all of it arrived, so an upload cut off leaves no empty job behind.
@@ -205,13 +162,8 @@ int SendPdfToSystemPrinter(QPrinter& printer, const std::string& pdfFile, const 
 }
 
 std::unique_ptr<QPrinter> NewPdfPrinter() {
-  // Qt asks this thread's printing system for its default printer; pointed
-  // for that moment at one that cannot be there, it finds none at once.
-  struct Restore {
-    std::string server = cupsServer();
-    ~Restore() { cupsSetServer(server.c_str()); }
-  } restore;
-  cupsSetServer("/nonexistent/no-printing-system");
+  // Qt asks for a default system printer while it makes any printer.
+  const TPrintingSystemOutOfReach away;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setOutputFormat(QPrinter::PdfFormat);
   return printer;
@@ -233,7 +185,7 @@ QPageLayout JobPageLayout(QPrinter& printer) {
 
 void CancelSystemPrintJob(const std::string& printerName, int job) {
   std::string reason;
-  Http http = Connect(cupsServer(), reason);
+  Http http = ConnectPrintingSystem(cupsServer(), reason);
   if (http) cupsCancelJob2(http.get(), SystemQueueName(printerName).c_str(), job, 0);
 }
 
@@ -241,7 +193,7 @@ namespace {
 
 std::string AskPrinterProblem(const std::string& server, const std::string& printerName) {
   std::string reason;
-  Http http = Connect(server, reason);
+  Http http = ConnectPrintingSystem(server, reason);
   if (!http) return reason;
   const std::string queue = SystemQueueName(printerName);
   const size_t slash = printerName.find('/');
@@ -258,29 +210,9 @@ std::string AskPrinterProblem(const std::string& server, const std::string& prin
 }  // namespace
 
 std::string SystemPrinterProblem(const std::string& printerName, std::chrono::milliseconds bound) {
-  // The question goes out on a thread of its own that may outlive the wait:
-  // what it shares with the caller is owned by both.
-  struct Answer {
-    std::mutex lock;
-    std::condition_variable done;
-    std::optional<std::string> problem;
-  };
-  auto answer = std::make_shared<Answer>();
-  std::thread([answer, server = std::string(cupsServer()), printerName] {
-    std::string problem;
-    try {
-      problem = AskPrinterProblem(server, printerName);
-    } catch (...) {
-      problem = SystemPrintingNotAnswering();
-    }
-    const std::lock_guard<std::mutex> hold(answer->lock);
-    answer->problem = std::move(problem);
-    answer->done.notify_all();
-  }).detach();
-  std::unique_lock<std::mutex> hold(answer->lock);
-  if (!answer->done.wait_for(hold, bound, [&] { return answer->problem.has_value(); }))
-    return SystemPrintingNotAnswering();
-  return *answer->problem;
+  const TPrintingSystemQuestion<std::string> question(
+      [printerName](const std::string& server) { return AskPrinterProblem(server, printerName); }, cupsServer());
+  return question.Answer(bound).value_or(SystemPrintingNotAnswering());
 }
 
 }  // namespace tavrilon

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "views/print/printing_system.h"
+
 class QPageLayout;
 class QPrinter;
 
@@ -37,11 +39,6 @@ std::string SystemQueueName(const std::string& printerName);
 // The job options the printer's settings ask for: paper, copies, sides,
 // orientation and the options chosen in the print dialog's properties.
 TSystemPrintOptions SystemPrintOptionsOf(QPrinter& printer);
-
-// How long the printing system may keep silent before it counts as not
-// answering: a question before the print dialog waits no longer, and a job
-// whose upload or answer stalls that long is given up.
-inline constexpr std::chrono::milliseconds kSystemPrintAnswerBound{4000};
 
 // Hands a finished PDF to the printing system as one request (the job exists
 // there only once the whole file arrived) and returns its id; raises
