@@ -6,7 +6,7 @@
 // hung scheduler is given up at a bound; a job cut off on its way leaves
 // nothing queued; the paper, the copies and the orientation reach the job;
 // every page keeps its ink inside the printable area of a printer whose four
-// margins differ.
+// margins differ; a report's print preview queues nothing.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -15,11 +15,13 @@
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QRegularExpression>
+#include <QTest>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -480,6 +482,58 @@ TEST_F(SystemPrinterTest, EveryPageKeepsItsInkInsideThePrintableAreaOfFourDiffer
         }
       }
     }
+  }
+}
+
+// A report's print preview on a system printer only draws its pages: showing
+// and repainting it asks the printing system nothing and queues no job, even
+// with the printing system hung once the preview was made (the window is not
+// held), and it shows as many pages as "Print" then sends to the queue.
+TEST_F(SystemPrinterTest, APreviewOnASystemPrinterDrawsItsPagesAndQueuesNoJob) {
+  const struct {
+    const char* what;
+    bool hung;
+  } cases[] = {{"printing system answering", false}, {"printing system hung while the preview is open", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PrivateCups cups;
+    REQUIRE_PRIVATE_CUPS(cups);
+    TfrmHiAccRpt w;
+    w.Init(rec_.graph);
+    int shown = 0, printed = 0;
+    w.ExecPreview = [&](TReportPreview& p) {
+      ASSERT_EQ(p.Printer().outputFormat(), QPrinter::NativeFormat);
+      ASSERT_EQ(p.Printer().printerName().toStdString(), cups.Queue());
+      QPrintPreviewWidget& preview = *p.PreviewWidget();
+      int paints = 0;
+      QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&paints] { ++paints; });
+      if (c.hung) cups.Freeze();
+      const auto start = std::chrono::steady_clock::now();
+      try {
+        p.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 60000)) << "the preview was not drawn";
+        preview.updatePreview();
+      } catch (const std::exception& e) {
+        FAIL() << "the preview raised: " << e.what();
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 8 * kSystemPrintAnswerBound)
+          << "the library's own wait for an answer is a minute";
+      EXPECT_GE(paints, 2) << "painted again";
+      shown = preview.pageCount();
+      cups.Thaw();
+      EXPECT_TRUE(cups.JobIds().empty()) << "the preview queued a job: " << cups.Jobs().toStdString();
+      // The preview's "Print" still prints.
+      auto* print = p.findChild<QPushButton*>("btnPrint");
+      ASSERT_NE(print, nullptr);
+      print->click();
+      ASSERT_EQ(cups.JobIds().size(), 1u) << cups.Jobs().toStdString();
+      const QString file = cups.PrintedFile(cups.JobIds()[0]);
+      ASSERT_FALSE(file.isEmpty()) << cups.Jobs().toStdString();
+      printed = test::PdfPages(file);
+    };
+    w.Preview();
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(shown, printed) << "the preview shows the pages printed";
   }
 }
 

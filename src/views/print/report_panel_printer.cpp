@@ -61,15 +61,17 @@ int NextPageStart(const QWidget& panel, int top, int sliceHeight, bool keepSecti
   return breakAt;
 }
 
-TPageGeometry GeometryOf(const QWidget& panel, QPrinter& printer, const TReportPageSetup& s) {
+// The pages on `printer` as drawn in `layout`, the printer's own unless a job
+// for it is drawn in another (JobPageLayout).
+TPageGeometry GeometryOf(const QWidget& panel, QPrinter& printer, const TReportPageSetup& s,
+                         const QPageLayout& layout) {
   TPageGeometry g;
   const double dpmm = printer.resolution() / 25.4;
-  const QPageLayout layout = printer.pageLayout();
   const QRectF page(QPointF(0, 0), layout.fullRectPixels(printer.resolution()).size());
   // The report's margins are measured on the sheet, but nothing is drawn
   // where the printer cannot print.
   const QRectF printable = layout.paintRectPixels(printer.resolution());
-  g.origin = printable.topLeft();
+  g.origin = printer.pageLayout().paintRectPixels(printer.resolution()).topLeft();
   g.content = page.adjusted(s.marginsMm.left() * dpmm, s.marginsMm.top() * dpmm, -s.marginsMm.right() * dpmm,
                             -s.marginsMm.bottom() * dpmm) &
               printable;
@@ -97,8 +99,8 @@ void PaintHeader(QPainter& p, const TPageGeometry& g, const TReportPageSetup& s,
   p.restore();
 }
 
-int DrawReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
-  const TPageGeometry g = GeometryOf(panel, printer, setup);
+int DrawReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup, const QPageLayout& layout) {
+  const TPageGeometry g = GeometryOf(panel, printer, setup, layout);
   QPainter p;
   if (!p.begin(&printer)) return 0;
   p.translate(-g.origin);
@@ -145,6 +147,19 @@ int DrawReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& s
   return g.pages;
 }
 
+int DrawReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
+  return DrawReportPanel(panel, printer, setup, printer.pageLayout());
+}
+
+// The preview's pages: drawn as a job for its printer would be, without
+// asking the printing system anything and without sending a job (the
+// preview hands its own printer to be drawn on, a system printer too).
+void PreviewReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
+  printer.setFullPage(false);
+  printer.setDocName(setup.title);
+  DrawReportPanel(panel, printer, setup, JobPageLayout(printer));
+}
+
 }  // namespace
 
 void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup) {
@@ -156,7 +171,7 @@ void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup) {
 }
 
 int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
-  return GeometryOf(panel, printer, setup).pages;
+  return GeometryOf(panel, printer, setup, printer.pageLayout()).pages;
 }
 
 int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
@@ -211,7 +226,7 @@ TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* 
   ApplyPageSetup(*printer_, setup_);
   preview_ = new QPrintPreviewWidget(printer_.get(), this);
   connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-          [this](QPrinter* printer) { PrintReportPanel(panel_, *printer, setup_); });
+          [this](QPrinter* printer) { PreviewReportPanel(panel_, *printer, setup_); });
   print_ = new QPushButton(this);
   print_->setObjectName("btnPrint");
   printDialog_ = new QPushButton(this);

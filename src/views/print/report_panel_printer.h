@@ -51,7 +51,8 @@ int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const Q
 
 // The print preview of a panel: the pages, "Print" (to the printer as set up)
 // and "Print..." (the print dialog first), and "Close".  It owns its printer
-// (high resolution).
+// (high resolution).  Its pages are drawn as a job for that printer would be,
+// but nothing is sent and the printing system is not asked while they are.
 class TReportPreview : public QDialog {
   Q_OBJECT
 
