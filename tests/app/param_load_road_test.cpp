@@ -669,7 +669,7 @@ TEST_F(OwnBlocksRoad, ParameterBlocksOfVersions1To5ChangeOnlyTheirText) {
     ScopedDialogs dialogs;
     SetUpOwnLogger(7, parVersion);
     const BlockFields before = LoggerFields("PAR.DAT");
-    ASSERT_EQ(before.at("PAR.text"), "Crate 7");
+    EXPECT_EQ(before.at("PAR.text"), "Crate 7");
     auto set = LoggerSet(loggerFolder_);
     Timed(*set);
     set->SetUserData("Door");

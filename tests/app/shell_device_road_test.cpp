@@ -428,8 +428,9 @@ TEST_F(ShellDeviceRoad, ALoadForAnotherLoggerAsksAndTheLoggerKeepsItsSerialNumbe
           dialogs->AnswerModal(mrNo);  // "Save changes before loading parameters into Tavrilon device?"
           dialogs->AnswerModal(yes ? mrYes : mrNo);  // the question
           w->LoadParametersAction->trigger();
-          dialogs->AnswerModal(mrNo);  // "Save changes before closing?"
-          w->done(QDialog::Accepted);
+          // Closed without the question about saving: an answer the load did
+          // not take stays unused instead of answering it.
+          w->QDialog::done(QDialog::Accepted);
         });
       });
       step.start(10);
