@@ -80,15 +80,56 @@ inline void Calibration(Reader& r, size_t at, bool pressure) {
   if (pressure) r.Hex("cal.pressure", at + 64, 8);
 }
 
+// The calibration record of parameter blocks 1 to 5, from 8 to 66: the
+// axis records are 6 bytes long up to version 2, 10 from version 3; what
+// follows the maximum G differs with each version.
+inline void CalibrationV1To5(Reader& r, int version) {
+  r.U8("cal.dbm", 8);
+  const size_t axis = version <= 2 ? 6 : 10;
+  const char* axes[] = {"x", "y", "z"};
+  for (size_t i = 0; i < 3; ++i) r.Hex((std::string("cal.") + axes[i]).c_str(), 9 + axis * i, axis);
+  const size_t after = 9 + 3 * axis;  // 27 or 39
+  r.Hex("cal.samples", after, 2);      // sample count, 3 G adjustment
+  r.I16("maxG", after + 2);
+  if (version == 1) {
+    r.Hex("cal.humid", 31, 22);
+    r.I16("pin", 53);
+    r.Hex("cal.volt", 55, 4);
+    r.U8("cal.accFilt", 59);
+  } else if (version == 2) {
+    r.Hex("cal.humidCap", 31, 4);
+    r.I16("cal.humidK", 35);
+    r.I16("cal.humidM", 37);
+    r.Hex("cal.humidTemp", 39, 4);
+    r.I16("pin", 43);
+    r.Hex("cal.volt", 45, 4);
+    r.Hex("cal.sleep", 49, 4);  // filter, sleep time and factor
+  } else {
+    r.Hex("cal.humidCap", 43, 4);
+    r.I16("cal.humidK", 47);
+    r.I16("cal.humidM", 49);
+    r.Hex("cal.humidTemp", 51, 4);
+    r.I16("pin", 55);
+    r.Hex("cal.volt", 57, 4);
+    r.U8("cal.accFilt", 61);
+    if (version >= 4) r.U8("gsmWait", 62);
+    if (version == 5) r.U8("memoryLimit64k", 63);
+  }
+}
+
 }  // namespace block_fields_detail
 
-// A parameter block's payload of version 0, 6, 7 or 8 (version 0 is also
-// the whole of a headerless PAR.DAT).
+// A parameter block's payload of version 0 to 8 (version 0 is also the
+// whole of a headerless PAR.DAT), each in its own layout.
 inline BlockFields ParFields(int version, ByteSpan payload) {
   BlockFields f;
   block_fields_detail::Reader r{payload, f, "PAR."};
   r.I32("programVersion", 0);
-  if (version == 0) {
+  if (version >= 1 && version <= 5) {
+    r.I32("serial", 4);
+    block_fields_detail::CalibrationV1To5(r, version);
+    r.Text("text", 68, 63);
+  } else if (version == 0) {
     r.I32("serial", 4);
     r.I16("cal.humidK", 12);
     r.I16("cal.humidM", 14);
@@ -103,7 +144,7 @@ inline BlockFields ParFields(int version, ByteSpan payload) {
     r.I32("serial", 12);
     block_fields_detail::Calibration(r, 16, true);
     r.Text("text", 89, 50);
-  } else {
+  } else if (version == 6 || version == 7) {
     r.I32("serial", 4);
     block_fields_detail::Calibration(r, 8, version == 7);
     if (version == 7)

@@ -659,6 +659,67 @@ TEST_F(OwnBlocksRoad, OldLayoutsKeepTheLoggersOwnBlock) {
   }
 }
 
+// Loggers with parameter blocks of versions 1 to 5: a set whose customer
+// text the user changed changes that text in the block and nothing else,
+// field by field in the block's own layout.
+TEST_F(OwnBlocksRoad, ParameterBlocksOfVersions1To5ChangeOnlyTheirText) {
+  for (int parVersion = 1; parVersion <= 5; ++parVersion) {
+    SCOPED_TRACE(parVersion);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpOwnLogger(7, parVersion);
+    const BlockFields before = LoggerFields("PAR.DAT");
+    EXPECT_EQ(before.at("PAR.text"), "Crate 7");
+    auto set = LoggerSet(loggerFolder_);
+    Timed(*set);
+    set->SetUserData("Door");
+    ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded)
+        << ::testing::PrintToString(dialogs->Texts());
+    EXPECT_EQ(FieldChanges(before, LoggerFields("PAR.DAT")), std::vector<std::string>{"PAR.text: Crate 7 -> Door"});
+    TearDown();
+  }
+}
+
+// Parameter files saved by earlier versions, loaded into a logger that was
+// chosen for them (its features): the logger keeps its serial number, with
+// compiled and with merged blocks.  A file made for another logger asks
+// first; a file made for no particular one (serial number 0) does not.
+TEST_F(OwnBlocksRoad, SetsSavedByEarlierVersionsKeepTheLoggersSerialNumber) {
+  const struct {
+    const char* file;
+    int32_t serial;  // the set's device
+  } files[] = {{"v3_gps_on", 0}, {"v4_nested_details", 999}};
+  const struct {
+    const char* name;
+    int iniVersion, parVersion;
+  } loggers[] = {{"INI 10 / PAR 8 (compiled)", 10, 8}, {"INI 7 / PAR 6 (merged)", 7, 6}};
+  for (const auto& f : files) {
+    for (const auto& l : loggers) {
+      SCOPED_TRACE(::testing::Message() << f.file << ", " << l.name);
+      SetUp();
+      ScopedDialogs dialogs;
+      SetUpOwnLogger(l.iniVersion, l.parVersion);
+      TParametersEx9 set;
+      set.LoadFromStream(ReadBytes(std::string(TAVRILON_SAVED_SETS) + "/" + f.file));
+      ASSERT_EQ(set.DeviceDetails()->GetSerialNumber(), f.serial);
+      set.DeviceDetails()->SetFeatures(LoggerSet(loggerFolder_)->Features());
+      Timed(set);
+      // The acceleration minimums of this logger, so that the only question is the one about the device.
+      ClampAccLimits(set, true, std::nullopt);
+      if (f.serial != 0) dialogs->AnswerModal(mrYes);
+      ASSERT_EQ(LoadParametersIntoDevice(set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded)
+          << ::testing::PrintToString(dialogs->Texts());
+      EXPECT_EQ(LoggerFields("PAR.DAT").at("PAR.serial"), "123456");
+      const auto texts = dialogs->Texts();
+      const bool asked = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.starts_with("The connected Tavrilon device is Unit#123456, but the parameters were set up for ");
+      });
+      EXPECT_EQ(asked, f.serial != 0) << ::testing::PrintToString(texts);
+      TearDown();
+    }
+  }
+}
+
 // A PAR.DAT that cannot be read as the logger's own block (all zeros, or no
 // parameter block at all) refuses the load before anything in the logger
 // changes: new blocks would carry zeros where its own data was.

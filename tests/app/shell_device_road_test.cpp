@@ -18,9 +18,11 @@
 
 #include "app/data/tq_data_frm.h"
 #include "app/mydevices/my_devices_frm.h"
+#include "app/mydevices/my_devices_model.h"
 #include "app/params/param_frm_ex.h"
 #include "app/options/apn_list.h"
 #include "app/params/param_load_checks.h"
+#include "app/params/terminal_link.h"
 #include "foundation/tr_settings.h"
 #include "foundation/date_time.h"
 #include "foundation/format.h"
@@ -338,6 +340,137 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   EXPECT_EQ(uploaded->GGVs().Count(), 1);
   EXPECT_EQ(ParamLines(*uploaded), ParamLines(expected));
   EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+}
+
+// The load of a set into a logger other than the one chosen for it: My
+// Devices knows the connected logger, Unit#123456, and Unit#777777, and the
+// user chooses Unit#777777 for a set saved for the connected one.  Once the
+// logger was read, and before anything in it changes, the user is asked: No
+// leaves every file of the logger as it was, Yes loads and the logger keeps
+// its serial number, with compiled blocks (INI 10) and with its own blocks
+// merged (INI 7).
+TEST_F(ShellDeviceRoad, ALoadForAnotherLoggerAsksAndTheLoggerKeepsItsSerialNumber) {
+  const struct {
+    const char* name;
+    int iniVersion, parVersion;
+  } loggers[] = {{"INI 10 / PAR 8 (compiled)", 10, 8}, {"INI 7 / PAR 6 (merged)", 7, 6}};
+  const std::string question =
+      "The connected Tavrilon device is Unit#123456, but the parameters were set up for Unit#777777.\r\n\r\n"
+      "Load them into Unit#123456 anyway?";
+  for (const auto& logger : loggers) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << logger.name << (yes ? ", Yes" : ", No"));
+      SetUp();
+      ScopedDialogs dialogs;
+      ScopedParamClasses classes;
+      WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
+      WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, logger.parVersion));
+      WriteBytes(loggerFolder_ + "/INIT.DAT", InitFileOfVersion(logger.iniVersion, recording::DosTime(2026, 1, 1, 8, 0, 0),
+                                                                recording::DosTime(2026, 6, 1, 8, 0, 0)));
+      sim::TTerminalOptions terminal;
+      terminal.enabled = true;
+      StartProgram(terminal);
+      TPortRow cable;
+      cable.PortName = logger_->PortName();
+      cable.FriendlyName = "Tavrilon Cable A";
+      cable.Present = true;
+      cable.VID = 0x10c4;
+      cable.PID = 0xea60;
+      program_->CommSettings()->Devices().Append(cable);
+      ASSERT_TRUE(program_->CommSettings()->SelectPortIfAvailable(logger_->PortName()));
+
+      // The set saved for the connected logger, as read from it.
+      std::unique_ptr<TParametersEx9> saved = LoggerSet(loggerFolder_);
+      TRDeviceDetailsPtr connected = saved->DeviceDetails();
+      ASSERT_EQ(connected->GetDetail(kDetName), "Unit#123456");
+      TRDeviceDetailsPtr other = CopyDeviceDetails(*connected);
+      other->SetSerialNumber(777777);
+      other->SetDetail(kDetName, "Unit#777777");
+      TMyDevicesRegister& reg = program_->MyDevicesFrm()->Register();
+      ASSERT_TRUE(reg.AddDeviceDetails(connected, false));
+      ASSERT_TRUE(reg.AddDeviceDetails(other, false));
+      saved->SetStartMode(params::smTimestamp);
+      saved->SetStart(EncodeDateTime(2027, 1, 2, 3, 4, 6, 0));
+      saved->SetStopMode(params::smTimestamp);
+      saved->SetStop(EncodeDateTime(2027, 3, 2, 3, 4, 6, 0));
+      saved->SetGSMNumber(DefaultAlarmServer());
+      // With this logger's acceleration minimums the question is the load's only message.
+      ClampAccLimits(*saved, true, std::nullopt);
+      const std::string tpf = pc_ + "/crate.TPF";
+      saved->SaveToFile(tpf);
+      const auto before = Snapshot(loggerFolder_);
+      const BlockFields parBefore = FileFields(before.at("PAR.DAT"));
+
+      dialogs->AnswerFile(tpf);
+      TParamFrmEx* w = program_->ParamFrm();
+      bool chosen = false, loaded = false;
+      QTimer step;
+      QObject::connect(&step, &QTimer::timeout, [&] {
+        TMyDevicesFrm* devices = program_->MyDevicesFrm();
+        if (devices->isVisible() && !chosen) {
+          chosen = true;
+          EXPECT_EQ(devices->CurrentDeviceDetails()->GetSerialNumber(), 123456) << "preselected";
+          // The user double-clicks the other device.
+          QTimer::singleShot(0, devices, [devices] {
+            for (int row = 0; row < devices->Proxy().rowCount(); ++row) {
+              const QModelIndex at = devices->Proxy().index(row, TMyDevicesModel::colSerialNumber);
+              if (at.data().toInt() != 777777) continue;
+              devices->Grid().setCurrentIndex(at);
+              emit devices->Grid().doubleClicked(at);
+            }
+          });
+        }
+        if (!w->isVisible() || loaded) return;
+        loaded = true;
+        QTimer::singleShot(0, w, [&] {
+          EXPECT_EQ(w->Params().DeviceDetails()->GetSerialNumber(), 777777);
+          // Another device makes the set modified.
+          dialogs->AnswerModal(mrNo);  // "Save changes before loading parameters into Tavrilon device?"
+          dialogs->AnswerModal(yes ? mrYes : mrNo);  // the question
+          w->LoadParametersAction->trigger();
+          // Closed without the question about saving: an answer the load did
+          // not take stays unused instead of answering it.
+          w->QDialog::done(QDialog::Accepted);
+        });
+      });
+      step.start(10);
+      frm_->Action("ActionLoadParamTavriLon")->trigger();
+      step.stop();
+      ASSERT_TRUE(loaded);
+
+      const auto shown = dialogs->Dialogs();
+      const auto asked = std::find_if(shown.begin(), shown.end(), [&](const auto& d) { return d.text == question; });
+      ASSERT_NE(asked, shown.end()) << Joined(dialogs->Texts());
+      EXPECT_EQ(dialogs->Unanswered(), 0) << Joined(dialogs->Texts());
+      EXPECT_EQ(asked->type, TMsgDlgType::mtConfirmation);
+      EXPECT_EQ(asked->buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+      EXPECT_TRUE(asked->onMainThread);
+      const std::vector<std::string> read = {"connect", "GET STATUS.DAT", "GET PAR.DAT", "GET INIT.DAT"};
+      const std::vector<std::string> steps = Steps();
+      ASSERT_GE(steps.size(), read.size() + 1) << Joined(steps);
+      EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 4), read) << "the logger was read first";
+      const auto texts = dialogs->Texts();
+      if (!yes) {
+        EXPECT_EQ(steps.size(), read.size() + 1) << Joined(steps);
+        EXPECT_EQ(steps.back(), "disconnect");
+        EXPECT_EQ(Snapshot(loggerFolder_), before) << "nothing in the logger changed";
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "Load failed: The parameters were set up for Unit#777777; nothing was changed in "
+                            "Unit#123456."),
+                  texts.end())
+            << Joined(texts);
+      } else {
+        EXPECT_NE(std::find(steps.begin(), steps.end(), "SEND PAR.DAT"), steps.end()) << Joined(steps);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Load completed successfully"), texts.end()) << Joined(texts);
+        const BlockFields par = FileFields(ReadBytes(loggerFolder_ + "/PAR.DAT"));
+        EXPECT_EQ(par.at("PAR.serial"), "123456");
+        EXPECT_EQ(par.at("PAR.programVersion"), parBefore.at("PAR.programVersion"));
+        EXPECT_NE(ReadBytes(loggerFolder_ + "/INIT.DAT"), before.at("INIT.DAT")) << "the set was loaded";
+      }
+      EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
+      TearDown();
+    }
+  }
 }
 
 // Road 2 as a user runs it by hand: the simulator's tool stores its profile

@@ -204,6 +204,10 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
         Tr("The parameters read from the Tavrilon device are damaged; nothing was changed in it. Read them again, "
            "or have the device checked if they stay damaged.") +
         "\r\n" + errors);
+  // A logger is known by its serial number: a set made for another one is
+  // loaded only when the user says so.
+  if (const std::string stop = ConfirmConnectedDevice(loadSet, db.SerialNumber()); !stop.empty())
+    throw ECommandException(stop);
   TRDeviceFeaturesPtr logger = NewDeviceFeatures();
   DataDBToFeatures(db, *logger);
   TRDeviceFeaturesPtr wanted = loadSet.Features();

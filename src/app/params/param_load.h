@@ -53,11 +53,12 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
                                           const std::string& caption = "&Load");
 
 // The batch callback's work on the main thread: reads the downloaded blocks
-// (a damaged reply stops here), checks the set's features against the
-// logger's and writes the new blocks over the downloaded files (compiled for
-// "INIv" 8 or more, else merged), keeping the logger's own share of its
-// parameter block; the new blocks must read back as a logger's of the same
-// versions.  Raises ECommandException when the load must not go on.
+// (a damaged reply stops here), asks whether to go on when the set was made
+// for another logger (ConfirmConnectedDevice), checks the set's features
+// against the logger's and writes the new blocks over the downloaded files
+// (compiled for "INIv" 8 or more, else merged), keeping the logger's own
+// share of its parameter block, its serial number among it; the new blocks
+// must read back as a logger's of the same versions.  Raises ECommandException when the load must not go on.
 void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, const std::string& iniFile,
                          bool debugMode, bool useNewDataParser);
 

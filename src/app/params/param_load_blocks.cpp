@@ -15,12 +15,12 @@ constexpr size_t kHeaderlessParSize = 132;
 // Where the fields a set defines lie in a parameter block.
 struct TParLayout {
   size_t size;
-  size_t serial, password, maxG, features, pin, text, textSize;
+  size_t password, maxG, features, pin, text, textSize;
 };
 // Version 7: the calibration record from 8 to 79; version 8 puts the BIOS
 // and PIC versions before the serial number and moves the record by 8.
-constexpr TParLayout kParV7{132, 4, 9, 49, 51, 63, 81, 50};
-constexpr TParLayout kParV8{140, 12, 17, 57, 59, 71, 89, 50};
+constexpr TParLayout kParV7{132, 9, 49, 51, 63, 81, 50};
+constexpr TParLayout kParV8{140, 17, 57, 59, 71, 89, 50};
 
 const TParLayout* LayoutOf(int version, size_t size) {
   if (version == 7 && size == kParV7.size) return &kParV7;
@@ -95,7 +95,6 @@ bool CarryOverParBlock(const TRawDeviceBlock& logger, TRawDeviceBlock& fresh) {
     std::copy_n(fresh.payload.begin() + static_cast<std::ptrdiff_t>(offset), size,
                 merged.begin() + static_cast<std::ptrdiff_t>(offset));
   };
-  take(layout->serial, 4);
   take(layout->password, 8);
   take(layout->maxG, 2);
   take(layout->pin, 2);

@@ -1,7 +1,7 @@
 // The logger's own share of the blocks a load writes.  A parameter set holds
 // the user's settings, not what the factory put into the logger (program
-// version, calibration of the sensors, memory limit, the GPS receiver's
-// speed): those are taken over from the block the load read from the same
+// version, serial number, calibration of the sensors, memory limit, the GPS
+// receiver's speed): those are taken over from the block the load read from the same
 // logger, so that a load changes only what the user can set and the next
 // load finds the logger as it was.
 #pragma once
@@ -53,10 +53,12 @@ inline uint16_t MergeFeatureWord(uint16_t fromSet, uint16_t logger, uint16_t set
 
 // A freshly written parameter block (version 7 or 8) with everything the set
 // does not define taken from the logger's block of the same version and
-// length: program, BIOS and PIC versions, the calibration record, the memory
-// limit and the logger's feature bits.  The serial number, password, maximum
-// G, PIN code, the set's feature bits and the text area stay as written.
-// False (and `fresh` unchanged) when the logger's block is not of that kind.
+// length: program, BIOS and PIC versions, the serial number (a logger is
+// known by it, whichever device the set was made for), the calibration
+// record, the memory limit and the logger's feature bits.  The password,
+// maximum G, PIN code, the set's feature bits and the text area stay as
+// written.  False (and `fresh` unchanged) when the logger's block is not of
+// that kind.
 bool CarryOverParBlock(const TRawDeviceBlock& logger, TRawDeviceBlock& fresh);
 
 }  // namespace tavrilon

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "comm/device_name.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/user_interaction.h"
@@ -31,6 +32,13 @@ int WarnAbortIgnore(const std::string& text) {
 // The logger's clock keeps DOS date-times: 1980-01-01 to 2107-12-31.
 bool InLoggerRange(TDateTime t) {
   return t >= EncodeDateTime(1980, 1, 1, 0, 0, 0, 0) && t < EncodeDateTime(2108, 1, 1, 0, 0, 0, 0);
+}
+
+// A logger as the user knows it: its name in My Devices with the serial
+// number, or the serial number alone.
+std::string DeviceLabel(const std::string& name, int32_t serial) {
+  const std::string unit = Fmt("Unit#%d", serial);
+  return name.empty() || name == unit ? unit : Fmt("%s (%s)", name, unit);
 }
 
 }  // namespace
@@ -104,6 +112,27 @@ bool SaveBeforeLoad(TParametersEx& params, const TSaveBeforeLoad& how) {
                                                 TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0);
     return r == mrIgnore;
   }
+}
+
+std::string ConfirmConnectedDevice(const TParametersEx& set, int32_t loggerSerial) {
+  const auto& details = set.DeviceDetails();
+  const int32_t chosenSerial = details ? details->GetSerialNumber() : 0;
+  if (chosenSerial <= 0 || loggerSerial <= 0 || chosenSerial == loggerSerial) return {};
+  const QString connected =
+      QString::fromStdString(DeviceLabel(LookupDeviceName(static_cast<uint32_t>(loggerSerial)), loggerSerial));
+  const QString chosen = QString::fromStdString(DeviceLabel(details->GetDetail(kDetName), chosenSerial));
+  const std::string question =
+      QCoreApplication::translate("TParamFrmEx",
+                                  "The connected Tavrilon device is %1, but the parameters were set up for %2.\r\n\r\n"
+                                  "Load them into %1 anyway?")
+          .arg(connected, chosen)
+          .toStdString();
+  if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                    0) == mrYes)
+    return {};
+  return QCoreApplication::translate("TParamFrmEx", "The parameters were set up for %1; nothing was changed in %2.")
+      .arg(chosen, connected)
+      .toStdString();
 }
 
 uint16_t OffsetInterval(uint16_t interval, int minutes, bool extended) {

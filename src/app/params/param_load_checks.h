@@ -40,6 +40,13 @@ struct TSaveBeforeLoad {
 // Whether loading may go on after offering to save unsaved changes.
 bool SaveBeforeLoad(TParametersEx& params, const TSaveBeforeLoad& how);
 
+// The question when the device chosen for the set is not the connected
+// logger `loggerSerial` (read from it before anything in it changes):
+// "Load them into ... anyway?".  Empty when the load may go on: the same
+// logger, a set made for no particular device (serial number 0), a logger
+// that gives no serial number, or Yes.  Otherwise the reason the load stops.
+std::string ConfirmConnectedDevice(const TParametersEx& set, int32_t loggerSerial);
+
 // An interval code lengthened by `minutes`: plain codes count seconds (at
 // most 65535); extended codes keep their unit bits: seconds gain minutes x 60
 // (past 32767 s they become the minutes code of that time, rounded up),

@@ -3,8 +3,9 @@
 // the parameter window reads it.  The step either refuses the load or makes
 // blocks for upload; those never hold zero in a field of the logger's own
 // share of its parameter block (program version, serial number, calibration,
-// memory limit) where the logger's block held a value, as an independent
-// reader of the layouts decodes them.
+// memory limit) where the logger's block held a value, and always its own
+// serial number, as an independent reader of each version's layout decodes
+// them.
 //
 // Input: one byte whose low bit picks the loader, a little-endian word with
 // the length of PAR.DAT, its bytes, and INIT.DAT as the rest.
@@ -88,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(upload->version == logger->version && upload->headed == logger->headed);
   const test::BlockFields before = OwnFields(*logger);
   const test::BlockFields after = OwnFields(*upload);
+  // A logger is known by its serial number: the upload carries its own.
+  FUZZ_CHECK(after.count("PAR.serial") == before.count("PAR.serial"));
+  if (before.count("PAR.serial")) FUZZ_CHECK(after.at("PAR.serial") == before.at("PAR.serial"));
   for (const auto& [name, value] : before) {
     if (IsZero(value)) continue;
     const auto it = after.find(name);
