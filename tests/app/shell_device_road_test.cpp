@@ -79,6 +79,18 @@ class ShellDeviceRoad : public DeviceFixture {
     frm_->show();
   }
 
+  // The logger's cable in the port list, chosen as the port scan would show it.
+  void ChooseLoggersCable() {
+    TPortRow cable;
+    cable.PortName = logger_->PortName();
+    cable.FriendlyName = "Tavrilon Cable A";
+    cable.Present = true;
+    cable.VID = 0x10c4;
+    cable.PID = 0xea60;
+    program_->CommSettings()->Devices().Append(cable);
+    ASSERT_TRUE(program_->CommSettings()->SelectPortIfAvailable(logger_->PortName()));
+  }
+
   void TearDown() override {
     if (program_) program_->Stop();
     program_.reset();
@@ -213,15 +225,7 @@ TEST_F(ShellDeviceRoad, Road2LoadsASavedSetThroughTheParameterWindow) {
   sim::TTerminalOptions terminal;
   terminal.enabled = true;
   StartProgram(terminal);
-  // The logger's cable in the port list, chosen as the port scan would show it.
-  TPortRow cable;
-  cable.PortName = logger_->PortName();
-  cable.FriendlyName = "Tavrilon Cable A";
-  cable.Present = true;
-  cable.VID = 0x10c4;
-  cable.PID = 0xea60;
-  program_->CommSettings()->Devices().Append(cable);
-  ASSERT_TRUE(program_->CommSettings()->SelectPortIfAvailable(logger_->PortName()));
+  ChooseLoggersCable();
 
   // The logger as My Devices knows it, with its access point.
   TRDeviceDetailsPtr details = LoggerSet(loggerFolder_)->DeviceDetails();
@@ -370,14 +374,7 @@ TEST_F(ShellDeviceRoad, ALoadForAnotherLoggerAsksAndTheLoggerKeepsItsSerialNumbe
       sim::TTerminalOptions terminal;
       terminal.enabled = true;
       StartProgram(terminal);
-      TPortRow cable;
-      cable.PortName = logger_->PortName();
-      cable.FriendlyName = "Tavrilon Cable A";
-      cable.Present = true;
-      cable.VID = 0x10c4;
-      cable.PID = 0xea60;
-      program_->CommSettings()->Devices().Append(cable);
-      ASSERT_TRUE(program_->CommSettings()->SelectPortIfAvailable(logger_->PortName()));
+      ChooseLoggersCable();
 
       // The set saved for the connected logger, as read from it.
       std::unique_ptr<TParametersEx9> saved = LoggerSet(loggerFolder_);

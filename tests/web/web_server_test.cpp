@@ -579,6 +579,18 @@ TEST(WebServerClients, IfRange) {
   }
 }
 
+// Whether every one of `clients` has begun to receive its answer, which it
+// does not read (waited for at most 60 s).
+bool EachIsBeingAnswered(const std::vector<std::unique_ptr<test::RawClient>>& clients) {
+  return test::WaitUntil(
+      [&] {
+        for (const auto& c : clients)
+          if (c->Pending() == 0) return false;
+        return true;
+      },
+      std::chrono::seconds(60));
+}
+
 // Clients that hold a worker's place elsewhere: heads ended by a bare LF (the
 // HTTP library reads on past them), and clients that do not read a long
 // answer.  With 16 of them, twice the workers, a normal request is answered
@@ -605,13 +617,7 @@ TEST(WebServerClients, BareLineFeedsAndClientsThatDoNotReadHoldNoWorker) {
     }
     if (!bareLineFeeds) {
       // Every one of them is being answered, and no more goes into its socket.
-      ASSERT_TRUE(test::WaitUntil(
-          [&] {
-            for (auto& c : others)
-              if (c->Pending() == 0) return false;
-            return true;
-          },
-          std::chrono::seconds(60)));
+      ASSERT_TRUE(EachIsBeingAnswered(others));
     }
     test::RawClient normal(server.Port());
     ASSERT_TRUE(normal.Connected());
@@ -650,13 +656,7 @@ TEST(WebServerClients, AnswersThatWaitForTheirClientEndAtTheWriteTimeOut) {
     others.back()->Send("GET /big.csv HTTP/1.1\r\n" + host + "\r\n");
   }
   // Every one of them is being answered.
-  ASSERT_TRUE(test::WaitUntil(
-      [&] {
-        for (auto& c : others)
-          if (c->Pending() == 0) return false;
-        return true;
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(EachIsBeingAnswered(others));
   EXPECT_GT(server.StalledAnswers(), 0u);
   const auto f = Get(server.Port(), "/globals.js");
   EXPECT_EQ(f.status, 200);
