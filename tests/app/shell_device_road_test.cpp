@@ -441,6 +441,7 @@ TEST_F(ShellDeviceRoad, ALoadForAnotherLoggerAsksAndTheLoggerKeepsItsSerialNumbe
       EXPECT_EQ(dialogs->Unanswered(), 0) << Joined(dialogs->Texts());
       EXPECT_EQ(asked->type, TMsgDlgType::mtConfirmation);
       EXPECT_EQ(asked->buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+      EXPECT_EQ(asked->defaultButton, TMsgDlgBtn::mbNo) << "Enter leaves the logger as it is";
       EXPECT_TRUE(asked->onMainThread);
       const std::vector<std::string> read = {"connect", "GET STATUS.DAT", "GET PAR.DAT", "GET INIT.DAT"};
       const std::vector<std::string> steps = Steps();

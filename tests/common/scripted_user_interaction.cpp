@@ -57,7 +57,9 @@ void ScriptedUserInteraction::Record(RecordedDialog d) {
 }
 
 int ScriptedUserInteraction::DoMessageDlg(const TMessageDlgArgs& args) {
-  Record({args.task ? "TaskMessageDlg" : "MessageDlg", args.title, args.msg, args.type, args.buttons, false});
+  RecordedDialog d{args.task ? "TaskMessageDlg" : "MessageDlg", args.title, args.msg, args.type, args.buttons, false};
+  d.defaultButton = args.defaultButton;
+  Record(std::move(d));
   Answer a;
   return Take(a) ? a.modal : mrOk;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "foundation/user_interaction.h"
 
 namespace tavrilon::test {
@@ -27,6 +29,8 @@ struct RecordedDialog {
   std::string defaultExt;
   std::string initialDir;
   bool saveDialog = false;
+  // Message dialogs only: the button Enter presses, when one was named.
+  std::optional<TMsgDlgBtn> defaultButton;
 };
 
 class ScriptedUserInteraction : public TVECustomUserInteraction {

@@ -36,6 +36,7 @@
 #include "report_test_support.h"
 #include "test_support.h"
 #include "views/print/paper_choice.h"
+#include "views/print/printing_system.h"
 #include "views/print/report_panel_printer.h"
 #include "views/print/system_print_job.h"
 #include "views/reports/hi_acc_rpt_frm.h"
@@ -535,6 +536,46 @@ TEST_F(SystemPrinterTest, APreviewOnASystemPrinterDrawsItsPagesAndQueuesNoJob) {
     EXPECT_GT(shown, 0);
     EXPECT_EQ(shown, printed) << "the preview shows the pages printed";
   }
+}
+
+// A preview made while the printing system keeps silent has no printer to
+// print to: "Print" opens the print dialog, which offers a file, and the file
+// gets the pages; the preview never closes as if it had printed.  A printing
+// system that kept silent past the bound is not asked again while the
+// question it left unanswered is still out: the next one comes back at once,
+// where the library would wait a minute again.
+TEST_F(SystemPrinterTest, APreviewMadeWhileThePrintingSystemIsHungPrintsIntoAChosenFile) {
+  test::PrivateCups cups;
+  REQUIRE_PRIVATE_CUPS(cups);
+  cups.Freeze();
+  EXPECT_FALSE(SystemPrinters());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SystemPrinters(std::chrono::minutes(5)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kSystemPrintAnswerBound) << "asked again";
+  TfrmHiAccRpt w;
+  w.Init(rec_.graph);
+  const QString file = QString::fromStdString(dir_) + "/preview.pdf";
+  int dialogs = 0;
+  bool closedAsPrinted = false;
+  w.ExecPreview = [&](TReportPreview& p) {
+    EXPECT_NE(p.Printer().outputFormat(), QPrinter::NativeFormat);
+    p.ExecPrintDialog = [&](QPrintDialog& d) {
+      ++dialogs;
+      d.printer()->setOutputFileName(file);
+      return int(QDialog::Accepted);
+    };
+    auto* print = p.findChild<QPushButton*>("btnPrint");
+    ASSERT_NE(print, nullptr);
+    print->click();
+    closedAsPrinted = p.result() == QDialog::Accepted;
+  };
+  w.Preview();
+  EXPECT_EQ(dialogs, 1) << "the print dialog chooses where the pages go";
+  EXPECT_TRUE(closedAsPrinted);
+  EXPECT_GT(test::PdfPages(file), 0);
+  cups.Thaw();
+  EXPECT_TRUE(QTest::qWaitFor([] { return SystemPrinters().has_value(); }, 120000))
+      << "asked again once it answers";
 }
 
 }  // namespace

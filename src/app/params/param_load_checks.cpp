@@ -127,8 +127,9 @@ std::string ConfirmConnectedDevice(const TParametersEx& set, int32_t loggerSeria
                                   "Load them into %1 anyway?")
           .arg(connected, chosen)
           .toStdString();
-  if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                                    0) == mrYes)
+  // Enter keeps the logger as it is.
+  if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0,
+                                    TMsgDlgBtn::mbNo) == mrYes)
     return {};
   return QCoreApplication::translate("TParamFrmEx", "The parameters were set up for %1; nothing was changed in %2.")
       .arg(chosen, connected)

@@ -43,7 +43,21 @@ std::unique_ptr<TPrintingSystemQuestion<TSystemPrinters>> AskSystemPrinters() {
 }
 
 std::optional<TSystemPrinters> SystemPrinters(std::chrono::milliseconds bound) {
-  return AskSystemPrinters()->Answer(bound);
+  // The last question given up, and the printing system it went to.
+  static std::mutex lock;
+  static std::unique_ptr<TPrintingSystemQuestion<TSystemPrinters>> silent;
+  static std::string silentServer;
+  const std::string server = cupsServer();
+  const std::lock_guard<std::mutex> hold(lock);
+  if (silent && !silent->Done() && silentServer == server) return std::nullopt;
+  silent.reset();
+  auto question = std::make_unique<TPrintingSystemQuestion<TSystemPrinters>>(AskPrinters, server);
+  std::optional<TSystemPrinters> answer = question->Answer(bound);
+  if (!answer && !question->Done()) {
+    silent = std::move(question);
+    silentServer = server;
+  }
+  return answer;
 }
 
 TPrintingSystemOutOfReach::TPrintingSystemOutOfReach(bool away) {

@@ -53,6 +53,11 @@ class TPrintingSystemQuestion {
     state_->changed.wait_for(hold, wait, [&] { return state_->done; });
     return state_->done ? state_->answer : std::nullopt;
   }
+  // Whether the question has come back, answered or failed.
+  bool Done() const {
+    const std::lock_guard<std::mutex> hold(state_->lock);
+    return state_->done;
+  }
 
  private:
   struct State {
@@ -78,6 +83,8 @@ struct TSystemPrinters {
 std::unique_ptr<TPrintingSystemQuestion<TSystemPrinters>> AskSystemPrinters();
 
 // The printers offered, when the printing system answers within `bound`.
+// While a question that was given up at its bound is still out to the same
+// printing system, it keeps silent: none, at once, without asking again.
 std::optional<TSystemPrinters> SystemPrinters(std::chrono::milliseconds bound = kSystemPrintAnswerBound);
 
 // While it lives (and `away` is set), every question this thread's code, or

@@ -234,16 +234,7 @@ TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* 
   close_ = new QPushButton(this);
   close_->setObjectName("btnClose");
   connect(print_, &QPushButton::clicked, this, &TReportPreview::PrintNow);
-  connect(printDialog_, &QPushButton::clicked, this, [this] {
-    // The print dialog asks the printing system for its printers: one that
-    // does not answer is left out, and the dialog offers a file.
-    const TPrintingSystemOutOfReach away(!SystemPrinters());
-    QPrintDialog dialog(printer_.get(), this);
-    const QPageSize paper = printer_->pageLayout().pageSize();
-    if ((ExecPrintDialog ? ExecPrintDialog(dialog) : dialog.exec()) != QDialog::Accepted) return;
-    KeepChosenPaper(dialog, *printer_, paper);
-    PrintNow();
-  });
+  connect(printDialog_, &QPushButton::clicked, this, &TReportPreview::PrintWithDialog);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(print_);
@@ -259,9 +250,32 @@ TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* 
 
 TReportPreview::~TReportPreview() = default;
 
+void TReportPreview::PrintWithDialog() {
+  // The print dialog asks the printing system for its printers: one that
+  // does not answer is left out, and the dialog offers a file.
+  const TPrintingSystemOutOfReach away(!SystemPrinters());
+  QPrintDialog dialog(printer_.get(), this);
+  const QPageSize paper = printer_->pageLayout().pageSize();
+  if ((ExecPrintDialog ? ExecPrintDialog(dialog) : dialog.exec()) != QDialog::Accepted) return;
+  KeepChosenPaper(dialog, *printer_, paper);
+  PrintPages();
+}
+
 void TReportPreview::PrintNow() {
+  // A printer made while the printing system did not answer has no printer
+  // and no file yet: the user chooses where the pages go.
+  if (printer_->outputFormat() != QPrinter::NativeFormat && printer_->outputFileName().isEmpty()) PrintWithDialog();
+  else PrintPages();
+}
+
+void TReportPreview::PrintPages() {
   try {
-    PrintReportPanel(panel_, *printer_, setup_);
+    if (PrintReportPanel(panel_, *printer_, setup_) == 0)
+      throw std::runtime_error(
+          tr("Nothing was printed: the printer \"%1\" could not be started.")
+              .arg(printer_->outputFormat() == QPrinter::NativeFormat ? printer_->printerName()
+                                                                      : printer_->outputFileName())
+              .toStdString());
   } catch (const std::exception& e) {
     // The preview stays open: the user may choose another printer.
     QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));

@@ -70,7 +70,12 @@ class TReportPreview : public QDialog {
 
  private:
   void RetranslateUi();
+  // Prints to the printer as set up, or through the print dialog when there
+  // is none to print to yet.
   void PrintNow();
+  void PrintWithDialog();
+  // Prints to the printer as it is; the preview closes once it has.
+  void PrintPages();
 
   QWidget& panel_;
   TReportPageSetup setup_;
