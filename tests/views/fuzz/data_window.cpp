@@ -125,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Exception&) {
       continue;
     }
-    if (fit) FUZZ_CHECK(a == b);
+    // A recording without rows keeps each graph's time axis at the moment
+    // the graph was made: the two may be a second apart.
+    if (fit && db->Count() > 0) FUZZ_CHECK(a == b);
     for (TCommentEntry* c = db->Comments(); c; c = c->GetNext()) {
       if (!c->InView()) continue;
       FUZZ_CHECK(std::abs(c->DPos().X) <= kCoordLimit && std::abs(c->DPos().Y) <= kCoordLimit);
