@@ -1006,15 +1006,22 @@ TEST(WebServerClients, WhenEveryWaitingConnectionHasBegunNewcomersAreTurnedAway)
     }
   ASSERT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() == kAll; }, std::chrono::seconds(60)))
       << server.WaitingConnections();
+  std::vector<std::unique_ptr<test::RawClient>> newcomers;
   for (int i = 0; i < 8; ++i) {
-    SCOPED_TRACE(i);
-    test::RawClient newcomer(server.Port(), "127.0.0.6");
-    ASSERT_TRUE(newcomer.Connected());
-    newcomer.Send(start);
-    EXPECT_TRUE(test::WaitUntil([&] { return newcomer.ClosedByServer(); }, std::chrono::seconds(60)));
+    newcomers.push_back(std::make_unique<test::RawClient>(server.Port(), "127.0.0.6"));
+    ASSERT_TRUE(newcomers.back()->Connected()) << i;
+    newcomers.back()->Send(start);
   }
-  EXPECT_EQ(server.WaitingConnections(), kAll);
-  for (auto& c : begun) EXPECT_FALSE(c->ClosedByServer());
+  const auto closed = [](const std::vector<std::unique_ptr<test::RawClient>>& clients) {
+    return size_t(std::count_if(clients.begin(), clients.end(), [](auto& c) { return c->ClosedByServer(); }));
+  };
+  // Every newcomer is turned away, or a waiting one given up for it.
+  EXPECT_TRUE(test::WaitUntil([&] { return closed(newcomers) == newcomers.size() || closed(begun) > 0; },
+                              std::chrono::seconds(60)));
+  EXPECT_EQ(closed(newcomers), newcomers.size());
+  EXPECT_EQ(closed(begun), 0u) << "waiting connections that had begun were given up";
+  EXPECT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() == kAll; }, std::chrono::seconds(60)))
+      << server.WaitingConnections();
   // The oldest are answered.
   for (size_t i = 0; i < 4; ++i) {
     begun[i]->Send(rest);
