@@ -415,7 +415,9 @@ TRequestHead ReadRequestHead(std::string_view head) {
     } else if (EqualNoCase(name, "Transfer-Encoding")) {
       out.refusal = 413;
     } else if (EqualNoCase(name, "Connection")) {
-      ForEachListElement(value, [&](std::string_view option) { out.close = out.close || EqualNoCase(option, "close"); });
+      ForEachListElement(value, [&](std::string_view option) {
+        out.close = out.close || EqualNoCase(option, "close");
+      });
     } else if (EqualNoCase(name, "Range") || EqualNoCase(name, "If-Range")) {
       continue;
     }
@@ -444,7 +446,8 @@ TContentCoding ChooseContentCoding(std::string_view acceptEncoding) {
       const std::string_view number = parameter.substr(2);
       const std::string_view fraction = number.size() > 1 ? number.substr(2) : std::string_view();
       if (number.empty() || (number[0] != '0' && number[0] != '1') || (number.size() > 1 && number[1] != '.') ||
-          fraction.size() > 3 || fraction.find_first_not_of(number[0] == '0' ? "0123456789" : "0") != std::string_view::npos)
+          fraction.size() > 3 ||
+          fraction.find_first_not_of(number[0] == '0' ? "0123456789" : "0") != std::string_view::npos)
         return;  // no q-value: the element counts for nothing
       q = number[0] == '1' ? 1000 : 0;
       for (size_t i = 0, scale = 100; i < fraction.size(); ++i, scale /= 10) q += (fraction[i] - '0') * int(scale);
