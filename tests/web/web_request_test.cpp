@@ -1,5 +1,6 @@
 // The request helpers of the local web server: path decoding, HTTP dates, the
-// Host check and paths below a folder.
+// Host check, paths below a folder, where a request head ends, what it says
+// and the content coding a client accepts.
 #include <gtest/gtest.h>
 
 #include "views/web/web_request.h"
@@ -56,6 +57,137 @@ TEST(WebRequest, PathsStayBelowTheFolder) {
   for (const auto& [path, out] : cases) EXPECT_EQ(PathBelowFolder("www", path), out) << path;
   EXPECT_EQ(MediaTypeOfFile("www/A.JS"), "application/javascript");
   EXPECT_EQ(MediaTypeOfFile("www/dir.x/file"), "application/octet-stream");
+}
+
+
+// Where a head ends, or why it never will, from the bytes so far: the same
+// verdict for every way the bytes may be split into reads.
+TEST(WebRequest, WhereARequestHeadEnds) {
+  constexpr size_t npos = std::string_view::npos;
+  const std::string get = "GET / HTTP/1.1\r\n";
+  const auto line = [](size_t size) { return "X-Long: " + std::string(size - 10, 'x') + "\r\n"; };
+  const auto requestLine = [](size_t size) { return "GET /" + std::string(size - 16, 'q') + " HTTP/1.1\r\n"; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t maxHead;
+    THeadEnd verdict;
+  };
+  const Case cases[] = {
+      {"a whole head", get + "Host: a\r\n\r\nGET /next", 16384, {get.size() + 11}},
+      {"not yet whole", get + "Host: a\r\n", 16384, {}},
+      {"a bare LF", get + "Host: a\n\r\n", 16384, {get.size() + 8}},
+      {"a bare LF blank line", get + "\n", 16384, {get.size() + 1}},
+      {"a request line of 8192 bytes", requestLine(8192) + "\r\n", 16384, {8194}},
+      {"a request line of 8193 bytes", requestLine(8193) + "\r\n", 16384, {npos, 414}},
+      {"a request line of 8192 bytes without its LF", requestLine(8192).substr(0, 8191), 16384, {}},
+      {"a request line longer than 8192 bytes, unfinished", requestLine(9000).substr(0, 8193), 16384, {npos, 414}},
+      {"a header line of 8192 bytes", get + line(8192) + "\r\n", 16384, {get.size() + 8194}},
+      {"a header line of 8193 bytes", get + line(8193) + "\r\n", 16384, {npos, 431}},
+      {"a header line longer than 8192 bytes, unfinished", get + line(100000).substr(0, 8193), 16384,
+       {npos, 431}},
+      {"a head at its bound", get + line(40) + "\r\n", get.size() + 42, {get.size() + 42}},
+      {"a head a byte beyond its bound", get + line(41) + "\r\n", get.size() + 42, {npos, 431}},
+      {"a head beyond its bound, unfinished", get + line(41), get.size() + 40, {npos, 431}},
+      {"a request line beyond the head's bound", get, 10, {npos, 414}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const THeadEnd whole = FindRequestHead(c.bytes, c.maxHead);
+    EXPECT_EQ(whole.end, c.verdict.end);
+    EXPECT_EQ(whole.refusal, c.verdict.refusal);
+    // A verdict given on fewer bytes is the same.
+    for (size_t n = 0; n <= c.bytes.size(); ++n) {
+      const THeadEnd part = FindRequestHead(std::string_view(c.bytes).substr(0, n), c.maxHead);
+      if (part.end == npos && part.refusal == 0) continue;
+      ASSERT_EQ(part.end, whole.end) << n;
+      ASSERT_EQ(part.refusal, whole.refusal) << n;
+    }
+  }
+}
+
+// What a head says beside its refusals: "close" among the connection options
+// (tokens of any case, in one line or several), a valid Host (RFC 9112
+// section 3.2; HTTP/1.0 may go without), and the fields as they came.
+TEST(WebRequest, ReadsConnectionOptionsAndTheHost) {
+  struct Case {
+    std::string head;
+    int refusal;
+    bool close;
+  };
+  const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1:43210\r\n";
+  const Case cases[] = {
+      {get + "Connection: close\r\n\r\n", 0, true},
+      {get + "Connection: Close\r\n\r\n", 0, true},
+      {get + "Connection: CLOSE\r\n\r\n", 0, true},
+      {get + "Connection: keep-alive, close\r\n\r\n", 0, true},
+      {get + "Connection: keep-alive,,\tclose ,\r\n\r\n", 0, true},
+      {get + "Connection: keep-alive\r\nConnection: close\r\n\r\n", 0, true},
+      {get + "Connection: keep-alive\r\n\r\n", 0, false},
+      {get + "Connection: closed, x-close, close-x\r\n\r\n", 0, false},
+      {get + "\r\n", 0, false},
+      {"GET / HTTP/1.1\r\n\r\n", 400, false},
+      {"GET / HTTP/1.0\r\n\r\n", 0, false},
+      {"GET / HTTP/1.1\r\nHost: a b\r\n\r\n", 400, false},
+      {"GET / HTTP/1.0\r\nHost: a b\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: a:b\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: a%zz\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: [::1\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1%3a43210\r\n\r\n", 0, false},
+      {"GET / HTTP/1.1\r\nHost: [::1]:43210\r\n\r\n", 0, false},
+      {"GET / HTTP/1.1\r\nHost: localhost\r\n\r\n", 0, false},
+      {"GET / HTTP/1.1\r\nHost:\r\n\r\n", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    const TRequestHead head = ReadRequestHead(c.head);
+    EXPECT_EQ(head.refusal, c.refusal);
+    EXPECT_EQ(head.close, c.close);
+  }
+  const TRequestHead head = ReadRequestHead(
+      "GET / HTTP/1.1\r\nHost:  127.0.0.1%3a43210 \r\nRange: bytes=0-1\r\nIf-Modified-Since: a%20b\r\n\r\n");
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"Host", "127.0.0.1%3a43210"}, {"Range", "bytes=0-1"}, {"If-Modified-Since", "a%20b"}};
+  EXPECT_EQ(head.fields, fields);
+  EXPECT_EQ(head.forLibrary, "GET / HTTP/1.1\r\nHost:  127.0.0.1%3a43210 \r\nIf-Modified-Since: a%20b\r\n\r\n");
+}
+
+TEST(WebRequest, ContentCodingByTokensAndQValues) {
+  using C = TContentCoding;
+  const std::pair<const char*, C> cases[] = {
+      {"", C::kIdentity},
+      {"gzip", C::kGzip},
+      {"br", C::kBrotli},
+      {"gzip, deflate, br", C::kBrotli},
+      {"gzip;q=0", C::kIdentity},
+      {"br;q=0, gzip;q=0", C::kIdentity},
+      {"abracadabra", C::kIdentity},
+      {"abracadabra, gzip;q=0", C::kIdentity},
+      {"br;q=0, gzip", C::kGzip},
+      {"GZIP", C::kGzip},
+      {"x-gzip", C::kGzip},
+      {"gzip; Q=0.5", C::kGzip},
+      {"gzip ; q=0.001", C::kGzip},
+      {"gzip;q=0.000", C::kIdentity},
+      {"gzip;q=0.", C::kIdentity},
+      {"br;q=0.5, gzip;q=0.8", C::kGzip},
+      {"br;q=0.8, gzip;q=0.5", C::kBrotli},
+      {"gzip;q=0.5, br;q=0.5", C::kBrotli},
+      {"gzip;q=1.5", C::kIdentity},
+      {"gzip;q=1.000", C::kGzip},
+      {"gzip;q=0.5000", C::kIdentity},
+      {"gzip;q=", C::kIdentity},
+      {"gzip;level=1", C::kGzip},
+      {"*", C::kBrotli},
+      {"*;q=0", C::kIdentity},
+      {"br;q=0, *", C::kGzip},
+      {"identity", C::kIdentity},
+      {"gzip, identity", C::kGzip},
+      {"gzip;q=0.5, identity", C::kIdentity},
+      {"gzip;q=0.5, *;q=0.1", C::kGzip},
+      {", ,gzip,", C::kGzip},
+  };
+  for (const auto& [accept, coding] : cases) EXPECT_EQ(ChooseContentCoding(accept), coding) << accept;
 }
 
 }  // namespace

@@ -782,8 +782,8 @@ TEST(WebServerClients, RequestsBesideAFloodOfSilentConnectionsAreAnswered) {
 }
 
 // A request head is taken up to 16 KiB, counted over all its reads: one that
-// grows beyond without its end is dropped (long before its time-out), one a
-// little shorter is answered.
+// grows beyond without its end is refused (431) as soon as it does, long
+// before its time-out, one a little shorter is answered.
 TEST(WebServerClients, ARequestHeadIsTakenUpTo16KiB) {
   TTRWebServerModule server(0);
   server.SetRequestTimeout(std::chrono::minutes(10));
@@ -794,8 +794,8 @@ TEST(WebServerClients, ARequestHeadIsTakenUpTo16KiB) {
     test::RawClient client(server.Port());
     ASSERT_TRUE(client.Connected());
     client.Send(start + "X-Filler: " + std::string(16384 - start.size() - 10 + 1, 'x'));
-    EXPECT_TRUE(test::WaitUntil([&] { return client.ClosedByServer(); }, std::chrono::seconds(60)));
-    EXPECT_EQ(client.ReadToEnd(std::chrono::seconds(1)), "") << "no answer";
+    EXPECT_EQ(test::StatusOf(client.ReadToEnd(std::chrono::seconds(60))), 431);
+    EXPECT_TRUE(client.ClosedByServer());
   }
   {
     SCOPED_TRACE("a whole head of 15,900 bytes");
@@ -808,6 +808,224 @@ TEST(WebServerClients, ARequestHeadIsTakenUpTo16KiB) {
     EXPECT_EQ(head.size(), 15900u);
     client.Send(head);
     EXPECT_EQ(test::StatusOf(client.ReadToEnd()), 200);
+  }
+}
+
+// What a client meets, request by request, on a bare connection: the status,
+// the headers named (empty: absent), whether the connection ends after the
+// answer, and a date on every answer.  Each request is followed at once by
+// the next one on the same connection, which is answered only when the
+// connection is kept.
+//  - Connection options are tokens of a list, of any case: "close" among
+//    them ends the connection.
+//  - A Range on anything but GET is ignored.
+//  - A text is sent compressed in the coding the client accepts by its
+//    tokens and q-values, and says that its coding depends on the request.
+//  - A line or a head longer than taken is refused, however its bytes come:
+//    414 while it is the request line, else 431.  A line of 8192 bytes with
+//    its CR LF is taken, as the HTTP library takes it, and a head of 16 KiB.
+//  - An HTTP/1.1 request without Host or with one that is no host name is
+//    malformed (400); a Host that is not ours, as it was sent, is refused.
+//  - A 304 sends no Content-Length (it would be that of the document); an
+//    HTTP/1.0 client is sent no "100 Continue".
+TEST(WebServerClients, AnswersRequestByRequest) {
+  TTRWebServerModule server(0);
+  // Far away: only the server's answer ends a connection here.
+  server.SetRequestTimeout(std::chrono::minutes(10));
+  ASSERT_TRUE(server.Start());
+  const std::string port = std::to_string(server.Port());
+  const auto shared = std::make_shared<const std::string>(Document(643598));
+  server.RegisterResources({{"s", "/REC.DAT/sensordata.csv", "text/plain"}}, SharedReader(shared), 10);
+  server.RegisterResources({{"d", "/digits", "text/plain"}}, TextReader("0123456789abcdefghij"), 10);
+  server.RegisterResources({{"n", "/next", "text/plain"}}, TextReader("the next answer"), 10);
+  const std::string js = std::to_string(StoredFile("www_functions").size());
+  const std::string host = "Host: 127.0.0.1:" + port + "\r\n";
+  const std::string get = "GET /globals.js HTTP/1.1\r\n" + host;
+  const auto functions = [&](const std::string& acceptEncoding) {
+    return "GET /functions.js HTTP/1.1\r\n" + host + "Accept-Encoding: " + acceptEncoding + "\r\n\r\n";
+  };
+  // Header lines of 100 bytes, as many as make `size` bytes.
+  const auto lines = [](size_t size) {
+    std::string out;
+    for (int i = 0; out.size() + 110 <= size; ++i) {
+      const std::string name = "X-F" + std::to_string(1000 + i) + ": ";
+      out += name + std::string(100 - name.size() - 2, 'f') + "\r\n";
+    }
+    return out + "X-Last: " + std::string(size - out.size() - 10, 'l') + "\r\n";
+  };
+  // A request line or header line of `size` bytes with its CR LF.
+  const auto requestLine = [](size_t size) {
+    return "GET /digits?" + std::string(size - 23, 'q') + " HTTP/1.1\r\n";
+  };
+  const auto headerLine = [](size_t size) { return "X-Long: " + std::string(size - 10, 'x') + "\r\n"; };
+  const std::string lastModified = HttpDate(ProgramTime());
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string rest;  // sent once the answer has begun to come
+    int status;
+    Headers headers;
+    bool ends;
+  };
+  const Headers close = {{"Connection", "close"}};
+  const Headers identity = {{"Content-Encoding", ""}, {"Vary", "Accept-Encoding"}, {"Content-Length", js}};
+  const Headers gzip = {{"Content-Encoding", "gzip"}, {"Vary", "Accept-Encoding"}};
+  const Headers br = {{"Content-Encoding", "br"}, {"Vary", "Accept-Encoding"}};
+  const Case cases[] = {
+      {"Connection: close", get + "Connection: close\r\n\r\n", "", 200, close, true},
+      {"Connection: Close", get + "Connection: Close\r\n\r\n", "", 200, close, true},
+      {"Connection: CLOSE", get + "Connection: CLOSE\r\n\r\n", "", 200, close, true},
+      {"Connection: keep-alive, close", get + "Connection: keep-alive, close\r\n\r\n", "", 200, close, true},
+      {"close in a second Connection line", get + "Connection: keep-alive\r\nConnection: Close\r\n\r\n", "", 200,
+       close, true},
+      {"Connection: keep-alive", get + "Connection: keep-alive\r\n\r\n", "", 200, {{"Connection", ""}}, false},
+      {"Connection: keep-alive, x-close", get + "Connection: keep-alive, x-close\r\n\r\n", "", 200,
+       {{"Connection", ""}}, false},
+
+      {"HEAD of a recording's document with a range",
+       "HEAD /REC.DAT/sensordata.csv HTTP/1.1\r\n" + host + "Range: bytes=0-9\r\n\r\n", "", 200,
+       {{"Content-Range", ""}, {"Content-Length", "643598"}}, false},
+      {"HEAD of a stored file with a range", "HEAD /functions.js HTTP/1.1\r\n" + host + "Range: bytes=0-9\r\n\r\n",
+       "", 200, {{"Content-Range", ""}, {"Content-Length", js}}, false},
+      {"GET of a recording's document with a range",
+       "GET /REC.DAT/sensordata.csv HTTP/1.1\r\n" + host + "Range: bytes=0-9\r\n\r\n", "", 206,
+       {{"Content-Range", "bytes 0-9/643598"}, {"Content-Length", "10"}}, false},
+
+      {"no Accept-Encoding", "GET /functions.js HTTP/1.1\r\n" + host + "\r\n", "", 200, identity, false},
+      {"gzip", functions("gzip"), "", 200, gzip, false},
+      {"br", functions("br"), "", 200, br, false},
+      {"gzip;q=0", functions("gzip;q=0"), "", 200, identity, false},
+      {"br;q=0, gzip;q=0", functions("br;q=0, gzip;q=0"), "", 200, identity, false},
+      {"abracadabra", functions("abracadabra"), "", 200, identity, false},
+      {"br;q=0, gzip", functions("br;q=0, gzip"), "", 200, gzip, false},
+      {"GZIP; Q=0.5", functions("GZIP; Q=0.5"), "", 200, gzip, false},
+      {"br;q=0.5, gzip;q=0.8", functions("br;q=0.5, gzip;q=0.8"), "", 200, gzip, false},
+      {"*;q=0", functions("*;q=0"), "", 200, identity, false},
+      {"identity", functions("identity"), "", 200, identity, false},
+      {"a picture is not compressed", "GET /marker-icon.png HTTP/1.1\r\n" + host + "Accept-Encoding: gzip\r\n\r\n",
+       "", 200, {{"Content-Encoding", ""}, {"Vary", ""}}, false},
+      {"a recording's document is not compressed",
+       "GET /REC.DAT/sensordata.csv HTTP/1.1\r\n" + host + "Accept-Encoding: gzip\r\n\r\n", "", 200,
+       {{"Content-Encoding", ""}, {"Vary", ""}, {"Content-Length", "643598"}}, false},
+      {"304", "GET /functions.js HTTP/1.1\r\n" + host + "If-Modified-Since: " + lastModified + "\r\n\r\n", "", 304,
+       {{"Content-Length", ""}, {"Vary", "Accept-Encoding"}}, false},
+
+      {"a request line of 100 KB", requestLine(100000) + host + "\r\n", "", 414, close, true},
+      {"a header line of 100 KB", get + headerLine(100000) + "\r\n", "", 431, close, true},
+      {"a head of 18 KB in one write", get + lines(18000) + "\r\n", "", 431, close, true},
+      {"a head of 18 KB, refused on its first 17 KB", get + lines(17000), lines(1000) + "\r\n", 431, close, true},
+      {"a head of 16 KiB", get + lines(16384 - get.size() - 2) + "\r\n", "", 200, {}, false},
+      {"a head of 16 KiB and a byte", get + lines(16385 - get.size() - 2) + "\r\n", "", 431, close, true},
+      {"a request line of 8192 bytes", requestLine(8192) + host + "\r\n", "", 200, {}, false},
+      {"a request line of 8193 bytes", requestLine(8193) + host + "\r\n", "", 414, close, true},
+      {"a header line of 8192 bytes", get + headerLine(8192) + "\r\n", "", 200, {}, false},
+      {"a header line of 8193 bytes", get + headerLine(8193) + "\r\n", "", 431, close, true},
+
+      {"HTTP/1.1 without Host", "GET /globals.js HTTP/1.1\r\n\r\n", "", 400, close, true},
+      {"Host: a b", "GET /globals.js HTTP/1.1\r\nHost: a b\r\n\r\n", "", 400, close, true},
+      {"Host: 127.0.0.1%3a<port>", "GET /globals.js HTTP/1.1\r\nHost: 127.0.0.1%3a" + port + "\r\n\r\n", "", 403,
+       {}, false},
+      {"Host: evil.example:<port>", "GET /globals.js HTTP/1.1\r\nHost: evil.example:" + port + "\r\n\r\n", "", 403,
+       {}, false},
+      {"HTTP/1.0 without Host", "GET /globals.js HTTP/1.0\r\n\r\n", "", 403, {}, true},
+      {"HTTP/1.0 with Expect: 100-continue", "GET /globals.js HTTP/1.0\r\n" + host + "Expect: 100-continue\r\n\r\n",
+       "", 200, {}, true},
+
+      {"a request line of four words", "GET /globals.js HTTP/1.1 x\r\n" + host + "\r\n", "", 400, close, true},
+      {"POST", "POST /globals.js HTTP/1.1\r\n" + host + "\r\n", "", 405, close, true},
+      {"a body", get + "Content-Length: 5\r\n\r\nhello", "", 413, close, true},
+  };
+  const std::string next = "GET /next HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    client.Send(c.request);
+    if (!c.rest.empty()) {
+      test::WaitUntil([&] { return client.Pending() > 0 || client.ClosedByServer(); }, std::chrono::seconds(60));
+      client.Send(c.rest);
+    }
+    // Taken only by a connection still open.
+    client.Send(next);
+    const std::string answers = client.ReadToEnd(std::chrono::seconds(60));
+    const test::RawAnswer a = test::ParseAnswer(answers);
+    EXPECT_EQ(a.status, c.status) << a.head;
+    for (const auto& [name, value] : c.headers) EXPECT_EQ(a.Header(name), value) << name << " in\n" << a.head;
+    EXPECT_TRUE(ParseHttpDate(a.Header("Date"))) << a.head;
+    const std::string nextAnswer = "\r\n\r\nthe next answer";
+    const bool kept = answers.size() >= nextAnswer.size() &&
+                      answers.compare(answers.size() - nextAnswer.size(), nextAnswer.size(), nextAnswer) == 0;
+    EXPECT_EQ(kept, !c.ends) << (c.ends ? "the connection was kept" : "it ended");
+    EXPECT_TRUE(client.ClosedByServer());
+  }
+}
+
+// A peer beyond its share of waiting connections gives up its own silent
+// connection that waited longest, never the older one of another peer.
+TEST(WebServerClients, APeerBeyondItsShareGivesUpItsOwnSilentConnection) {
+  TTRWebServerModule server(0);
+  server.SetRequestTimeout(std::chrono::minutes(10));
+  ASSERT_TRUE(server.Start());
+  constexpr size_t kShare = 128;  // the waiting connections a peer may hold
+  test::RawClient other(server.Port(), "127.0.0.2");
+  ASSERT_TRUE(other.Connected());
+  ASSERT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() == 1; }));
+  std::vector<std::unique_ptr<test::RawClient>> peer;
+  for (size_t i = 0; i < kShare + 1; ++i) {
+    peer.push_back(std::make_unique<test::RawClient>(server.Port()));
+    ASSERT_TRUE(peer.back()->Connected()) << i;
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return peer.front()->ClosedByServer() || other.ClosedByServer(); },
+                              std::chrono::seconds(60)));
+  EXPECT_FALSE(other.ClosedByServer()) << "the other peer's connection was given up";
+  EXPECT_TRUE(peer.front()->ClosedByServer());
+  EXPECT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() == kShare + 1; }, std::chrono::seconds(60)))
+      << server.WaitingConnections();
+  other.Send("GET /globals.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+             "\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(test::StatusOf(other.ReadToEnd(std::chrono::seconds(60))), 200);
+}
+
+// With every one of the 512 waiting connections begun on its request, each
+// newcomer that begins its own at once is turned away: the requests begun
+// first are all still answered.
+TEST(WebServerClients, WhenEveryWaitingConnectionHasBegunNewcomersAreTurnedAway) {
+  TTRWebServerModule server(0);
+  server.SetRequestTimeout(std::chrono::minutes(10));
+  ASSERT_TRUE(server.Start());
+  server.RegisterResources({{"d", "/digits", "text/plain"}}, TextReader("0123456789abcdefghij"), 10);
+  const std::string start = "GET /digits HTTP/1.1\r\n";
+  const std::string rest = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\nConnection: close\r\n\r\n";
+  constexpr size_t kAll = 512, kShare = 128;  // waiting connections in all, and of one peer
+  std::vector<std::unique_ptr<test::RawClient>> begun;
+  for (const char* peer : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+    for (size_t i = 0; i < kShare; ++i) {
+      begun.push_back(std::make_unique<test::RawClient>(server.Port(), peer));
+      ASSERT_TRUE(begun.back()->Connected() && begun.back()->Send(start)) << peer << " " << i;
+    }
+  ASSERT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() == kAll; }, std::chrono::seconds(60)))
+      << server.WaitingConnections();
+  std::vector<std::unique_ptr<test::RawClient>> newcomers;
+  for (int i = 0; i < 8; ++i) {
+    newcomers.push_back(std::make_unique<test::RawClient>(server.Port(), "127.0.0.6"));
+    ASSERT_TRUE(newcomers.back()->Connected()) << i;
+    newcomers.back()->Send(start);
+  }
+  const auto closed = [](const std::vector<std::unique_ptr<test::RawClient>>& clients) {
+    return size_t(std::count_if(clients.begin(), clients.end(), [](auto& c) { return c->ClosedByServer(); }));
+  };
+  // Every newcomer is turned away, or a waiting one given up for it.
+  EXPECT_TRUE(test::WaitUntil([&] { return closed(newcomers) == newcomers.size() || closed(begun) > 0; },
+                              std::chrono::seconds(60)));
+  EXPECT_EQ(closed(newcomers), newcomers.size());
+  EXPECT_EQ(closed(begun), 0u) << "waiting connections that had begun were given up";
+  EXPECT_TRUE(test::WaitUntil([&] { return server.WaitingConnections() == kAll; }, std::chrono::seconds(60)))
+      << server.WaitingConnections();
+  // The oldest are answered.
+  for (size_t i = 0; i < 4; ++i) {
+    begun[i]->Send(rest);
+    EXPECT_EQ(test::StatusOf(begun[i]->ReadToEnd(std::chrono::seconds(60))), 200) << i;
   }
 }
 

@@ -76,20 +76,6 @@ std::string LocalAddress(int fd, int* port) {
   return AddressText(a, port);
 }
 
-// Where the gate stops reading a request head, or npos while it has not come
-// whole.  The HTTP library reads lines ended by CR LF and a head ended by a
-// blank one; it passes over a line ended by a bare LF and reads on.  So the
-// head ends after the first CR LF blank line, or after the first line ended
-// by a bare LF, which the library would read otherwise than the gate: such a
-// head is refused.
-size_t HeadEnd(std::string_view buffer) {
-  for (size_t at = buffer.find('\n'); at != std::string_view::npos; at = buffer.find('\n', at + 1)) {
-    if (at == 0 || buffer[at - 1] != '\r') return at + 1;  // a bare LF
-    if (at == 1 || buffer[at - 2] == '\n') return at + 1;  // a blank line
-  }
-  return std::string_view::npos;
-}
-
 // A connection's socket as the library's request processing sees it: it
 // reads the one request head the gate took, and nothing after it (no request
 // the library answers has a body); writes never raise SIGPIPE and give up
@@ -155,13 +141,19 @@ class TGateStream final : public httplib::Stream {
   Clock::time_point answerDeadline_;
 };
 
+std::string NowAsHttpDate() {
+  return HttpDate(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
 std::string RefusalAnswer(int status, const std::string& serverName) {
   const char* reason = status == 413   ? "Payload Too Large"
                        : status == 405 ? "Method Not Allowed"
                        : status == 414 ? "URI Too Long"
                        : status == 431 ? "Request Header Fields Too Large"
                                        : "Bad Request";
-  return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nServer: " + serverName +
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nDate: " + NowAsHttpDate() +
+         "\r\nServer: " + serverName +
          (status == 405 ? "\r\nAllow: GET, HEAD" : "") +
          "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(std::strlen(reason)) +
          "\r\nConnection: close\r\n\r\n" + reason;
@@ -178,11 +170,30 @@ TLocalHttpServer::TLocalHttpServer(std::string serverName, TConnectionLimits lim
   set_write_timeout(std::chrono::duration_cast<std::chrono::microseconds>(limits_.writeTimeout));
   // No request reaches the library with a body; should one, it is not read.
   set_payload_max_length(0);
+  set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    // Every answer is dated.
+    if (!res.has_header("Date")) res.set_header("Date", NowAsHttpDate());
+    // The library gives an answer without content "Content-Length: 0"; a
+    // 304 would say so of the document itself (RFC 9110 section 8.6).
+    if (res.status == 304) res.headers.erase("Content-Length");
+    // A text the library may compress is sent in the coding the request
+    // asked for: caches are told so.
+    if (!res.body.empty() && Compressible(res.get_header_value("Content-Type")) && !res.has_header("Vary"))
+      res.set_header("Vary", "Accept-Encoding");
+  });
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   gate_ = std::thread([this] { GateLoop(); });
   std::lock_guard lock(mutex_);
   idle_ = std::max(1, limits_.workers);
   for (int i = 0; i < idle_; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+bool TLocalHttpServer::Compressible(const std::string& contentType) {
+  httplib::Request anyCoding;
+  anyCoding.headers.emplace("Accept-Encoding", "gzip, br");
+  httplib::Response answer;
+  answer.set_header("Content-Type", contentType);
+  return httplib::detail::encoding_type(anyCoding, answer) != httplib::detail::EncodingType::None;
 }
 
 TLocalHttpServer::~TLocalHttpServer() {
@@ -287,7 +298,8 @@ void TLocalHttpServer::GateLoop() {
     const auto now = Clock::now();
     for (TConnection& c : waiting) {
       if (c.fd < 0) continue;
-      if (HeadEnd(c.buffer) != std::string::npos) {
+      const THeadEnd head = FindRequestHead(c.buffer, limits_.maxHeadBytes);
+      if (head.end != std::string_view::npos || head.refusal) {
         ready.push_back(std::move(c));
         c.fd = -1;
       } else if (c.deadline <= now) {
@@ -335,11 +347,9 @@ void TLocalHttpServer::GateLoop() {
           break;
         }
         c.buffer.append(chunk, size_t(n));
-        if (HeadEnd(c.buffer) != std::string::npos) break;  // handed on next turn
-        if (c.buffer.size() > limits_.maxHeadBytes) {
-          CloseConnection(c);
-          break;
-        }
+        // A whole head, or one refused already, is handed on next turn.
+        const THeadEnd head = FindRequestHead(c.buffer, limits_.maxHeadBytes);
+        if (head.end != std::string_view::npos || head.refusal) break;
       }
     }
   }
@@ -396,32 +406,45 @@ void TLocalHttpServer::Resume(int fd) {
 void TLocalHttpServer::Serve(TConnection c) {
   bool keep = false;
   try {
-    const size_t end = HeadEnd(c.buffer);
-    TRequestHead head = ReadRequestHead(std::string_view(c.buffer).substr(0, end));
-    std::string next = c.buffer.substr(end);  // the next request on this connection
+    const THeadEnd found = FindRequestHead(c.buffer, limits_.maxHeadBytes);
+    TRequestHead head = found.refusal ? TRequestHead{found.refusal}
+                                      : ReadRequestHead(std::string_view(c.buffer).substr(0, found.end));
+    // The next request on this connection.
+    std::string next = found.refusal ? std::string() : c.buffer.substr(found.end);
     c.buffer.clear();
     TGateStream stream(c.fd, std::move(head.forLibrary), limits_, [this, fd = c.fd](bool waiting) {
       if (waiting) Stall(fd);
       else Resume(fd);
     });
     if (head.refusal) {
-      // The body is never read; the connection ends after the answer.
+      // The body, or the rest of the head, is never read; the connection
+      // ends after the answer.
       stream.WriteAll(RefusalAnswer(head.refusal, serverName_));
     } else {
-      bool closeAfter = c.served + 1 >= limits_.maxRequestsPerConnection;
+      bool closeAfter = head.close || c.served + 1 >= limits_.maxRequestsPerConnection;
       {
         std::lock_guard lock(mutex_);
         closeAfter = closeAfter || stopping_;
       }
       bool closedByClient = false;
-      // The handlers answer a range themselves, from the headers as they came.
       const bool answered = process_request(stream, closeAfter, closedByClient, [&head](httplib::Request& req) {
+        // The handlers get the header fields as they came (the library has
+        // decoded them) and answer ranges themselves.
         req.ranges.clear();
-        for (const auto& [name, value] : head.ranges) {
+        for (const auto& field : head.fields) req.headers.erase(field.first);
+        for (const auto& [name, value] : head.fields) {
           const auto it = req.headers.find(name);
           if (it == req.headers.end()) req.headers.emplace(name, value);
           else it->second += ", " + value;  // several lines of one field make a list
         }
+        // The library takes a coding that Accept-Encoding merely spells out
+        // somewhere: it is told the one chosen, or none.
+        const TContentCoding coding = ChooseContentCoding(req.get_header_value("Accept-Encoding"));
+        req.headers.erase("Accept-Encoding");
+        if (coding != TContentCoding::kIdentity)
+          req.headers.emplace("Accept-Encoding", coding == TContentCoding::kGzip ? "gzip" : "br");
+        // An HTTP/1.0 client knows no "100 Continue" (RFC 9110 section 10.1.1).
+        if (req.version == "HTTP/1.0") req.headers.erase("Expect");
       });
       // A head the library did not read to its end it read otherwise than
       // the gate: nothing more is read from the connection.

@@ -226,7 +226,8 @@ bool TTRWebServerModule::Start() {
   server->WidenListenQueue();
   server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     // Another name for this server (a page of some other site that found the
-    // port) gets nothing.
+    // port), as the request spelt it, gets nothing; so does an HTTP/1.0
+    // request that names none.
     if (!HostIsOurs(req.get_header_value("Host"), port_)) {
       res.status = 403;
       res.set_content("Forbidden", "text/plain");
@@ -254,17 +255,15 @@ bool TTRWebServerModule::Start() {
       }
     }
     res.status = response.status;
-    res.set_header("Date", HttpDate(std::chrono::duration_cast<std::chrono::seconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count()));
     if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
     const char* type = response.contentType.empty() ? "application/octet-stream" : response.contentType.c_str();
-    // The document, or the part of it a "Range" header asks for, while an
-    // "If-Range" header names this very document.
+    // The document, or the part of it a "Range" header of a GET asks for
+    // (other methods ignore it), while an "If-Range" header names this very
+    // document.
     std::shared_ptr<const std::string> shared = std::move(response.sharedBody);
     const size_t length = shared ? shared->size() : response.body.size();
     TByteRange range;
-    if (res.status == 200 && req.has_header("Range") &&
+    if (res.status == 200 && req.method == "GET" && req.has_header("Range") &&
         (!req.has_header("If-Range") || IfRangeHolds(req.get_header_value("If-Range"), response.lastModified)))
       range = ResolveByteRange(req.get_header_value("Range"), length);
     if (range.kind != TByteRange::kWhole) {
@@ -281,6 +280,10 @@ bool TTRWebServerModule::Start() {
       SetSharedContent(res, shared, 0, length, type);
     } else if (response.status == 200 || !response.body.empty()) {
       res.set_content(std::move(response.body), type);
+    } else if (response.status == 304 && TLocalHttpServer::Compressible(type)) {
+      // The coding the whole document would have come in depends on the
+      // request, as the 200 answer says.
+      res.set_header("Vary", "Accept-Encoding");
     }
     DebugOutputFmt("HTTP GET %s %d", req.target, response.status);
   });

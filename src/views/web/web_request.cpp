@@ -309,7 +309,70 @@ bool IsToken(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s
 // included.
 constexpr size_t kLongestLine = 8192;
 
+// The elements of a comma-separated list, without the blanks around them;
+// empty elements count for nothing.
+template <typename F>
+void ForEachListElement(std::string_view list, F&& f) {
+  for (;;) {
+    const size_t comma = list.find(',');
+    const std::string_view element = TrimBlanks(list.substr(0, comma));
+    if (!element.empty()) f(element);
+    if (comma == std::string_view::npos) return;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+// A Host value (RFC 9110 section 7.2, RFC 3986 section 3.2.2): a
+// registered name, an IPv4 address or a bracketed IP literal, then maybe ":"
+// and a port of digits.
+bool HostIsValid(std::string_view host) {
+  const auto unreservedOrSubDelim = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
+  };
+  std::string_view port;
+  if (!host.empty() && host.front() == '[') {
+    const size_t close = host.find(']');
+    if (close == std::string_view::npos || close == 1) return false;
+    const std::string_view literal = host.substr(1, close - 1);
+    if (!std::all_of(literal.begin(), literal.end(), [&](char c) { return c == ':' || unreservedOrSubDelim(c); }))
+      return false;
+    const std::string_view rest = host.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return false;
+    port = rest.empty() ? rest : rest.substr(1);
+  } else {
+    const size_t colon = host.find(':');
+    const std::string_view name = host.substr(0, colon);
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == '%') {
+        if (i + 2 >= name.size() || HexValue(name[i + 1]) < 0 || HexValue(name[i + 2]) < 0) return false;
+        i += 2;
+      } else if (!unreservedOrSubDelim(name[i])) {
+        return false;
+      }
+    }
+    port = colon == std::string_view::npos ? std::string_view() : host.substr(colon + 1);
+  }
+  return port.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
+
+THeadEnd FindRequestHead(std::string_view received, size_t maxHeadBytes) {
+  for (size_t at = 0;;) {
+    // The line's LF must come before `limit`: the line, with its CR LF, at
+    // most as long as the library takes, and the head within its bound.
+    const size_t limit = std::min(at + kLongestLine, maxHeadBytes);
+    const size_t lf = received.find('\n', at);
+    if (lf == std::string_view::npos || lf >= limit) {
+      if (received.size() > limit) return {std::string_view::npos, at == 0 ? 414 : 431};
+      return {};
+    }
+    if (lf == at || received[lf - 1] != '\r') return {lf + 1};  // a bare LF
+    if (lf == at + 1) return {lf + 1};                            // the blank line
+    at = lf + 1;
+  }
+}
 
 TRequestHead ReadRequestHead(std::string_view head) {
   std::vector<std::string_view> lines;
@@ -344,20 +407,63 @@ TRequestHead ReadRequestHead(std::string_view head) {
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) return {400};
     const std::string_view name = line.substr(0, colon), value = TrimBlanks(line.substr(colon + 1));
+    out.fields.emplace_back(name, value);
     if (EqualNoCase(name, "Host")) {
-      if (++hosts > 1) return {400};
+      if (++hosts > 1 || !HostIsValid(value)) return {400};
     } else if (EqualNoCase(name, "Content-Length")) {
       if (value.empty() || value.find_first_not_of('0') != std::string_view::npos) out.refusal = 413;
     } else if (EqualNoCase(name, "Transfer-Encoding")) {
       out.refusal = 413;
+    } else if (EqualNoCase(name, "Connection")) {
+      ForEachListElement(value, [&](std::string_view option) {
+        out.close = out.close || EqualNoCase(option, "close");
+      });
     } else if (EqualNoCase(name, "Range") || EqualNoCase(name, "If-Range")) {
-      out.ranges.emplace_back(EqualNoCase(name, "Range") ? "Range" : "If-Range", value);
       continue;
     }
     out.forLibrary.append(line).append("\r\n");
   }
+  if (hosts == 0 && version == "HTTP/1.1") return {400};
   out.forLibrary.append("\r\n");
   return out;
+}
+
+TContentCoding ChooseContentCoding(std::string_view acceptEncoding) {
+  // q-values in thousandths; -1: not named.
+  int br = -1, gzip = -1, identity = -1, any = -1;
+  ForEachListElement(acceptEncoding, [&](std::string_view element) {
+    const size_t semicolon = element.find(';');
+    const std::string_view coding = TrimBlanks(element.substr(0, semicolon));
+    int q = 1000;
+    for (size_t at = semicolon; at != std::string_view::npos;) {
+      const size_t next = element.find(';', at + 1);
+      const std::string_view parameter = TrimBlanks(element.substr(at + 1, next == std::string_view::npos
+                                                                               ? std::string_view::npos
+                                                                               : next - at - 1));
+      at = next;
+      if (parameter.size() < 2 || (parameter[0] != 'q' && parameter[0] != 'Q') || parameter[1] != '=') continue;
+      // "0" or "1", then maybe "." and up to three digits (of 1: zeros).
+      const std::string_view number = parameter.substr(2);
+      const std::string_view fraction = number.size() > 1 ? number.substr(2) : std::string_view();
+      if (number.empty() || (number[0] != '0' && number[0] != '1') || (number.size() > 1 && number[1] != '.') ||
+          fraction.size() > 3 ||
+          fraction.find_first_not_of(number[0] == '0' ? "0123456789" : "0") != std::string_view::npos)
+        return;  // no q-value: the element counts for nothing
+      q = number[0] == '1' ? 1000 : 0;
+      for (size_t i = 0, scale = 100; i < fraction.size(); ++i, scale /= 10) q += (fraction[i] - '0') * int(scale);
+    }
+    const auto take = [q](int& slot) { slot = std::max(slot, q); };
+    if (EqualNoCase(coding, "br")) take(br);
+    else if (EqualNoCase(coding, "gzip") || EqualNoCase(coding, "x-gzip")) take(gzip);
+    else if (EqualNoCase(coding, "identity")) take(identity);
+    else if (coding == "*") take(any);
+  });
+  if (br < 0) br = std::max(any, 0);
+  if (gzip < 0) gzip = std::max(any, 0);
+  if (identity < 0) identity = any;  // not named: below any acceptable coding
+  const int best = std::max(br, gzip);
+  if (best == 0 || identity > best) return TContentCoding::kIdentity;
+  return br == best ? TContentCoding::kBrotli : TContentCoding::kGzip;
 }
 
 std::string MediaTypeOfFile(std::string_view fileName) {

@@ -60,6 +60,21 @@ bool IfRangeHolds(std::string_view ifRange, int64_t lastModified);
 // "bytes */643598" for a range that cannot be given.
 std::string ContentRangeText(const TByteRange& range, size_t length);
 
+// Where a request head ends in what a connection has sent so far, or why it
+// never will, as the server reads it before its HTTP library does.  The
+// library reads lines ended by CR LF and a head ended by a blank one; it
+// passes over a line ended by a bare LF and reads on, so a head also ends
+// after its first bare LF (ReadRequestHead refuses such a head).  A line
+// longer than the library takes, or a head longer than `maxHeadBytes`, is
+// refused as soon as the bytes show it (414 while it is the request line,
+// else 431).  Each verdict rests on the first bytes alone: the same bytes
+// get the same verdict however they are split into reads.
+struct THeadEnd {
+  size_t end = std::string_view::npos;  // the head's length; npos: not yet
+  int refusal = 0;                      // the status of the refusal; 0: none
+};
+THeadEnd FindRequestHead(std::string_view received, size_t maxHeadBytes);
+
 // A request head (up to and with its blank line) as the local server reads it
 // before its HTTP library does: what it refuses at once, and the head the
 // library is given.  Refused, so that the library never reads a head
@@ -67,18 +82,33 @@ std::string ContentRangeText(const TByteRange& range, size_t length);
 // longer than the library takes (414 for the request line, 431 for a header
 // line), a request line that is not "METHOD target HTTP/1.x", a header line
 // without a name and colon, with a blank before the colon or continuing the
-// one before, and more than one Host (RFC 9112 sections 3.2 and 5): 400.
-// Refused before anything more is read: a body (a length above 0 or not
-// readable, or a transfer coding: 413) and a method other than GET and HEAD
-// (405: the library would read a body of unknown length till the connection
-// ends).  "Range" and "If-Range" are taken out of the library's head: the
-// server answers ranges itself, from the values as they came.
+// one before; and a request that names no valid host: an HTTP/1.1 request
+// without Host, more than one Host, a Host value that is no host (RFC 9112
+// sections 3.2 and 5): 400.  Refused before anything more is read: a body (a
+// length above 0 or not readable, or a transfer coding: 413) and a method
+// other than GET and HEAD (405: the library would read a body of unknown
+// length till the connection ends).  "Range" and "If-Range" are taken out of
+// the library's head: the server answers ranges itself.  The library would
+// hand on header values percent-decoded: `fields` holds every header field
+// as it came (its value without the blanks around it), for the request
+// handlers.
 struct TRequestHead {
   int refusal = 0;  // the status of the refusal; 0: none
   std::string forLibrary;
-  std::vector<std::pair<std::string, std::string>> ranges;  // "Range" or "If-Range", the value
+  std::vector<std::pair<std::string, std::string>> fields;  // name and value, in the order sent
+  // "close" is among the connection options (RFC 9110 section 7.6.1: a
+  // list of tokens of any case): the connection ends after the answer.
+  bool close = false;
 };
 TRequestHead ReadRequestHead(std::string_view head);
+
+// The content coding of an answer to a request with this "Accept-Encoding"
+// value (RFC 9110 section 12.5.3): the acceptable coding of the highest
+// q-value, Brotli before gzip; a coding named with q=0, or not named and not
+// matched by "*", is not acceptable.  No coding ("identity") when none is
+// acceptable, or when identity is named with a higher q-value.
+enum class TContentCoding { kIdentity, kGzip, kBrotli };
+TContentCoding ChooseContentCoding(std::string_view acceptEncoding);
 
 // The media type of a file name by its extension (case-blind);
 // "application/octet-stream" when unknown.

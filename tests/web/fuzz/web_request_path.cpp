@@ -1,7 +1,9 @@
 // Fuzz target: request targets of the local web server.  Decoding never reads
 // past the input, never yields a NUL, and a path below the folder never holds
 // a ".." segment; HTTP dates that read are written back alike; a range given
-// lies inside the document; a request head handed on reads alike again.
+// lies inside the document; a request head handed on reads alike again; the
+// end of a head, or its refusal, is found alike on every prefix that shows
+// it; a content coding is chosen for any Accept-Encoding.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,8 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0, lf; (lf = h.find('\n', at)) != std::string::npos; at = lf + 1)
       if (lf == 0 || h[lf - 1] != '\r' || lf + 1 - at > 8192) std::abort();
     const TRequestHead again = ReadRequestHead(h);
-    if (again.forLibrary != h || again.refusal != head.refusal || !again.ranges.empty()) std::abort();
+    if (again.forLibrary != h || again.refusal != head.refusal || again.close != head.close) std::abort();
+    for (const auto& [name, value] : again.fields)
+      if (name == "Range" || name == "If-Range") std::abort();
   }
+  // A verdict on fewer bytes is the verdict on all of them; a head found
+  // ends with an LF within the bound.
+  for (const size_t bound : {size_t(64), size_t(16384)}) {
+    const THeadEnd whole = FindRequestHead(input, bound);
+    if (whole.end != std::string_view::npos && (whole.refusal || whole.end > bound || input[whole.end - 1] != '\n'))
+      std::abort();
+    for (size_t n = 0; n < input.size(); n += 1 + n / 8) {
+      const THeadEnd part = FindRequestHead(input.substr(0, n), bound);
+      if ((part.end != std::string_view::npos || part.refusal) &&
+          (part.end != whole.end || part.refusal != whole.refusal))
+        std::abort();
+    }
+  }
+  ChooseContentCoding(input);
   MediaTypeOfFile(input);
   return 0;
 }
