@@ -2,8 +2,18 @@
 // "-" cells of axes left out, the dominant axis's colour, the optional panels,
 // the empty grid, and its printed page.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 
 #include "foundation/user_locale.h"
 
@@ -116,6 +126,78 @@ TEST(HiAccRptFrm, PrintedPageAndPreview) {
   };
   w.Preview();
   EXPECT_TRUE(shown);
+}
+
+// A disk of 4 KiB of its own in `dir`, for as long as the object lives (a
+// run as root can mount one); Mounted() false when it could not be made.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const QString& dir) : dir_(QFile::encodeName(dir).toStdString()) {
+    mounted_ = QDir().mkpath(dir) && ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=4k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount(dir_.c_str());
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+// The report printed into a file that cannot be written, chosen in its print
+// dialog: the user is told of the file, named as a file, and why; the
+// preview stays open, and nothing is left in the folder.
+TEST(HiAccRptFrm, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("top10file")));
+  ASSERT_TRUE(folder.mkdir("taken.pdf"));
+  const SmallDisk small(folder.filePath("small"));
+  if (!small.Mounted()) {
+    if (geteuid() == 0) FAIL() << "no small disk could be mounted";
+    GTEST_SKIP() << "a small disk is mounted only by a run as root";
+  }
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"a folder that does not exist", "no-such-folder/report.pdf", "No such file or directory"},
+      {"a folder where the file should be", "taken.pdf", "Is a directory"},
+      {"a disk that is full", "small/report.pdf", "No space left on device"},
+  };
+  PageFixture f(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = folder.filePath(c.file);
+    TfrmHiAccRpt w;
+    w.Init(f.graph);
+    QString told;
+    bool closed = true;
+    w.ExecPreview = [&](TReportPreview& p) {
+      p.ExecPrintDialog = [&](QPrintDialog& d) {
+        d.printer()->setOutputFormat(QPrinter::PdfFormat);
+        d.printer()->setOutputFileName(file);
+        return static_cast<int>(QDialog::Accepted);
+      };
+      QTimer::singleShot(0, &p, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          told = box->text();
+          box->accept();
+        }
+      });
+      auto* print = p.findChild<QPushButton*>("btnPrintDialog");
+      ASSERT_NE(print, nullptr);
+      print->click();
+      closed = p.result() == QDialog::Accepted;
+    };
+    w.Preview();
+    EXPECT_EQ(told.toStdString(), "The file \"" + file.toStdString() + "\" could not be written: " + c.reason);
+    EXPECT_FALSE(closed) << "closed as printed";
+  }
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{"small", "taken.pdf"}));
+  EXPECT_EQ(QDir(folder.filePath("small")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{});
 }
 
 }  // namespace

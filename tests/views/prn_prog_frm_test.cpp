@@ -243,7 +243,8 @@ TEST_F(PrnProgFrmTest, TwoPrintsIntoOneFileAtOnceEachWriteUnderANameOfTheirOwn) 
     FAIL() << "the second print could not begin: " << e.what();
   }
   ASSERT_NE(first.Written(), second->Written());
-  for (auto [file, text] : {std::pair{&first, "first"}, std::pair{&*second, "second"}}) {
+  // Each a whole document, as a print writes it.
+  for (auto [file, text] : {std::pair{&first, "%PDF first\n%%EOF\n"}, std::pair{&*second, "%PDF second\n%%EOF\n"}}) {
     QFile written(file->Written());
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     written.write(text);
@@ -252,7 +253,7 @@ TEST_F(PrnProgFrmTest, TwoPrintsIntoOneFileAtOnceEachWriteUnderANameOfTheirOwn) 
   second->Commit();
   QFile both(target);
   ASSERT_TRUE(both.open(QIODevice::ReadOnly));
-  EXPECT_EQ(both.readAll(), "second");
+  EXPECT_EQ(both.readAll(), "%PDF second\n%%EOF\n");
   second.reset();
   EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"both.pdf"});
 }
