@@ -2,12 +2,9 @@
 // "-" cells of axes left out, the dominant axis's colour, the optional panels,
 // the empty grid, and its printed page.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -18,6 +15,7 @@
 #include "foundation/user_locale.h"
 
 #include "screenshot.h"
+#include "small_disk.h"
 #include "test_support.h"
 #include "graph_fixtures.h"
 #include "report_test_support.h"
@@ -128,34 +126,14 @@ TEST(HiAccRptFrm, PrintedPageAndPreview) {
   EXPECT_TRUE(shown);
 }
 
-// A disk of 4 KiB of its own in `dir`, for as long as the object lives (a
-// run as root can mount one); Mounted() false when it could not be made.
-class SmallDisk {
- public:
-  explicit SmallDisk(const QString& dir) : dir_(QFile::encodeName(dir).toStdString()) {
-    mounted_ = QDir().mkpath(dir) && ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=4k") == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) ::umount(dir_.c_str());
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  std::string dir_;
-  bool mounted_ = false;
-};
-
 // The report printed into a file that cannot be written, chosen in its print
 // dialog: the user is told of the file, named as a file, and why; the
 // preview stays open, and nothing is left in the folder.
 TEST(HiAccRptFrm, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   const QDir folder(QString::fromStdString(test::MakeTempDir("top10file")));
   ASSERT_TRUE(folder.mkdir("taken.pdf"));
-  const SmallDisk small(folder.filePath("small"));
-  if (!small.Mounted()) {
-    if (geteuid() == 0) FAIL() << "no small disk could be mounted";
-    GTEST_SKIP() << "a small disk is mounted only by a run as root";
-  }
+  const test::SmallDisk small(folder.filePath("small"));
+  REQUIRE_SMALL_DISK(small);
   struct Case {
     const char* what;
     const char* file;

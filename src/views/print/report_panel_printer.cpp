@@ -277,6 +277,7 @@ void TReportPreview::PrintWithDialog() {
   const QPageSize paper = printer_->pageLayout().pageSize();
   if ((ExecPrintDialog ? ExecPrintDialog(dialog) : dialog.exec()) != QDialog::Accepted) return;
   KeepChosenPaper(dialog, *printer_, paper);
+  // The printer chosen here is the one every print uses from now on.
   if (chosen_ && printer_->outputFormat() == QPrinter::NativeFormat &&
       (chosen_->outputFormat() != QPrinter::NativeFormat || chosen_->printerName() != printer_->printerName()))
     chosen_->setPrinterName(printer_->printerName());

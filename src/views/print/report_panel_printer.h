@@ -57,8 +57,8 @@ int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const Q
 // `chosen` is the printer the user chose last (in the printer set-up or a
 // print dialog), null when none: the preview's printer is that system
 // printer, on the report's own paper, and a system printer chosen in the
-// preview's print dialog becomes the one chosen.  A file chosen there belongs
-// to another print: "Print" asks where the pages go.
+// preview's print dialog becomes the one chosen.  A file chosen last belongs
+// to the print it was chosen for: "Print" asks where the pages go.
 class TReportPreview : public QDialog {
   Q_OBJECT
 
