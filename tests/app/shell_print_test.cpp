@@ -6,15 +6,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 #include "app/data/tq_data_frm.h"
@@ -25,6 +30,9 @@
 #include "shell_test_support.h"
 #include "views/print/printing_system.h"
 #include "views/print/report_panel_printer.h"
+#include "views/reports/hi_acc_rpt_frm.h"
+#include "views/reports/hist_rpt_frm.h"
+#include "views/reports/hist_setup_frm.h"
 #include "views/reports/prn_prog_frm.h"
 
 namespace tavrilon {
@@ -57,6 +65,45 @@ void WhenShown(std::function<void(D&)> user) {
     if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget())) user(*d);
     else ADD_FAILURE() << "no " << typeid(D).name() << " shown";
   });
+}
+
+// The size of a PDF's first page in points as pdfinfo gives it; empty
+// without one.
+QSizeF PdfPageSize(const QString& pdf) {
+  QProcess p;
+  p.start("pdfinfo", {pdf});
+  if (!p.waitForFinished(30000)) return {};
+  const auto m = QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+) pts")
+                     .match(QString::fromUtf8(p.readAllStandardOutput()));
+  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// "W x H" in whole points.
+std::string InPoints(const QSizeF& size) {
+  return std::to_string(std::lround(size.width())) + " x " + std::to_string(std::lround(size.height()));
+}
+
+// Runs a print dialog as a user does: `choose` picks in it, then it is
+// accepted.
+int ChooseAndAccept(QPrintDialog& d, std::function<void(QPrintDialog&)> choose) {
+  QTimer::singleShot(0, &d, [&d, choose] {
+    choose(d);
+    d.accept();
+  });
+  test::ModalDeadline bound("the print dialog");
+  return d.exec();
+}
+
+// Picks the printer named in the print dialog's list of printers (its last
+// entry is the file).
+std::function<void(QPrintDialog&)> PickPrinter(const std::string& name) {
+  return [name](QPrintDialog& d) {
+    auto* printers = d.findChild<QComboBox*>("printers");
+    ASSERT_NE(printers, nullptr);
+    const int at = printers->findText(QString::fromStdString(name));
+    ASSERT_GE(at, 0) << name << " not offered";
+    printers->setCurrentIndex(at);
+  };
 }
 
 // A scheduler that hangs (stopped dead while it holds its socket) before the
@@ -189,6 +236,129 @@ TEST(ShellPrint, ThePaperChosenStaysChosenThroughTheProgramsDialogs) {
   const std::vector<int> jobs = cups.JobIds();
   ASSERT_EQ(jobs.size(), 1u) << cups.Jobs().toStdString();
   EXPECT_EQ(cups.JobAttribute(jobs[0], "media"), "A4") << "the report's own paper";
+  program.Stop();
+}
+
+// Prints both reports of the recording, the top-10 report and the
+// histogram, each through its own command and its preview, where `print`
+// presses Print or "Print...".
+void PrintBothReports(TTqDataFrm& window, const std::function<void(TReportPreview&)>& print) {
+  window.ExecPreview = print;
+  window.Action("ActionHighestAcc")->trigger();
+  window.Action("ActionAccHistogram")->trigger();
+  TfrmHistSetup* setup = window.HistSetup();
+  ASSERT_NE(setup, nullptr);
+  setup->ExecReport = [print](TfrmHistRpt& report) {
+    report.ExecPreview = print;
+    report.Preview();
+  };
+  QPushButton* button = nullptr;
+  for (QPushButton* b : setup->findChildren<QPushButton*>())
+    if (b->text() == "Print") button = b;
+  ASSERT_NE(button, nullptr);
+  button->click();
+  setup->close();
+}
+
+// The preview's button of that name pressed; with "Print...", `choose` picks
+// in the print dialog.
+std::function<void(TReportPreview&)> Press(const char* name, std::function<void(QPrintDialog&)> choose = nullptr) {
+  return [name, choose](TReportPreview& preview) {
+    if (choose) preview.ExecPrintDialog = [choose](QPrintDialog& d) { return ChooseAndAccept(d, choose); };
+    auto* button = preview.findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(preview.result(), QDialog::Accepted) << "not printed";
+  };
+}
+
+// Another queue chosen in the main window's print dialog: the top-10 and the
+// histogram reports print there, each on its own paper, not on the
+// printing system's default.  A queue chosen in a report's print dialog is
+// then the one chosen for every print.
+TEST(ShellPrint, TheReportsPrintOnThePrinterChosenLast) {
+  const std::string dir = test::MakeTempDir("shellchosen");
+  test::PrivateCups cups;
+  REQUIRE_PRIVATE_CUPS(cups);
+  const std::string other = cups.AddQueue();
+  ASSERT_FALSE(other.empty());
+  test::ScopedDialogs dialogs;
+  TProgram program(test::ProgramTestOptions());
+  program.Start({});
+  TTqDataFrm* window = OpenARecording(program, dir);
+  ASSERT_NE(window, nullptr);
+  QPrinter& printer = program.PropFrm()->Printer();
+  ASSERT_EQ(printer.printerName().toStdString(), cups.Queue()) << "the default queue";
+
+  program.MainFrm()->ExecPrintDialog = [&](QPrintDialog& d) { return ChooseAndAccept(d, PickPrinter(other)); };
+  window->ExecPrint = [](TPrnProgFrm&) { return static_cast<int>(QDialog::Rejected); };
+  program.MainFrm()->Action("ActionPrint")->trigger();
+  ASSERT_EQ(printer.printerName().toStdString(), other) << "chosen in the print dialog";
+
+  struct Case {
+    const char* what;
+    std::function<void(TReportPreview&)> print;
+    std::string queue;  // where both jobs go
+  } cases[] = {
+      {"Print, after the other queue was chosen in the main window", Press("btnPrint"), other},
+      {"Print... with the default queue chosen in the report's dialog", Press("btnPrintDialog", PickPrinter(cups.Queue())),
+       cups.Queue()},
+      {"Print after that", Press("btnPrint"), cups.Queue()},
+  };
+  std::vector<int> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintBothReports(*window, c.print);
+    EXPECT_EQ(printer.printerName().toStdString(), c.queue) << "the printer chosen last";
+    std::vector<int> jobs;
+    for (const std::string& queue : {cups.Queue(), other})
+      for (int id : cups.JobIds(queue))
+        if (std::find(seen.begin(), seen.end(), id) == seen.end()) {
+          EXPECT_EQ(queue, c.queue) << "job " << id << " went to the wrong queue";
+          jobs.push_back(id);
+        }
+    std::sort(jobs.begin(), jobs.end());
+    ASSERT_EQ(jobs.size(), 2u) << cups.Jobs().toStdString();
+    seen.insert(seen.end(), jobs.begin(), jobs.end());
+    // The top-10 report's 210.82 x 297.18 mm goes onto the queue's A4, a few
+    // points from it; the histogram's A4 stays A4.
+    for (int id : jobs) {
+      EXPECT_EQ(cups.JobAttribute(id, "media"), "A4") << "job " << id;
+      const QString sheets = cups.PrintedFile(id);
+      ASSERT_FALSE(sheets.isEmpty()) << cups.Jobs().toStdString();
+      EXPECT_EQ(InPoints(PdfPageSize(sheets)), "595 x 842") << "job " << id;
+    }
+  }
+  program.Stop();
+}
+
+// Each report printed into a file through its print dialog (without LANG, as
+// a desktop session may start the program) keeps its own paper in the file,
+// where the dialog would put its own default.
+TEST(ShellPrint, TheReportsPrintIntoAFileOnTheirOwnPaper) {
+  const test::ScopedEnv noLanguage("LANG", nullptr);
+  const std::string dir = test::MakeTempDir("shellreportfile");
+  test::ScopedDialogs dialogs;
+  TProgram program(test::ProgramTestOptions());
+  program.Start({});
+  TTqDataFrm* window = OpenARecording(program, dir);
+  ASSERT_NE(window, nullptr);
+  std::vector<QString> files;
+  const auto intoFile = [&](QPrintDialog& d) {
+    auto* printers = d.findChild<QComboBox*>("printers");
+    auto* name = d.findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(printers && name);
+    printers->setCurrentIndex(printers->count() - 1);
+    files.push_back(QString::fromStdString(dir + "/report" + std::to_string(files.size()) + ".pdf"));
+    name->setText(files.back());
+  };
+  PrintBothReports(*window, Press("btnPrintDialog", intoFile));
+  ASSERT_EQ(files.size(), 2u);
+  const std::string own[] = {InPoints(TfrmHiAccRpt().PageSetup().paper.size(QPageSize::Point)),
+                             InPoints(TfrmHistRpt().PageSetup().paper.size(QPageSize::Point))};
+  EXPECT_EQ(own[0], "598 x 842") << "210.82 x 297.18 mm";
+  EXPECT_EQ(own[1], "595 x 842") << "A4";
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(InPoints(PdfPageSize(files[i])), own[i]) << files[i].toStdString();
   program.Stop();
 }
 

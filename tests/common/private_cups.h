@@ -54,6 +54,7 @@ class PrivateCups {
     cupsSetServer(nullptr);
     env_.reset();
     if (!cupsPdfConf_.empty()) std::remove(cupsPdfConf_.c_str());
+    for (const std::string& conf : otherConfs_) std::remove(conf.c_str());
   }
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
@@ -93,13 +94,13 @@ class PrivateCups {
     frozen_ = false;
   }
 
-  // The ids of the queue's jobs in every state.
-  std::vector<int> JobIds() const {
+  // The ids of the queue's jobs (of the queue named, AddQueue) in every state.
+  std::vector<int> JobIds(const std::string& queue = {}) const {
     std::vector<int> ids;
     http_t* http = Connect();
     if (!http) return ids;
     cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(http, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    const int n = cupsGetJobs2(http, &jobs, (queue.empty() ? queue_ : queue).c_str(), 0, CUPS_WHICHJOBS_ALL);
     for (int i = 0; i < n; ++i) ids.push_back(jobs[i].id);
     cupsFreeJobs(n, jobs);
     httpClose(http);
@@ -136,6 +137,23 @@ class PrivateCups {
         .isEmpty();
   }
 
+  // A second cups-pdf queue beside the first, which stays the default; its
+  // name, "" when it could not be added.
+  std::string AddQueue() {
+    if (!Available()) return {};
+    const std::string name = queue_ + "_other";
+    const std::string conf = "/etc/cups/cups-pdf-" + name + ".conf";
+    otherConfs_.push_back(conf);
+    if (!(std::ofstream(conf) << "Out " << dir_ << "/printed\nLog " << dir_ << "/log\n")) return {};
+    const QString host = QString::fromStdString(socket_);
+    Run("lpadmin", {"-h", host, "-p", QString::fromStdString(name), "-v", QString::fromStdString("cups-pdf:/" + name),
+                    "-E", "-P", QString::fromStdString(ppd_)});
+    Run("lpadmin", {"-h", host, "-d", QString::fromStdString(queue_)});
+    if (Run("lpstat", {"-h", host, "-p", QString::fromStdString(name)}).indexOf(QString::fromStdString(name)) < 0)
+      return {};
+    return name;
+  }
+
   // The queue refuses new jobs from now on.
   bool RejectJobs() const {
     return Run("cupsreject", {"-h", QString::fromStdString(socket_), QString::fromStdString(queue_)}).isEmpty();
@@ -159,13 +177,14 @@ class PrivateCups {
     return out;
   }
 
-  // The state of the queue's job of that id (IPP_JSTATE_...), 0 when the
-  // scheduler does not answer or holds no such job.
+  // The state of the scheduler's job of that id, on any of its queues
+  // (IPP_JSTATE_...), 0 when the scheduler does not answer or holds no such
+  // job.
   int JobState(int id) const {
     http_t* http = Connect();
     if (!http) return 0;
     cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(http, &jobs, queue_.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    const int n = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
     int state = 0;
     for (int i = 0; i < n; ++i)
       if (jobs[i].id == id) state = jobs[i].state;
@@ -270,6 +289,7 @@ class PrivateCups {
   }
 
   std::string ppd_, why_, queue_, dir_, socket_, cupsPdfConf_;
+  std::vector<std::string> otherConfs_;
   bool frozen_ = false;
   std::unique_ptr<QProcess> cupsd_;
   std::unique_ptr<ScopedEnv> env_;

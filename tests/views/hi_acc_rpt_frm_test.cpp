@@ -3,11 +3,19 @@
 // the empty grid, and its printed page.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 
 #include "foundation/user_locale.h"
 
 #include "screenshot.h"
+#include "small_disk.h"
 #include "test_support.h"
 #include "graph_fixtures.h"
 #include "report_test_support.h"
@@ -116,6 +124,58 @@ TEST(HiAccRptFrm, PrintedPageAndPreview) {
   };
   w.Preview();
   EXPECT_TRUE(shown);
+}
+
+// The report printed into a file that cannot be written, chosen in its print
+// dialog: the user is told of the file, named as a file, and why; the
+// preview stays open, and nothing is left in the folder.
+TEST(HiAccRptFrm, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("top10file")));
+  ASSERT_TRUE(folder.mkdir("taken.pdf"));
+  const test::SmallDisk small(folder.filePath("small"));
+  REQUIRE_SMALL_DISK(small);
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"a folder that does not exist", "no-such-folder/report.pdf", "No such file or directory"},
+      {"a folder where the file should be", "taken.pdf", "Is a directory"},
+      {"a disk that is full", "small/report.pdf", "No space left on device"},
+  };
+  PageFixture f(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = folder.filePath(c.file);
+    TfrmHiAccRpt w;
+    w.Init(f.graph);
+    QString told;
+    bool closed = true;
+    w.ExecPreview = [&](TReportPreview& p) {
+      p.ExecPrintDialog = [&](QPrintDialog& d) {
+        d.printer()->setOutputFormat(QPrinter::PdfFormat);
+        d.printer()->setOutputFileName(file);
+        return static_cast<int>(QDialog::Accepted);
+      };
+      QTimer::singleShot(0, &p, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          told = box->text();
+          box->accept();
+        }
+      });
+      auto* print = p.findChild<QPushButton*>("btnPrintDialog");
+      ASSERT_NE(print, nullptr);
+      print->click();
+      closed = p.result() == QDialog::Accepted;
+    };
+    w.Preview();
+    EXPECT_EQ(told.toStdString(), "The file \"" + file.toStdString() + "\" could not be written: " + c.reason);
+    EXPECT_FALSE(closed) << "closed as printed";
+  }
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{"small", "taken.pdf"}));
+  EXPECT_EQ(QDir(folder.filePath("small")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{});
 }
 
 }  // namespace

@@ -309,33 +309,42 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
   ASSERT_EQ(ListedIn(d.file, 1000), (std::vector<std::string>{"Last", "Truck"}));
   TRptSettingsFile f(d.file);
   const std::string before = f.Text();
-  EXPECT_THROW(f.BeginSave("ACCHISTOGRAM", "Truck"), std::runtime_error);
+  EXPECT_THROW(f.BeginSave("ACCHISTOGRAM", "Truck"), ERptSettingsFull);
   EXPECT_EQ(f.Text(), before);
 }
 
-// Saves through the histogram setup: a name that an older entry the list
-// does not show already has gives, loaded, what was saved last; a file whose
-// entries leave no index for a new one is left as it is and the user told.
+// Saves through the histogram setup: a name that an entry the list does not
+// show already has (an older one beyond "Count", one of another device) is
+// saved over only when the user said so, and gives, loaded, what was saved
+// last; a file whose entries leave no index for a new one is left as it is
+// and the user told so in the program's words.
 TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
+  const std::string question =
+      "A setting with this name already exists (might not be visible for this device). Overwrite?";
   struct Case {
     const char* what;
     std::string text;
     const char* name;
-    bool saved;
+    bool full;  // else the question is asked
   } cases[] = {
       {"an older entry of the name, not listed",
        "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\nH1_1=0.00\nH2_1=1.00\n"
        "H3_1=2.00\nH4_1=3.00\nH5_1=4.00\nH6_1=10.00\n",
-       "Pallet", true},
+       "Pallet", false},
+      {"an entry of another device beyond the count",
+       "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=2500\nH1_1=0.00\nH2_1=5.00\n"
+       "H3_1=10.00\nH4_1=15.00\nH5_1=20.00\nH6_1=25.00\n",
+       "Pallet", false},
+      {"no count: an entry of another device", "[ACCHISTOGRAM]\nName_0=Pallet\nMaxG_0=2500\nH1_0=0.00\n", "Pallet",
+       false},
       {"an entry at the last index",
        "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\n"
        "Name_2147483647=Last\nMaxG_2147483647=1000\n",
-       "New", false},
-      {"a count at the last index", "[ACCHISTOGRAM]\nCount=2147483647\nName_0=Truck\nMaxG_0=1000\n", "New", false},
+       "New", true},
+      {"a count at the last index", "[ACCHISTOGRAM]\nCount=2147483647\nName_0=Truck\nMaxG_0=1000\n", "New", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::ScopedDialogs dialogs;
     SettingsDir d;
     WriteAll(d.file, c.text);
     SetupOf of(d.file);
@@ -343,16 +352,31 @@ TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
     setup.show();
     setup.ExecSettings = SaveAs(c.name);
     const std::array<int, 6> saved = setup.Limits().Values();
-    setup.SaveSettings();
-    const auto texts = dialogs->Texts();
-    if (!c.saved) {
+    if (c.full) {
+      test::ScopedDialogs dialogs;
+      setup.SaveSettings();
       EXPECT_EQ(ReadAll(d.file), c.text) << "nothing written";
-      ASSERT_EQ(texts.size(), 1u);
-      EXPECT_EQ(texts[0].rfind("Error writing settingsfile\r\n" + d.file + ": no index left", 0), 0u) << texts[0];
+      EXPECT_EQ(dialogs->Texts(), (std::vector<std::string>{"Error writing settingsfile\r\nThe settings file \"" +
+                                                            d.file + "\" is full: nothing was saved."}));
       EXPECT_EQ(setup.LoadedEdit()->text(), "");
       continue;
     }
-    EXPECT_TRUE(texts.empty());
+    {
+      // No: the entry stays as it was.
+      test::ScopedDialogs dialogs;
+      dialogs->AnswerModal(mrNo);
+      setup.SaveSettings();
+      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{question});
+      EXPECT_EQ(ReadAll(d.file), c.text) << "written over without the question";
+      EXPECT_EQ(setup.LoadedEdit()->text(), "");
+    }
+    {
+      test::ScopedDialogs dialogs;
+      dialogs->AnswerModal(mrYes);
+      setup.SaveSettings();
+      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{question});
+      EXPECT_EQ(setup.LoadedEdit()->text(), c.name);
+    }
     setup.Limits().SetValue(5, 900);
     setup.ExecSettings = [&](TfrmRptSettings& dlg) {
       dlg.FillList();

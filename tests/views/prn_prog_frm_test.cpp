@@ -22,6 +22,7 @@
 #include "report_fixture.h"
 #include "report_test_support.h"
 #include "screenshot.h"
+#include "small_disk.h"
 #include "test_support.h"
 #include "views/print/print_file_target.h"
 #include "views/reports/prn_prog_frm.h"
@@ -164,7 +165,8 @@ TEST_F(PrnProgFrmTest, ThePageLabelCountsThePagesAsTheyArePrinted) {
 
 // Printing into a file writes the file the user chose and nothing else:
 // files and folders beside it that look like a print's leftovers stay as
-// they are; a file that cannot be written is named with the reason.
+// they are; a file that cannot be written (a full disk too) is named with
+// the reason.
 TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite) {
   const QDir folder(QString::fromStdString(test::MakeTempDir("prnfile")));
   {
@@ -182,6 +184,8 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
   }
   ASSERT_TRUE(folder.mkdir("trap.pdf.part"));
   ASSERT_TRUE(folder.mkdir("taken.pdf"));
+  const test::SmallDisk small(folder.filePath("small"));
+  REQUIRE_SMALL_DISK(small);
   struct Case {
     const char* what;
     const char* file;
@@ -193,6 +197,7 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
       {"into the same file once more", "left.pdf", ""},
       {"a folder where the file should be", "taken.pdf", "Is a directory"},
       {"a folder that is not there", "gone/x.pdf", "No such file or directory"},
+      {"a disk that is full", "small/x.pdf", "No space left on device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,9 +227,12 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
   EXPECT_TRUE(QFileInfo(folder.filePath("trap.pdf.part")).isDir());
   EXPECT_TRUE(QFileInfo(folder.filePath("taken.pdf")).isDir());
   EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-            (QStringList{"keep.pdf", "keep.pdf.part", "left.pdf", "left.pdf.000000.part", "taken.pdf", "trap.pdf",
-                         "trap.pdf.part"}))
+            (QStringList{"keep.pdf", "keep.pdf.part", "left.pdf", "left.pdf.000000.part", "small", "taken.pdf",
+                         "trap.pdf", "trap.pdf.part"}))
       << "no file of the prints' own is left";
+  EXPECT_EQ(QDir(folder.filePath("small")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{})
+      << "a document cut short is not left as the file";
 }
 
 // Two prints into one file at once (two windows printing to it): each is
@@ -243,7 +251,8 @@ TEST_F(PrnProgFrmTest, TwoPrintsIntoOneFileAtOnceEachWriteUnderANameOfTheirOwn) 
     FAIL() << "the second print could not begin: " << e.what();
   }
   ASSERT_NE(first.Written(), second->Written());
-  for (auto [file, text] : {std::pair{&first, "first"}, std::pair{&*second, "second"}}) {
+  // Each a whole document, as a print writes it.
+  for (auto [file, text] : {std::pair{&first, "%PDF first\n%%EOF\n"}, std::pair{&*second, "%PDF second\n%%EOF\n"}}) {
     QFile written(file->Written());
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     written.write(text);
@@ -252,7 +261,7 @@ TEST_F(PrnProgFrmTest, TwoPrintsIntoOneFileAtOnceEachWriteUnderANameOfTheirOwn) 
   second->Commit();
   QFile both(target);
   ASSERT_TRUE(both.open(QIODevice::ReadOnly));
-  EXPECT_EQ(both.readAll(), "second");
+  EXPECT_EQ(both.readAll(), "%PDF second\n%%EOF\n");
   second.reset();
   EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"both.pdf"});
 }

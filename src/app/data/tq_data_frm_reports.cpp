@@ -61,6 +61,7 @@ void TTqDataFrm::HighestAccExecute() {
   TfrmHiAccRpt report(this);
   report.Init(*graph_);
   report.ExecPreview = ExecPreview;
+  report.ChosenPrinter = host_.printer;
   report.Preview();
 }
 
@@ -70,6 +71,7 @@ void TTqDataFrm::AccHistogramExecute() {
   delete histSetup_;
   histSetup_ = new TfrmHistSetup(this);
   histSetup_->setWindowFlag(Qt::Window);
+  histSetup_->ChosenPrinter = host_.printer;
   histSetup_->Init(*graph_);
   histSetup_->show();
 }

@@ -22,7 +22,7 @@ void ShowChosenPaper(QDialog& pageSetup, const QPageSize& chosen) {
 }
 
 void KeepChosenPaper(QDialog& printDialog, QPrinter& printer, const QPageSize& chosen) {
-  if (printer.outputFormat() != QPrinter::NativeFormat || !chosen.isValid()) return;
+  if (!chosen.isValid()) return;
   // The page properties are a dialog of the print dialog's own; accepted
   // only when the user opened them and pressed OK.
   for (const QDialog* properties : printDialog.findChildren<QDialog*>())

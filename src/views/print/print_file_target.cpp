@@ -1,17 +1,42 @@
 #include "views/print/print_file_target.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
 namespace tavrilon {
+
+namespace {
+
+// Whether the document written ends as a PDF does.  Qt's PDF writer does not
+// tell when a write failed: a document cut short (a full disk) lacks its end.
+bool WrittenWhole(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  f.seek(std::max<qint64>(0, f.size() - 16));
+  return f.read(16).trimmed().endsWith("%%EOF");
+}
+
+// Why a document was cut short: the disk is full, or (when it has room again)
+// writing it failed.
+QString CutShortReason(const QString& file) {
+  struct statvfs disk {};
+  const bool full = ::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &disk) == 0 &&
+                    disk.f_bavail == 0;
+  return QString::fromLocal8Bit(std::strerror(full ? ENOSPC : EIO));
+}
+
+}  // namespace
 
 EPrintFile::EPrintFile(const QString& file, const QString& reason)
     : std::runtime_error(QCoreApplication::translate("TPrintFileTarget", "The file \"%1\" could not be written: %2")
@@ -49,6 +74,7 @@ TPrintFileTarget::~TPrintFileTarget() {
 
 void TPrintFileTarget::Commit() {
   if (target_.isEmpty() || temp_.isEmpty()) return;
+  if (!WrittenWhole(temp_)) throw EPrintFile(target_, CutShortReason(temp_));
   if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
     throw EPrintFile(target_, QString::fromLocal8Bit(std::strerror(errno)));
   temp_.clear();

@@ -31,7 +31,8 @@ class TPrintFileTarget {
   TPrintFileTarget& operator=(const TPrintFileTarget&) = delete;
 
   // The written document becomes the chosen file (replacing it).  Raises
-  // EPrintFile when it cannot.
+  // EPrintFile when it cannot, or when the document was cut short (a full
+  // disk), which then leaves the file as it was.
   void Commit();
   const QString& Written() const { return temp_; }
 

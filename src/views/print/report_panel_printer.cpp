@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "views/print/paper_choice.h"
+#include "views/print/print_file_target.h"
 #include "views/print/report_logo.h"
 #include "views/print/system_print_job.h"
 
@@ -160,6 +161,17 @@ void PreviewReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetu
   DrawReportPanel(panel, printer, setup, JobPageLayout(printer));
 }
 
+// The preview's own printer for the printer the user chose last.
+std::unique_ptr<QPrinter> PreviewPrinterFor(const QPrinter* chosen) {
+  if (chosen && chosen->outputFormat() != QPrinter::NativeFormat && !chosen->outputFileName().isEmpty())
+    return NewPdfPrinter();
+  std::unique_ptr<QPrinter> printer = NewSystemPrinter();
+  if (chosen && chosen->outputFormat() == QPrinter::NativeFormat && printer->outputFormat() == QPrinter::NativeFormat &&
+      !chosen->printerName().isEmpty() && chosen->printerName() != printer->printerName())
+    printer->setPrinterName(chosen->printerName());
+  return printer;
+}
+
 }  // namespace
 
 void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup) {
@@ -179,7 +191,14 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
   // them; nothing is drawn where the printer cannot print.
   printer.setFullPage(false);
   printer.setDocName(setup.title);
-  if (printer.outputFormat() != QPrinter::NativeFormat) return DrawReportPanel(panel, printer, setup);
+  if (printer.outputFormat() != QPrinter::NativeFormat) {
+    // A file is written under a name of its own and becomes the file once
+    // every page is in it; one that cannot be made is named with the reason.
+    TPrintFileTarget file(printer);
+    const int pages = DrawReportPanel(panel, printer, setup);
+    if (pages > 0) file.Commit();
+    return pages;
+  }
   // A system printer gets a finished PDF drawn in the page layout of its job
   // (a landscape page with the printable area turned with it), handed over
   // with the printing system's answer read.
@@ -219,9 +238,9 @@ int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const Q
   return PrintReportPanel(panel, *printer, setup);
 }
 
-TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* parent)
-    : QDialog(parent), panel_(panel), setup_(std::move(setup)),
-      printer_(NewSystemPrinter()) {
+TReportPreview::TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* parent, QPrinter* chosen)
+    : QDialog(parent), panel_(panel), setup_(std::move(setup)), chosen_(chosen),
+      printer_(PreviewPrinterFor(chosen)) {
   setObjectName("TReportPreview");
   ApplyPageSetup(*printer_, setup_);
   preview_ = new QPrintPreviewWidget(printer_.get(), this);
@@ -258,6 +277,10 @@ void TReportPreview::PrintWithDialog() {
   const QPageSize paper = printer_->pageLayout().pageSize();
   if ((ExecPrintDialog ? ExecPrintDialog(dialog) : dialog.exec()) != QDialog::Accepted) return;
   KeepChosenPaper(dialog, *printer_, paper);
+  // The printer chosen here is the one every print uses from now on.
+  if (chosen_ && printer_->outputFormat() == QPrinter::NativeFormat &&
+      (chosen_->outputFormat() != QPrinter::NativeFormat || chosen_->printerName() != printer_->printerName()))
+    chosen_->setPrinterName(printer_->printerName());
   PrintPages();
 }
 
@@ -272,9 +295,9 @@ void TReportPreview::PrintPages() {
   try {
     if (PrintReportPanel(panel_, *printer_, setup_) == 0)
       throw std::runtime_error(
-          tr("Nothing was printed: the printer \"%1\" could not be started.")
-              .arg(printer_->outputFormat() == QPrinter::NativeFormat ? printer_->printerName()
-                                                                      : printer_->outputFileName())
+          (printer_->outputFormat() == QPrinter::NativeFormat
+               ? tr("Nothing was printed: the printer \"%1\" could not be started.").arg(printer_->printerName())
+               : tr("Nothing was printed: the file \"%1\" could not be written.").arg(printer_->outputFileName()))
               .toStdString());
   } catch (const std::exception& e) {
     // The preview stays open: the user may choose another printer.

@@ -42,9 +42,10 @@ void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup);
 int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSetup& setup);
 // Prints the panel on the paper and in the orientation the printer has (the
 // preview sets the report's up, the print dialog may change them); the number
-// of pages printed, 0 when the printer could not be opened.  A system printer
-// gets the job through the printing system, whose refusal raises
-// ESystemPrintJob.
+// of pages printed, 0 when the printer could not be opened.  A file becomes
+// the file only once every page is in it; one that cannot be written raises
+// EPrintFile with the reason.  A system printer gets the job through the
+// printing system, whose refusal raises ESystemPrintJob.
 int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup);
 // The same into a PDF file at 300 dpi on the report's paper.
 int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const QString& fileName);
@@ -53,11 +54,16 @@ int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const Q
 // and "Print..." (the print dialog first), and "Close".  It owns its printer
 // (high resolution).  Its pages are drawn as a job for that printer would be,
 // but nothing is sent and the printing system is not asked while they are.
+// `chosen` is the printer the user chose last (in the printer set-up or a
+// print dialog), null when none: the preview's printer is that system
+// printer, on the report's own paper, and a system printer chosen in the
+// preview's print dialog becomes the one chosen.  A file chosen last belongs
+// to the print it was chosen for: "Print" asks where the pages go.
 class TReportPreview : public QDialog {
   Q_OBJECT
 
  public:
-  TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* parent = nullptr);
+  TReportPreview(QWidget& panel, TReportPageSetup setup, QWidget* parent = nullptr, QPrinter* chosen = nullptr);
   ~TReportPreview() override;
 
   QPrinter& Printer() { return *printer_; }
@@ -79,6 +85,7 @@ class TReportPreview : public QDialog {
 
   QWidget& panel_;
   TReportPageSetup setup_;
+  QPrinter* chosen_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   QPrintPreviewWidget* preview_ = nullptr;
   QPushButton* print_ = nullptr;

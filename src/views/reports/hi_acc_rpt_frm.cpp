@@ -156,7 +156,7 @@ void TfrmHiAccRpt::Fill() {
 
 void TfrmHiAccRpt::Preview() {
   Fill();
-  TReportPreview preview(*panel_, PageSetup(), this);
+  TReportPreview preview(*panel_, PageSetup(), this, ChosenPrinter ? ChosenPrinter() : nullptr);
   if (ExecPreview) ExecPreview(preview);
   else preview.exec();
 }

@@ -42,6 +42,9 @@ class TfrmHiAccRpt : public QWidget {
   TReportPageSetup PageSetup() const;
   // Runs the preview (tests look at it instead).
   std::function<void(TReportPreview&)> ExecPreview;
+  // The printer the user chose last, which the preview prints on (none: the
+  // printing system's default).
+  std::function<QPrinter*()> ChosenPrinter;
 
  protected:
   void changeEvent(QEvent* e) override;

@@ -135,7 +135,7 @@ void TfrmHistRpt::Fill(const TAxisBins5& counts, const QStringList& labels, int 
 }
 
 void TfrmHistRpt::Preview() {
-  TReportPreview preview(*panel_, PageSetup(), this);
+  TReportPreview preview(*panel_, PageSetup(), this, ChosenPrinter ? ChosenPrinter() : nullptr);
   if (ExecPreview) ExecPreview(preview);
   else preview.exec();
 }

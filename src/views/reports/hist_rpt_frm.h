@@ -34,6 +34,9 @@ class TfrmHistRpt : public QWidget {
   QWidget* FilterPanel() const { return filter_; }
   TReportPageSetup PageSetup() const;
   std::function<void(TReportPreview&)> ExecPreview;
+  // The printer the user chose last, which the preview prints on (none: the
+  // printing system's default).
+  std::function<QPrinter*()> ChosenPrinter;
 
  protected:
   void changeEvent(QEvent* e) override;

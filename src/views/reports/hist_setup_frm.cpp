@@ -210,6 +210,14 @@ void TfrmHistSetup::SaveSettings() {
     dlg.WriteSettingsInt(index, "MaxG", limits_.MaxRange());
     for (int i = 1; i <= 6; ++i) dlg.WriteSettingsStr(index, "H" + std::to_string(i), limits_.StoredText(i));
     dlg.File().Flush();
+  } catch (const ERptSettingsFull& e) {
+    UserInteraction()->MessageDlg(
+        tr("Error writing settingsfile").toStdString() + "\r\n" +
+            tr("The settings file \"%1\" is full: nothing was saved.")
+                .arg(QString::fromStdString(e.File()))
+                .toStdString(),
+        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+    return;
   } catch (const std::exception& e) {
     // Nothing was written: the file stays as it was.
     UserInteraction()->MessageDlg(tr("Error writing settingsfile").toStdString() + "\r\n" + e.what(),
@@ -228,6 +236,7 @@ void TfrmHistSetup::Print() {
   QStringList labels;
   for (int k = 1; k <= 5; ++k) labels << Edit(k)->text() + " - " + Edit(k + 1)->text();
   TfrmHistRpt report(this);
+  report.ChosenPrinter = ChosenPrinter;
   report.Fill(counts, labels, g.Serial(), range, walk.excluded, walk.filter);
   if (ExecReport) ExecReport(report);
   else report.Preview();

@@ -14,6 +14,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 
 namespace tavrilon {
@@ -50,6 +51,9 @@ class TfrmHistSetup : public QDialog {
   std::string SettingsFile;
   std::function<int(TfrmRptSettings&)> ExecSettings;
   std::function<void(TfrmHistRpt&)> ExecReport;
+  // The printer the user chose last, which the report prints on (none: the
+  // printing system's default).
+  std::function<QPrinter*()> ChosenPrinter;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -43,6 +43,9 @@ int KeyIndex(const std::string& key, std::string& setting) {
 ERptSettingsDamaged::ERptSettingsDamaged(const std::string& file, int line, const std::string& text)
     : std::runtime_error(file + ", line " + std::to_string(line) + ": " + text), file_(file), line_(line), text_(text) {}
 
+ERptSettingsFull::ERptSettingsFull(const std::string& file, const std::string& text)
+    : std::runtime_error(file + ": " + text), file_(file) {}
+
 std::string CleanSettingsName(const std::string& text) {
   static const std::string allowed = "_-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string out;
@@ -169,31 +172,40 @@ void TRptSettingsFile::WriteStr(const std::string& report, int index, const std:
   ini_->WriteString(report, Key(setting, index), value);
 }
 
-int TRptSettingsFile::BeginSave(const std::string& report, const std::string& name) {
-  // "Count" is an int: the entry saved must lie below its largest value.
-  constexpr int kLast = std::numeric_limits<int32_t>::max();
-  const Scan scan = ScanReport(report);
-  int index = -1;
+namespace {
+// "Count" is an int: an entry must lie below its largest value.
+constexpr int kLastIndex = std::numeric_limits<int32_t>::max();
+}  // namespace
+
+int TRptSettingsFile::SavedOver(const Scan& scan, const std::string& name) {
   for (const auto& [i, entry] : scan.named)
-    if (entry.name == name && i < kLast) {
-      index = i;
-      break;
-    }
+    if (entry.name == name && i < kLastIndex) return i;
+  return -1;
+}
+
+int TRptSettingsFile::SavedOver(const std::string& report, const std::string& name) {
+  if (!ini_->SectionExists(report)) return -1;
+  return SavedOver(ScanReport(report), name);
+}
+
+int TRptSettingsFile::BeginSave(const std::string& report, const std::string& name) {
+  const Scan scan = ScanReport(report);
+  int index = SavedOver(scan, name);
   // "Count" stays above every entry the list shows: a damaged one lists them
   // all, and a "Count" taken from the saved entry alone would hide the later
   // ones.
   int shown = 0;
   if (!scan.listed.empty()) {
     const int last = scan.listed.rbegin()->first;
-    if (last >= kLast)
-      throw std::runtime_error(ini_->FileName() + ": no index left: entry " + std::to_string(last) + " of " + report +
-                               " lies beyond any count");
+    if (last >= kLastIndex)
+      throw ERptSettingsFull(ini_->FileName(), "no index left: entry " + std::to_string(last) + " of " + report +
+                                                   " lies beyond any count");
     shown = last + 1;
   }
   const int count = std::max({0, scan.count, shown});
   if (index < 0) {
-    if (count >= kLast || scan.highest >= kLast - 1)
-      throw std::runtime_error(ini_->FileName() + ": no index left for a new entry of " + report);
+    if (count >= kLastIndex || scan.highest >= kLastIndex - 1)
+      throw ERptSettingsFull(ini_->FileName(), "no index left for a new entry of " + report);
     index = std::max(count, scan.highest + 1);
   }
   SetCount(report, std::max(count, index + 1));

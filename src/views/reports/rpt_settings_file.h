@@ -33,6 +33,16 @@ class ERptSettingsDamaged : public std::runtime_error {
   std::string text_;
 };
 
+// A save found no index left in the report's section; nothing was changed.
+class ERptSettingsFull : public std::runtime_error {
+ public:
+  ERptSettingsFull(const std::string& file, const std::string& text);
+  const std::string& File() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
 class TRptSettingsFile {
  public:
   // Reads the file when it exists (a file that cannot be read raises).
@@ -55,12 +65,16 @@ class TRptSettingsFile {
   std::string ReadStr(const std::string& report, int index, const std::string& setting);  // "?" when missing
   void WriteInt(const std::string& report, int index, const std::string& setting, int value);
   void WriteStr(const std::string& report, int index, const std::string& setting, const std::string& value);
-  // The index a save under `name` writes to: the first entry of that name,
-  // listed or not (a later one would stay behind it, and loading the name
-  // would give the older values), else a new one after every entry the file
-  // holds, so that no entry of another name is written over; "Count" then
-  // covers it and every entry the list showed.  When no index is left for
-  // it, or no "Count" can cover a listed entry, raises and changes nothing.
+  // The entry a save under `name` writes over: the first entry of that name,
+  // listed or not, for any device (a later one would stay behind it, and
+  // loading the name would give the older values); -1 when the save makes a
+  // new one.
+  int SavedOver(const std::string& report, const std::string& name);
+  // The index a save under `name` writes to: the entry SavedOver names, else
+  // a new one after every entry the file holds, so that no entry of another
+  // name is written over; "Count" then covers it and every entry the list
+  // showed.  When no index is left for it, or no "Count" can cover a listed
+  // entry, raises ERptSettingsFull and changes nothing.
   int BeginSave(const std::string& report, const std::string& name);
   // Writes the changes (through a temporary file renamed over the old one).
   void Flush();
@@ -83,6 +97,7 @@ class TRptSettingsFile {
     std::string damagedText;
   };
   Scan ScanReport(const std::string& report) const;
+  static int SavedOver(const Scan& scan, const std::string& name);
 
   std::unique_ptr<TVEIniFile> ini_;
 };

@@ -105,9 +105,9 @@ void TfrmRptSettings::FillList() {
 }
 
 void TfrmRptSettings::Confirm() {
-  if (mode_ == kSave && SettingsIndex() >= 0) {
-    // A name saved for another device is not listed but would be overwritten
-    // all the same: ask whenever the file holds it.
+  if (mode_ == kSave && file_->SavedOver(report_, SettingsName()) >= 0) {
+    // A name saved for another device, or beyond "Count", is not listed but
+    // would be overwritten all the same: ask whenever the file holds it.
     const QString question = deviceValue_ < 0
                                  ? tr("A setting with this name already exists. Overwrite?")
                                  : tr("A setting with this name already exists (might not be visible for this "
