@@ -133,7 +133,7 @@ TEST(HiAccRptFrm, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   const QDir folder(QString::fromStdString(test::MakeTempDir("top10file")));
   ASSERT_TRUE(folder.mkdir("taken.pdf"));
   const test::SmallDisk small(folder.filePath("small"));
-  REQUIRE_SMALL_DISK(small);
+  CHECK_SMALL_DISK(small);
   struct Case {
     const char* what;
     const char* file;
@@ -145,6 +145,7 @@ TEST(HiAccRptFrm, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   };
   PageFixture f(3);
   for (const Case& c : cases) {
+    if (!small.Mounted() && QString(c.file).startsWith("small/")) continue;
     SCOPED_TRACE(c.what);
     const QString file = folder.filePath(c.file);
     TfrmHiAccRpt w;
