@@ -10,6 +10,7 @@
 #include "../common/test_support.h"
 #include "app/params/date_time_frm.h"
 #include "app/params/time_span_frame.h"
+#include "foundation/format.h"
 
 namespace tavrilon {
 namespace {
@@ -302,6 +303,52 @@ TEST(DateTimeFrm, DatesAreTypedAsPeopleTypeThem) {
   EXPECT_EQ(changes.size(), 1u);
   test::SaveScreenshot(window, "date_time_frm_typed");
   SetNowSource({});
+}
+
+// "yyyy-mm-dd hh:nn:ss".
+std::string Text(TDateTime t) {
+  const DateTimeParts p = DecodeDateTime(t);
+  return Fmt("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+}
+
+// A date and a time typed whole, separators and all, over the section
+// clicked into: a section that can take no more digits ("30" in the day, "8"
+// in the hour) moves on by itself, and the separator typed after it stays
+// in the section it moved on to instead of skipping it.
+TEST(DateTimeFrm, ASeparatorAfterASectionThatMovedOnByItselfSkipsNothing) {
+  const struct {
+    const char* locale;
+    const char* section;  // clicked into: the day or the hour
+    const char* keys;
+    TDateTime expected;
+  } cases[] = {
+      {"C", "10", "30 Dec 2040", EncodeDateTime(2040, 12, 30, 10, 20, 30, 0)},
+      {"C", "10", "5 Mar 2041", EncodeDateTime(2041, 3, 5, 10, 20, 30, 0)},
+      {"C", "10", "3 Dec 2040", EncodeDateTime(2040, 12, 3, 10, 20, 30, 0)},
+      {"C", "10", "30Dec2040", EncodeDateTime(2040, 12, 30, 10, 20, 30, 0)},
+      {"de_DE.UTF-8", "10", "30.12.2040", EncodeDateTime(2040, 12, 30, 10, 20, 30, 0)},
+      {"de_DE.UTF-8", "10", "3.4.2041", EncodeDateTime(2041, 4, 3, 10, 20, 30, 0)},
+      {"C", "10:", "8:30:15", EncodeDateTime(2026, 1, 10, 8, 30, 15, 0)},
+      {"C", "10:", "08:05:00", EncodeDateTime(2026, 1, 10, 8, 5, 0, 0)},
+      {"C", "10:", "1:2:3", EncodeDateTime(2026, 1, 10, 1, 2, 3, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.locale << ": " << c.keys);
+    test::ScopedLocale scoped(c.locale);
+    QWidget window;
+    auto* f = new TDateTimeFrm(&window);
+    f->SetDateTime(EncodeDateTime(2026, 1, 10, 10, 20, 30, 0));
+    window.resize(400, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+    const bool time = std::string(c.section).ends_with(':');
+    QDateTimeEdit* picker = time ? static_cast<QDateTimeEdit*>(f->TimeEdit()) : f->DateEdit();
+    ClickSection(picker, QString::fromLatin1(c.section).chopped(time ? 1 : 0));
+    QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(Text(f->DateTime()), Text(c.expected)) << picker->text().toStdString();
+  }
 }
 
 // The pickers offer only the dates a logger can hold (its clock keeps DOS
