@@ -83,9 +83,9 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   date_ = new TypedPicker<QDateEdit>(this);
   date_->setObjectName(QStringLiteral("dtDate"));
   date_->setCalendarPopup(true);
-  // Only dates a logger can hold (its times are DOS date-times): a year typed
-  // outside them is refused as it is typed.
-  date_->setDateRange(ToQDateTime(kFirstDosDateTime).date(), ToQDateTime(kLastDosDateTime).date());
+  // Only dates a logger can hold (its times are signed DOS date-times): a
+  // year typed past them gives their last day once the date is complete.
+  date_->setDateRange(ToQDateTime(kFirstDosDateTime).date(), ToQDateTime(kLastLoggerDateTime).date());
   // The user's short date with the whole year: a two-digit year would be
   // read in the 1900s.
   date_->setLocale(UserTimeLocale());
@@ -98,8 +98,8 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   row->addWidget(date_);
   row->addWidget(time_);
   row->addStretch(1);
-  min_ = FromQDateTime(QDateTime(date_->minimumDate(), QTime(0, 0)));
-  max_ = FromQDateTime(QDateTime(date_->maximumDate(), QTime(23, 59, 59, 999)));
+  min_ = kFirstDosDateTime;
+  max_ = kLastLoggerDateTime;
   for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(date_), static_cast<QDateTimeEdit*>(time_)}) {
     picker->setKeyboardTracking(false);
     if (auto* line = picker->findChild<QLineEdit*>()) line->installEventFilter(this);
@@ -131,6 +131,8 @@ TDateTime TDateTimeFrm::Limited(TDateTime value) const {
   const QDate date = ToQDateTime(value).date();
   if (date < MinDate()) return min_;
   if (date > MaxDate()) return max_;
+  // The last second of the last day a logger holds is no date of its own.
+  if (ToQDateTime(value) > ToQDateTime(kLastLoggerDateTime)) return kLastLoggerDateTime;
   return value;
 }
 
@@ -152,7 +154,7 @@ void TDateTimeFrm::Commit(QObject* sender, bool changed) {
 }
 
 void TDateTimeFrm::SetDateTime(TDateTime value) {
-  Put(Shows(value) ? value : Limited(Now()));
+  Put(Limited(Shows(value) ? value : Now()));
   pending_ = false;
   if (OnChange) OnChange(nullptr);
 }
@@ -167,14 +169,14 @@ void TDateTimeFrm::ShowLimitsInCalendar() {
 void TDateTimeFrm::SetMinDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  min_ = std::clamp(value, kFirstDosDateTime, kLastDosDateTime);
+  min_ = std::clamp(value, kFirstDosDateTime, kLastLoggerDateTime);
   if (DateTime() < min_) SetDateTime(min_);
 }
 
 void TDateTimeFrm::SetMaxDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  max_ = std::clamp(value, kFirstDosDateTime, kLastDosDateTime);
+  max_ = std::clamp(value, kFirstDosDateTime, kLastLoggerDateTime);
   if (DateTime() > max_) SetDateTime(max_);
 }
 
