@@ -720,6 +720,85 @@ TEST_F(OwnBlocksRoad, SetsSavedByEarlierVersionsKeepTheLoggersSerialNumber) {
   }
 }
 
+// A logger keeps its times as signed DOS date-times.  A set whose record
+// period ends at the latest date a logger holds, 2043-12-31 23:59:58, loads
+// and reads back with it, in compiled and in merged blocks.  A set that
+// reaches 2044-01-01 00:00:00 (as its start, its stop, the end of its
+// duration, or kept so in a parameter file) is refused before a word goes to
+// the logger, naming the date and the dates a logger holds; the logger's
+// files stay as they were.
+TEST_F(OwnBlocksRoad, OnlyDatesALoggerHoldsReachIt) {
+  const TDateTime last = EncodeDateTime(2043, 12, 31, 23, 59, 58, 0);
+  const TDateTime next = EncodeDateTime(2044, 1, 1, 0, 0, 0, 0);
+  const std::string range = " is outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to 2043-12-31 23:59:58).";
+  const auto stopAt = [](TDateTime stop) { return [stop](TParametersEx& p) { p.SetStop(stop); }; };
+  struct Case {
+    const char* name;
+    int iniVersion, parVersion;
+    std::function<void(TParametersEx&)> period;
+    bool stored;          // saved to a parameter file and read back first
+    std::string refused;  // what the user is told; empty: loaded
+  } cases[] = {
+      {"stop at the latest date, compiled", 10, 8, stopAt(last), false, ""},
+      {"stop at the latest date, merged", 7, 6, stopAt(last), false, ""},
+      {"start 2044-01-01 00:00, stop 2044-01-02", 10, 8,
+       [&](TParametersEx& p) {
+         p.SetStart(next);
+         p.SetStop(next + 1);
+       },
+       false, "The start time 2044-01-01 00:00:00" + range},
+      {"stop 2044-01-01, merged", 7, 6, stopAt(next), false, "The stop time 2044-01-01 00:00:00" + range},
+      {"a duration ending on 2044-01-01", 10, 8,
+       [&](TParametersEx& p) {
+         p.SetStart(next - 31);
+         p.SetStopMode(params::smStopAfterDuration);
+         p.SetStop(31);
+       },
+       false,
+       "The recording duration ends at 2044-01-01 00:00:00, outside the dates a Tavrilon device can hold (1980-01-01 "
+       "00:00:00 to 2043-12-31 23:59:58)."},
+      {"a stored set stopping on 2044-01-01", 10, 8, stopAt(next), true, "The stop time 2044-01-01 00:00:00" + range},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpOwnLogger(c.iniVersion, c.parVersion);
+    auto set = LoggerSet(loggerFolder_);
+    Timed(*set);
+    c.period(*set);
+    if (c.stored) {
+      Bytes file;
+      set->SaveToStream(file);
+      auto stored = std::make_unique<TParametersEx9>();
+      stored->LoadFromStream(file);
+      stored->DeviceDetails()->SetFeatures(set->Features());
+      ASSERT_EQ(stored->StopString(), "2044-01-01 00:00:00");
+      set = std::move(stored);
+    }
+    const Bytes par = ReadBytes(loggerFolder_ + "/PAR.DAT");
+    const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
+    const auto r = LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv());
+    if (c.refused.empty()) {
+      ASSERT_EQ(r.outcome, TBatchOutcome::Succeeded) << ::testing::PrintToString(dialogs->Texts());
+      EXPECT_EQ(LoggerFields("INIT.DAT").at("INI.stop"), std::to_string(0x7F9FBF7D));
+      EXPECT_EQ(LoggerSet(loggerFolder_)->StopString(), "2043-12-31 23:59:58");
+    } else {
+      EXPECT_EQ(r.outcome, TBatchOutcome::Refused)
+          << "the logger holds start " << LoggerFields("INIT.DAT").at("INI.start") << ", stop "
+          << LoggerFields("INIT.DAT").at("INI.stop");
+      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{c.refused});
+      EXPECT_EQ(Steps(), std::vector<std::string>{}) << "not a word to the logger";
+      EXPECT_TRUE(device_->TerminalReceived().empty());
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT"), par);
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini);
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/DATA.DAT"), recording_.dat) << "the recording stays";
+    }
+    EXPECT_TRUE(ports_->PortInUse().empty());
+    TearDown();
+  }
+}
+
 // A PAR.DAT that cannot be read as the logger's own block (all zeros, or no
 // parameter block at all) refuses the load before anything in the logger
 // changes: new blocks would carry zeros where its own data was.

@@ -56,15 +56,50 @@ TEST(ParamLoadChecks, CheckBeforeLoad) {
        {"Not logical start and end time"}},
       {"start equal to stop, both to come", [](TParametersEx& p) { p.SetStop(p.Start()); }, {}, {mrAbort}, false,
        {"Not logical start and end time"}},
+      // A logger keeps its times as signed DOS date-times: the dates it holds
+      // end at 2043-12-31 23:59:58, a later one would read as a start by button.
       {"unset start with a timestamp start", [](TParametersEx& p) { p.SetStart(0); }, {}, {mrAbort}, false,
-       {"The start time 1899-12-30 00:00:00 is outside the years the Device can record (1980 to 2107)."}},
+       {"The start time 1899-12-30 00:00:00 is outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to "
+        "2043-12-31 23:59:58)."}},
+      {"stop at the latest date a logger holds",
+       [](TParametersEx& p) { p.SetStop(EncodeDateTime(2043, 12, 31, 23, 59, 58, 0)); }, {}, {}, true, {}},
+      {"stop on 2044-01-01", [](TParametersEx& p) { p.SetStop(EncodeDateTime(2044, 1, 1, 0, 0, 0, 0)); }, {},
+       {mrAbort}, false,
+       {"The stop time 2044-01-01 00:00:00 is outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to "
+        "2043-12-31 23:59:58)."}},
       {"stop in 2108", [](TParametersEx& p) { p.SetStop(EncodeDateTime(2108, 1, 1, 0, 0, 0, 0)); }, {}, {mrAbort},
-       false, {"The stop time 2108-01-01 00:00:00 is outside the years the Device can record (1980 to 2107)."}},
+       false,
+       {"The stop time 2108-01-01 00:00:00 is outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to "
+        "2043-12-31 23:59:58)."}},
       {"duration past 2107", [](TParametersEx& p) {
          p.SetStopMode(params::smStopAfterDuration);
          p.SetStop(40000);
        },
        {}, {mrAbort}, false, {}},
+      {"start and stop in 2044",
+       [](TParametersEx& p) {
+         p.SetStart(EncodeDateTime(2044, 1, 1, 0, 0, 0, 0));
+         p.SetStop(EncodeDateTime(2044, 1, 2, 0, 0, 0, 0));
+       },
+       {}, {mrAbort}, false,
+       {"The start time 2044-01-01 00:00:00 is outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to "
+        "2043-12-31 23:59:58)."}},
+      {"a duration ending at the latest date",
+       [](TParametersEx& p) {
+         p.SetStart(EncodeDateTime(2043, 12, 1, 23, 59, 58, 0));
+         p.SetStopMode(params::smStopAfterDuration);
+         p.SetStop(30);
+       },
+       {}, {}, true, {}},
+      {"a duration ending on 2044-01-01",
+       [](TParametersEx& p) {
+         p.SetStart(EncodeDateTime(2043, 12, 1, 0, 0, 0, 0));
+         p.SetStopMode(params::smStopAfterDuration);
+         p.SetStop(31);
+       },
+       {}, {mrAbort}, false,
+       {"The recording duration ends at 2044-01-01 00:00:00, outside the dates a Tavrilon device can hold "
+        "(1980-01-01 00:00:00 to 2043-12-31 23:59:58)."}},
       // A period's stop that reads as a date before 1980 would reach the
       // logger as DOS date-time 0.
       {"a period stopping in 1900", [](TParametersEx& p) {
@@ -75,7 +110,17 @@ TEST(ParamLoadChecks, CheckBeforeLoad) {
          p.GGVs().Item(0)->SetStop(33.5);
        },
        {}, {mrAbort}, false,
-       {"Scheduled period 1 stops at 1900-02-01 12:00:00, outside the years the Device can record (1980 to 2107)."}},
+       {"Scheduled period 1 stops at 1900-02-01 12:00:00, outside the dates a Tavrilon device can hold (1980-01-01 "
+        "00:00:00 to 2043-12-31 23:59:58)."}},
+      {"a period stopping on 2044-01-01", [](TParametersEx& p) {
+         p.AddGGVItem();
+         p.AddGGVItem();
+         p.RebuildGGVTimes();
+         p.GGVs().Item(0)->SetStop(EncodeDateTime(2044, 1, 1, 0, 0, 0, 0));
+       },
+       {}, {mrAbort}, false,
+       {"Scheduled period 1 stops at 2044-01-01 00:00:00, outside the dates a Tavrilon device can hold (1980-01-01 "
+        "00:00:00 to 2043-12-31 23:59:58)."}},
       {"periods stopping at dates after a start by button",
        [](TParametersEx& p) {
          p.SetStartMode(params::smButton);

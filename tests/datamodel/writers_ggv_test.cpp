@@ -64,6 +64,34 @@ TEST(GgvWriter, FieldsOfOneCondition) {
   EXPECT_EQ(written, expected);
 }
 
+// A period that ends at a date keeps it as a signed DOS date-time: the latest
+// date a logger holds is written and reads back; 2044-01-01 would be a
+// negative word, and is refused.
+TEST(GgvWriter, OnlyStopDatesALoggerHoldsAreWritten) {
+  const auto ending = [](double stop) {
+    auto c = std::make_shared<TGGV_DataValue>();
+    c->SetGSMMode(TGGV_GSMMode::gmOn);
+    c->SetGSMOff(TGGV_GSMOff::goAtTimestamp);
+    c->SetStop(stop);
+    return ScheduleSet({c});
+  };
+  const double last = EncodeDateTime(2043, 12, 31, 23, 59, 58, 0);
+  const Bytes written = test::WriteBlocks(ending(last));
+  EXPECT_EQ(written, Block("GGV", 1, SchedulePayload({{0x00010000, 0x7F9FBF7D, 0, 0}})));
+  const auto data = test::ParseBytes(written);
+  std::shared_ptr<TGGV_DataValue> back;
+  ASSERT_TRUE(data->FindDataItemValue(GGV_Data, back));
+  EXPECT_EQ(DateTimeText(back->Stop()), "2043-12-31 23:59:58");
+  try {
+    test::WriteBlocks(ending(EncodeDateTime(2044, 1, 1, 0, 0, 0, 0)));
+    ADD_FAILURE() << "a period ending on 2044-01-01 written";
+  } catch (const data_block_compiler::EDataBlockException& e) {
+    EXPECT_EQ(e.Message(),
+              "Date 2044-01-01 00:00:00 is outside the dates a logger can hold (1980-01-01 00:00:00 to 2043-12-31 "
+              "23:59:58).");
+  }
+}
+
 // The window's interval and on-time are unit-coded words: 0xC002 held as
 // 49154 writes the same bits as -16382, and a value beyond 16 bits is refused
 // instead of being cut to another interval.

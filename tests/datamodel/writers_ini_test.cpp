@@ -221,6 +221,61 @@ TEST(IniWriter, StartOnDownloadTakesTheCurrentTime) {
   EXPECT_EQ(Word32(payload, 0), DosTime(2025, 2, 3, 4, 5, 6));
 }
 
+// A logger keeps its start and stop as signed DOS date-times: the latest
+// date it holds, 2043-12-31 23:59:58, is written as 0x7F9FBF7D and reads back
+// as written, also as the end of a duration.  From 2044 on the word would be
+// negative (a start by button), and before 1980 there is no DOS date-time:
+// such a date is refused, naming it, and no block is made.
+TEST(IniWriter, OnlyDatesALoggerHoldsAreWritten) {
+  const double last = EncodeDateTime(2043, 12, 31, 23, 59, 58, 0);
+  const double next = EncodeDateTime(2044, 1, 1, 0, 0, 0, 0);
+  const double twoSeconds = 2.0 / 86400;
+  const auto timed = Enum(TINI_RecordPeriodMode::smTimestamp);
+  const auto duration = Enum(TINI_RecordPeriodMode::smStopAfterDuration);
+  const std::string range = " is outside the dates a logger can hold (1980-01-01 00:00:00 to 2043-12-31 23:59:58).";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<TDataItemType, TValue>> items;
+    TDataItemType field;  // the item read back
+    size_t offset;        // its word
+    double date;          // written and read back
+    std::string refused;  // the message, empty when written
+  } cases[] = {
+      {"start at the latest date", {{INI_StartMode, timed}, {INI_Start, Real(last)}}, INI_Start, 0, last, ""},
+      {"stop at the latest date", {{INI_StopMode, timed}, {INI_Stop, Real(last)}}, INI_Stop, 4, last, ""},
+      {"a duration ending at the latest date",
+       {{INI_StartMode, timed}, {INI_StopMode, duration}, {INI_Start, Real(last - 1)}, {INI_Stop, Real(1.0)}},
+       INI_Stop, 4, last, ""},
+      {"start on 2044-01-01", {{INI_StartMode, timed}, {INI_Start, Real(next)}}, INI_Start, 0, next,
+       "Date 2044-01-01 00:00:00" + range},
+      {"stop on 2044-01-01", {{INI_StopMode, timed}, {INI_Stop, Real(next)}}, INI_Stop, 4, next,
+       "Date 2044-01-01 00:00:00" + range},
+      {"a duration ending on 2044-01-01",
+       {{INI_StartMode, timed}, {INI_StopMode, duration}, {INI_Start, Real(last)}, {INI_Stop, Real(twoSeconds)}},
+       INI_Stop, 4, next, "Date 2044-01-01 00:00:00" + range},
+      {"start in 1979", {{INI_StartMode, timed}, {INI_Start, Real(EncodeDateTime(1979, 12, 31, 23, 59, 58, 0))}},
+       INI_Start, 0, 0, "Date 1979-12-31 23:59:58" + range},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = test::OneBlock("INI", 8, c.items);
+    if (!c.refused.empty()) {
+      try {
+        test::WriteBlocks(data);
+        ADD_FAILURE() << "written: " << ::testing::PrintToString(test::Payload(test::WriteBlocks(data)));
+      } catch (const data_block_compiler::EDataBlockException& e) {
+        EXPECT_EQ(e.Message(), c.refused);
+      }
+      continue;
+    }
+    const Bytes block = test::WriteBlocks(data);
+    EXPECT_EQ(Word32(test::Payload(block), c.offset), 0x7F9FBF7Du);
+    const auto back = test::ParseBytes(block);
+    ASSERT_TRUE(back->FindDataItem(c.field));
+    EXPECT_EQ(DateTimeText(back->FindDataItemValue(c.field).AsFloat()), DateTimeText(c.date));
+  }
+}
+
 // Each 16-bit field takes the range of the type the logger reads it as: a
 // signed field refuses 32768 (TempHigh 3276.8 would read back as -3276.8), an
 // unsigned one refuses -1 (AngleX -1 would read back as 65535).  The error

@@ -326,10 +326,15 @@ TEST(ParamFrameCorrections, RecordPeriodRules) {
     // A new set whose stop equals its start runs for the default period.
     Loaded l([&](TParametersEx9& p) { p.SetStart(start), p.SetStop(start); });
     EXPECT_NEAR(l.f.Params().Stop(), start + 365, 1e-6);
-    // A stop more than 9125 days after the start is pulled back.
-    l.f.dtStop->SetDateTime(start + 10000);
-    EXPECT_NEAR(l.f.Params().Stop(), start + 9125, 1e-6);
-    EXPECT_NEAR(l.f.dtStop->DateTime(), start + 9125, 1e-6);
+  }
+  {
+    // A stop more than 9125 days after the start is pulled back (a start
+    // early enough for the cap to lie among the dates a logger holds).
+    const TDateTime early = EncodeDateTime(2019, 1, 2, 0, 0, 0, 0);
+    Loaded l([&](TParametersEx9& p) { p.SetStart(early), p.SetStop(early + 30); });
+    l.f.dtStop->SetDateTime(early + 9128);
+    EXPECT_NEAR(l.f.Params().Stop(), early + 9125, 1e-6);
+    EXPECT_NEAR(l.f.dtStop->DateTime(), early + 9125, 1e-6);
   }
   {
     // A second set whose start lies after the first one's stop keeps its own
@@ -395,6 +400,48 @@ TEST(ParamFrameCorrections, ATypedStartMovesTheStopOnlyWhenComplete) {
   QTest::keyClick(date, Qt::Key_Return);
   EXPECT_NEAR(f.Params().Start(), start + 365, 1e-8);
   EXPECT_NEAR(f.Params().Stop(), start + 365, 1e-8);
+  EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
+  SetNowSource({});
+}
+
+// The record stop keeps to the dates a logger holds.  For a start in 2027
+// the 25-year cap lies in 2052, past them: a stop year typed beyond 2043
+// gives the last day a logger holds instead of the cap's 2052 (which the
+// logger would read as a start by button), and a time typed past
+// 2043-12-31 23:59:58 gives that time; what the editor shows is the stop.
+TEST(ParamFrameCorrections, TheStopKeepsToTheDatesALoggerHolds) {
+  test::ScopedLocale scoped("C");
+  SetNowSource([] { return EncodeDateTime(2026, 12, 13, 8, 0, 0, 0); });
+  test::ScopedDialogs dialogs;
+  Loaded l([&](TParametersEx9& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(EncodeDateTime(2027, 1, 10, 8, 0, 0, 0));
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(EncodeDateTime(2027, 3, 15, 10, 30, 0, 0));
+  });
+  TParamFrameEx& f = l.f;
+  ASSERT_TRUE(ShownOn(f, tabRecord));
+  const struct {
+    const char* name;
+    QDateTimeEdit* picker;
+    const char* section;  // clicked into
+    const char* keys;
+    TDateTime expected;
+  } steps[] = {
+      {"stop year 2052", f.dtStop->DateEdit(), "2027", "2052", EncodeDateTime(2043, 12, 31, 10, 30, 0, 0)},
+      {"stop time 23:59:59", f.dtStop->TimeEdit(), "10", "235959", EncodeDateTime(2043, 12, 31, 23, 59, 58, 0)},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    auto* line = s.picker->findChild<QLineEdit*>();
+    line->setCursorPosition(line->text().indexOf(QString::fromLatin1(s.section)) + 1);
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                      line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    QTest::keyClicks(s.picker, QString::fromLatin1(s.keys));
+    QTest::keyClick(s.picker, Qt::Key_Return);
+    EXPECT_NEAR(f.Params().Stop(), s.expected, 1e-8) << f.Params().StopString();
+    EXPECT_NEAR(f.dtStop->DateTime(), s.expected, 1e-8);
+  }
   EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
   SetNowSource({});
 }

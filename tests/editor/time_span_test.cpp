@@ -10,6 +10,7 @@
 #include "../common/test_support.h"
 #include "app/params/date_time_frm.h"
 #include "app/params/time_span_frame.h"
+#include "foundation/format.h"
 
 namespace tavrilon {
 namespace {
@@ -304,10 +305,56 @@ TEST(DateTimeFrm, DatesAreTypedAsPeopleTypeThem) {
   SetNowSource({});
 }
 
-// The pickers offer only the dates a logger can hold (its clock keeps DOS
-// date-times, 1980 to 2107): a time typed into the year section after a Tab
-// gives the earliest of them, and no value outside those years is shown or
-// passed on.
+// "yyyy-mm-dd hh:nn:ss".
+std::string Text(TDateTime t) {
+  const DateTimeParts p = DecodeDateTime(t);
+  return Fmt("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+}
+
+// A date and a time typed whole, separators and all, over the section
+// clicked into: a section that can take no more digits ("30" in the day, "8"
+// in the hour) moves on by itself, and the separator typed after it stays
+// in the section it moved on to instead of skipping it.
+TEST(DateTimeFrm, ASeparatorAfterASectionThatMovedOnByItselfSkipsNothing) {
+  const struct {
+    const char* locale;
+    const char* section;  // clicked into: the day or the hour
+    const char* keys;
+    TDateTime expected;
+  } cases[] = {
+      {"C", "10", "30 Dec 2040", EncodeDateTime(2040, 12, 30, 10, 20, 30, 0)},
+      {"C", "10", "5 Mar 2041", EncodeDateTime(2041, 3, 5, 10, 20, 30, 0)},
+      {"C", "10", "3 Dec 2040", EncodeDateTime(2040, 12, 3, 10, 20, 30, 0)},
+      {"C", "10", "30Dec2040", EncodeDateTime(2040, 12, 30, 10, 20, 30, 0)},
+      {"de_DE.UTF-8", "10", "30.12.2040", EncodeDateTime(2040, 12, 30, 10, 20, 30, 0)},
+      {"de_DE.UTF-8", "10", "3.4.2041", EncodeDateTime(2041, 4, 3, 10, 20, 30, 0)},
+      {"C", "10:", "8:30:15", EncodeDateTime(2026, 1, 10, 8, 30, 15, 0)},
+      {"C", "10:", "08:05:00", EncodeDateTime(2026, 1, 10, 8, 5, 0, 0)},
+      {"C", "10:", "1:2:3", EncodeDateTime(2026, 1, 10, 1, 2, 3, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.locale << ": " << c.keys);
+    test::ScopedLocale scoped(c.locale);
+    QWidget window;
+    auto* f = new TDateTimeFrm(&window);
+    f->SetDateTime(EncodeDateTime(2026, 1, 10, 10, 20, 30, 0));
+    window.resize(400, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+    const bool time = std::string(c.section).ends_with(':');
+    QDateTimeEdit* picker = time ? static_cast<QDateTimeEdit*>(f->TimeEdit()) : f->DateEdit();
+    ClickSection(picker, QString::fromLatin1(c.section).chopped(time ? 1 : 0));
+    QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_EQ(Text(f->DateTime()), Text(c.expected)) << picker->text().toStdString();
+  }
+}
+
+// The pickers offer only the dates a logger can hold (it keeps its times as
+// signed DOS date-times, 1980-01-01 00:00:00 to 2043-12-31 23:59:58): a time
+// typed into the year section after a Tab gives the earliest of them, and no
+// value outside them is shown or passed on.
 TEST(DateTimeFrm, OnlyDatesALoggerCanHold) {
   test::ScopedLocale scoped("C");
   const TDateTime now = EncodeDateTime(2026, 12, 13, 9, 0, 0, 0);
@@ -322,7 +369,7 @@ TEST(DateTimeFrm, OnlyDatesALoggerCanHold) {
   ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
   QDateEdit* date = f->DateEdit();
   EXPECT_EQ(date->minimumDate(), QDate(1980, 1, 1));
-  EXPECT_EQ(date->maximumDate(), QDate(2107, 12, 31));
+  EXPECT_EQ(date->maximumDate(), QDate(2043, 12, 31));
 
   // Into the day, then Tab twice to the year; a time typed there.
   ClickSection(date, "13");
@@ -340,6 +387,21 @@ TEST(DateTimeFrm, OnlyDatesALoggerCanHold) {
   EXPECT_NEAR(changes.back(), earliest, 1e-8);
   f->SetDateTime(now);
 
+  // A year typed past 2043 (2044 would reach the logger as a negative word)
+  // gives the last day a logger holds.
+  for (const char* year : {"2044", "2108"}) {
+    SCOPED_TRACE(year);
+    changes.clear();
+    ClickSection(date, "2026");
+    QTest::keyClicks(date, year);
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(date->text().toStdString(), "31 Dec 2043");
+    EXPECT_NEAR(f->DateTime(), EncodeDateTime(2043, 12, 31, 9, 0, 0, 0), 1e-8);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_NEAR(changes.back(), f->DateTime(), 1e-8);
+    f->SetDateTime(now);
+  }
+
   // Values outside those years are neither shown nor taken as limits.
   struct Case {
     const char* name;
@@ -349,8 +411,16 @@ TEST(DateTimeFrm, OnlyDatesALoggerCanHold) {
       {"14 Sep 1752 gives now", [&] { f->SetDateTime(EncodeDateTime(1752, 9, 14, 8, 30, 0, 0)); }, now},
       {"1979-12-31 gives now", [&] { f->SetDateTime(EncodeDateTime(1979, 12, 31, 23, 0, 0, 0)); }, now},
       {"2108-01-01 gives now", [&] { f->SetDateTime(EncodeDateTime(2108, 1, 1, 0, 0, 0, 0)); }, now},
-      {"the last day a logger holds", [&] { f->SetDateTime(EncodeDateTime(2107, 12, 31, 10, 0, 0, 0)); },
-       EncodeDateTime(2107, 12, 31, 10, 0, 0, 0)},
+      {"2044-01-01 00:00:00 gives now", [&] { f->SetDateTime(EncodeDateTime(2044, 1, 1, 0, 0, 0, 0)); }, now},
+      {"the last date a logger holds", [&] { f->SetDateTime(EncodeDateTime(2043, 12, 31, 23, 59, 58, 0)); },
+       EncodeDateTime(2043, 12, 31, 23, 59, 58, 0)},
+      {"the second after it is that date", [&] { f->SetDateTime(EncodeDateTime(2043, 12, 31, 23, 59, 59, 0)); },
+       EncodeDateTime(2043, 12, 31, 23, 59, 58, 0)},
+      {"a maximum in 2050 is the last date a logger holds", [&] {
+         f->SetMaxDateTime(EncodeDateTime(2050, 1, 1, 0, 0, 0, 0));
+         f->SetDateTime(EncodeDateTime(2043, 12, 31, 23, 59, 59, 0));
+       },
+       EncodeDateTime(2043, 12, 31, 23, 59, 58, 0)},
       {"a minimum in 1900 is 1980", [&] {
          f->SetMinDateTime(EncodeDateTime(1900, 1, 1, 0, 0, 0, 0));
          f->SetDateTime(EncodeDateTime(1950, 1, 1, 0, 0, 0, 0));
@@ -362,6 +432,7 @@ TEST(DateTimeFrm, OnlyDatesALoggerCanHold) {
     c.act();
     EXPECT_NEAR(f->DateTime(), c.expected, 1e-8);
     EXPECT_GE(f->MinDateTime(), EncodeDateTime(1980, 1, 1, 0, 0, 0, 0));
+    EXPECT_LE(f->MaxDateTime(), EncodeDateTime(2043, 12, 31, 23, 59, 58, 0));
   }
   SetNowSource({});
 }

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -18,6 +19,42 @@ namespace tavrilon {
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
+
+// A picker that takes a separator typed right after a section it left by
+// itself as that section's end: a section that can take no more digits
+// ("30" in a day, "8" in an hour) moves on to the next one, and the space or
+// dot the user types next must not move on once more ("30 Dec 2040" is
+// 30 December, not 30 January).
+template <class Picker>
+class TypedPicker : public Picker {
+ public:
+  using Picker::Picker;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const bool separator = plain && text.size() == 1 && text[0].isPrint() && !text[0].isLetterOrNumber();
+    if (separator && movedOnTo_ >= 0 && movedOnTo_ == this->currentSectionIndex()) {
+      movedOnTo_ = -1;
+      event->accept();
+      return;
+    }
+    const int section = this->currentSectionIndex();
+    Picker::keyPressEvent(event);
+    const bool typed = plain && !text.isEmpty() && text[0].isLetterOrNumber();
+    movedOnTo_ = typed && this->currentSectionIndex() > section ? this->currentSectionIndex() : -1;
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    movedOnTo_ = -1;
+    Picker::focusInEvent(event);
+  }
+
+ private:
+  // The section the last key moved on to by itself, -1 for none.
+  int movedOnTo_ = -1;
+};
 
 }  // namespace
 
@@ -43,26 +80,26 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TDateTimeFrm"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  date_ = new QDateEdit(this);
+  date_ = new TypedPicker<QDateEdit>(this);
   date_->setObjectName(QStringLiteral("dtDate"));
   date_->setCalendarPopup(true);
-  // Only dates a logger can hold (its times are DOS date-times): a year typed
-  // outside them is refused as it is typed.
-  date_->setDateRange(ToQDateTime(kFirstDosDateTime).date(), ToQDateTime(kLastDosDateTime).date());
+  // Only dates a logger can hold (its times are signed DOS date-times): a
+  // year typed past them gives their last day once the date is complete.
+  date_->setDateRange(ToQDateTime(kFirstDosDateTime).date(), ToQDateTime(kLastLoggerDateTime).date());
   // The user's short date with the whole year: a two-digit year would be
   // read in the 1900s.
   date_->setLocale(UserTimeLocale());
   QString format = UserTimeLocale().dateFormat(QLocale::ShortFormat);
   if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
   date_->setDisplayFormat(format);
-  time_ = new QTimeEdit(this);
+  time_ = new TypedPicker<QTimeEdit>(this);
   time_->setObjectName(QStringLiteral("dtTime"));
   time_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
   row->addWidget(date_);
   row->addWidget(time_);
   row->addStretch(1);
-  min_ = FromQDateTime(QDateTime(date_->minimumDate(), QTime(0, 0)));
-  max_ = FromQDateTime(QDateTime(date_->maximumDate(), QTime(23, 59, 59, 999)));
+  min_ = kFirstDosDateTime;
+  max_ = kLastLoggerDateTime;
   for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(date_), static_cast<QDateTimeEdit*>(time_)}) {
     picker->setKeyboardTracking(false);
     if (auto* line = picker->findChild<QLineEdit*>()) line->installEventFilter(this);
@@ -94,6 +131,8 @@ TDateTime TDateTimeFrm::Limited(TDateTime value) const {
   const QDate date = ToQDateTime(value).date();
   if (date < MinDate()) return min_;
   if (date > MaxDate()) return max_;
+  // The last second of the last day a logger holds is no date of its own.
+  if (ToQDateTime(value) > ToQDateTime(kLastLoggerDateTime)) return kLastLoggerDateTime;
   return value;
 }
 
@@ -115,7 +154,7 @@ void TDateTimeFrm::Commit(QObject* sender, bool changed) {
 }
 
 void TDateTimeFrm::SetDateTime(TDateTime value) {
-  Put(Shows(value) ? value : Limited(Now()));
+  Put(Limited(Shows(value) ? value : Now()));
   pending_ = false;
   if (OnChange) OnChange(nullptr);
 }
@@ -130,14 +169,14 @@ void TDateTimeFrm::ShowLimitsInCalendar() {
 void TDateTimeFrm::SetMinDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  min_ = std::clamp(value, kFirstDosDateTime, kLastDosDateTime);
+  min_ = std::clamp(value, kFirstDosDateTime, kLastLoggerDateTime);
   if (DateTime() < min_) SetDateTime(min_);
 }
 
 void TDateTimeFrm::SetMaxDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  max_ = std::clamp(value, kFirstDosDateTime, kLastDosDateTime);
+  max_ = std::clamp(value, kFirstDosDateTime, kLastLoggerDateTime);
   if (DateTime() > max_) SetDateTime(max_);
 }
 

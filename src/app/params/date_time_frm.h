@@ -13,9 +13,9 @@
 
 namespace tavrilon {
 
-// Date-times of the pickers (which offer the years 1980 to 2107, the dates a
-// logger can hold); a value outside the years 100..9999 or not finite
-// gives an invalid QDateTime.
+// Date-times of the pickers (which offer the dates a logger can hold,
+// 1980-01-01 to 2043-12-31); a value outside the years 100..9999 or not
+// finite gives an invalid QDateTime.
 QDateTime ToQDateTime(TDateTime value);
 TDateTime FromQDateTime(const QDateTime& value);
 

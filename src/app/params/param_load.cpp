@@ -245,6 +245,12 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   TDeviceEnv device = env.device;
   device.beforeBatch = [&]() -> bool {
     if (env.device.beforeBatch && !env.device.beforeBatch()) return false;
+    // A date the logger does not hold would reach it as another one: refused
+    // before a word goes to it.
+    if (const std::string dates = LoggerDateProblem(set, env.now ? env.now() : Now()); !dates.empty()) {
+      UserInteraction()->MessageDlg(dates, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
+      return false;
+    }
     if (!tilt && !bluetooth && env.linkType != kZigbee) {
       if (env.portName.empty() && !env.trmPort) {
         // Said as the progress window says it for the other commands.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "comm/device_name.h"
+#include "foundation/dos_date_range.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/user_interaction.h"
@@ -29,9 +30,13 @@ int WarnAbortIgnore(const std::string& text) {
   return UserInteraction()->MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0);
 }
 
-// The logger's clock keeps DOS date-times: 1980-01-01 to 2107-12-31.
-bool InLoggerRange(TDateTime t) {
-  return t >= EncodeDateTime(1980, 1, 1, 0, 0, 0, 0) && t < EncodeDateTime(2108, 1, 1, 0, 0, 0, 0);
+// "... outside the dates a Tavrilon device can hold (first to last).": the
+// date and the dates a logger holds filled into `text`.
+std::string OutsideLoggerDates(const char* text, TDateTime t) {
+  return QCoreApplication::translate("TParamFrmEx", text)
+      .arg(QString::fromStdString(IsoDateTimeText(t)), QString::fromStdString(IsoDateTimeText(kFirstDosDateTime)),
+           QString::fromStdString(IsoDateTimeText(kLastLoggerDateTime)))
+      .toStdString();
 }
 
 // A logger as the user knows it: its name in My Devices with the serial
@@ -45,6 +50,35 @@ std::string DeviceLabel(const std::string& name, int32_t serial) {
 
 std::string DefaultAlarmServer() { return Fmt("%s:%d", std::string(kAlarmServerHost), kAlarmServerPort); }
 
+std::string LoggerDateProblem(const TParametersEx& params, TDateTime now) {
+  using params::smStopAfterDuration;
+  using params::smTimestamp;
+  const bool timedStart = params.StartMode() == smTimestamp;
+  const TDateTime start = timedStart ? params.Start() : now;
+  if (timedStart && !LoggerHoldsDateTime(start))
+    return OutsideLoggerDates(QT_TRANSLATE_NOOP("TParamFrmEx", "The start time %1 is outside the dates a Tavrilon device can hold (%2 to %3)."), start);
+  if (params.StopMode() == smTimestamp && !LoggerHoldsDateTime(params.Stop()))
+    return OutsideLoggerDates(QT_TRANSLATE_NOOP("TParamFrmEx", "The stop time %1 is outside the dates a Tavrilon device can hold (%2 to %3)."),
+                              params.Stop());
+  if (params.StopMode() == smStopAfterDuration && !LoggerHoldsDateTime(start + params.Stop()))
+    return OutsideLoggerDates(
+        QT_TRANSLATE_NOOP("TParamFrmEx", "The recording duration ends at %1, outside the dates a Tavrilon device can hold (%2 to %3)."),
+        start + params.Stop());
+  // A period that stops at a date reaches the logger as that date.
+  for (int i = 0; i < params.GGVs().Count(); ++i) {
+    const TGGVItem& period = *params.GGVs().Item(i);
+    if (period.StopMode() != smTimestamp || LoggerHoldsDateTime(period.GetStop())) continue;
+    return QCoreApplication::translate(
+               "TParamFrmEx", "Scheduled period %1 stops at %2, outside the dates a Tavrilon device can hold (%3 to %4).")
+        .arg(i + 1)
+        .arg(QString::fromStdString(IsoDateTimeText(period.GetStop())),
+             QString::fromStdString(IsoDateTimeText(kFirstDosDateTime)),
+             QString::fromStdString(IsoDateTimeText(kLastLoggerDateTime)))
+        .toStdString();
+  }
+  return {};
+}
+
 bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TDateTime now) {
   using params::smTimestamp;
   const bool timedStart = params.StartMode() == smTimestamp;
@@ -54,26 +88,8 @@ bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TD
     ErrorAbort(Tr("Not logical start and end time"));
     return false;
   }
-  // A time the logger cannot hold would reach it as 0: start by button, or no stop.
-  if (timedStart && !InLoggerRange(start)) {
-    ErrorAbort(TrArg("The start time %1 is outside the years the Device can record (1980 to 2107).",
-                     IsoDateTimeText(start)));
-    return false;
-  }
-  if (!InLoggerRange(stop)) {
-    ErrorAbort(TrArg("The stop time %1 is outside the years the Device can record (1980 to 2107).",
-                     IsoDateTimeText(stop)));
-    return false;
-  }
-  // A period that stops at a date reaches the logger as that date.
-  for (int i = 0; i < params.GGVs().Count(); ++i) {
-    const TGGVItem& period = *params.GGVs().Item(i);
-    if (period.StopMode() != smTimestamp || InLoggerRange(period.GetStop())) continue;
-    ErrorAbort(QCoreApplication::translate(
-                   "TParamFrmEx", "Scheduled period %1 stops at %2, outside the years the Device can record (1980 to 2107).")
-                   .arg(i + 1)
-                   .arg(QString::fromStdString(IsoDateTimeText(period.GetStop())))
-                   .toStdString());
+  if (const std::string problem = LoggerDateProblem(params, now); !problem.empty()) {
+    ErrorAbort(problem);
     return false;
   }
   if (boxes.gps && params.GPSI() == 0) {

@@ -24,10 +24,17 @@ struct TLoadSwitches {
   bool angle = false;
 };
 
-// Whether loading may go on: consistent start and stop, both inside the
-// years the logger's clock counts (1980 to 2107), as is every schedule
-// period that stops at a date, a GPS interval when GPS is on, and a complete
-// GSM alarm set-up (or the user's Ignore twice).
+// Why the set cannot go into a logger for a date the logger does not hold
+// (1980-01-01 00:00:00 to 2043-12-31 23:59:58: it keeps its times as signed
+// DOS date-times, and a later one would read as a start by button): the
+// record start, the stop (a duration counted from the start, or from `now`
+// for a start without a date) and every period that stops at a date.  The
+// message names the date and the dates a logger holds; empty when all fit.
+std::string LoggerDateProblem(const TParametersEx& params, TDateTime now);
+
+// Whether loading may go on: consistent start and stop, no date the logger
+// cannot hold (LoggerDateProblem), a GPS interval when GPS is on, and a
+// complete GSM alarm set-up (or the user's Ignore twice).
 bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TDateTime now);
 
 struct TSaveBeforeLoad {

@@ -7,6 +7,7 @@
 
 #include "foundation/cp1252.h"
 #include "foundation/date_time.h"
+#include "foundation/dos_date_range.h"
 #include "foundation/format.h"
 
 namespace tavrilon {
@@ -58,6 +59,14 @@ void TDataBlockCompiler::SetBlockSize(int32_t size, bool clear) {
 uint32_t TDataBlockCompiler::DateTimeToDosDateTime(double dt) { return ::tavrilon::DateTimeToDosDateTime(dt); }
 
 double TDataBlockCompiler::DosDateTimeToDateTime(uint32_t dt) { return ::tavrilon::DosDateTimeToDateTime(dt); }
+
+uint32_t TDataBlockCompiler::LoggerDosDateTime(double dt) {
+  if (!LoggerHoldsDateTime(dt))
+    throw data_block_compiler::EDataBlockException(
+        Fmt("Date %s is outside the dates a logger can hold (%s to %s).", std::isfinite(dt) ? DateTimeText(dt) : "none",
+            DateTimeText(kFirstDosDateTime), DateTimeText(kLastLoggerDateTime)));
+  return ::tavrilon::DateTimeToDosDateTime(dt);
+}
 
 std::unique_ptr<TDataBlockCompiler> TDataBlockCompiler::Factory(int32_t newArf, const TBlockHeaderDataValue& header,
                                                                 std::unique_ptr<TDataBlockCompiler> aDefault) {

@@ -78,6 +78,11 @@ class TDataBlockCompiler {
   // down to even).
   static uint32_t DateTimeToDosDateTime(double dt);
   static double DosDateTimeToDateTime(uint32_t dt);
+  // The DOS date-time of a date written into a logger's block.  A date the
+  // logger does not hold (before 1980 or after 2043, where the signed word
+  // turns negative) raises EDataBlockException naming it and the dates it
+  // holds, so that no block with it is made.
+  static uint32_t LoggerDosDateTime(double dt);
 
   // State the implementations work on.
   const TDataBlockHeader& BlockHeader() const { return header_; }

@@ -32,7 +32,9 @@ void GgvItem(TDataBlockCompiler& c, const TDataItem& item) {
     winTime = static_cast<int16_t>(compile::IntegerOf(TValue::From(g->OnTime()), INT16_MIN, UINT16_MAX));
   }
   if (g->GSMOff() == TGGV_GSMOff::goAtTimestamp) {
-    time = static_cast<int32_t>(TDataBlockCompiler::DateTimeToDosDateTime(g->Stop()));
+    // A period without a stop date keeps 0; a date the logger does not hold
+    // is refused.
+    time = g->Stop() == 0 ? 0 : static_cast<int32_t>(TDataBlockCompiler::LoggerDosDateTime(g->Stop()));
   } else {
     flags |= 1u;
     time = g->Duration();

@@ -49,17 +49,19 @@ void Mode(TDataBlockCompiler& c, const TValue& v, size_t off) {
   PutI32(c.FBytes, off, IntegerOf(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()) & 0x7F);
 }
 
-// The start field by the start mode it holds.
+// The start field by the start mode it holds.  The logger's times are
+// signed: a date it does not hold is refused, never written as a start by
+// button.
 void Start(TDataBlockCompiler& c, const TValue& v) {
   switch (c.FBytes[0]) {
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smTimestamp):
-      PutI32(c.FBytes, 0, TDataBlockCompiler::DateTimeToDosDateTime(v.AsFloat()));
+      PutI32(c.FBytes, 0, TDataBlockCompiler::LoggerDosDateTime(v.AsFloat()));
       break;
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smButton):
       PutI32(c.FBytes, 0, 0);
       break;
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smStartOnDownload):
-      PutI32(c.FBytes, 0, TDataBlockCompiler::DateTimeToDosDateTime(Now()));
+      PutI32(c.FBytes, 0, TDataBlockCompiler::LoggerDosDateTime(Now()));
       break;
     default:
       throw data_block_header::EDataBlockException("invalid start mode.");
@@ -71,14 +73,14 @@ void Start(TDataBlockCompiler& c, const TValue& v) {
 void Stop(TDataBlockCompiler& c, const TValue& v) {
   switch (c.FBytes[4]) {
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smTimestamp):
-      PutI32(c.FBytes, 4, TDataBlockCompiler::DateTimeToDosDateTime(v.AsFloat()));
+      PutI32(c.FBytes, 4, TDataBlockCompiler::LoggerDosDateTime(v.AsFloat()));
       break;
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smStopAfterDuration): {
       const uint32_t start = GetLE32(&c.FBytes[0]);
       if (start <= 1 || !IsValidDosDateTime(start))
         throw data_block_header::EDataBlockException("can not determine stop time when start by button selected.");
       PutI32(c.FBytes, 4,
-             TDataBlockCompiler::DateTimeToDosDateTime(TDataBlockCompiler::DosDateTimeToDateTime(start) + v.AsFloat()));
+             TDataBlockCompiler::LoggerDosDateTime(TDataBlockCompiler::DosDateTimeToDateTime(start) + v.AsFloat()));
       break;
     }
     default:
