@@ -278,6 +278,17 @@ TEST_F(ParamWindowRoad, AStopPageChosenOnASecondSetOffersANewSetsPeriod) {
   EXPECT_EQ(LoggerPeriod(), Period(start, start + 365));
   const auto texts = dialogs_->Texts();
   EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+
+  // The other way round: "Stop after duration" chosen on a set that stops at
+  // a date, after the set that stopped after 30 days, offers 365 days.
+  InWindow("ActionLoadParamTavriLon", second, [&](TParamFrmEx& w) { Close(w); });
+  InWindow("ActionLoadParamTavriLon", first, [&](TParamFrmEx& w) {
+    w.Frame().PageControl->setCurrentIndex(tabRecord);
+    ClickTab(w.Frame().pcStop, 1);
+    EXPECT_DOUBLE_EQ(w.Frame().tsfRecDuration->DateTimeValue(), 365);
+    EXPECT_DOUBLE_EQ(w.Params().Stop(), 365);
+    Close(w);
+  });
 }
 
 // Ctrl+V of a set, then of a copy of the logger's PAR.DAT without its start
