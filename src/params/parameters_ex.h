@@ -288,7 +288,10 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // The model from a device parameter set.
   void SetParameters(const TTRDeviceParams& params);
   // From a loaded recording: its parameter set or its data set, as the option
-  // to use the new data parser says.
+  // to use the new data parser says.  What the recording does not hold (the
+  // start settings of a parameter block read alone) takes the values of a new
+  // set, not those of the set held before; a data set that does not read
+  // changes nothing.
   void LoadFromDb(TTRDataDB& db);
 
   // ---- texts and estimates ----

@@ -6,9 +6,14 @@
 namespace tavrilon {
 
 void TParametersEx::LoadFromDb(TTRDataDB& db) {
+  // The values of a new set, for what the recording does not hold.
+  const auto startAnew = [this] { TParametersEx9().AssignTo(*this); };
   if (const TTRDeviceParams* p = RecordingDeviceParams(db)) {
+    startAnew();
     SetParameters(*p);
   } else if (std::shared_ptr<TDataSet> data = RecordingDataSet(db)) {
+    ApplyDataItems(*data, true);  // a value of the wrong kind raises before anything changes
+    startAnew();
     SetData(*data);
   }
 }

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <QScopeGuard>
 
@@ -399,6 +400,17 @@ TEST_F(ShellDeviceRoad, ALoadForAnotherLoggerAsksAndTheLoggerKeepsItsSerialNumbe
       const BlockFields parBefore = FileFields(before.at("PAR.DAT"));
 
       dialogs->AnswerFile(tpf);
+      // The progress window behind the load's last message.
+      std::optional<bool> abortEnabled;
+      std::vector<std::string> progressItems;
+      dialogs->SetOnShown([&](const RecordedDialog& d) {
+        if (!d.text.starts_with("Load ")) return;
+        TProgressHandlerForm* form = GetProgressHandlerForm();
+        abortEnabled = form->AbortEnabled();
+        for (QTreeWidgetItem* item : form->Tree().findItems("", Qt::MatchContains | Qt::MatchRecursive))
+          progressItems.push_back(item->text(0).toStdString());
+        test::SaveScreenshot(*form, yes ? "load_for_another_logger_yes" : "load_for_another_logger_no");
+      });
       TParamFrmEx* w = program_->ParamFrm();
       bool chosen = false, loaded = false;
       QTimer step;
@@ -448,15 +460,20 @@ TEST_F(ShellDeviceRoad, ALoadForAnotherLoggerAsksAndTheLoggerKeepsItsSerialNumbe
       ASSERT_GE(steps.size(), read.size() + 1) << Joined(steps);
       EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 4), read) << "the logger was read first";
       const auto texts = dialogs->Texts();
+      EXPECT_EQ(abortEnabled, std::optional<bool>(false)) << "the batch has ended: nothing is left to abort";
       if (!yes) {
         EXPECT_EQ(steps.size(), read.size() + 1) << Joined(steps);
         EXPECT_EQ(steps.back(), "disconnect");
         EXPECT_EQ(Snapshot(loggerFolder_), before) << "nothing in the logger changed";
-        EXPECT_NE(std::find(texts.begin(), texts.end(),
-                            "Load failed: The parameters were set up for Unit#777777; nothing was changed in "
-                            "Unit#123456."),
-                  texts.end())
+        // The user stopped the load: it did not fail.
+        const std::string stop = "The parameters were set up for Unit#777777. Nothing was changed in Unit#123456.";
+        EXPECT_EQ(texts.back(), "Load stopped: " + stop) << Joined(texts);
+        EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("Load failed"); }))
             << Joined(texts);
+        // The progress window's list shows the step's text whole.
+        EXPECT_NE(std::find(progressItems.begin(), progressItems.end(), "Check device features: " + stop),
+                  progressItems.end())
+            << Joined(progressItems);
       } else {
         EXPECT_NE(std::find(steps.begin(), steps.end(), "SEND PAR.DAT"), steps.end()) << Joined(steps);
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Load completed successfully"), texts.end()) << Joined(texts);

@@ -50,10 +50,20 @@ bool ScriptedUserInteraction::Take(Answer& a) {
   return true;
 }
 
+void ScriptedUserInteraction::SetOnShown(std::function<void(const RecordedDialog&)> hook) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  onShown_ = std::move(hook);
+}
+
 void ScriptedUserInteraction::Record(RecordedDialog d) {
   d.onMainThread = IsMainThread();
-  std::lock_guard<std::mutex> lock(mutex_);
-  dialogs_.push_back(std::move(d));
+  std::function<void(const RecordedDialog&)> hook;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dialogs_.push_back(d);
+    hook = onShown_;
+  }
+  if (hook) hook(d);
 }
 
 int ScriptedUserInteraction::DoMessageDlg(const TMessageDlgArgs& args) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,11 @@ class ScriptedUserInteraction : public TVECustomUserInteraction {
   // A file chosen under another filter (index from 1).
   void AnswerFile(std::string fileName, int filterIndex);
 
+  // Runs as each dialog is shown, with what it shows (on the thread that
+  // shows it, outside the recorder's lock): a test looks at the windows behind
+  // a message while it is up.
+  void SetOnShown(std::function<void(const RecordedDialog&)> hook);
+
   std::vector<RecordedDialog> Dialogs() const;
   std::vector<std::string> Texts() const;
   int Unanswered() const;
@@ -69,6 +75,7 @@ class ScriptedUserInteraction : public TVECustomUserInteraction {
   std::deque<Answer> answers_;
   std::vector<RecordedDialog> dialogs_;
   int unanswered_ = 0;
+  std::function<void(const RecordedDialog&)> onShown_;
 };
 
 // Installs a scripted service for the life of the object.

@@ -11,6 +11,7 @@
 #include "app/params/ggv_table_model.h"
 #include "app/params/param_frame_ex.h"
 #include "app/shell/program_state.h"
+#include "foundation/dos_date_range.h"
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
 #include "foundation/user_locale.h"
@@ -41,6 +42,13 @@ int DefaultPeriodDays() {
 }
 
 const TDateTime kEarliestStart = EncodeDate(2019, 1, 1);
+
+// Shows or hides a tab of a page control.  Only a change is passed on: a bar
+// in a hidden window lays its tabs out once it is shown, and the same call
+// repeated before then makes it forget to, so a tab shown again stays away.
+void SetTabShown(QTabWidget* pages, int index, bool shown) {
+  if (pages->isTabVisible(index) != shown) pages->setTabVisible(index, shown);
+}
 
 }  // namespace
 
@@ -371,16 +379,26 @@ void TParamFrameEx::PropagateParams() {
   {
     const QSignalBlocker blockStart(pcStart);
     const QSignalBlocker blockStop(pcStop);
-    pcStart->setTabVisible(1, p.StopMode() != params::smStopAfterDuration);
-    pcStop->setTabVisible(1, p.StartMode() != params::smButton);
+    SetTabShown(pcStart, 1, p.StopMode() != params::smStopAfterDuration);
+    SetTabShown(pcStop, 1, p.StartMode() != params::smButton);
     // The editors show the model; their change handlers, which write the
     // model, wait until both show it.
     auto onStart = std::move(dtStart->OnChange);
     auto onStop = std::move(dtStop->OnChange);
     dtStart->OnChange = {};
     dtStop->OnChange = {};
+    // The minimum a start page chosen earlier gave is not this set's: the
+    // editors take any date a logger holds until this set's rules limit them.
+    dtStart->SetMinDateTime(kFirstDosDateTime);
+    dtStop->SetMinDateTime(kFirstDosDateTime);
     dtStart->SetDateTime(p.Start());
     pcStart->setCurrentIndex(std::clamp(static_cast<int>(p.StartMode()), 0, 2));
+    // The stop editor the set does not use shows a new set's record period
+    // (for a change of the stop page), not the one of the set shown before.
+    const int defaultDays = DefaultPeriodDays();
+    if (p.StopMode() != params::smTimestamp)
+      dtStop->SetDateTime((p.StartMode() == params::smTimestamp ? p.Start() : Now()) + defaultDays);
+    if (p.StopMode() != params::smStopAfterDuration) tsfRecDuration->SetDateTimeValue(defaultDays);
     if (p.StopMode() == params::smStopAfterDuration) {
       tsfRecDuration->SetDateTimeValue(p.Stop());
       pcStop->setCurrentIndex(1);
@@ -388,7 +406,7 @@ void TParamFrameEx::PropagateParams() {
       dtStop->SetDateTime(p.Stop());
       dtStop->SetMinDateTime(dtStart->DateTime());
       if (p.StartMode() == params::smTimestamp && p.Start() == p.Stop()) {
-        dtStop->SetDateTime(p.Start() + DefaultPeriodDays());
+        dtStop->SetDateTime(p.Start() + defaultDays);
         p.SetStop(dtStop->DateTime());
       }
       pcStop->setCurrentIndex(0);
@@ -724,7 +742,7 @@ void TParamFrameEx::StartPageChanged(int index) {
   TParametersEx9& p = *params_;
   const int mode = pcStart->widget(index)->property("tag").toInt();
   p.SetStartMode(static_cast<params::TINI_RecordPeriodMode>(mode));
-  pcStop->setTabVisible(1, mode != params::smButton);
+  SetTabShown(pcStop, 1, mode != params::smButton);
   if (p.Start() < kEarliestStart) p.SetStart(Now());
   dtStart->SetDateTime(p.Start());
   if (mode == params::smTimestamp) dtStart->SetMinDateTime(dtStart->DateTime());
@@ -735,7 +753,7 @@ void TParamFrameEx::StopPageChanged(int index) {
   TParametersEx9& p = *params_;
   const int mode = pcStop->widget(index)->property("tag").toInt();
   p.SetStopMode(static_cast<params::TINI_RecordPeriodMode>(mode));
-  pcStart->setTabVisible(1, mode != params::smStopAfterDuration);
+  SetTabShown(pcStart, 1, mode != params::smStopAfterDuration);
   if (mode == params::smTimestamp) {
     const TDateTime lower = p.StartMode() != params::smTimestamp ? Now() : std::max(p.Start(), Now());
     dtStop->SetMinDateTime(lower);

@@ -13,6 +13,7 @@
 #include "comm/links/serial_link.h"
 #include "comm/utils/tq52_utils.h"
 #include "datamodel/data_block_header.h"
+#include "datamodel/component_texts.h"
 #include "datamodel/data_set.h"
 #include "datamodel/params/device_params.h"
 #include "datamodel/recording/tr_data_db.h"
@@ -207,7 +208,7 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
   // A logger is known by its serial number: a set made for another one is
   // loaded only when the user says so.
   if (const std::string stop = ConfirmConnectedDevice(loadSet, db.SerialNumber()); !stop.empty())
-    throw ECommandException(stop);
+    throw ELoadStopped(stop);
   TRDeviceFeaturesPtr logger = NewDeviceFeatures();
   DataDBToFeatures(db, *logger);
   TRDeviceFeaturesPtr wanted = loadSet.Features();
@@ -290,6 +291,18 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   const std::string iniFile = (std::filesystem::path(folder) / "INIT.INI").string();
   const bool debugMode = env.device.debugMode;
   const bool useNewDataParser = env.device.useNewDataParser;
+  // Set on the main thread when the user stopped the load; read there by the
+  // batch's error handler.
+  auto stopped = std::make_shared<bool>(false);
+  TBatchHandlers handlers;
+  handlers.done = [](const APIBatchResultPtr& batch) {
+    UserInteraction()->ShowMessage(
+        Fmt(ComponentText("TProgressHandlerForm", "%s completed successfully"), batch->ToString()));
+  };
+  handlers.error = [stopped](const APIBatchResultPtr& batch, const std::exception& e) {
+    const std::string text = *stopped ? Tr("%s stopped: %s") : ComponentText("TProgressHandlerForm", "%s failed: %s");
+    UserInteraction()->ShowMessage(Fmt(text, batch->ToString(), std::string(e.what())));
+  };
 
   result.outcome = RunDeviceBatch(
       device, caption,
@@ -301,17 +314,24 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
         // anything in it changes: a load refused here leaves its recording.
         api.GetFile("PAR.DAT", parFile, "Read device parameters");
         api.GetFile("INIT.DAT", iniFile, "Read device initblock");
-        api.Callback("Check device features", [loadSet, parFile, iniFile, debugMode,
-                                               useNewDataParser](const ISessionCommandPtr&) {
+        api.Callback("Check device features", [loadSet, parFile, iniFile, debugMode, useNewDataParser,
+                                               stopped](const ISessionCommandPtr&) {
           // The model and the known devices live on the main thread.
-          InvokeOnMainThread([&] { PrepareDeviceBlocks(*loadSet, parFile, iniFile, debugMode, useNewDataParser); });
+          InvokeOnMainThread([&] {
+            try {
+              PrepareDeviceBlocks(*loadSet, parFile, iniFile, debugMode, useNewDataParser);
+            } catch (const ELoadStopped&) {
+              *stopped = true;
+              throw;
+            }
+          });
         });
         api.FormatMemory();
         api.SetTime(ClockText(result.deviceTime));
         api.SendFile("PAR.DAT", parFile, "Load parameters");
         api.SendFile("INIT.DAT", iniFile, "Load initblock");
       },
-      {}, !bluetooth);
+      std::move(handlers), !bluetooth);
   return result;
 }
 

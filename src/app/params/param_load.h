@@ -14,6 +14,7 @@
 #include "app/device/device_batch.h"
 #include "app/params/param_load_checks.h"
 #include "app/params/terminal_link.h"
+#include "comm/comm_exceptions.h"
 #include "foundation/date_time.h"
 
 namespace tavrilon {
@@ -52,13 +53,18 @@ struct TParamLoadResult {
 TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitches& boxes, const TParamLoadEnv& env,
                                           const std::string& caption = "&Load");
 
+// A load the user stopped (No to the question about another device): it is
+// reported as stopped, not as failed.
+TAVRILON_EXCEPTION(ELoadStopped, ECommandException);
+
 // The batch callback's work on the main thread: reads the downloaded blocks
 // (a damaged reply stops here), asks whether to go on when the set was made
 // for another logger (ConfirmConnectedDevice), checks the set's features
 // against the logger's and writes the new blocks over the downloaded files
 // (compiled for "INIv" 8 or more, else merged), keeping the logger's own
 // share of its parameter block, its serial number among it; the new blocks
-// must read back as a logger's of the same versions.  Raises ECommandException when the load must not go on.
+// must read back as a logger's of the same versions.  Raises ECommandException when the load must not go on,
+// ELoadStopped when the user said so.
 void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, const std::string& iniFile,
                          bool debugMode, bool useNewDataParser);
 

@@ -147,7 +147,9 @@ std::string ConfirmConnectedDevice(const TParametersEx& set, int32_t loggerSeria
   if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0,
                                     TMsgDlgBtn::mbNo) == mrYes)
     return {};
-  return QCoreApplication::translate("TParamFrmEx", "The parameters were set up for %1; nothing was changed in %2.")
+  // One sentence to a line: the progress window breaks a command's status at
+  // a semicolon and its list shows only the first line.
+  return QCoreApplication::translate("TParamFrmEx", "The parameters were set up for %1. Nothing was changed in %2.")
       .arg(chosen, connected)
       .toStdString();
 }

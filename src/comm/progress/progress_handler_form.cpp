@@ -60,6 +60,9 @@ struct TProgressHandlerForm::TBatch {
   std::string text;
   TDoneHandler done;
   TErrorHandler error;
+  // Set by the waiter once the batch has its result: there is nothing left
+  // to abort.
+  std::atomic<bool> over{false};
   // Set in the main thread once the waiter has finished its work.
   bool ended = false;
   QEventLoop* loop = nullptr;
@@ -826,8 +829,20 @@ void TProgressHandlerForm::WaitForBatch(const std::shared_ptr<TBatch>& batch, TV
   };
   bool closed = false;  // the window was closed for this batch already
   IVEAsyncResult doneCall;
+  // The batch has ended: Abort no longer stands for it, also while its
+  // handler's message is on screen.
+  const auto over = [&] {
+    batch->over = true;
+    onForm([](TProgressHandlerForm& f) { f.ActionAbortUpdate(); });
+  };
   try {
-    batch->request->WaitForResult();
+    try {
+      batch->request->WaitForResult();
+    } catch (...) {
+      over();
+      throw;
+    }
+    over();
     if (!thread.Terminated()) {
       EndInvoke(onForm([](TProgressHandlerForm& f) { f.SetModalResultOk(); }));
       closed = true;
@@ -884,7 +899,7 @@ void TProgressHandlerForm::ActionAbortUpdate() {
   QString label;
   bool enabled = false;
   if (!batchResults_.empty()) {
-    enabled = true;
+    enabled = !batchResults_.back()->over;
     label = QString::fromStdString(batchResults_.back()->text);
   } else if (auto node = std::dynamic_pointer_cast<TCommandNode>(NodeOf(SelectedItem()))) {
     if (auto command = node->GetCommand()) {

@@ -1,0 +1,325 @@
+// Sets opened one after the other in the program's parameter window, loaded
+// into the simulated logger: each set shows its own record period on the
+// record-period page and in Summary, and the logger gets what was shown;
+// what a set's file does not hold is a new set's, never the set's before.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/mydevices/my_devices_frm.h"
+#include "app/params/param_frm_ex.h"
+#include "app/params/param_load_checks.h"
+#include "app/params/terminal_link.h"
+#include "app/shell/program.h"
+#include "app/shell/program_state.h"
+#include "comm/links/serial_link.h"
+#include "comm/utils/profile.h"
+#include "device_test_support.h"
+#include "foundation/date_time.h"
+#include "logger_block_fields.h"
+#include "mydevices_test_support.h"
+#include "options_test_support.h"
+#include "params/ggv_item.h"
+#include "screenshot.h"
+#include "scripted_user_interaction.h"
+
+namespace tavrilon::test {
+namespace {
+
+// "<start> - <stop>" as the summary writes a period between two dates.
+std::string Period(TDateTime start, TDateTime stop) { return IsoDateTimeText(start) + " - " + IsoDateTimeText(stop); }
+
+// Whether the page control shows the tab: its bar draws it where a click
+// reaches it (the bar's own visibility flag may say so while it does not).
+bool TabShown(QTabWidget* pages, int index) {
+  const QTabBar* bar = pages->tabBar();
+  const QRect r = bar->tabRect(index);
+  return pages->isTabVisible(index) && !r.isEmpty() && bar->tabAt(r.center()) == index;
+}
+
+// What one set showed and what reached the logger.
+struct Seen {
+  std::string editors;  // the record-period page's start and stop editors
+  std::string summary;  // Summary's "Record period:"
+  bool startByButtonTab = false;
+  bool stopAfterDurationTab = false;
+};
+
+class ParamWindowRoad : public DeviceFixture {
+ protected:
+  void SetUp() override {
+    DeviceFixture::SetUp();
+    // The logger: start settings of version 10 with a button start and a
+    // stop on 2027-06-01 08:00, a parameter block of version 8.
+    WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
+    WriteBytes(loggerFolder_ + "/PAR.DAT", ParFile(123456, 8));
+    WriteBytes(loggerFolder_ + "/INIT.DAT", InitFileOfVersion(10, 0, recording::DosTime(2027, 6, 1, 8, 0, 0)));
+    SetNowSource([] { return kNow; });
+    ClearSettingsStore();
+    sim::TTerminalOptions terminal;
+    terminal.enabled = true;
+    Start(0, terminal);
+    profile_->Save();
+    profile_.reset();
+    sim::UnregisterSerialLink();  // the program registers its own
+    TProgramOptions o;
+    o.showSplash = false;
+    o.watchDevices = false;
+    o.comm.sysfsRoot = MakeTempDir("sysfs");
+    o.comm.probe = [](const std::string&) { return TVESerialPortStatus::psAvailable; };
+    o.mainFrm.configFolder = MakeTempDir("cfg") + "/TavrilonCfg";
+    o.releaseServices = [] {};
+    program_ = std::make_unique<TProgram>(o);
+    program_->Start({});
+    program_->MainFrm()->resize(1200, 800);
+    program_->MainFrm()->show();
+    TPortRow cable;
+    cable.PortName = logger_->PortName();
+    cable.FriendlyName = "Tavrilon Cable A";
+    cable.Present = true;
+    cable.VID = 0x10c4;
+    cable.PID = 0xea60;
+    program_->CommSettings()->Devices().Append(cable);
+    ASSERT_TRUE(program_->CommSettings()->SelectPortIfAvailable(logger_->PortName()));
+    // My Devices knows the logger.
+    ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(LoggerSet(loggerFolder_)->DeviceDetails(), false));
+  }
+
+  void TearDown() override {
+    if (program_) program_->Stop();
+    program_.reset();
+    CurrentProfile.reset();
+    TProfile("Default");
+    SetNowSource({});
+    DeviceFixture::TearDown();
+  }
+
+  // A set saved for the logger: as read from it, with `fill` applied.
+  std::string SavedSet(const std::string& name, const std::function<void(TParametersEx&)>& fill) {
+    auto set = LoggerSet(loggerFolder_);
+    set->SetGSMNumber(DefaultAlarmServer());
+    ClampAccLimits(*set, true, std::nullopt);  // the logger's minimums: the load says nothing of them
+    fill(*set);
+    const std::string file = pc_ + "/" + name + ".TPF";
+    set->SaveToFile(file);
+    return file;
+  }
+
+  // The main window's command `action` on `file` (the file dialog answered,
+  // My Devices confirming the logger it preselects); `use` runs once the
+  // parameter window shows and closes it.
+  void InWindow(const char* action, const std::string& file, const std::function<void(TParamFrmEx&)>& use) {
+    dialogs_->AnswerFile(file);
+    TParamFrmEx* w = program_->ParamFrm();
+    bool used = false;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+      TMyDevicesFrm* devices = program_->MyDevicesFrm();
+      if (devices->isVisible()) QTimer::singleShot(0, devices, &QDialog::accept);
+      if (!w->isVisible() || used) return;
+      used = true;
+      QTimer::singleShot(0, w, [&] {
+        use(*w);
+        if (w->isVisible()) ADD_FAILURE() << "the window stayed open";
+      });
+    });
+    step.start(10);
+    program_->MainFrm()->Action(action)->trigger();
+    step.stop();
+    ASSERT_TRUE(used) << "the parameter window was shown";
+  }
+
+  // The record-period page as the user looks at it, then Summary.
+  static Seen Look(TParamFrmEx& w, const char* shot) {
+    TParamFrameEx& f = w.Frame();
+    f.PageControl->setCurrentIndex(tabRecord);
+    SaveScreenshot(w, shot);
+    Seen seen;
+    seen.editors = Period(f.dtStart->DateTime(), f.dtStop->DateTime());
+    seen.startByButtonTab = TabShown(f.pcStart, 1);
+    seen.stopAfterDurationTab = TabShown(f.pcStop, 1);
+    f.PageControl->setCurrentIndex(tabSummary);
+    for (const auto& section : f.SummaryPlan())
+      for (const auto& row : section.rows)
+        if (row.label == "Record period:" && !row.values.empty()) seen.summary = row.values[0];
+    return seen;
+  }
+
+  // A tab of the start or stop page control clicked.
+  static void ClickTab(QTabWidget* pages, int index) {
+    QTabBar* bar = pages->tabBar();
+    ASSERT_TRUE(TabShown(pages, index));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    ASSERT_EQ(pages->currentIndex(), index);
+  }
+
+  // Ctrl+L in the window; a set that the device's choice marked modified is
+  // not saved first.
+  void Load(TParamFrmEx& w) {
+    if (!w.IsReadOnly() && w.Params().IsModified()) dialogs_->AnswerModal(mrNo);
+    w.LoadParametersAction->trigger();
+  }
+  // Closed without the question about saving.
+  static void Close(TParamFrmEx& w) { w.QDialog::done(QDialog::Accepted); }
+
+  // The logger's record period, as the summary would write it.
+  std::string LoggerPeriod() const {
+    const BlockFields ini = FileFields(ReadBytes(loggerFolder_ + "/INIT.DAT"));
+    const auto at = [](const std::string& field) { return static_cast<uint32_t>(std::stol(field)); };
+    const uint32_t start = at(ini.at("INI.start"));
+    return (start == 0 ? std::string("button") : IsoDateTimeText(DosDateTimeToDateTime(start))) + " - " +
+           IsoDateTimeText(DosDateTimeToDateTime(at(ini.at("INI.stop"))));
+  }
+
+  static constexpr TDateTime kNow = 46370.375;  // 2026-12-14 09:00
+  ScopedDialogs dialogs_;
+  ScopedParamClasses classes_;
+  std::unique_ptr<TProgram> program_;
+};
+
+// Ctrl+L of a set after another one on which the user chose a record-period
+// page and closed without saving: the second set shows its own dates and
+// pages, Summary says the same, and the logger gets them.
+TEST_F(ParamWindowRoad, ASecondSetShowsAndLoadsItsOwnRecordPeriod) {
+  const TDateTime start = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const TDateTime stop = EncodeDateTime(2027, 3, 15, 10, 30, 0, 0);
+  struct Case {
+    const char* name;
+    std::function<void(TParametersEx&)> first;
+    // What the user does with the first set before closing it.
+    std::function<void(TParamFrameEx&)> choose;
+  } cases[] = {
+      // The start editor's minimum became the first set's stored start.
+      {"start by date chosen for a set starting by button",
+       [](TParametersEx& p) {
+         p.SetStartMode(params::smButton);
+         p.SetStart(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0));
+         p.SetStopMode(params::smTimestamp);
+         p.SetStop(EncodeDateTime(2030, 9, 1, 8, 0, 0, 0));
+       },
+       [](TParamFrameEx& f) { ClickTab(f.pcStart, 0); }},
+      // The start page lost its "Start by button" tab.
+      {"stop after duration chosen",
+       [](TParametersEx& p) {
+         p.SetStartMode(params::smTimestamp);
+         p.SetStart(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0));
+         p.SetStopMode(params::smTimestamp);
+         p.SetStop(EncodeDateTime(2030, 9, 1, 8, 0, 0, 0));
+       },
+       [](TParamFrameEx& f) { ClickTab(f.pcStop, 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = SavedSet("first", c.first);
+    const std::string second = SavedSet("second", [&](TParametersEx& p) {
+      p.SetStartMode(params::smTimestamp);
+      p.SetStart(start);
+      p.SetStopMode(params::smTimestamp);
+      p.SetStop(stop);
+    });
+    InWindow("ActionLoadParamTavriLon", first, [&](TParamFrmEx& w) {
+      w.Frame().PageControl->setCurrentIndex(tabRecord);
+      c.choose(w.Frame());
+      dialogs_->AnswerModal(mrNo);  // "Save changes before closing?"
+      w.btnClose->click();
+    });
+    Seen seen;
+    InWindow("ActionLoadParamTavriLon", second, [&](TParamFrmEx& w) {
+      seen = Look(w, "second_set_record_period");
+      Load(w);
+      // An earlier start can be given in this window.
+      w.Frame().dtStart->SetDateTime(start - 5);
+      EXPECT_EQ(IsoDateTimeText(w.Frame().dtStart->DateTime()), IsoDateTimeText(start - 5));
+      Close(w);
+    });
+    EXPECT_EQ(seen.editors, Period(start, stop));
+    EXPECT_EQ(seen.summary, Period(start, stop));
+    EXPECT_TRUE(seen.startByButtonTab);
+    EXPECT_TRUE(seen.stopAfterDurationTab);
+    EXPECT_EQ(LoggerPeriod(), Period(start, stop));
+    const auto texts = dialogs_->Texts();
+    EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+    EXPECT_EQ(dialogs_->Unanswered(), 0) << ::testing::PrintToString(texts);
+  }
+}
+
+// A set that stops after a duration, opened after one that stops at a date:
+// the user chooses "Stop by date", and the stop editor offers a new set's
+// record period from the set's start, not the stop of the set before.
+TEST_F(ParamWindowRoad, AStopPageChosenOnASecondSetOffersANewSetsPeriod) {
+  const TDateTime start = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const std::string first = SavedSet("first", [](TParametersEx& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0));
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(EncodeDateTime(2030, 9, 1, 8, 0, 0, 0));
+  });
+  const std::string second = SavedSet("second", [&](TParametersEx& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(start);
+    p.SetStopMode(params::smStopAfterDuration);
+    p.SetStop(30);
+  });
+  InWindow("ActionLoadParamTavriLon", first, [&](TParamFrmEx& w) { Close(w); });
+  Seen seen;
+  InWindow("ActionLoadParamTavriLon", second, [&](TParamFrmEx& w) {
+    w.Frame().PageControl->setCurrentIndex(tabRecord);
+    ClickTab(w.Frame().pcStop, 0);
+    seen = Look(w, "stop_page_chosen_on_second_set");
+    Load(w);
+    Close(w);
+  });
+  EXPECT_EQ(seen.editors, Period(start, start + 365));
+  EXPECT_EQ(seen.summary, Period(start, start + 365));
+  EXPECT_EQ(LoggerPeriod(), Period(start, start + 365));
+  const auto texts = dialogs_->Texts();
+  EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+
+  // The other way round: "Stop after duration" chosen on a set that stops at
+  // a date, after the set that stopped after 30 days, offers 365 days.
+  InWindow("ActionLoadParamTavriLon", second, [&](TParamFrmEx& w) { Close(w); });
+  InWindow("ActionLoadParamTavriLon", first, [&](TParamFrmEx& w) {
+    w.Frame().PageControl->setCurrentIndex(tabRecord);
+    ClickTab(w.Frame().pcStop, 1);
+    EXPECT_DOUBLE_EQ(w.Frame().tsfRecDuration->DateTimeValue(), 365);
+    EXPECT_DOUBLE_EQ(w.Params().Stop(), 365);
+    Close(w);
+  });
+}
+
+// Ctrl+V of a set, then of a copy of the logger's PAR.DAT without its start
+// settings: the copy shows, and Ctrl+L loads, the record period of a new set
+// (from now for the default 365 days), not the one viewed before.
+TEST_F(ParamWindowRoad, AParameterBlockViewedAloneHasTheRecordPeriodOfANewSet) {
+  const std::string viewed = SavedSet("viewed", [](TParametersEx& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0));
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(EncodeDateTime(2030, 9, 1, 8, 0, 0, 0));
+  });
+  const std::string alone = MakeTempDir("copy") + "/PAR.DAT";
+  std::filesystem::copy_file(loggerFolder_ + "/PAR.DAT", alone);
+  Seen first, second;
+  InWindow("ViewParam", viewed, [&](TParamFrmEx& w) {
+    first = Look(w, "viewed_set_record_period");
+    w.btnClose->click();
+  });
+  ASSERT_EQ(first.editors, Period(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0), EncodeDateTime(2030, 9, 1, 8, 0, 0, 0)));
+  InWindow("ViewParam", alone, [&](TParamFrmEx& w) {
+    second = Look(w, "par_dat_alone_record_period");
+    Load(w);
+    Close(w);
+  });
+  EXPECT_EQ(second.editors, Period(kNow, kNow + 365));
+  EXPECT_EQ(second.summary, Period(kNow, kNow + 365));
+  EXPECT_EQ(LoggerPeriod(), Period(kNow, kNow + 365));
+  const auto texts = dialogs_->Texts();
+  EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+}
+
+}  // namespace
+}  // namespace tavrilon::test
