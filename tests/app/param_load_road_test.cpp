@@ -146,7 +146,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
       // A damaged reply: a PAR.DAT of two start-settings blocks and stray
       // bytes, an empty INIT.DAT.  No blocks are made from it.
       {"PAR.DAT without a PAR block, INIT.DAT empty", false, {}, {}, {},
-       {"Load failed: The parameters read from the Tavrilon device are damaged; nothing was changed in it. Read them "
+       {"Load failed: The parameters read from the Tavrilon device are damaged. Nothing was changed in it. Read them "
         "again, or have the device checked if they stay damaged.\r\nData block PARv6 expected 132 bytes."},
        false, noUpload, 7, -1,
        [](const std::string& folder) {
@@ -831,7 +831,7 @@ TEST_F(OwnBlocksRoad, AnUnreadableParameterBlockRefusesTheLoad) {
       env.device.useNewDataParser = newParser;
       EXPECT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, env).outcome, TBatchOutcome::Failed);
       EXPECT_EQ(dialogs->Texts().back(),
-                "Load failed: The parameters read from the Tavrilon device cannot be read as its own; nothing was "
+                "Load failed: The parameters read from the Tavrilon device cannot be read as its own. Nothing was "
                 "changed in it.\r\n" + c.detail);
       EXPECT_EQ(Steps(), (std::vector<std::string>{"connect", "GET STATUS.DAT", "GET PAR.DAT", "GET INIT.DAT",
                                                    "disconnect"}));

@@ -24,6 +24,7 @@
 
 #include "app/data/tq_data_frm.h"
 #include "app/options/prop_frm.h"
+#include "app/params/param_frm_ex.h"
 #include "data_test_support.h"
 #include "private_cups.h"
 #include "scripted_user_interaction.h"
@@ -329,6 +330,28 @@ TEST(ShellPrint, TheReportsPrintOnThePrinterChosenLast) {
       EXPECT_EQ(InPoints(PdfPageSize(sheets)), "595 x 842") << "job " << id;
     }
   }
+  program.Stop();
+}
+
+// The parameter window's summary prints on the queue chosen last too.
+TEST(ShellPrint, TheParameterSummaryPrintsOnThePrinterChosenLast) {
+  test::PrivateCups cups;
+  REQUIRE_PRIVATE_CUPS(cups);
+  const std::string other = cups.AddQueue();
+  ASSERT_FALSE(other.empty());
+  test::ScopedDialogs dialogs;
+  TProgram program(test::ProgramTestOptions());
+  program.Start({});
+  program.PropFrm()->Printer().setPrinterName(QString::fromStdString(other));
+  TParamFrmEx* params = program.ParamFrm();
+  ASSERT_NE(params, nullptr);
+  params->LoadDefaults("summary");
+  params->Frame().ExecPreview = Press("btnPrint");
+  params->Frame().PrintSummary();
+  EXPECT_TRUE(cups.JobIds(cups.Queue()).empty()) << "a job on the default queue";
+  const std::vector<int> jobs = cups.JobIds(other);
+  ASSERT_EQ(jobs.size(), 1u) << cups.Jobs().toStdString();
+  EXPECT_EQ(cups.JobAttribute(jobs[0], "media"), "A4");
   program.Stop();
 }
 

@@ -153,7 +153,6 @@ TEST_F(PrnProgFrmTest, ThePageLabelCountsThePagesAsTheyArePrinted) {
        {"1 of 3", "2 of 3", "3 of 3", "1 of 3", "2 of 3", "3 of 3"}},
   };
   for (const Case& c : cases) {
-    if (!small.Mounted() && QString(c.file).startsWith("small/")) continue;
     SCOPED_TRACE(c.what);
     auto w = Window(c.selection, 1, c.to);
     std::vector<std::string> shown;
@@ -201,6 +200,7 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
       {"a disk that is full", "small/x.pdf", "No space left on device"},
   };
   for (const Case& c : cases) {
+    if (!small.Mounted() && QString(c.file).startsWith("small/")) continue;
     SCOPED_TRACE(c.what);
     const QString target = folder.filePath(c.file);
     printer_.setOutputFileName(target);

@@ -165,6 +165,9 @@ class TParamFrameEx : public QWidget {
   void PrintSummary();
   // Runs the preview modally; tests answer it here.
   std::function<void(TReportPreview&)> ExecPreview;
+  // The printer the user chose last, which the summary prints on (none: the
+  // printing system's default).
+  std::function<QPrinter*()> ChosenPrinter;
   // Pressure band as drawn now.
   const std::vector<TBandPoint>& BandPoints() const { return band_; }
   void DrawPressureBand();

@@ -140,7 +140,7 @@ std::unique_ptr<QWidget> TParamFrameEx::SummaryPrintSheet() const {
 
 void TParamFrameEx::PrintSummary() {
   const std::unique_ptr<QWidget> sheet = SummaryPrintSheet();
-  TReportPreview preview(*sheet, SummaryPageSetup(), this);
+  TReportPreview preview(*sheet, SummaryPageSetup(), this, ChosenPrinter ? ChosenPrinter() : nullptr);
   if (ExecPreview) {
     ExecPreview(preview);
   } else {

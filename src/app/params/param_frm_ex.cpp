@@ -95,6 +95,7 @@ TParamFrmEx::TParamFrmEx(QWidget* parent, TParamFrmServices services)
   SaveDlg.save = true;
 
   frame_->MinAccRegLimit = services_.minAccRegLimit;
+  frame_->ChosenPrinter = services_.printer;
   frame_->OnUpdBat = [this] { UpdateBatteryUsage(); };
   connect(&Params(), &TParametersEx::Modified, this, [this] { UpdateCaption(); });
   connect(frame_->PageControl, &QTabWidget::currentChanged, this, [this] { UpdateBatteryUsage(); });

@@ -63,6 +63,9 @@ struct TParamFrmServices {
   std::function<void(ITRDeviceDetails&)> storeDeviceDetails;
   // The options' smallest acceleration registration limit for a maximum G.
   std::function<double(uint32_t maxG)> minAccRegLimit;
+  // The printer the user chose last, which the summary prints on (none: the
+  // printing system's default).
+  std::function<QPrinter*()> printer;
 };
 
 class TParamFrmEx : public QDialog {

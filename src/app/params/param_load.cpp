@@ -73,7 +73,7 @@ std::string UnreadableParText(const std::optional<TRawDeviceBlock>& par) {
   if (par)
     detail = Fmt("PAR.DAT: %sparameter block version %d, %d bytes", std::string(par->headed ? "" : "headerless "),
                  par->version, static_cast<int>(par->payload.size()));
-  return Tr("The parameters read from the Tavrilon device cannot be read as its own; nothing was changed in it.") +
+  return Tr("The parameters read from the Tavrilon device cannot be read as its own. Nothing was changed in it.") +
          "\r\n" + detail;
 }
 
@@ -161,7 +161,7 @@ std::string StoreErrors(TTRDataDB& db) {
 void CheckBlocksReadBack(const std::string& parFile, const ITRDeviceFeatures& logger, bool debugMode) {
   std::string problem;
   // What the user is told, above the detail.
-  std::string what = Tr("The new parameters did not read back whole; nothing was changed in the Tavrilon device.");
+  std::string what = Tr("The new parameters did not read back whole. Nothing was changed in the Tavrilon device.");
   try {
     TTRDataDB db(parFile, debugMode, ".INI", false);
     TRDeviceFeaturesPtr back = NewDeviceFeatures();
@@ -202,7 +202,7 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
   // Blocks made from a damaged reply would carry its gaps into the logger.
   if (const std::string errors = StoreErrors(db); !errors.empty())
     throw ECommandException(
-        Tr("The parameters read from the Tavrilon device are damaged; nothing was changed in it. Read them again, "
+        Tr("The parameters read from the Tavrilon device are damaged. Nothing was changed in it. Read them again, "
            "or have the device checked if they stay damaged.") +
         "\r\n" + errors);
   // A logger is known by its serial number: a set made for another one is

@@ -189,6 +189,7 @@ void TProgram::CreateParamFrm() {
   services.updateMyDevices = [this](ITRDeviceDetails& d) { return myDevicesFrm_->Register().UpdateMyDevices(d, true); };
   services.storeDeviceDetails = [this](ITRDeviceDetails& d) { myDevicesFrm_->Register().StoreDeviceDetails(d); };
   services.minAccRegLimit = [this](uint32_t maxG) { return propFrm_->GetMinAccRegLimit(maxG); };
+  services.printer = [this]() -> QPrinter* { return propFrm_ ? &propFrm_->Printer() : nullptr; };
   paramFrm_ = std::make_unique<TParamFrmEx>(mainFrm_.get(), std::move(services));
   propFrm_->OnEditTemplate = [this] {
     paramFrm_->EditTemplate(propFrm_->ParamStream(), propFrm_->Db(), CurrentProfile ? CurrentProfile->Name() : "",
