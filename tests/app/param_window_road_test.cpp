@@ -18,7 +18,7 @@
 #include "app/shell/program_state.h"
 #include "comm/links/serial_link.h"
 #include "comm/utils/profile.h"
-#include "device_test_support.h"
+#include "shell_device_test_support.h"
 #include "foundation/date_time.h"
 #include "logger_block_fields.h"
 #include "mydevices_test_support.h"
@@ -66,25 +66,11 @@ class ParamWindowRoad : public DeviceFixture {
     profile_->Save();
     profile_.reset();
     sim::UnregisterSerialLink();  // the program registers its own
-    TProgramOptions o;
-    o.showSplash = false;
-    o.watchDevices = false;
-    o.comm.sysfsRoot = MakeTempDir("sysfs");
-    o.comm.probe = [](const std::string&) { return TVESerialPortStatus::psAvailable; };
-    o.mainFrm.configFolder = MakeTempDir("cfg") + "/TavrilonCfg";
-    o.releaseServices = [] {};
-    program_ = std::make_unique<TProgram>(o);
+    program_ = std::make_unique<TProgram>(ProgramOnLoggerOptions());
     program_->Start({});
     program_->MainFrm()->resize(1200, 800);
     program_->MainFrm()->show();
-    TPortRow cable;
-    cable.PortName = logger_->PortName();
-    cable.FriendlyName = "Tavrilon Cable A";
-    cable.Present = true;
-    cable.VID = 0x10c4;
-    cable.PID = 0xea60;
-    program_->CommSettings()->Devices().Append(cable);
-    ASSERT_TRUE(program_->CommSettings()->SelectPortIfAvailable(logger_->PortName()));
+    ChooseLoggersCable(*program_->CommSettings(), logger_->PortName());
     // My Devices knows the logger.
     ASSERT_TRUE(program_->MyDevicesFrm()->Register().AddDeviceDetails(LoggerSet(loggerFolder_)->DeviceDetails(), false));
   }

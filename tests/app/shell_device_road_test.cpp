@@ -64,14 +64,8 @@ class ShellDeviceRoad : public DeviceFixture {
     if (storeProfiles) storeProfiles();
     // The program registers the links and protocols itself.
     sim::UnregisterSerialLink();
-    TProgramOptions o;
-    o.showSplash = false;
-    o.watchDevices = false;
-    o.comm.sysfsRoot = MakeTempDir("sysfs");
-    o.comm.probe = [](const std::string&) { return TVESerialPortStatus::psAvailable; };
-    folder_ = MakeTempDir("cfg") + "/TavrilonCfg";
-    o.mainFrm.configFolder = folder_;
-    o.releaseServices = [] {};
+    TProgramOptions o = ProgramOnLoggerOptions();
+    folder_ = o.mainFrm.configFolder;
     ASSERT_FALSE(DataWindowFactory()) << "the program registers its own data windows";
     program_ = std::make_unique<TProgram>(o);
     program_->Start({});
@@ -81,16 +75,7 @@ class ShellDeviceRoad : public DeviceFixture {
   }
 
   // The logger's cable in the port list, chosen as the port scan would show it.
-  void ChooseLoggersCable() {
-    TPortRow cable;
-    cable.PortName = logger_->PortName();
-    cable.FriendlyName = "Tavrilon Cable A";
-    cable.Present = true;
-    cable.VID = 0x10c4;
-    cable.PID = 0xea60;
-    program_->CommSettings()->Devices().Append(cable);
-    ASSERT_TRUE(program_->CommSettings()->SelectPortIfAvailable(logger_->PortName()));
-  }
+  void ChooseLoggersCable() { test::ChooseLoggersCable(*program_->CommSettings(), logger_->PortName()); }
 
   void TearDown() override {
     if (program_) program_->Stop();

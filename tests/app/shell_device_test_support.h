@@ -12,7 +12,9 @@
 #include "app/shell/actions_module.h"
 #include "app/shell/data_window.h"
 #include "app/shell/main_frm.h"
+#include "app/shell/program.h"
 #include "app/shell/program_state.h"
+#include "comm/ports/comm_settings_module.h"
 #include "device_test_support.h"
 
 namespace tavrilon::test {
@@ -43,6 +45,32 @@ class RowsDataWindow : public TDataWindow {
   int& rows_;
   QLabel* label_;
 };
+
+// The whole program on the simulated logger: no splash, no device watch,
+// every port there, a configuration folder of its own.
+inline TProgramOptions ProgramOnLoggerOptions() {
+  TProgramOptions o;
+  o.showSplash = false;
+  o.watchDevices = false;
+  o.comm.sysfsRoot = MakeTempDir("sysfs");
+  o.comm.probe = [](const std::string&) { return TVESerialPortStatus::psAvailable; };
+  o.mainFrm.configFolder = MakeTempDir("cfg") + "/TavrilonCfg";
+  o.releaseServices = [] {};
+  return o;
+}
+
+// The logger's cable on `port` in the program's port list, chosen as the port
+// scan would show it.
+inline void ChooseLoggersCable(TCommSettingsModule& comm, const std::string& port) {
+  TPortRow cable;
+  cable.PortName = port;
+  cable.FriendlyName = "Tavrilon Cable A";
+  cable.Present = true;
+  cable.VID = 0x10c4;
+  cable.PID = 0xea60;
+  comm.Devices().Append(cable);
+  ASSERT_TRUE(comm.SelectPortIfAvailable(port));
+}
 
 class ShellDevice : public DeviceFixture {
  protected:
