@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -39,8 +40,21 @@ constexpr auto kOneBound = kSystemPrintAnswerBound + kSystemPrintAnswerBound / 2
 
 long long Ms(Clock::duration d) { return std::chrono::duration_cast<milliseconds>(d).count(); }
 
-// The threads this process runs now.
-int Threads() { return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+// The threads this process runs now under the window thread's own name:
+// those it started without naming them, as a question to the printing
+// system goes out on (Qt's pooled threads, which come and go, have names of
+// their own).
+int UnnamedThreads() {
+  const auto name = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray own = name("/proc/self/comm");
+  int n = 0;
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (name("/proc/self/task/" + task + "/comm") == own) ++n;
+  return n;
+}
 
 // The data window of a recording opened in the program.
 TTqDataFrm* OpenARecording(TProgram& program, const std::string& dir) {
@@ -107,7 +121,7 @@ TEST(ShellPrintWait, EachPrintWaitsOneBoundAndLeavesOneQuestionOut) {
       EXPECT_EQ(d.printer()->outputFormat(), QPrinter::PdfFormat) << "the dialog offers a file";
       return static_cast<int>(QDialog::Rejected);
     };
-    const int threads = Threads();
+    const int threads = UnnamedThreads();
     const std::string warning = "The system printer \"" + cups.Queue() +
                                 "\" is unavailable: the printing system does not answer.\r\nPrint to a file instead?";
     constexpr int kPrints = 4;
@@ -119,7 +133,7 @@ TEST(ShellPrintWait, EachPrintWaitsOneBoundAndLeavesOneQuestionOut) {
       const auto waited = Clock::now() - start;
       EXPECT_LT(waited, kOneBound) << "Print held the window " << Ms(waited) << " ms; the bound is "
                                    << kSystemPrintAnswerBound.count() << " ms";
-      EXPECT_LE(Threads(), threads + 1) << "questions pile up on the silent printing system";
+      EXPECT_LE(UnnamedThreads(), threads + 1) << "questions pile up on the silent printing system";
     }
     if (k.silentAtStart) {
       EXPECT_EQ(offered, kPrints);
