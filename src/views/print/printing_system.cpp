@@ -3,8 +3,8 @@
 #include <QPrinter>
 #include <cerrno>
 #include <map>
-#include <type_traits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "views/print/cups_connection.h"
 
@@ -70,10 +70,13 @@ std::optional<T> AskPrintingSystem(std::function<T(const std::string& server)> a
   const std::string server = cupsServer();
   const std::lock_guard<std::mutex> hold(gateLock);
   if (TQuestionOut* out = QuestionOut(server)) {
+    // Silent since a caller gave up on it; else (the printers asked at
+    // start-up) it is waited for within this caller's bound.
     if (out->givenUp || !out->question.CameBackBy(deadline)) {
       out->givenUp = true;
       return std::nullopt;
     }
+    // Come back in time: when it asked for the printers, its answer is this one's.
     if constexpr (std::is_same_v<T, TSystemPrinters>) {
       if (out->printers)
         if (std::optional<TSystemPrinters> answer = out->printers->AnswerBy(deadline)) return answer;
