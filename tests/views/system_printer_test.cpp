@@ -258,19 +258,28 @@ TEST_F(SystemPrinterTest, AHungSchedulerIsGivenUpAtTheBound) {
   }
   // The question before the print dialog, with a bound of the test's own and
   // with the program's: given up at the bound, not at a multiple of it (the
-  // library alone waits a minute and more).
+  // library alone waits a minute and more).  While the question given up is
+  // still out, the next one is not put: it comes back at once, however long
+  // its bound.  Once the printing system goes on, it is answered again.
   test::PrivateCups cups;
   REQUIRE_PRIVATE_CUPS(cups);
-  cups.Freeze();
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(SystemPrinterProblem(cups.Queue(), std::chrono::milliseconds(500)), "the printing system does not answer");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  start = std::chrono::steady_clock::now();
-  EXPECT_EQ(SystemPrinterProblem(cups.Queue()), "the printing system does not answer");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 8 * kSystemPrintAnswerBound)
-      << "the program's bound is " << kSystemPrintAnswerBound.count() << " ms";
-  cups.Thaw();
-  EXPECT_EQ(SystemPrinterProblem(cups.Queue()), "") << "answered again once it goes on";
+  const struct {
+    std::chrono::milliseconds bound, within;
+  } bounds[] = {{std::chrono::milliseconds(500), std::chrono::seconds(30)},
+                {kSystemPrintAnswerBound, 8 * kSystemPrintAnswerBound}};
+  for (const auto& b : bounds) {
+    SCOPED_TRACE("bound " + std::to_string(b.bound.count()) + " ms");
+    cups.Freeze();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SystemPrinterProblem(cups.Queue(), b.bound), "the printing system does not answer");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, b.within);
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SystemPrinterProblem(cups.Queue(), std::chrono::minutes(5)), "the printing system does not answer");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kSystemPrintAnswerBound) << "asked again";
+    cups.Thaw();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SystemPrinterProblem(cups.Queue()).empty(); }, 120000))
+        << "answered again once it goes on";
+  }
 }
 
 // A job the scheduler stops taking half way (it ended while the file went

@@ -2,7 +2,9 @@
 
 #include <QPrinter>
 #include <cerrno>
+#include <map>
 #include <stdexcept>
+#include <type_traits>
 
 #include "views/print/cups_connection.h"
 
@@ -38,26 +40,75 @@ std::string TSystemPrinters::Preferred() const {
   return names.empty() ? std::string() : names.front();
 }
 
+namespace {
+
+// The question last put to a printing system, while it may still be out.
+struct TQuestionOut {
+  TPrintingSystemQuestionBase question;
+  // The same question when it asked for the printers.
+  std::optional<TPrintingSystemQuestion<TSystemPrinters>> printers;
+  // A caller waited its whole bound for it.
+  bool givenUp = false;
+};
+
+// The questions out, by the printing system they went to; held while a
+// question is put and waited for.
+std::mutex gateLock;
+std::map<std::string, TQuestionOut> questionsOut;
+
+// The question still out to `server`; null when none is.
+TQuestionOut* QuestionOut(const std::string& server) {
+  const auto out = questionsOut.find(server);
+  return out == questionsOut.end() || out->second.question.Done() ? nullptr : &out->second;
+}
+
+}  // namespace
+
+template <class T>
+std::optional<T> AskPrintingSystem(std::function<T(const std::string& server)> ask, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  const std::string server = cupsServer();
+  const std::lock_guard<std::mutex> hold(gateLock);
+  if (TQuestionOut* out = QuestionOut(server)) {
+    // Silent since a caller gave up on it; else (the printers asked at
+    // start-up) it is waited for within this caller's bound.
+    if (out->givenUp || !out->question.CameBackBy(deadline)) {
+      out->givenUp = true;
+      return std::nullopt;
+    }
+    // Come back in time: when it asked for the printers, its answer is this one's.
+    if constexpr (std::is_same_v<T, TSystemPrinters>) {
+      if (out->printers)
+        if (std::optional<TSystemPrinters> answer = out->printers->AnswerBy(deadline)) return answer;
+    }
+  }
+  TPrintingSystemQuestion<T> question(std::move(ask), server);
+  std::optional<T> answer = question.AnswerBy(deadline);
+  std::optional<TPrintingSystemQuestion<TSystemPrinters>> printers;
+  if constexpr (std::is_same_v<T, TSystemPrinters>) printers = question;
+  questionsOut.insert_or_assign(server, TQuestionOut{question, std::move(printers), !question.Done()});
+  return answer;
+}
+
+template std::optional<std::string> AskPrintingSystem(std::function<std::string(const std::string&)>,
+                                                      std::chrono::milliseconds);
+template std::optional<TSystemPrinters> AskPrintingSystem(std::function<TSystemPrinters(const std::string&)>,
+                                                          std::chrono::milliseconds);
+
 std::unique_ptr<TPrintingSystemQuestion<TSystemPrinters>> AskSystemPrinters() {
-  return std::make_unique<TPrintingSystemQuestion<TSystemPrinters>>(AskPrinters, cupsServer());
+  const std::string server = cupsServer();
+  const std::lock_guard<std::mutex> hold(gateLock);
+  if (const TQuestionOut* out = QuestionOut(server)) {
+    if (out->printers) return std::make_unique<TPrintingSystemQuestion<TSystemPrinters>>(*out->printers);
+    return std::make_unique<TPrintingSystemQuestion<TSystemPrinters>>();
+  }
+  auto question = std::make_unique<TPrintingSystemQuestion<TSystemPrinters>>(AskPrinters, server);
+  questionsOut.insert_or_assign(server, TQuestionOut{*question, *question, false});
+  return question;
 }
 
 std::optional<TSystemPrinters> SystemPrinters(std::chrono::milliseconds bound) {
-  // The last question given up, and the printing system it went to.
-  static std::mutex lock;
-  static std::unique_ptr<TPrintingSystemQuestion<TSystemPrinters>> silent;
-  static std::string silentServer;
-  const std::string server = cupsServer();
-  const std::lock_guard<std::mutex> hold(lock);
-  if (silent && !silent->Done() && silentServer == server) return std::nullopt;
-  silent.reset();
-  auto question = std::make_unique<TPrintingSystemQuestion<TSystemPrinters>>(AskPrinters, server);
-  std::optional<TSystemPrinters> answer = question->Answer(bound);
-  if (!answer && !question->Done()) {
-    silent = std::move(question);
-    silentServer = server;
-  }
-  return answer;
+  return AskPrintingSystem<TSystemPrinters>(AskPrinters, bound);
 }
 
 TPrintingSystemOutOfReach::TPrintingSystemOutOfReach(bool away) {

@@ -210,9 +210,9 @@ std::string AskPrinterProblem(const std::string& server, const std::string& prin
 }  // namespace
 
 std::string SystemPrinterProblem(const std::string& printerName, std::chrono::milliseconds bound) {
-  const TPrintingSystemQuestion<std::string> question(
-      [printerName](const std::string& server) { return AskPrinterProblem(server, printerName); }, cupsServer());
-  return question.Answer(bound).value_or(SystemPrintingNotAnswering());
+  return AskPrintingSystem<std::string>(
+             [printerName](const std::string& server) { return AskPrinterProblem(server, printerName); }, bound)
+      .value_or(SystemPrintingNotAnswering());
 }
 
 }  // namespace tavrilon

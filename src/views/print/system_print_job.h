@@ -69,9 +69,10 @@ QPageLayout JobPageLayout(QPrinter& printer);
 void CancelSystemPrintJob(const std::string& printerName, int job);
 
 // Why the printer cannot take a job now ("" when it can): the printing
-// system does not answer, or it does not know the printer.  Asked from a
-// thread of its own: the caller waits at most `bound`, after which the
-// printing system counts as not answering.
+// system does not answer, or it does not know the printer.  Asked through
+// AskPrintingSystem: the caller waits at most `bound`, after which the
+// printing system counts as not answering, and it does at once while a
+// question given up at its bound is still out there.
 std::string SystemPrinterProblem(const std::string& printerName,
                                  std::chrono::milliseconds bound = kSystemPrintAnswerBound);
 
