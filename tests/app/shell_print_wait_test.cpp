@@ -213,10 +213,10 @@ TEST(ShellPrintWait, PrinterSetupOfASystemPrinterComesWithinOneBoundOnASilentPri
   program.Stop();
 }
 
-// The Top-10 report printed from its preview into a file that cannot be
-// written (a folder of that name is there): the user is told and the preview
-// stays open, where it closed as printed with nothing written.
-TEST(ShellPrintWait, AReportPrintedWhereNoFileCanBeWrittenIsToldAndThePreviewStaysOpen) {
+// The Top-10 report printed from its preview where nothing can be written:
+// the user is told and the preview stays open, where it closed as printed
+// with nothing written.
+TEST(ShellPrintWait, AReportPrintedWhereNothingCanBeWrittenIsToldAndThePreviewStaysOpen) {
   // No printing system: the print dialog offers a file.
   const TPrintingSystemOutOfReach away;
   test::ScopedDialogs dialogs;
@@ -225,27 +225,41 @@ TEST(ShellPrintWait, AReportPrintedWhereNoFileCanBeWrittenIsToldAndThePreviewSta
   const std::string dir = test::MakeTempDir("reportfile");
   TTqDataFrm* window = OpenARecording(program, dir);
   ASSERT_NE(window, nullptr);
-  const QString file = QString::fromStdString(dir + "/report.pdf");
-  ASSERT_TRUE(QDir().mkpath(file));
-  std::string told;
-  bool closedAsPrinted = false;
-  window->ExecPreview = [&](TReportPreview& preview) {
-    preview.ExecPrintDialog = [&](QPrintDialog& d) {
-      d.printer()->setOutputFileName(file);
-      return static_cast<int>(QDialog::Accepted);
-    };
-    auto* print = preview.findChild<QPushButton*>("btnPrintDialog");
-    ASSERT_NE(print, nullptr);
-    const FirstShown<QMessageBox> message([&](QMessageBox& box) {
-      told = box.text().toStdString();
-      box.accept();
-    });
-    print->click();
-    closedAsPrinted = preview.result() == QDialog::Accepted;
+  const QString folder = QString::fromStdString(dir + "/report.pdf");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  struct Case {
+    const char* what;
+    QString file;
+    std::string told;  // what the message says
+  } cases[] = {
+      {"a folder where the file should be", folder,
+       "The file \"" + folder.toStdString() + "\" could not be written: Is a directory"},
+      // The printer cannot start without a file to write.
+      {"no file named", QString(), "Nothing was printed: the file \"\" could not be written."},
   };
-  window->Action("ActionHighestAcc")->trigger();
-  EXPECT_NE(told.find(file.toStdString()), std::string::npos) << "told: \"" << told << "\"";
-  EXPECT_FALSE(closedAsPrinted);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string told;
+    bool closedAsPrinted = false;
+    window->ExecPreview = [&](TReportPreview& preview) {
+      preview.ExecPrintDialog = [&](QPrintDialog& d) {
+        d.printer()->setOutputFormat(QPrinter::PdfFormat);
+        d.printer()->setOutputFileName(c.file);
+        return static_cast<int>(QDialog::Accepted);
+      };
+      auto* print = preview.findChild<QPushButton*>("btnPrintDialog");
+      ASSERT_NE(print, nullptr);
+      const FirstShown<QMessageBox> message([&](QMessageBox& box) {
+        told = box.text().toStdString();
+        box.accept();
+      });
+      print->click();
+      closedAsPrinted = preview.result() == QDialog::Accepted;
+    };
+    window->Action("ActionHighestAcc")->trigger();
+    EXPECT_EQ(told, c.told);
+    EXPECT_FALSE(closedAsPrinted);
+  }
   program.Stop();
 }
 
