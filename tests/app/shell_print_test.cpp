@@ -26,6 +26,7 @@
 #include "app/options/prop_frm.h"
 #include "app/params/param_frm_ex.h"
 #include "data_test_support.h"
+#include "print_test_support.h"
 #include "private_cups.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
@@ -49,12 +50,8 @@ constexpr auto kHeldAtMost = 8 * kSystemPrintAnswerBound;
 // The data window of a recording opened in the program, whose section
 // dialogs are accepted as they come.
 TTqDataFrm* OpenARecording(TProgram& program, const std::string& dir) {
-  program.MainFrm()->show();
-  if (!program.MainFrm()->OpenTQFile(test::WriteDayRecording(dir, "DAY.DAT"))) return nullptr;
-  QMdiSubWindow* sub = program.MainFrm()->MdiArea().subWindowList().value(0);
-  auto* w = sub ? dynamic_cast<TTqDataFrm*>(sub->widget()) : nullptr;
-  if (!w || !test::WaitUntil([&] { return !w->DataFile().empty(); })) return nullptr;
-  w->ExecDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+  TTqDataFrm* w = test::OpenARecording(program, dir);
+  if (w) w->ExecDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
   return w;
 }
 

@@ -22,6 +22,7 @@
 #include "app/data/tq_data_frm.h"
 #include "app/options/prop_frm.h"
 #include "data_test_support.h"
+#include "print_test_support.h"
 #include "private_cups.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
@@ -54,16 +55,6 @@ int UnnamedThreads() {
   for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     if (name("/proc/self/task/" + task + "/comm") == own) ++n;
   return n;
-}
-
-// The data window of a recording opened in the program.
-TTqDataFrm* OpenARecording(TProgram& program, const std::string& dir) {
-  program.MainFrm()->show();
-  if (!program.MainFrm()->OpenTQFile(test::WriteDayRecording(dir, "DAY.DAT"))) return nullptr;
-  QMdiSubWindow* sub = program.MainFrm()->MdiArea().subWindowList().value(0);
-  auto* w = sub ? dynamic_cast<TTqDataFrm*>(sub->widget()) : nullptr;
-  if (!w || !test::WaitUntil([&] { return !w->DataFile().empty(); })) return nullptr;
-  return w;
 }
 
 // The first modal dialog of type D the program shows while this lives, handed
@@ -108,7 +99,7 @@ TEST(ShellPrintWait, EachPrintWaitsOneBoundAndLeavesOneQuestionOut) {
     test::ScopedDialogs dialogs;
     TProgram program(test::ProgramTestOptions());
     program.Start({});
-    ASSERT_NE(OpenARecording(program, test::MakeTempDir("printwait")), nullptr);
+    ASSERT_NE(test::OpenARecording(program, test::MakeTempDir("printwait")), nullptr);
     if (!k.silentAtStart) {
       // A question goes out only once the one out (the printers asked at
       // start-up) came back.
@@ -156,7 +147,7 @@ TEST(ShellPrintWait, AReportPrintedOnASilentPrintingSystemIsToldWithinOneBound) 
   test::ScopedDialogs dialogs;
   TProgram program(test::ProgramTestOptions());
   program.Start({});
-  TTqDataFrm* window = OpenARecording(program, test::MakeTempDir("reportwait"));
+  TTqDataFrm* window = test::OpenARecording(program, test::MakeTempDir("reportwait"));
   ASSERT_NE(window, nullptr);
   std::string told;
   std::optional<Clock::duration> waited;
@@ -198,7 +189,7 @@ TEST(ShellPrintWait, PrinterSetupOfASystemPrinterComesWithinOneBoundOnASilentPri
   test::ScopedDialogs dialogs;
   TProgram program(test::ProgramTestOptions());
   program.Start({});
-  ASSERT_NE(OpenARecording(program, test::MakeTempDir("setupwait")), nullptr) << "Printer Setup needs a data window";
+  ASSERT_NE(test::OpenARecording(program, test::MakeTempDir("setupwait")), nullptr) << "Printer Setup needs a data window";
   ASSERT_EQ(program.PropFrm()->Printer().printerName().toStdString(), cups.Queue());
   ASSERT_EQ(program.PropFrm()->Printer().outputFormat(), QPrinter::NativeFormat);
   cups.Freeze();
@@ -223,7 +214,7 @@ TEST(ShellPrintWait, AReportPrintedWhereNothingCanBeWrittenIsToldAndThePreviewSt
   TProgram program(test::ProgramTestOptions());
   program.Start({});
   const std::string dir = test::MakeTempDir("reportfile");
-  TTqDataFrm* window = OpenARecording(program, dir);
+  TTqDataFrm* window = test::OpenARecording(program, dir);
   ASSERT_NE(window, nullptr);
   const QString folder = QString::fromStdString(dir + "/report.pdf");
   ASSERT_TRUE(QDir().mkpath(folder));
