@@ -6,6 +6,7 @@
 #include "comm/bluetooth/bluetooth_chooser.h"
 #include "comm/ports/comm_settings_module.h"
 #include "comm/utils/profile.h"
+#include "datamodel/component_texts.h"
 #include "foundation/user_interaction.h"
 
 namespace tavrilon {
@@ -86,7 +87,9 @@ TBatchOutcome RunDeviceBatch(const TDeviceEnv& env, const std::string& caption, 
     const std::string text = batch->ToString();
     progress->ShowProgress(
         batch,
-        [text](const APIBatchResultPtr&) { UserInteraction()->ShowMessage(Fmt("%s completed successfully", text)); },
+        [text](const APIBatchResultPtr&) {
+          UserInteraction()->ShowMessage(Fmt(ComponentText("TProgressHandlerForm", "%s completed successfully"), text));
+        },
         std::move(handlers.error));
   } else {
     progress->ShowProgress(batch);

@@ -51,7 +51,8 @@ enum class TBatchOutcome {
 using TBatchBuilder = std::function<void(TTQ52Utils& api)>;
 
 struct TBatchHandlers {
-  // Main thread, after success; none: "<caption> completed successfully".
+  // Main thread, after success; none: "<caption> completed successfully", as
+  // the progress window says it.
   TProgressHandlerForm::TDoneHandler done;
   // Main thread, after failure or abort; none: "<caption> failed: <error>".
   TProgressHandlerForm::TErrorHandler error;

@@ -295,10 +295,6 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   // batch's error handler.
   auto stopped = std::make_shared<bool>(false);
   TBatchHandlers handlers;
-  handlers.done = [](const APIBatchResultPtr& batch) {
-    UserInteraction()->ShowMessage(
-        Fmt(ComponentText("TProgressHandlerForm", "%s completed successfully"), batch->ToString()));
-  };
   handlers.error = [stopped](const APIBatchResultPtr& batch, const std::exception& e) {
     const std::string text = *stopped ? Tr("%s stopped: %s") : ComponentText("TProgressHandlerForm", "%s failed: %s");
     UserInteraction()->ShowMessage(Fmt(text, batch->ToString(), std::string(e.what())));

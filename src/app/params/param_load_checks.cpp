@@ -31,9 +31,10 @@ int WarnAbortIgnore(const std::string& text) {
 }
 
 // "... outside the dates a Tavrilon device can hold (first to last).": the
-// date and the dates a logger holds filled into `text`.
-std::string OutsideLoggerDates(const char* text, TDateTime t) {
-  return QCoreApplication::translate("TParamFrmEx", text)
+// date and the dates a logger holds filled into the translated `text`, in
+// its lowest placeholders left.
+std::string OutsideLoggerDates(const QString& text, TDateTime t) {
+  return text
       .arg(QString::fromStdString(IsoDateTimeText(t)), QString::fromStdString(IsoDateTimeText(kFirstDosDateTime)),
            QString::fromStdString(IsoDateTimeText(kLastLoggerDateTime)))
       .toStdString();
@@ -55,26 +56,24 @@ std::string LoggerDateProblem(const TParametersEx& params, TDateTime now) {
   using params::smTimestamp;
   const bool timedStart = params.StartMode() == smTimestamp;
   const TDateTime start = timedStart ? params.Start() : now;
+  const auto tr = [](const char* text) { return QCoreApplication::translate("TParamFrmEx", text); };
   if (timedStart && !LoggerHoldsDateTime(start))
-    return OutsideLoggerDates(QT_TRANSLATE_NOOP("TParamFrmEx", "The start time %1 is outside the dates a Tavrilon device can hold (%2 to %3)."), start);
+    return OutsideLoggerDates(tr("The start time %1 is outside the dates a Tavrilon device can hold (%2 to %3)."),
+                              start);
   if (params.StopMode() == smTimestamp && !LoggerHoldsDateTime(params.Stop()))
-    return OutsideLoggerDates(QT_TRANSLATE_NOOP("TParamFrmEx", "The stop time %1 is outside the dates a Tavrilon device can hold (%2 to %3)."),
+    return OutsideLoggerDates(tr("The stop time %1 is outside the dates a Tavrilon device can hold (%2 to %3)."),
                               params.Stop());
   if (params.StopMode() == smStopAfterDuration && !LoggerHoldsDateTime(start + params.Stop()))
     return OutsideLoggerDates(
-        QT_TRANSLATE_NOOP("TParamFrmEx", "The recording duration ends at %1, outside the dates a Tavrilon device can hold (%2 to %3)."),
+        tr("The recording duration ends at %1, outside the dates a Tavrilon device can hold (%2 to %3)."),
         start + params.Stop());
   // A period that stops at a date reaches the logger as that date.
   for (int i = 0; i < params.GGVs().Count(); ++i) {
     const TGGVItem& period = *params.GGVs().Item(i);
     if (period.StopMode() != smTimestamp || LoggerHoldsDateTime(period.GetStop())) continue;
-    return QCoreApplication::translate(
-               "TParamFrmEx", "Scheduled period %1 stops at %2, outside the dates a Tavrilon device can hold (%3 to %4).")
-        .arg(i + 1)
-        .arg(QString::fromStdString(IsoDateTimeText(period.GetStop())),
-             QString::fromStdString(IsoDateTimeText(kFirstDosDateTime)),
-             QString::fromStdString(IsoDateTimeText(kLastLoggerDateTime)))
-        .toStdString();
+    return OutsideLoggerDates(
+        tr("Scheduled period %1 stops at %2, outside the dates a Tavrilon device can hold (%3 to %4).").arg(i + 1),
+        period.GetStop());
   }
   return {};
 }
