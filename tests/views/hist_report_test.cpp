@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "foundation/config/string_list.h"
@@ -120,7 +123,7 @@ TEST(RptSettings, SavedSetIsTheExampleSectionAndLoadsBack) {
   WriteAll(d.file, ReadAll(d.file) + "");
   {
     TRptSettingsFile f(d.file);
-    const int i = f.BeginSave("ACCHISTOGRAM", "Wide");
+    const int i = f.BeginSave("ACCHISTOGRAM", "Wide", 2500);
     f.WriteInt("ACCHISTOGRAM", i, "MaxG", 2500);
     const char* h[] = {"0.00", "1.50", "3.00", "12.50", "20.00", "25.00"};
     for (int k = 0; k < 6; ++k) f.WriteStr("ACCHISTOGRAM", i, "H" + std::to_string(k + 1), h[k]);
@@ -157,9 +160,9 @@ TEST(RptSettings, ListsByDeviceWarnsAcrossDevicesAndKeepsTheCount) {
     f.ListNames("OTHER", -1, names);
     EXPECT_TRUE(names.empty());
     // Saving over the first entry keeps the later ones.
-    EXPECT_EQ(f.BeginSave("ACCHISTOGRAM", "Truck"), 0);
+    EXPECT_EQ(f.BeginSave("ACCHISTOGRAM", "Truck", 2500), 0);
     EXPECT_EQ(f.Count("ACCHISTOGRAM"), 3);
-    EXPECT_EQ(f.BeginSave("ACCHISTOGRAM", "Rail"), 3);
+    EXPECT_EQ(f.BeginSave("ACCHISTOGRAM", "Rail", 1000), 3);
     EXPECT_EQ(f.Count("ACCHISTOGRAM"), 4);
     EXPECT_EQ(f.ReadStr("ACCHISTOGRAM", 7, "Name"), "?");
     EXPECT_EQ(f.ReadInt("ACCHISTOGRAM", 7, "MaxG"), -1);
@@ -174,9 +177,13 @@ TEST(RptSettings, ListsByDeviceWarnsAcrossDevicesAndKeepsTheCount) {
     bool accepted;
   } cases[] = {
       {"Truck", 1000, mrNo, true,
-       "A setting with this name already exists (might not be visible for this device). Overwrite?", false},
+       "The setting \"Truck\" belongs to another device (MaxG 2500). Overwrite it with the settings of this device?",
+       false},
       {"Truck", 1000, mrYes, true,
-       "A setting with this name already exists (might not be visible for this device). Overwrite?", true},
+       "The setting \"Truck\" belongs to another device (MaxG 2500). Overwrite it with the settings of this device?",
+       true},
+      {"Pallet", 1000, mrNo, true,
+       "A setting with this name already exists (might not be visible for this device). Overwrite?", false},
       {"Pallet", -1, mrYes, true, "A setting with this name already exists. Overwrite?", true},
       {"New", 1000, mrYes, false, "", true},
   };
@@ -277,14 +284,14 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
       }
       if (*c.resaved) {
         // Saved again where it is, and every name listed before still is.
-        const int at = dlg.File().IndexOf("ACCHISTOGRAM", c.resaved);
+        const int at = dlg.File().IndexOf("ACCHISTOGRAM", c.resaved, 1000);
         EXPECT_GE(at, 0);
-        EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", c.resaved), at);
+        EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", c.resaved, 1000), at);
         dlg.File().Flush();
         EXPECT_EQ(ListedIn(d.file, 1000), c.names) << ReadAll(d.file);
         EXPECT_EQ(ListedIn(d.file, -1), everyDevice) << ReadAll(d.file);
       }
-      EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", "New"), c.newIndex);
+      EXPECT_EQ(dlg.File().BeginSave("ACCHISTOGRAM", "New", 1000), c.newIndex);
       dlg.File().Flush();
     }
     // Every line the file held is still there, and "Count" covers the new entry.
@@ -299,7 +306,7 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
     EXPECT_NE(after.find("Count=" + std::to_string(c.newIndex + 1) + "\n"), std::string::npos) << after;
     // The saved name is found again, by the list and by its index.
     TRptSettingsFile f(d.file);
-    EXPECT_EQ(f.IndexOf("ACCHISTOGRAM", "New"), c.newIndex);
+    EXPECT_EQ(f.IndexOf("ACCHISTOGRAM", "New", 1000), c.newIndex);
   }
   // A damaged "Count" lists an entry at the last index, which no "Count" can
   // cover: a save would hide it, so it changes nothing.
@@ -309,7 +316,7 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
   ASSERT_EQ(ListedIn(d.file, 1000), (std::vector<std::string>{"Last", "Truck"}));
   TRptSettingsFile f(d.file);
   const std::string before = f.Text();
-  EXPECT_THROW(f.BeginSave("ACCHISTOGRAM", "Truck"), ERptSettingsFull);
+  EXPECT_THROW(f.BeginSave("ACCHISTOGRAM", "Truck", 1000), ERptSettingsFull);
   EXPECT_EQ(f.Text(), before);
 }
 
@@ -319,29 +326,33 @@ TEST(RptSettings, DamagedFilesListWhatIsThereAndSavesKeepEveryEntry) {
 // last; a file whose entries leave no index for a new one is left as it is
 // and the user told so in the program's words.
 TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
-  const std::string question =
+  const std::string sameDevice =
       "A setting with this name already exists (might not be visible for this device). Overwrite?";
+  const std::string otherDevice =
+      "The setting \"Pallet\" belongs to another device (MaxG 2500). Overwrite it with the settings of this device?";
   struct Case {
     const char* what;
     std::string text;
     const char* name;
-    bool full;  // else the question is asked
+    bool full;             // else the question is asked
+    std::string question;
   } cases[] = {
       {"an older entry of the name, not listed",
        "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\nH1_1=0.00\nH2_1=1.00\n"
        "H3_1=2.00\nH4_1=3.00\nH5_1=4.00\nH6_1=10.00\n",
-       "Pallet", false},
+       "Pallet", false, sameDevice},
       {"an entry of another device beyond the count",
        "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=2500\nH1_1=0.00\nH2_1=5.00\n"
        "H3_1=10.00\nH4_1=15.00\nH5_1=20.00\nH6_1=25.00\n",
-       "Pallet", false},
+       "Pallet", false, otherDevice},
       {"no count: an entry of another device", "[ACCHISTOGRAM]\nName_0=Pallet\nMaxG_0=2500\nH1_0=0.00\n", "Pallet",
-       false},
+       false, otherDevice},
       {"an entry at the last index",
        "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\nName_1=Pallet\nMaxG_1=1000\n"
        "Name_2147483647=Last\nMaxG_2147483647=1000\n",
-       "New", true},
-      {"a count at the last index", "[ACCHISTOGRAM]\nCount=2147483647\nName_0=Truck\nMaxG_0=1000\n", "New", true},
+       "New", true, ""},
+      {"a count at the last index", "[ACCHISTOGRAM]\nCount=2147483647\nName_0=Truck\nMaxG_0=1000\n", "New", true,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -366,7 +377,7 @@ TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
       test::ScopedDialogs dialogs;
       dialogs->AnswerModal(mrNo);
       setup.SaveSettings();
-      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{question});
+      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{c.question});
       EXPECT_EQ(ReadAll(d.file), c.text) << "written over without the question";
       EXPECT_EQ(setup.LoadedEdit()->text(), "");
     }
@@ -374,7 +385,7 @@ TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
       test::ScopedDialogs dialogs;
       dialogs->AnswerModal(mrYes);
       setup.SaveSettings();
-      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{question});
+      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{c.question});
       EXPECT_EQ(setup.LoadedEdit()->text(), c.name);
     }
     setup.Limits().SetValue(5, 900);
@@ -386,6 +397,100 @@ TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
     setup.LoadSettings();
     EXPECT_EQ(setup.Limits().Values(), saved) << "the values saved last";
   }
+}
+
+// One name saved by two devices: a save from the 16 g logger writes over its
+// own entry wherever it lies and leaves the 25 g logger's entry as it was, and
+// loading the name gives the 16 g set.  A name only another device holds is
+// written over only after a question that names that entry.
+TEST(RptSettings, ASaveKeepsAnotherDevicesEntryUnderTheSameName) {
+  const std::string other = "Name_0=Truck\nMaxG_0=2500\nH1_0=0.00\nH2_0=5.00\nH3_0=10.00\nH4_0=15.00\nH5_0=20.00\n"
+                            "H6_0=25.00\n";
+  const std::string own = "Name_1=Truck\nMaxG_1=1600\nH1_1=0.00\nH2_1=1.60\nH3_1=3.20\nH4_1=4.80\nH5_1=6.40\n"
+                          "H6_1=16.00\n";
+  const std::string pallet = "Name_1=Pallet\nMaxG_1=1600\nH1_1=0.00\nH2_1=1.00\nH3_1=2.00\nH4_1=3.00\nH5_1=4.00\n"
+                             "H6_1=16.00\n";
+  // The limits the setup starts with on a 16 g logger.
+  const auto saved = [](int i) {
+    const std::string n = std::to_string(i);
+    return "Name_" + n + "=Truck\nMaxG_" + n + "=1600\nH1_" + n + "=0.00\nH2_" + n + "=3.20\nH3_" + n + "=6.40\nH4_" +
+           n + "=9.60\nH5_" + n + "=12.80\nH6_" + n + "=16.00\n";
+  };
+  const std::array<int, 6> savedValues{0, 320, 640, 960, 1280, 1600};
+  const std::array<int, 6> ownValues{0, 160, 320, 480, 640, 1600};
+  const std::string listed =
+      "A setting with this name already exists (might not be visible for this device). Overwrite?";
+  const std::string otherDevice =
+      "The setting \"Truck\" belongs to another device (MaxG 2500). Overwrite it with the settings of this device?";
+  const std::string both = "[ACCHISTOGRAM]\nCount=2\n" + other + own;
+  const std::string onlyOther = "[ACCHISTOGRAM]\nCount=2\n" + other + pallet;
+  struct Case {
+    const char* what;
+    std::string text;
+    int answer;
+    std::string question;
+    std::string after;
+    std::optional<std::array<int, 6>> loaded;  // loading "Truck" afterwards; none: not listed
+  } cases[] = {
+      {"in this device's list and another's, Yes", both, mrYes, listed,
+       "[ACCHISTOGRAM]\nCount=2\n" + other + saved(1), savedValues},
+      {"in this device's list and another's, No", both, mrNo, listed, both, ownValues},
+      {"only another device's, No", onlyOther, mrNo, otherDevice, onlyOther, std::nullopt},
+      {"only another device's, Yes", onlyOther, mrYes, otherDevice, "[ACCHISTOGRAM]\nCount=2\n" + saved(0) + pallet,
+       savedValues},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsDir d;
+    WriteAll(d.file, c.text);
+    SetupOf of(d.file);
+    TfrmHistSetup& setup = of.setup;
+    setup.Limits().SetMaxRange(1600);
+    setup.show();
+    ASSERT_EQ(setup.Limits().Values(), savedValues);
+    {
+      test::ScopedDialogs dialogs;
+      dialogs->AnswerModal(c.answer);
+      setup.ExecSettings = SaveAs("Truck");
+      setup.SaveSettings();
+      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{c.question});
+    }
+    EXPECT_EQ(ReadAll(d.file), c.after);
+    EXPECT_EQ(setup.LoadedEdit()->text(), c.answer == mrYes ? "Truck" : "");
+    if (!c.loaded) continue;
+    setup.Limits().SetValue(5, 1500);
+    setup.ExecSettings = [&](TfrmRptSettings& dlg) {
+      dlg.FillList();
+      EXPECT_EQ(dlg.List()->findItems("Truck", Qt::MatchExactly).size(), 1);
+      dlg.NameEdit()->setText("Truck");
+      return static_cast<int>(QDialog::Accepted);
+    };
+    setup.LoadSettings();
+    EXPECT_EQ(setup.MaxRange(), 1600);
+    EXPECT_EQ(setup.Limits().Values(), *c.loaded);
+  }
+  // The question as the program's own message box shows it, answered No.
+  SettingsDir d;
+  WriteAll(d.file, onlyOther);
+  SetupOf of(d.file);
+  of.setup.Limits().SetMaxRange(1600);
+  of.setup.show();
+  of.setup.ExecSettings = SaveAs("Truck");
+  QString told;
+  QStringList buttons;
+  QTimer::singleShot(0, &of.setup, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    told = box->text();
+    test::SaveScreenshot(*box, "rpt-settings-other-device");
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    for (QAbstractButton* b : box->buttons())
+      if (box->buttonRole(b) == QMessageBox::NoRole) b->click();
+  });
+  of.setup.SaveSettings();
+  EXPECT_EQ(told.toStdString(), otherDevice);
+  EXPECT_EQ(buttons.size(), 2) << buttons.join(",").toStdString();
+  EXPECT_EQ(ReadAll(d.file), onlyOther);
 }
 
 // Enter in a limit box applies the limit and nothing else: it does not reach

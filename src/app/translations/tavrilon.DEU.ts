@@ -740,4 +740,11 @@
         <translation>Die Datei enthält keine Daten!</translation>
     </message>
 </context>
+<context>
+    <name>tavrilon::TfrmRptSettings</name>
+    <message>
+        <source>The setting &quot;%1&quot; belongs to another device (MaxG %2). Overwrite it with the settings of this device?</source>
+        <translation>Die Einstellung &quot;%1&quot; gehört zu einem anderen Gerät (MaxG %2). Mit den Einstellungen dieses Geräts überschreiben?</translation>
+    </message>
+</context>
 </TS>

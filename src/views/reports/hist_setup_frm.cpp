@@ -206,7 +206,7 @@ void TfrmHistSetup::SaveSettings() {
   const int result = ExecSettings ? ExecSettings(dlg) : dlg.exec();
   if (result != QDialog::Accepted) return;
   try {
-    const int index = dlg.File().BeginSave(kReportName, dlg.SettingsName());
+    const int index = dlg.BeginSave();
     dlg.WriteSettingsInt(index, "MaxG", limits_.MaxRange());
     for (int i = 1; i <= 6; ++i) dlg.WriteSettingsStr(index, "H" + std::to_string(i), limits_.StoredText(i));
     dlg.File().Flush();

@@ -12,6 +12,9 @@
 namespace tavrilon {
 
 namespace {
+// "Count" is an int: an entry must lie below its largest value.
+constexpr int kLastIndex = std::numeric_limits<int32_t>::max();
+
 std::string Key(const std::string& setting, int index) { return setting + "_" + std::to_string(index); }
 
 std::string Trimmed(const std::string& s) {
@@ -135,20 +138,32 @@ void TRptSettingsFile::ListNames(const std::string& report, int deviceValue, std
   if (!ini_->SectionExists(report)) return;
   const Scan scan = ScanReport(report);
   for (const auto& [index, entry] : scan.listed) {
-    if (deviceValue >= 0) {
-      const auto maxG = ParseIntegerText(entry.maxG);
-      if (!maxG || *maxG != deviceValue) continue;
-    }
+    if (!entry.Of(deviceValue)) continue;
     names.insert(std::upper_bound(names.begin(), names.end(), entry.name), entry.name);
   }
   if (scan.damagedLine) throw ERptSettingsDamaged(ini_->FileName(), scan.damagedLine, scan.damagedText);
 }
 
-int TRptSettingsFile::IndexOf(const std::string& report, const std::string& name) {
+bool TRptSettingsFile::Entry::Of(int deviceValue) const {
+  if (deviceValue < 0) return true;
+  const auto value = ParseIntegerText(maxG);
+  return value && *value == deviceValue;
+}
+
+int TRptSettingsFile::IndexOf(const std::string& report, const std::string& name, int deviceValue) {
   if (!ini_->SectionExists(report)) return -1;
-  for (const auto& [index, entry] : ScanReport(report).listed)
-    if (entry.name == name) return index;
-  return -1;
+  const Scan scan = ScanReport(report);
+  const Named* found = FirstNamed(scan.listed, name, deviceValue, false);
+  if (!found) found = FirstNamed(scan.listed, name, -1, false);
+  return found ? found->first : -1;
+}
+
+const TRptSettingsFile::Named* TRptSettingsFile::FirstNamed(const std::map<int, Entry>& entries,
+                                                            const std::string& name, int deviceValue,
+                                                            bool coverable) {
+  for (const Named& e : entries)
+    if (e.second.name == name && e.second.Of(deviceValue) && (!coverable || e.first < kLastIndex)) return &e;
+  return nullptr;
 }
 
 int TRptSettingsFile::Count(const std::string& report) { return ini_->ReadInteger(report, "Count", -1); }
@@ -172,25 +187,30 @@ void TRptSettingsFile::WriteStr(const std::string& report, int index, const std:
   ini_->WriteString(report, Key(setting, index), value);
 }
 
-namespace {
-// "Count" is an int: an entry must lie below its largest value.
-constexpr int kLastIndex = std::numeric_limits<int32_t>::max();
-}  // namespace
-
-int TRptSettingsFile::SavedOver(const Scan& scan, const std::string& name) {
-  for (const auto& [i, entry] : scan.named)
-    if (entry.name == name && i < kLastIndex) return i;
-  return -1;
+TRptSettingsFile::TSaveTarget TRptSettingsFile::SavedOver(const Scan& scan, const std::string& name,
+                                                          int deviceValue) {
+  TSaveTarget target;
+  const Named* own = FirstNamed(scan.listed, name, deviceValue, true);
+  if (!own) own = FirstNamed(scan.named, name, deviceValue, true);
+  if (own) {
+    target.index = own->first;
+  } else if (const Named* other = FirstNamed(scan.named, name, -1, true)) {
+    target.index = other->first;
+    target.otherDevice = true;
+    target.maxG = other->second.maxG.empty() ? "?" : other->second.maxG;
+  }
+  return target;
 }
 
-int TRptSettingsFile::SavedOver(const std::string& report, const std::string& name) {
-  if (!ini_->SectionExists(report)) return -1;
-  return SavedOver(ScanReport(report), name);
+TRptSettingsFile::TSaveTarget TRptSettingsFile::SavedOver(const std::string& report, const std::string& name,
+                                                          int deviceValue) {
+  if (!ini_->SectionExists(report)) return {};
+  return SavedOver(ScanReport(report), name, deviceValue);
 }
 
-int TRptSettingsFile::BeginSave(const std::string& report, const std::string& name) {
+int TRptSettingsFile::BeginSave(const std::string& report, const std::string& name, int deviceValue) {
   const Scan scan = ScanReport(report);
-  int index = SavedOver(scan, name);
+  int index = SavedOver(scan, name, deviceValue).index;
   // "Count" stays above every entry the list shows: a damaged one lists them
   // all, and a "Count" taken from the saved entry alone would hide the later
   // ones.

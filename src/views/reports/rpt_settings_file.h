@@ -55,9 +55,10 @@ class TRptSettingsFile {
   // as a number).  A damaged line of the section raises ERptSettingsDamaged
   // after `names` holds every entry that reads.
   void ListNames(const std::string& report, int deviceValue, std::vector<std::string>& names);
-  // The first listed entry with exactly this name, whatever its device
-  // value; -1 when none.
-  int IndexOf(const std::string& report, const std::string& name);
+  // The first listed entry with exactly this name saved for the device (any
+  // device when its value is below 0), else the first listed one of the name
+  // whatever its device; -1 when none.
+  int IndexOf(const std::string& report, const std::string& name, int deviceValue);
   // "Count", -1 when missing.
   int Count(const std::string& report);
   void SetCount(const std::string& report, int count);
@@ -65,17 +66,23 @@ class TRptSettingsFile {
   std::string ReadStr(const std::string& report, int index, const std::string& setting);  // "?" when missing
   void WriteInt(const std::string& report, int index, const std::string& setting, int value);
   void WriteStr(const std::string& report, int index, const std::string& setting, const std::string& value);
-  // The entry a save under `name` writes over: the first entry of that name,
-  // listed or not, for any device (a later one would stay behind it, and
-  // loading the name would give the older values); -1 when the save makes a
-  // new one.
-  int SavedOver(const std::string& report, const std::string& name);
+  // The entry a save under `name` from a device (its value; below 0 any
+  // device) writes over.  The device's own entry comes first: the one its list
+  // shows, else one beyond "Count" (a later one would stay behind it, and
+  // loading the name would give the older values).  Only when the device has
+  // none is an entry of another device taken.
+  struct TSaveTarget {
+    int index = -1;            // -1: the save makes a new entry
+    bool otherDevice = false;  // the entry belongs to another device
+    std::string maxG;          // that entry's "MaxG" as stored, "?" when missing or empty
+  };
+  TSaveTarget SavedOver(const std::string& report, const std::string& name, int deviceValue);
   // The index a save under `name` writes to: the entry SavedOver names, else
   // a new one after every entry the file holds, so that no entry of another
   // name is written over; "Count" then covers it and every entry the list
   // showed.  When no index is left for it, or no "Count" can cover a listed
   // entry, raises ERptSettingsFull and changes nothing.
-  int BeginSave(const std::string& report, const std::string& name);
+  int BeginSave(const std::string& report, const std::string& name, int deviceValue);
   // Writes the changes (through a temporary file renamed over the old one).
   void Flush();
   // The file's text as it would be written now.
@@ -85,6 +92,8 @@ class TRptSettingsFile {
   struct Entry {
     std::string name;
     std::string maxG;
+    // Saved for the device (every entry is, for a value below 0).
+    bool Of(int deviceValue) const;
   };
   // One pass over the report's section as the file holds it.
   struct Scan {
@@ -97,7 +106,13 @@ class TRptSettingsFile {
     std::string damagedText;
   };
   Scan ScanReport(const std::string& report) const;
-  static int SavedOver(const Scan& scan, const std::string& name);
+  using Named = std::pair<const int, Entry>;
+  // The first of `entries` with exactly this name saved for the device, only
+  // below the last index when `coverable` (a "Count" must be able to cover
+  // it); nullptr when none.
+  static const Named* FirstNamed(const std::map<int, Entry>& entries, const std::string& name, int deviceValue,
+                                 bool coverable);
+  static TSaveTarget SavedOver(const Scan& scan, const std::string& name, int deviceValue);
 
   std::unique_ptr<TVEIniFile> ini_;
 };

@@ -66,7 +66,8 @@ void TfrmRptSettings::SetDlgMode(int mode) {
 }
 
 std::string TfrmRptSettings::SettingsName() const { return name_->text().toStdString(); }
-int TfrmRptSettings::SettingsIndex() { return file_->IndexOf(report_, SettingsName()); }
+int TfrmRptSettings::SettingsIndex() { return file_->IndexOf(report_, SettingsName(), deviceValue_); }
+int TfrmRptSettings::BeginSave() { return file_->BeginSave(report_, SettingsName(), deviceValue_); }
 int TfrmRptSettings::SettingsCount() { return file_->Count(report_); }
 void TfrmRptSettings::SetSettingsCount(int count) { file_->SetCount(report_, count); }
 int TfrmRptSettings::ReadSettingsInt(int index, const std::string& setting) {
@@ -105,16 +106,24 @@ void TfrmRptSettings::FillList() {
 }
 
 void TfrmRptSettings::Confirm() {
-  if (mode_ == kSave && file_->SavedOver(report_, SettingsName()) >= 0) {
-    // A name saved for another device, or beyond "Count", is not listed but
-    // would be overwritten all the same: ask whenever the file holds it.
-    const QString question = deviceValue_ < 0
-                                 ? tr("A setting with this name already exists. Overwrite?")
-                                 : tr("A setting with this name already exists (might not be visible for this "
-                                      "device). Overwrite?");
-    if (UserInteraction()->MessageDlg(question.toStdString(), TMsgDlgType::mtWarning,
-                                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
-      return;
+  if (mode_ == kSave) {
+    // A save writes over this device's entry of the name, listed or beyond
+    // "Count"; only when it has none over another device's, which the
+    // question names.
+    const TRptSettingsFile::TSaveTarget target = file_->SavedOver(report_, SettingsName(), deviceValue_);
+    if (target.index >= 0) {
+      const QString question =
+          target.otherDevice
+              ? tr("The setting \"%1\" belongs to another device (MaxG %2). Overwrite it with the settings of "
+                   "this device?")
+                    .arg(name_->text(), QString::fromStdString(target.maxG))
+          : deviceValue_ < 0 ? tr("A setting with this name already exists. Overwrite?")
+                             : tr("A setting with this name already exists (might not be visible for this "
+                                  "device). Overwrite?");
+      if (UserInteraction()->MessageDlg(question.toStdString(), TMsgDlgType::mtWarning,
+                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
+        return;
+    }
   }
   accept();
 }

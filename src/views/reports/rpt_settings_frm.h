@@ -30,8 +30,12 @@ class TfrmRptSettings : public QDialog {
   int DlgMode() const { return mode_; }
   void SetDlgMode(int mode);
   std::string SettingsName() const;
-  // The first entry of that name whatever its device value, -1 when none.
+  // The first listed entry of that name saved for the device, else the
+  // first listed one whatever its device value; -1 when none.
   int SettingsIndex();
+  // Save mode, after OK: the index the save writes to (the entry the user was
+  // asked about, or a new one; see TRptSettingsFile::BeginSave).
+  int BeginSave();
   int SettingsCount();
   void SetSettingsCount(int count);
   int ReadSettingsInt(int index, const std::string& setting);
