@@ -311,7 +311,7 @@ TEST_F(PrnProgFrmTest, TwoPrintsIntoOneFileAtOnceEachWriteUnderANameOfTheirOwn) 
 TEST_F(PrnProgFrmTest, PrintingOverAFileKeepsItsPermissionsAndWritesThroughALink) {
   const QDir folder(QString::fromStdString(test::MakeTempDir("prnrights")));
   ASSERT_TRUE(folder.mkdir("real"));
-  for (auto [name, mode] : {std::pair{"private.pdf", 0600}, {"shared.pdf", 0640}, {"real/linked.pdf", 0600},
+  for (auto [name, mode] : {std::pair{"private.pdf", 0600}, {"shared.pdf", 0660}, {"real/linked.pdf", 0600},
                             {"real/chained.pdf", 0604}}) {
     ASSERT_TRUE(Write(folder.filePath(name), "the old report"));
     ASSERT_EQ(::chmod(QFile::encodeName(folder.filePath(name)).constData(), mode), 0);
@@ -330,7 +330,7 @@ TEST_F(PrnProgFrmTest, PrintingOverAFileKeepsItsPermissionsAndWritesThroughALink
     int mode;
   } cases[] = {
       {"a file of the user's alone", "private.pdf", "private.pdf", 0600},
-      {"a file the group may read", "shared.pdf", "shared.pdf", 0640},
+      {"a file the group may write", "shared.pdf", "shared.pdf", 0660},
       {"a new file: the user's file mask", "new.pdf", "new.pdf", 0640},
       {"a link", "link.pdf", "real/linked.pdf", 0600},
       {"a link to a link by its full name", "chain.pdf", "real/chained.pdf", 0604},
@@ -344,7 +344,7 @@ TEST_F(PrnProgFrmTest, PrintingOverAFileKeepsItsPermissionsAndWritesThroughALink
     EXPECT_NO_THROW(Run(*w));
     EXPECT_EQ(test::PdfPages(folder.filePath(c.file)), 3);
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(c.file)).constData(), &st), 0);
+    EXPECT_EQ(::stat(QFile::encodeName(folder.filePath(c.file)).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode));
   }
   ::umask(mask);
