@@ -1,37 +1,38 @@
-// A disk of 4 KiB of its own (a tmpfs) mounted on a folder for as long as the
-// object lives, for prints into a file on a disk that is full.  Only a run as
-// root allowed to mount can make one: where mounting is not allowed the cases
-// on it are passed over, and CHECK_SMALL_DISK fails the test when a
-// mount that is allowed fails.
+// A small disk of its own (a tmpfs, 4 KiB unless told) mounted on a folder for
+// as long as the object lives, for prints into a file on a disk that is full.
+// Only a run as root allowed to mount can make one: REQUIRE_SMALL_DISK skips
+// the test, with the reason, where mounting is not allowed, and fails it when
+// a mount that is allowed fails.
 #pragma once
 
 #include <sys/mount.h>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 #include <string>
 
-#define CHECK_SMALL_DISK(disk)                                              \
-  ASSERT_TRUE((disk).Mounted() || (disk).Refused())                         \
-      << "no small disk could be mounted: " << std::strerror((disk).Error()); \
-  if (!(disk).Mounted())                                                    \
-  std::cerr << "[ note ] this run may not mount: the cases on a full disk are passed over\n"
+#define REQUIRE_SMALL_DISK(disk)                                                             \
+  ASSERT_TRUE((disk).Mounted() || (disk).Refused())                                          \
+      << "no small disk could be mounted: " << std::strerror((disk).Error());                  \
+  if (!(disk).Mounted())                                                                     \
+  GTEST_SKIP() << "this run may not mount a disk of its own (" << std::strerror((disk).Error()) \
+               << "): there is no full disk to print on"
 
 namespace tavrilon::test {
 
 class SmallDisk {
  public:
-  explicit SmallDisk(const QString& dir) : dir_(QFile::encodeName(dir).toStdString()) {
+  explicit SmallDisk(const QString& dir, const char* size = "4k") : dir_(QFile::encodeName(dir).toStdString()) {
     if (!QDir().mkpath(dir)) {
       error_ = errno;
       return;
     }
-    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=4k") == 0;
+    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
     if (!mounted_) error_ = errno;
   }
   ~SmallDisk() {

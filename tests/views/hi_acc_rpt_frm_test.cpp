@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <string>
+#include <utility>
 
 #include "foundation/user_locale.h"
 
@@ -126,14 +128,40 @@ TEST(HiAccRptFrm, PrintedPageAndPreview) {
   EXPECT_TRUE(shown);
 }
 
+// The report printed into `file`, chosen in its print dialog: what the user
+// was told, and whether the preview closed as printed.
+std::pair<std::string, bool> PrintFromPreviewInto(TTRDataGraph& graph, const QString& file) {
+  TfrmHiAccRpt w;
+  w.Init(graph);
+  QString told;
+  bool closed = true;
+  w.ExecPreview = [&](TReportPreview& p) {
+    p.ExecPrintDialog = [&](QPrintDialog& d) {
+      d.printer()->setOutputFormat(QPrinter::PdfFormat);
+      d.printer()->setOutputFileName(file);
+      return static_cast<int>(QDialog::Accepted);
+    };
+    QTimer::singleShot(0, &p, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        told = box->text();
+        box->accept();
+      }
+    });
+    auto* print = p.findChild<QPushButton*>("btnPrintDialog");
+    ASSERT_NE(print, nullptr);
+    print->click();
+    closed = p.result() == QDialog::Accepted;
+  };
+  w.Preview();
+  return {told.toStdString(), closed};
+}
+
 // The report printed into a file that cannot be written, chosen in its print
 // dialog: the user is told of the file, named as a file, and why; the
 // preview stays open, and nothing is left in the folder.
 TEST(HiAccRptFrm, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   const QDir folder(QString::fromStdString(test::MakeTempDir("top10file")));
   ASSERT_TRUE(folder.mkdir("taken.pdf"));
-  const test::SmallDisk small(folder.filePath("small"));
-  CHECK_SMALL_DISK(small);
   struct Case {
     const char* what;
     const char* file;
@@ -141,40 +169,29 @@ TEST(HiAccRptFrm, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   } cases[] = {
       {"a folder that does not exist", "no-such-folder/report.pdf", "No such file or directory"},
       {"a folder where the file should be", "taken.pdf", "Is a directory"},
-      {"a disk that is full", "small/report.pdf", "No space left on device"},
   };
   PageFixture f(3);
   for (const Case& c : cases) {
-    if (!small.Mounted() && QString(c.file).startsWith("small/")) continue;
     SCOPED_TRACE(c.what);
     const QString file = folder.filePath(c.file);
-    TfrmHiAccRpt w;
-    w.Init(f.graph);
-    QString told;
-    bool closed = true;
-    w.ExecPreview = [&](TReportPreview& p) {
-      p.ExecPrintDialog = [&](QPrintDialog& d) {
-        d.printer()->setOutputFormat(QPrinter::PdfFormat);
-        d.printer()->setOutputFileName(file);
-        return static_cast<int>(QDialog::Accepted);
-      };
-      QTimer::singleShot(0, &p, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-          told = box->text();
-          box->accept();
-        }
-      });
-      auto* print = p.findChild<QPushButton*>("btnPrintDialog");
-      ASSERT_NE(print, nullptr);
-      print->click();
-      closed = p.result() == QDialog::Accepted;
-    };
-    w.Preview();
-    EXPECT_EQ(told.toStdString(), "The file \"" + file.toStdString() + "\" could not be written: " + c.reason);
+    const auto [told, closed] = PrintFromPreviewInto(f.graph, file);
+    EXPECT_EQ(told, "The file \"" + file.toStdString() + "\" could not be written: " + c.reason);
     EXPECT_FALSE(closed) << "closed as printed";
   }
-  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            (QStringList{"small", "taken.pdf"}));
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"taken.pdf"});
+}
+
+// The same on a disk that is full: the document cut short is not left as the
+// file, nor anything else on the disk.
+TEST(HiAccRptFrm, AFullDiskIsNamedAndLeavesNoFile) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("top10full")));
+  const test::SmallDisk small(folder.filePath("small"));
+  REQUIRE_SMALL_DISK(small);
+  PageFixture f(3);
+  const QString file = folder.filePath("small/report.pdf");
+  const auto [told, closed] = PrintFromPreviewInto(f.graph, file);
+  EXPECT_EQ(told, "The file \"" + file.toStdString() + "\" could not be written: No space left on device");
+  EXPECT_FALSE(closed) << "closed as printed";
   EXPECT_EQ(QDir(folder.filePath("small")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{});
 }

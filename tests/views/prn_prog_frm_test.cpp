@@ -2,6 +2,8 @@
 // what a selection prints, the current page, the margins, Cancel at its two
 // moments, the close box during a run and an exception inside a section.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,6 +15,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -30,6 +34,16 @@
 
 namespace tavrilon {
 namespace {
+
+bool Write(const QString& file, const QByteArray& bytes) {
+  QFile f(file);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Contents(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class PrnProgFrmTest : public ::testing::Test {
  protected:
@@ -165,8 +179,7 @@ TEST_F(PrnProgFrmTest, ThePageLabelCountsThePagesAsTheyArePrinted) {
 
 // Printing into a file writes the file the user chose and nothing else:
 // files and folders beside it that look like a print's leftovers stay as
-// they are; a file that cannot be written (a full disk too) is named with
-// the reason.
+// they are; a file that cannot be written is named with the reason.
 TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite) {
   const QDir folder(QString::fromStdString(test::MakeTempDir("prnfile")));
   {
@@ -184,8 +197,8 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
   }
   ASSERT_TRUE(folder.mkdir("trap.pdf.part"));
   ASSERT_TRUE(folder.mkdir("taken.pdf"));
-  const test::SmallDisk small(folder.filePath("small"));
-  CHECK_SMALL_DISK(small);
+  ASSERT_TRUE(QFile::link("round.pdf", folder.filePath("loop.pdf")));
+  ASSERT_TRUE(QFile::link("loop.pdf", folder.filePath("round.pdf")));
   struct Case {
     const char* what;
     const char* file;
@@ -197,10 +210,9 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
       {"into the same file once more", "left.pdf", ""},
       {"a folder where the file should be", "taken.pdf", "Is a directory"},
       {"a folder that is not there", "gone/x.pdf", "No such file or directory"},
-      {"a disk that is full", "small/x.pdf", "No space left on device"},
+      {"a link that leads round to itself", "loop.pdf", "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
-    if (!small.Mounted() && QString(c.file).startsWith("small/")) continue;
     SCOPED_TRACE(c.what);
     const QString target = folder.filePath(c.file);
     printer_.setOutputFileName(target);
@@ -227,12 +239,38 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
   EXPECT_EQ(left.readAll(), "an interrupted print's");
   EXPECT_TRUE(QFileInfo(folder.filePath("trap.pdf.part")).isDir());
   EXPECT_TRUE(QFileInfo(folder.filePath("taken.pdf")).isDir());
-  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-            (QStringList{"keep.pdf", "keep.pdf.part", "left.pdf", "left.pdf.000000.part", "small", "taken.pdf",
-                         "trap.pdf", "trap.pdf.part"}))
+  EXPECT_TRUE(QFileInfo(folder.filePath("loop.pdf")).isSymLink());
+  // Links that lead nowhere are listed as system entries.
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name),
+            (QStringList{"keep.pdf", "keep.pdf.part", "left.pdf", "left.pdf.000000.part", "loop.pdf", "round.pdf",
+                         "taken.pdf", "trap.pdf", "trap.pdf.part"}))
       << "no file of the prints' own is left";
+}
+
+// A print cut short by a full disk is named with the reason and never becomes
+// the file: a new one is not made, one there keeps what it held.
+TEST_F(PrnProgFrmTest, ADocumentCutShortByAFullDiskNeverBecomesTheFile) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("prnfull")));
+  const test::SmallDisk small(folder.filePath("small"));
+  REQUIRE_SMALL_DISK(small);
+  const QString old = folder.filePath("small/old.pdf");
+  ASSERT_TRUE(Write(old, "the old report"));
+  for (const QString& target : {folder.filePath("small/new.pdf"), old}) {
+    SCOPED_TRACE(target.toStdString());
+    printer_.setOutputFileName(target);
+    auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+    std::string error;
+    try {
+      Run(*w);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, "The file \"" + target.toStdString() + "\" could not be written: No space left on device");
+    EXPECT_EQ(printer_.outputFileName(), target) << "the printer keeps the file chosen";
+  }
+  EXPECT_EQ(Contents(old), "the old report");
   EXPECT_EQ(QDir(folder.filePath("small")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{})
+            QStringList{"old.pdf"})
       << "a document cut short is not left as the file";
 }
 
@@ -265,6 +303,186 @@ TEST_F(PrnProgFrmTest, TwoPrintsIntoOneFileAtOnceEachWriteUnderANameOfTheirOwn) 
   EXPECT_EQ(both.readAll(), "%PDF second\n%%EOF\n");
   second.reset();
   EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"both.pdf"});
+}
+
+// Printing over a file keeps its permissions, and a new file gets the user's
+// file mask; a symbolic link stays as it was, the document written into the
+// file it points to (through further links, and there yet or not).
+TEST_F(PrnProgFrmTest, PrintingOverAFileKeepsItsPermissionsAndWritesThroughALink) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("prnrights")));
+  ASSERT_TRUE(folder.mkdir("real"));
+  for (auto [name, mode] : {std::pair{"private.pdf", 0600}, {"shared.pdf", 0660}, {"real/linked.pdf", 0600},
+                            {"real/chained.pdf", 0604}}) {
+    ASSERT_TRUE(Write(folder.filePath(name), "the old report"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.filePath(name)).constData(), mode), 0);
+  }
+  const std::pair<const char*, QString> links[] = {
+      {"link.pdf", "real/linked.pdf"},
+      {"chain.pdf", "hop.pdf"},
+      {"hop.pdf", folder.filePath("real/chained.pdf")},
+      {"dangling.pdf", "real/new.pdf"},
+  };
+  for (const auto& [link, to] : links) ASSERT_TRUE(QFile::link(to, folder.filePath(link)));
+  struct Case {
+    const char* what;
+    const char* chosen;
+    const char* file;  // the file the document is in
+    int mode;
+  } cases[] = {
+      {"a file of the user's alone", "private.pdf", "private.pdf", 0600},
+      {"a file the group may write", "shared.pdf", "shared.pdf", 0660},
+      {"a new file: the user's file mask", "new.pdf", "new.pdf", 0640},
+      {"a link", "link.pdf", "real/linked.pdf", 0600},
+      {"a link to a link by its full name", "chain.pdf", "real/chained.pdf", 0604},
+      {"a link to a file not there yet", "dangling.pdf", "real/new.pdf", 0640},
+  };
+  const mode_t mask = ::umask(027);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    printer_.setOutputFileName(folder.filePath(c.chosen));
+    auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+    EXPECT_NO_THROW(Run(*w));
+    EXPECT_EQ(test::PdfPages(folder.filePath(c.file)), 3);
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(folder.filePath(c.file)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode));
+  }
+  ::umask(mask);
+  for (const auto& [link, to] : links) {
+    std::error_code error;
+    EXPECT_EQ(QString::fromStdString(std::filesystem::read_symlink(folder.filePath(link).toStdString(), error)), to)
+        << link << " is the link it was";
+  }
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name),
+            (QStringList{"chain.pdf", "dangling.pdf", "hop.pdf", "link.pdf", "new.pdf", "private.pdf", "real",
+                         "shared.pdf"}));
+  EXPECT_EQ(QDir(folder.filePath("real")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            (QStringList{"chained.pdf", "linked.pdf", "new.pdf"}));
+}
+
+// The process's effective user and group become `id` for as long as the
+// object lives (a run as root, which takes them back after).
+class AsUser {
+ public:
+  explicit AsUser(uid_t id) : ok_(::setegid(id) == 0 && ::seteuid(id) == 0) {}
+  ~AsUser() {
+    if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
+  }
+  AsUser(const AsUser&) = delete;
+  AsUser& operator=(const AsUser&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+constexpr uid_t kOwner = 4321, kUser = 1234;
+
+// A folder that other users may write into, as a shared folder is.
+QDir SharedFolder(const char* prefix) {
+  const std::string dir = test::MakeTempDir(prefix);
+  ::chmod(test::TempHome().c_str(), 0711);
+  ::chmod(dir.c_str(), 0777);
+  return QDir(QString::fromStdString(dir));
+}
+
+bool MakeFile(const QString& file, uid_t owner, gid_t group, mode_t mode) {
+  const QByteArray name = QFile::encodeName(file);
+  return Write(file, "the old report") && ::chown(name.constData(), owner, group) == 0 &&
+         ::chmod(name.constData(), mode) == 0;
+}
+
+// A file of another user printed over stays theirs: given to its owner and
+// group where the one printing may, written into where not, and left as it
+// was where the one printing may not write it.
+TEST_F(PrnProgFrmTest, AnotherUsersFilePrintedOverStaysTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a run as root can make files of other users and print as another";
+  const QDir folder = SharedFolder("prnowner");
+  struct Case {
+    const char* what;
+    const char* file;
+    uid_t printing;  // 0: root
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    const char* error;  // "" when the print goes through
+  } cases[] = {
+      {"printed by one who may give it away", "given.pdf", 0, kOwner, kOwner, 0660, ""},
+      {"printed by one who may not", "shared.pdf", kUser, kOwner, kOwner, 0666, ""},
+      {"the printing user's own file in another's group", "group.pdf", kUser, kUser, kOwner, 0664, ""},
+      {"a file the printing user may not write", "theirs.pdf", kUser, kOwner, kOwner, 0644, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = folder.filePath(c.file);
+    ASSERT_TRUE(MakeFile(file, c.owner, c.group, c.mode));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    printer_.setOutputFileName(file);
+    std::string error;
+    {
+      std::optional<AsUser> as;
+      if (c.printing != 0) {
+        ASSERT_TRUE(as.emplace(c.printing).Ok());
+      }
+      auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+      try {
+        Run(*w);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+    }
+    if (*c.error) {
+      EXPECT_EQ(error, "The file \"" + file.toStdString() + "\" could not be written: " + c.error);
+      EXPECT_EQ(Contents(file), "the old report");
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(test::PdfPages(file), 3);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    if (c.printing != 0) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself, not one in its place";
+    }
+  }
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            (QStringList{"given.pdf", "group.pdf", "shared.pdf", "theirs.pdf"}));
+}
+
+// Another's file is written into only once its disk holds room for the whole
+// document: where it has none, the file keeps what it held.
+TEST_F(PrnProgFrmTest, AnotherUsersFileOnADiskWithoutRoomKeepsWhatItHeld) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a run as root can make files of other users and print as another";
+  const QDir folder = SharedFolder("prnownerfull");
+  // Room for the old file and the document written, not for a second copy.
+  const test::SmallDisk small(folder.filePath("small"), "64k");
+  REQUIRE_SMALL_DISK(small);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.filePath("small")).constData(), 0777), 0);
+  const QString file = folder.filePath("small/theirs.pdf");
+  ASSERT_TRUE(MakeFile(file, kOwner, kOwner, 0666));
+  printer_.setOutputFileName(file);
+  std::string error;
+  {
+    AsUser as(kUser);
+    ASSERT_TRUE(as.Ok());
+    TPrintFileTarget print(printer_);
+    ASSERT_TRUE(Write(print.Written(), "%PDF-1.4\n" + QByteArray(40000, 'x') + "\n%%EOF\n"));
+    try {
+      print.Commit();
+    } catch (const EPrintFile& e) {
+      error = e.what();
+    }
+  }
+  EXPECT_EQ(error, "The file \"" + file.toStdString() + "\" could not be written: No space left on device");
+  EXPECT_EQ(Contents(file), "the old report");
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+  EXPECT_EQ(after.st_uid, kOwner);
+  EXPECT_EQ(QDir(folder.filePath("small")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"theirs.pdf"});
 }
 
 TEST_F(PrnProgFrmTest, ExceptionInASectionReachesTheCallerWithTheGraphRestored) {

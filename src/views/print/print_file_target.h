@@ -1,7 +1,9 @@
 // A print into a file the user chose: the document is written under a
 // unique name of its own beside the file, and becomes the file only when the
 // print went through.  No other file is touched: not the file until then,
-// nor anything else in its folder.
+// nor anything else in its folder.  A symbolic link is written through to
+// the file it points to, and a file printed over keeps its permissions, its
+// owner and its group.
 #pragma once
 
 #include <QString>
@@ -30,15 +32,19 @@ class TPrintFileTarget {
   TPrintFileTarget(const TPrintFileTarget&) = delete;
   TPrintFileTarget& operator=(const TPrintFileTarget&) = delete;
 
-  // The written document becomes the chosen file (replacing it).  Raises
-  // EPrintFile when it cannot, or when the document was cut short (a full
-  // disk), which then leaves the file as it was.
+  // The written document becomes the chosen file (replacing it, with the
+  // file's permissions, owner and group).  A file whose owner or group this
+  // user cannot give away is not replaced but written into, once room for
+  // the whole document is held on its disk.  Raises EPrintFile when it
+  // cannot, or when the document was cut short (a full disk), which then
+  // leaves the file as it was.
   void Commit();
   const QString& Written() const { return temp_; }
 
  private:
   QPrinter& printer_;
-  QString target_, temp_;
+  // The name chosen, and the file it stands for (a link followed).
+  QString target_, file_, temp_;
 };
 
 }  // namespace tavrilon
