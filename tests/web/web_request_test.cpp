@@ -90,12 +90,22 @@ TEST(WebRequest, WhereARequestHeadEnds) {
       {"a head a byte beyond its bound", get + line(41) + "\r\n", get.size() + 42, {npos, 431}},
       {"a head beyond its bound, unfinished", get + line(41), get.size() + 40, {npos, 431}},
       {"a request line beyond the head's bound", get, 10, {npos, 414}},
+      // One empty line before the request line is passed over, not two.
+      {"an empty line, then a head", "\r\n" + get + "Host: a\r\n\r\n", 16384, {get.size() + 13, 0, 2}},
+      {"two empty lines", "\r\n\r\n" + get, 16384, {4, 0, 2}},
+      {"an empty line, then a request line of 8192 bytes", "\r\n" + requestLine(8192) + "\r\n", 16384,
+       {8196, 0, 2}},
+      {"an empty line, then a request line of 8193 bytes", "\r\n" + requestLine(8193) + "\r\n", 16384,
+       {npos, 414, 2}},
+      {"an empty line, then a head at its bound", "\r\n" + get + line(40) + "\r\n", get.size() + 42,
+       {get.size() + 44, 0, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const THeadEnd whole = FindRequestHead(c.bytes, c.maxHead);
     EXPECT_EQ(whole.end, c.verdict.end);
     EXPECT_EQ(whole.refusal, c.verdict.refusal);
+    EXPECT_EQ(whole.begin, c.verdict.begin);
     // A verdict given on fewer bytes is the same.
     for (size_t n = 0; n <= c.bytes.size(); ++n) {
       const THeadEnd part = FindRequestHead(std::string_view(c.bytes).substr(0, n), c.maxHead);
@@ -107,8 +117,9 @@ TEST(WebRequest, WhereARequestHeadEnds) {
 }
 
 // What a head says beside its refusals: "close" among the connection options
-// (tokens of any case, in one line or several), a valid Host (RFC 9112
-// section 3.2; HTTP/1.0 may go without), and the fields as they came.
+// (tokens of any case, in one line or several) or HTTP/1.0, a valid Host
+// (RFC 9112 section 3.2; HTTP/1.0 may go without), and the fields as they
+// came.
 TEST(WebRequest, ReadsConnectionOptionsAndTheHost) {
   struct Case {
     std::string head;
@@ -127,12 +138,20 @@ TEST(WebRequest, ReadsConnectionOptionsAndTheHost) {
       {get + "Connection: closed, x-close, close-x\r\n\r\n", 0, false},
       {get + "\r\n", 0, false},
       {"GET / HTTP/1.1\r\n\r\n", 400, false},
-      {"GET / HTTP/1.0\r\n\r\n", 0, false},
+      {"GET / HTTP/1.0\r\n\r\n", 0, true},
       {"GET / HTTP/1.1\r\nHost: a b\r\n\r\n", 400, false},
       {"GET / HTTP/1.0\r\nHost: a b\r\n\r\n", 400, false},
       {"GET / HTTP/1.1\r\nHost: a:b\r\n\r\n", 400, false},
       {"GET / HTTP/1.1\r\nHost: a%zz\r\n\r\n", 400, false},
       {"GET / HTTP/1.1\r\nHost: [::1\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: [zzz]:43210\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: [::1::2]:43210\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: []\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: [v1.]\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: [::1%25eth0]\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: [::ffff:127.0.0.1]:43210\r\n\r\n", 0, false},
+      {"GET / HTTP/1.1\r\nHost: [v1.fe80::a+b]\r\n\r\n", 0, false},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 0, true},
       {"GET / HTTP/1.1\r\nHost: 127.0.0.1%3a43210\r\n\r\n", 0, false},
       {"GET / HTTP/1.1\r\nHost: [::1]:43210\r\n\r\n", 0, false},
       {"GET / HTTP/1.1\r\nHost: localhost\r\n\r\n", 0, false},
@@ -150,6 +169,53 @@ TEST(WebRequest, ReadsConnectionOptionsAndTheHost) {
       {"Host", "127.0.0.1%3a43210"}, {"Range", "bytes=0-1"}, {"If-Modified-Since", "a%20b"}};
   EXPECT_EQ(head.fields, fields);
   EXPECT_EQ(head.forLibrary, "GET / HTTP/1.1\r\nHost:  127.0.0.1%3a43210 \r\nIf-Modified-Since: a%20b\r\n\r\n");
+}
+
+// The request line the library is given and the host the request is for:
+// a later HTTP/1 version is read as HTTP/1.1, another major version refused;
+// an absolute "http" target gives its path to the library and its authority
+// as the host, whatever the Host field says; one of another scheme names no
+// host of ours; a target of neither form is refused.
+TEST(WebRequest, ReadsTheRequestLine) {
+  struct Case {
+    const char* line;
+    int refusal;
+    std::string forLibrary, host;  // the request line given; the host named
+  };
+  const Case cases[] = {
+      {"GET /a?b HTTP/1.1", 0, "GET /a?b HTTP/1.1", "127.0.0.1:43210"},
+      {"GET /a HTTP/1.2", 0, "GET /a HTTP/1.1", "127.0.0.1:43210"},
+      {"GET /a HTTP/1.9", 0, "GET /a HTTP/1.1", "127.0.0.1:43210"},
+      {"GET /a HTTP/1.0", 0, "GET /a HTTP/1.0", "127.0.0.1:43210"},
+      {"GET /a HTTP/2.0", 505, "", ""},
+      {"GET /a HTTP/0.9", 505, "", ""},
+      {"GET /a HTTP/1.10", 400, "", ""},
+      {"GET /a HTTP/1", 400, "", ""},
+      {"GET /a http/1.1", 400, "", ""},
+      {"GET http://localhost:80/a?b HTTP/1.1", 0, "GET /a?b HTTP/1.1", "localhost:80"},
+      {"HEAD HTTP://[::1]:80 HTTP/1.1", 0, "HEAD / HTTP/1.1", "[::1]:80"},
+      {"GET http://h?q HTTP/1.1", 0, "GET /?q HTTP/1.1", "h"},
+      {"GET https://127.0.0.1:43210/a HTTP/1.1", 0, "GET https://127.0.0.1:43210/a HTTP/1.1", ""},
+      {"GET http:///a HTTP/1.1", 400, "", ""},
+      {"GET http://user@h/a HTTP/1.1", 400, "", ""},
+      {"GET http://[zzz]/a HTTP/1.1", 400, "", ""},
+      {"GET http:/a HTTP/1.1", 400, "", ""},
+      {"GET a.js HTTP/1.1", 400, "", ""},
+      {"GET * HTTP/1.1", 400, "", ""},
+      {"OPTIONS * HTTP/1.1", 405, "OPTIONS * HTTP/1.1", "127.0.0.1:43210"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TRequestHead head = ReadRequestHead(std::string(c.line) + "\r\nHost: 127.0.0.1:43210\r\n\r\n");
+    EXPECT_EQ(head.refusal, c.refusal);
+    if (head.refusal == 400 || head.refusal == 505) continue;
+    EXPECT_EQ(head.forLibrary.substr(0, head.forLibrary.find("\r\n")), c.forLibrary);
+    EXPECT_EQ(head.host, c.host);
+  }
+  EXPECT_EQ(ReadRequestHead("GET http://h/ HTTP/1.1\r\n\r\n").refusal, 400) << "Host is still required";
+  EXPECT_EQ(ReadRequestHead("GET /a HTTP/1.2\r\n\r\n").refusal, 400) << "a later HTTP/1 needs Host too";
+  EXPECT_EQ(ReadRequestHead("GET http://h/ HTTP/1.0\r\n\r\n").host, "h");
+  EXPECT_EQ(ReadRequestHead("GET / HTTP/1.0\r\n\r\n").host, "");
 }
 
 TEST(WebRequest, ContentCodingByTokensAndQValues) {

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <memory>
 #include <chrono>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -183,6 +185,33 @@ TEST_F(WebServerTest, OnlyOurHostNamesAreAnswered) {
   for (const auto& [host, status] : cases) {
     SCOPED_TRACE(host);
     EXPECT_EQ(Get(port_, "/globals.js", {}, host).status, status);
+  }
+}
+
+// A document of each media type the server knows comes compressed to a
+// client that takes gzip exactly when the server says that its coding
+// depends on the request: in its whole answer, and in a part of it.
+TEST_F(WebServerTest, CompressedExactlyWhenTheCodingIsSaidToVary) {
+  const std::string text(300, 'a');
+  const char* extensions[] = {"html", "htm", "css", "js", "json", "png", "jpg", "jpeg",
+                              "gif",  "svg", "txt", "csv", "kml", "xml", "ico", "bin"};
+  for (const char* extension : extensions) {
+    const std::string name = std::string("probe.") + extension;
+    WriteFile(root_ + "/www/" + QString::fromStdString(name), QByteArray::fromStdString(text));
+    const bool compressible = MediaTypeIsCompressible(MediaTypeOfFile(name));
+    for (const bool part : {false, true}) {
+      SCOPED_TRACE(name + (part ? ", a part" : ""));
+      test::RawClient client(port_);
+      ASSERT_TRUE(client.Connected());
+      client.Send("GET /" + name + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                  "\r\nAccept-Encoding: gzip\r\n" + (part ? "Range: bytes=0-9\r\n" : "") +
+                  "Connection: close\r\n\r\n");
+      const test::RawAnswer a = test::ParseAnswer(client.ReadToEnd());
+      ASSERT_EQ(a.status, part ? 206 : 200) << a.head;
+      EXPECT_EQ(a.Header("Content-Type"), MediaTypeOfFile(name));
+      EXPECT_EQ(a.Header("Vary"), compressible ? "Accept-Encoding" : "") << a.head;
+      EXPECT_EQ(a.Header("Content-Encoding"), compressible && !part ? "gzip" : "") << a.head;
+    }
   }
 }
 
@@ -811,11 +840,71 @@ TEST(WebServerClients, ARequestHeadIsTakenUpTo16KiB) {
   }
 }
 
-// What a client meets, request by request, on a bare connection: the status,
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// A request on a bare connection and what its answer must be: the status,
 // the headers named (empty: absent), whether the connection ends after the
-// answer, and a date on every answer.  Each request is followed at once by
-// the next one on the same connection, which is answered only when the
-// connection is kept.
+// answer, and, when given, the bytes that follow the answer's head.
+struct RawCase {
+  const char* what;
+  std::string request;
+  std::string rest;  // sent once the answer has begun to come
+  int status;
+  Headers headers;
+  bool ends;
+  std::optional<std::string> content;
+};
+
+// Each request is followed at once by the next one on the same connection,
+// which is answered only when the connection is kept.  Every answer is
+// dated.
+void ExpectAnswers(int port, std::span<const RawCase> cases) {
+  const std::string next = "GET /next HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                           "\r\nConnection: close\r\n\r\n";
+  const std::string nextAnswer = "\r\n\r\nthe next answer";
+  for (const RawCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RawClient client(port);
+    ASSERT_TRUE(client.Connected());
+    client.Send(c.request);
+    if (!c.rest.empty()) {
+      test::WaitUntil([&] { return client.Pending() > 0 || client.ClosedByServer(); }, std::chrono::seconds(60));
+      client.Send(c.rest);
+    }
+    // Taken only by a connection still open.
+    client.Send(next);
+    const std::string answers = client.ReadToEnd(std::chrono::seconds(60));
+    const test::RawAnswer a = test::ParseAnswer(answers);
+    EXPECT_EQ(a.status, c.status) << a.head;
+    for (const auto& [name, value] : c.headers) EXPECT_EQ(a.Header(name), value) << name << " in\n" << a.head;
+    EXPECT_TRUE(ParseHttpDate(a.Header("Date"))) << a.head;
+    const bool kept = answers.size() >= nextAnswer.size() &&
+                      answers.compare(answers.size() - nextAnswer.size(), nextAnswer.size(), nextAnswer) == 0;
+    EXPECT_EQ(kept, !c.ends) << (c.ends ? "the connection was kept" : "it ended");
+    if (c.content) {
+      // Up to the next answer, when there is one.
+      const std::string content = kept ? a.body.substr(0, a.body.rfind("HTTP/1.1 ")) : a.body;
+      EXPECT_EQ(content, *c.content) << a.head;
+    }
+    EXPECT_TRUE(client.ClosedByServer());
+  }
+}
+
+// A server for requests on bare connections, with a recording's document of
+// 643,598 bytes (shared) at /REC.DAT/sensordata.csv and the answer that
+// ExpectAnswers asks for next.  Its request time-out is far away: only the
+// server's answer ends a connection.
+std::unique_ptr<TTRWebServerModule> StartForBareConnections() {
+  auto server = std::make_unique<TTRWebServerModule>(0);
+  server->SetRequestTimeout(std::chrono::minutes(10));
+  if (!server->Start()) return server;
+  server->RegisterResources({{"s", "/REC.DAT/sensordata.csv", "text/plain"}},
+                            SharedReader(std::make_shared<const std::string>(Document(643598))), 10);
+  server->RegisterResources({{"n", "/next", "text/plain"}}, TextReader("the next answer"), 10);
+  return server;
+}
+
+// What a client meets, request by request, on a bare connection.
 //  - Connection options are tokens of a list, of any case: "close" among
 //    them ends the connection.
 //  - A Range on anything but GET is ignored.
@@ -829,15 +918,11 @@ TEST(WebServerClients, ARequestHeadIsTakenUpTo16KiB) {
 //  - A 304 sends no Content-Length (it would be that of the document); an
 //    HTTP/1.0 client is sent no "100 Continue".
 TEST(WebServerClients, AnswersRequestByRequest) {
-  TTRWebServerModule server(0);
-  // Far away: only the server's answer ends a connection here.
-  server.SetRequestTimeout(std::chrono::minutes(10));
-  ASSERT_TRUE(server.Start());
+  const auto started = StartForBareConnections();
+  TTRWebServerModule& server = *started;
+  ASSERT_TRUE(server.Active());
   const std::string port = std::to_string(server.Port());
-  const auto shared = std::make_shared<const std::string>(Document(643598));
-  server.RegisterResources({{"s", "/REC.DAT/sensordata.csv", "text/plain"}}, SharedReader(shared), 10);
   server.RegisterResources({{"d", "/digits", "text/plain"}}, TextReader("0123456789abcdefghij"), 10);
-  server.RegisterResources({{"n", "/next", "text/plain"}}, TextReader("the next answer"), 10);
   const std::string js = std::to_string(StoredFile("www_functions").size());
   const std::string host = "Host: 127.0.0.1:" + port + "\r\n";
   const std::string get = "GET /globals.js HTTP/1.1\r\n" + host;
@@ -859,20 +944,11 @@ TEST(WebServerClients, AnswersRequestByRequest) {
   };
   const auto headerLine = [](size_t size) { return "X-Long: " + std::string(size - 10, 'x') + "\r\n"; };
   const std::string lastModified = HttpDate(ProgramTime());
-  using Headers = std::vector<std::pair<std::string, std::string>>;
-  struct Case {
-    const char* what;
-    std::string request;
-    std::string rest;  // sent once the answer has begun to come
-    int status;
-    Headers headers;
-    bool ends;
-  };
   const Headers close = {{"Connection", "close"}};
   const Headers identity = {{"Content-Encoding", ""}, {"Vary", "Accept-Encoding"}, {"Content-Length", js}};
   const Headers gzip = {{"Content-Encoding", "gzip"}, {"Vary", "Accept-Encoding"}};
   const Headers br = {{"Content-Encoding", "br"}, {"Vary", "Accept-Encoding"}};
-  const Case cases[] = {
+  const RawCase cases[] = {
       {"Connection: close", get + "Connection: close\r\n\r\n", "", 200, close, true},
       {"Connection: Close", get + "Connection: Close\r\n\r\n", "", 200, close, true},
       {"Connection: CLOSE", get + "Connection: CLOSE\r\n\r\n", "", 200, close, true},
@@ -936,29 +1012,147 @@ TEST(WebServerClients, AnswersRequestByRequest) {
       {"POST", "POST /globals.js HTTP/1.1\r\n" + host + "\r\n", "", 405, close, true},
       {"a body", get + "Content-Length: 5\r\n\r\nhello", "", 413, close, true},
   };
-  const std::string next = "GET /next HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    test::RawClient client(server.Port());
-    ASSERT_TRUE(client.Connected());
-    client.Send(c.request);
-    if (!c.rest.empty()) {
-      test::WaitUntil([&] { return client.Pending() > 0 || client.ClosedByServer(); }, std::chrono::seconds(60));
-      client.Send(c.rest);
-    }
-    // Taken only by a connection still open.
-    client.Send(next);
-    const std::string answers = client.ReadToEnd(std::chrono::seconds(60));
-    const test::RawAnswer a = test::ParseAnswer(answers);
-    EXPECT_EQ(a.status, c.status) << a.head;
-    for (const auto& [name, value] : c.headers) EXPECT_EQ(a.Header(name), value) << name << " in\n" << a.head;
-    EXPECT_TRUE(ParseHttpDate(a.Header("Date"))) << a.head;
-    const std::string nextAnswer = "\r\n\r\nthe next answer";
-    const bool kept = answers.size() >= nextAnswer.size() &&
-                      answers.compare(answers.size() - nextAnswer.size(), nextAnswer.size(), nextAnswer) == 0;
-    EXPECT_EQ(kept, !c.ends) << (c.ends ? "the connection was kept" : "it ended");
-    EXPECT_TRUE(client.ClosedByServer());
-  }
+  ExpectAnswers(server.Port(), cases);
+}
+
+// What a client meets on a bare connection where HTTP/1.1 leaves the server
+// no choice, or one choice (RFC 9110, RFC 9112):
+//  - A part (206) of a document whose whole answer says that its coding
+//    depends on the request says so too.
+//  - A Host that is no host, an IP literal that is no address included, is
+//    malformed (400).
+//  - An absolute address of this server is served: its authority stands for
+//    the Host field; one of another authority or scheme is refused.
+//  - A refusal of a HEAD carries no content, as no answer to HEAD does.
+//  - An HTTP/1.0 connection ends after its answer, which says so.
+//  - One empty line before the request line is passed over.
+//  - A later HTTP/1 version is served as HTTP/1.1; another major one is not.
+//  - HEAD gets the fields GET gets: a document's answers say that ranges of
+//    it are taken, others say nothing of ranges.
+//  - The conditions on a document, in their order: If-Match (no entity tag
+//    of ours matches, only "*"), If-Unmodified-Since (without If-Match),
+//    If-None-Match ("*" matches any document), If-Modified-Since (without
+//    If-None-Match, to the second); none of them holds back a missing
+//    document, and a date the document has not is no condition.
+TEST(WebServerClients, AnswersAsHttp11Asks) {
+  const auto started = StartForBareConnections();
+  TTRWebServerModule& server = *started;
+  ASSERT_TRUE(server.Active());
+  const std::string port = std::to_string(server.Port());
+  const std::string host = "Host: 127.0.0.1:" + port + "\r\n";
+  const auto request = [&](const std::string& line, const std::string& fields = "") {
+    return line + "\r\n" + host + fields + "\r\n";
+  };
+  const auto withHost = [](const std::string& line, const std::string& hostValue) {
+    return line + "\r\nHost: " + hostValue + "\r\n\r\n";
+  };
+  const std::string tiles = "var tileUrl = ";  // how /tiles.js begins
+  const std::string index = std::to_string(StoredFile("www_index").size());
+  const std::string js = std::to_string(StoredFile("www_functions").size());
+  const std::string L = HttpDate(ProgramTime()), before = HttpDate(ProgramTime() - 1),
+                    after = HttpDate(ProgramTime() + 1);
+  const Headers close = {{"Connection", "close"}};
+  const Headers varies = {{"Vary", "Accept-Encoding"}};
+  const Headers ranges = {{"Accept-Ranges", "bytes"}};
+  const Headers noRanges = {{"Accept-Ranges", ""}};
+  const auto range = [&](const char* path) { return request(std::string("GET ") + path + " HTTP/1.1", "Range: bytes=0-9\r\n"); };
+  const auto ifs = [&](const char* path, const std::string& fields) {
+    return request(std::string("GET ") + path + " HTTP/1.1", fields);
+  };
+  const RawCase cases[] = {
+      {"a part of /", range("/"), "", 206, {{"Vary", "Accept-Encoding"}, {"Content-Range", "bytes 0-9/" + index}}, false},
+      {"a part of /functions.js", range("/functions.js"), "", 206,
+       {{"Vary", "Accept-Encoding"}, {"Content-Range", "bytes 0-9/" + js}}, false},
+      {"a part of /tiles.js", range("/tiles.js"), "", 206, varies, false, tiles.substr(0, 10)},
+      {"a part of a recording's document, whose whole does not vary", range("/REC.DAT/sensordata.csv"), "", 206,
+       {{"Vary", ""}}, false},
+
+      {"Host: [zzz]:<port>", withHost("GET /globals.js HTTP/1.1", "[zzz]:" + port), "", 400, close, true},
+      {"Host: [::1::2]:<port>", withHost("GET /globals.js HTTP/1.1", "[::1::2]:" + port), "", 400, close, true},
+      {"Host: [::1]:<port>, no name of ours", withHost("GET /globals.js HTTP/1.1", "[::1]:" + port), "", 403, {},
+       false},
+
+      {"an absolute address of ours", request("GET http://127.0.0.1:" + port + "/tiles.js HTTP/1.1"), "", 200,
+       {{"Content-Type", "application/javascript"}}, false},
+      {"an absolute address of ours, in capitals", request("GET HTTP://LOCALHOST:" + port + "/tiles.js HTTP/1.1"),
+       "", 200, {}, false},
+      {"an absolute address of ours, another Host field",
+       withHost("GET http://127.0.0.1:" + port + "/tiles.js HTTP/1.1", "evil.example"), "", 200, {}, false},
+      {"an absolute address of ours without a path", request("GET http://127.0.0.1:" + port + " HTTP/1.1"), "",
+       200, {{"Content-Type", "text/html"}}, false},
+      {"an absolute address of another authority", request("GET http://evil.example:" + port + "/tiles.js HTTP/1.1"),
+       "", 403, {}, false},
+      {"an absolute address of another scheme", request("GET https://127.0.0.1:" + port + "/tiles.js HTTP/1.1"),
+       "", 403, {}, false},
+      {"an absolute address with user information",
+       request("GET http://me@127.0.0.1:" + port + "/tiles.js HTTP/1.1"), "", 400, close, true},
+      {"a target of neither form", request("GET tiles.js HTTP/1.1"), "", 400, close, true},
+
+      {"HEAD without Host", "HEAD /globals.js HTTP/1.1\r\n\r\n", "", 400, {{"Content-Length", "11"}}, true, ""},
+      {"HEAD with a body", request("HEAD /globals.js HTTP/1.1", "Content-Length: 5\r\n") + "hello", "", 413,
+       {{"Content-Length", "17"}}, true, ""},
+      {"HEAD with a request line of 8193 bytes",
+       "HEAD /globals.js?" + std::string(8193 - 28, 'q') + " HTTP/1.1\r\n" + host + "\r\n", "", 414, close, true,
+       ""},
+      {"GET without Host", "GET /globals.js HTTP/1.1\r\n\r\n", "", 400, {{"Content-Length", "11"}}, true,
+       "Bad Request"},
+      {"HEAD of a missing document", request("HEAD /nothing HTTP/1.1"), "", 404, {}, false, ""},
+
+      {"HTTP/1.0", request("GET /globals.js HTTP/1.0"), "", 200, {{"Keep-Alive", ""}, {"Connection", "close"}}, true},
+      {"HTTP/1.0 with keep-alive", request("GET /globals.js HTTP/1.0", "Connection: keep-alive\r\n"), "", 200,
+       {{"Keep-Alive", ""}, {"Connection", "close"}}, true},
+
+      {"an empty line first", "\r\n" + request("GET /tiles.js HTTP/1.1"), "", 200, {}, false},
+      {"two empty lines first", "\r\n\r\n" + request("GET /tiles.js HTTP/1.1"), "", 400, close, true},
+
+      {"HTTP/1.2", request("GET /tiles.js HTTP/1.2"), "", 200, {}, false},
+      {"HTTP/1.2 without Host", "GET /tiles.js HTTP/1.2\r\n\r\n", "", 400, close, true},
+      {"HTTP/2.0", request("GET /tiles.js HTTP/2.0"), "", 505, close, true},
+
+      {"GET of a document", request("GET /globals.js HTTP/1.1"), "", 200, ranges, false},
+      {"HEAD of a document", request("HEAD /globals.js HTTP/1.1"), "", 200, ranges, false, ""},
+      {"GET of a recording's document", request("GET /REC.DAT/sensordata.csv HTTP/1.1"), "", 200, ranges, false},
+      {"HEAD of a recording's document", request("HEAD /REC.DAT/sensordata.csv HTTP/1.1"), "", 200, ranges, false,
+       ""},
+      {"GET of a missing document", request("GET /nothing HTTP/1.1"), "", 404, noRanges, false},
+      {"HEAD of a missing document says nothing of ranges", request("HEAD /nothing HTTP/1.1"), "", 404, noRanges,
+       false},
+      {"a 304 says nothing of ranges", ifs("/globals.js", "If-Modified-Since: " + L + "\r\n"), "", 304, noRanges,
+       false},
+
+      {"If-Modified-Since a second before", ifs("/globals.js", "If-Modified-Since: " + before + "\r\n"), "", 200,
+       {}, false},
+      {"If-Modified-Since the time", ifs("/globals.js", "If-Modified-Since: " + L + "\r\n"), "", 304, {}, false},
+      {"If-Modified-Since a second after", ifs("/globals.js", "If-Modified-Since: " + after + "\r\n"), "", 304, {},
+       false},
+      {"If-Modified-Since, unreadable", ifs("/globals.js", "If-Modified-Since: yesterday\r\n"), "", 200, {}, false},
+      {"If-Modified-Since of a document without a date", ifs("/tiles.js", "If-Modified-Since: " + after + "\r\n"),
+       "", 200, {}, false},
+      {"If-None-Match \"x\" with If-Modified-Since",
+       ifs("/globals.js", "If-None-Match: \"x\"\r\nIf-Modified-Since: " + L + "\r\n"), "", 200, {}, false},
+      {"If-None-Match: *", ifs("/globals.js", "If-None-Match: *\r\n"), "", 304, {}, false},
+      {"If-None-Match: * of a document without a date", ifs("/tiles.js", "If-None-Match: *\r\n"), "", 304, {},
+       false},
+      {"If-None-Match: * on HEAD", request("HEAD /globals.js HTTP/1.1", "If-None-Match: *\r\n"), "", 304, {}, false,
+       ""},
+      {"If-None-Match: * of a missing document", ifs("/nothing", "If-None-Match: *\r\n"), "", 404, {}, false},
+      {"If-Match: \"nope\"", ifs("/globals.js", "If-Match: \"nope\"\r\n"), "", 412, {}, false},
+      {"If-Match: *", ifs("/globals.js", "If-Match: *\r\n"), "", 200, {}, false},
+      {"If-Match: \"nope\" of a missing document", ifs("/nothing", "If-Match: \"nope\"\r\n"), "", 404, {}, false},
+      {"If-Unmodified-Since a second before", ifs("/globals.js", "If-Unmodified-Since: " + before + "\r\n"), "",
+       412, {}, false},
+      {"If-Unmodified-Since the time", ifs("/globals.js", "If-Unmodified-Since: " + L + "\r\n"), "", 200, {},
+       false},
+      {"If-Unmodified-Since a second before, with If-Match: *",
+       ifs("/globals.js", "If-Match: *\r\nIf-Unmodified-Since: " + before + "\r\n"), "", 200, {}, false},
+      {"If-Match: * and If-None-Match: *", ifs("/globals.js", "If-Match: *\r\nIf-None-Match: *\r\n"), "", 304, {},
+       false},
+      {"If-Match: \"nope\" before If-None-Match: *",
+       ifs("/globals.js", "If-Match: \"nope\"\r\nIf-None-Match: *\r\n"), "", 412, {}, false},
+      {"If-None-Match \"x\" and a range",
+       request("GET /functions.js HTTP/1.1", "If-None-Match: \"x\"\r\nRange: bytes=0-9\r\n"), "", 206, {}, false},
+  };
+  ExpectAnswers(server.Port(), cases);
 }
 
 // A peer beyond its share of waiting connections gives up its own silent

@@ -146,17 +146,20 @@ std::string NowAsHttpDate() {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-std::string RefusalAnswer(int status, const std::string& serverName) {
+// A refusal by the gate, its reason as its content; to a HEAD the same head
+// without the content (RFC 9110 section 9.3.2).
+std::string RefusalAnswer(int status, const std::string& serverName, bool headOnly) {
   const char* reason = status == 413   ? "Payload Too Large"
                        : status == 405 ? "Method Not Allowed"
                        : status == 414 ? "URI Too Long"
                        : status == 431 ? "Request Header Fields Too Large"
+                       : status == 505 ? "HTTP Version Not Supported"
                                        : "Bad Request";
   return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nDate: " + NowAsHttpDate() +
          "\r\nServer: " + serverName +
          (status == 405 ? "\r\nAllow: GET, HEAD" : "") +
          "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(std::strlen(reason)) +
-         "\r\nConnection: close\r\n\r\n" + reason;
+         "\r\nConnection: close\r\n\r\n" + (headOnly ? "" : reason);
 }
 
 }  // namespace
@@ -176,24 +179,16 @@ TLocalHttpServer::TLocalHttpServer(std::string serverName, TConnectionLimits lim
     // The library gives an answer without content "Content-Length: 0"; a
     // 304 would say so of the document itself (RFC 9110 section 8.6).
     if (res.status == 304) res.headers.erase("Content-Length");
-    // A text the library may compress is sent in the coding the request
-    // asked for: caches are told so.
-    if (!res.body.empty() && Compressible(res.get_header_value("Content-Type")) && !res.has_header("Vary"))
-      res.set_header("Vary", "Accept-Encoding");
+    // Ranges are taken of a document: its answers say so, to GET and HEAD
+    // alike (the library has said it on any answer to HEAD).
+    if (res.status == 200 || res.status == 206 || res.status == 416) res.set_header("Accept-Ranges", "bytes");
+    else res.headers.erase("Accept-Ranges");
   });
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   gate_ = std::thread([this] { GateLoop(); });
   std::lock_guard lock(mutex_);
   idle_ = std::max(1, limits_.workers);
   for (int i = 0; i < idle_; ++i) workers_.emplace_back([this] { WorkerLoop(); });
-}
-
-bool TLocalHttpServer::Compressible(const std::string& contentType) {
-  httplib::Request anyCoding;
-  anyCoding.headers.emplace("Accept-Encoding", "gzip, br");
-  httplib::Response answer;
-  answer.set_header("Content-Type", contentType);
-  return httplib::detail::encoding_type(anyCoding, answer) != httplib::detail::EncodingType::None;
 }
 
 TLocalHttpServer::~TLocalHttpServer() {
@@ -407,8 +402,10 @@ void TLocalHttpServer::Serve(TConnection c) {
   bool keep = false;
   try {
     const THeadEnd found = FindRequestHead(c.buffer, limits_.maxHeadBytes);
-    TRequestHead head = found.refusal ? TRequestHead{found.refusal}
-                                      : ReadRequestHead(std::string_view(c.buffer).substr(0, found.end));
+    const std::string_view request = std::string_view(c.buffer).substr(found.begin);
+    TRequestHead head =
+        found.refusal ? TRequestHead{found.refusal} : ReadRequestHead(request.substr(0, found.end - found.begin));
+    const bool headOnly = IsHeadRequest(request);
     // The next request on this connection.
     std::string next = found.refusal ? std::string() : c.buffer.substr(found.end);
     c.buffer.clear();
@@ -419,7 +416,7 @@ void TLocalHttpServer::Serve(TConnection c) {
     if (head.refusal) {
       // The body, or the rest of the head, is never read; the connection
       // ends after the answer.
-      stream.WriteAll(RefusalAnswer(head.refusal, serverName_));
+      stream.WriteAll(RefusalAnswer(head.refusal, serverName_, headOnly));
     } else {
       bool closeAfter = head.close || c.served + 1 >= limits_.maxRequestsPerConnection;
       {
@@ -437,6 +434,9 @@ void TLocalHttpServer::Serve(TConnection c) {
           if (it == req.headers.end()) req.headers.emplace(name, value);
           else it->second += ", " + value;  // several lines of one field make a list
         }
+        // The host the request is for, as its target or Host field names it.
+        req.headers.erase("Host");
+        if (!head.host.empty()) req.headers.emplace("Host", head.host);
         // The library takes a coding that Accept-Encoding merely spells out
         // somewhere: it is told the one chosen, or none.
         const TContentCoding coding = ChooseContentCoding(req.get_header_value("Accept-Encoding"));

@@ -19,24 +19,31 @@
 //
 // The library reads exactly the head the gate took, and nothing after it.
 // Whatever it would read otherwise than the gate is refused by the gate
-// itself (400, 414, 431): a line ended by a bare LF, a CR or NUL inside a
-// line, lines longer than the library takes, a malformed request or header
-// line, a missing, invalid or second Host.  A line or a head longer than
-// taken is answered 414 or 431 as soon as its bytes show it, however they
-// arrive.  A head the library still leaves unread ends the connection after
-// its answer.  Requests carrying a body are refused (413) without reading
-// the body, as are methods other than GET and HEAD (405); the browser view
-// sends none of them.  Refusals end the connection.
+// itself (400, 414, 431, 505): a line ended by a bare LF, a CR or NUL inside
+// a line, lines longer than the library takes, a malformed request or header
+// line, a missing, invalid or second Host, an HTTP version other than 1.x.
+// A line or a head longer than taken is answered 414 or 431 as soon as its
+// bytes show it, however they arrive.  A head the library still leaves
+// unread ends the connection after its answer.  Requests carrying a body are
+// refused (413) without reading the body, as are methods other than GET and
+// HEAD (405); the browser view sends none of them.  Refusals end the
+// connection; a refusal of a HEAD carries no content.  One empty line before
+// a request is passed over.
 //
-// The request handlers get the header fields as they came (the library
-// would decode them).  The library never sees "Range" and "If-Range": the
-// handlers answer ranges themselves.  The gate reads the connection options
-// ("close" in any case, in a list) and the content coding the client accepts
-// (by tokens and q-values), which the library would take from a substring;
-// an answer the library may compress says "Vary: Accept-Encoding".  Every
-// answer carries a Date; a 304 no Content-Length; an HTTP/1.0 client gets
-// no "100 Continue".  A client that half-closes its side after its request
-// still gets the answer.  Writes never raise SIGPIPE.
+// The library is given a request line it reads: a later HTTP/1 version as
+// HTTP/1.1, the path of an absolute "http" address, whose authority the
+// handlers get as the request's Host.  The request handlers get the header
+// fields as they came (the library would decode them).  The library never
+// sees "Range" and "If-Range": the handlers answer ranges themselves, and
+// answers of a document (200, 206, 416), to GET and HEAD alike, say so
+// ("Accept-Ranges: bytes"; the library would say it on every HEAD answer
+// alone).  The gate reads the connection options ("close" in any case, in a
+// list; an HTTP/1.0 connection ends after its answer) and the content
+// coding the client accepts (by tokens and q-values), which the library
+// would take from a substring.  Every answer carries a Date; a 304 no
+// Content-Length; an HTTP/1.0 client gets no "100 Continue".  A client that
+// half-closes its side after its request still gets the answer.  Writes
+// never raise SIGPIPE.
 #pragma once
 
 #include <httplib.h>
@@ -87,10 +94,6 @@ class TLocalHttpServer : public httplib::Server {
   // After stop() and the end of the listening loop: ends every connection and
   // joins the gate and the workers.  Also run by the destructor.
   void Shutdown();
-
-  // Whether the library may compress an answer of this media type, in the
-  // coding the request asks for.
-  static bool Compressible(const std::string& contentType);
 
   // Connections waiting for a request (tests).
   size_t WaitingConnections() const;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <thread>
 
@@ -78,16 +77,12 @@ std::string JsString(const std::string& text) {
   return out + "\"";
 }
 
-// The stored-resource reader: the program's resource `Name`, fresh against the
-// program file's time.
+// The stored-resource reader: the program's resource `Name`, modified when
+// the program file was.
 TResourceReadProc StoredReader(int64_t programModified) {
   return MakeResourceReader([programModified](const TResourceInfo& r, const TResourceCallbackInfo& info) {
     DebugOutputFmt("read static: %s", r.Name);
     info.Rsp.contentType = r.ContentType;
-    if (BrowserCopyIsCurrent(programModified, info.Req.ifModifiedSince)) {
-      info.Rsp.status = 304;
-      return true;
-    }
     QString name = QString::fromStdString(r.Name).toLower();
     QFile f(QString::fromLatin1(kStoredPrefix) + name);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -116,16 +111,11 @@ TResourceReadProc LocalFileReader(std::string folder) {
     DebugOutputFmt("find local: %s %s", path, exists ? "True" : "False");
     if (!exists) return false;
     info.Rsp.contentType = r.ContentType == "detect" ? MediaTypeOfFile(path) : r.ContentType;
-    const int64_t modified = FileModified(fi.filePath());
-    if (BrowserCopyIsCurrent(modified, info.Req.ifModifiedSince)) {
-      info.Rsp.status = 304;
-      return true;
-    }
     QFile f(fi.filePath());
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
     info.Rsp.body.assign(bytes.constData(), size_t(bytes.size()));
-    info.Rsp.lastModified = modified;
+    info.Rsp.lastModified = FileModified(fi.filePath());
     return true;
   });
 }
@@ -147,12 +137,82 @@ void SetSharedContent(httplib::Response& res, std::shared_ptr<const std::string>
   });
 }
 
+TWebResponse TextResponse(int status, std::string text) {
+  TWebResponse response;
+  response.status = status;
+  response.contentType = "text/plain";
+  response.body = std::move(text);
+  return response;
+}
+
+// The conditions a request sets on the document it asks for.
+TPreconditions PreconditionsOf(const httplib::Request& req) {
+  const auto field = [&req](const char* name) -> std::optional<std::string_view> {
+    const auto it = req.headers.find(name);
+    if (it == req.headers.end()) return std::nullopt;
+    return std::string_view(it->second);
+  };
+  return {field("If-Match"), field("If-Unmodified-Since"), field("If-None-Match"), field("If-Modified-Since")};
+}
+
+// The library's answer from ours: the document, the part of it a "Range"
+// header of a GET asks for (other methods ignore it) while an "If-Range"
+// header names this very document, or no content (304).
+void SendResponse(const httplib::Request& req, TWebResponse response, httplib::Response& res) {
+  res.status = response.status;
+  if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
+  const char* type = response.contentType.empty() ? "application/octet-stream" : response.contentType.c_str();
+  std::shared_ptr<const std::string> shared = std::move(response.sharedBody);
+  const size_t length = shared ? shared->size() : response.body.size();
+  TByteRange range;
+  if (res.status == 200 && req.method == "GET" && req.has_header("Range") &&
+      (!req.has_header("If-Range") || IfRangeHolds(req.get_header_value("If-Range"), response.lastModified)))
+    range = ResolveByteRange(req.get_header_value("Range"), length);
+  // The library sends a whole text of its own in the coding the request asks
+  // for: caches are told that the answer depends on it, and so are they of a
+  // part or a 304 of it (RFC 9110 sections 15.3.7 and 15.4.5).
+  if (!shared && MediaTypeIsCompressible(type) && range.kind != TByteRange::kUnsatisfiable)
+    res.set_header("Vary", "Accept-Encoding");
+  if (range.kind != TByteRange::kWhole) {
+    res.set_header("Content-Range", ContentRangeText(range, length));
+    if (!shared) shared = std::make_shared<const std::string>(std::move(response.body));
+  }
+  if (range.kind == TByteRange::kUnsatisfiable) {
+    res.status = 416;
+    SetSharedContent(res, std::make_shared<const std::string>("Range Not Satisfiable"), 0, 21, "text/plain");
+  } else if (range.kind == TByteRange::kPart) {
+    res.status = 206;
+    SetSharedContent(res, shared, range.first, range.count, type);
+  } else if (res.status == 304) {
+    // No content.
+  } else if (shared) {
+    SetSharedContent(res, shared, 0, length, type);
+  } else if (res.status == 200 || !response.body.empty()) {
+    res.set_content(std::move(response.body), type);
+  }
+}
+
 }  // namespace
 
-bool BrowserCopyIsCurrent(int64_t modified, const std::string& ifModifiedSince) {
-  if (modified == 0 || ifModifiedSince.empty()) return false;
-  const auto since = ParseHttpDate(ifModifiedSince);
-  return since && std::llabs(modified - *since) < 2;
+TWebResponse TTRWebServerModule::AnswerRequest(const httplib::Request& req) const {
+  const auto path = DecodeRequestPath(req.target);
+  TWebResponse response;
+  if (!path) {
+    response.status = 400;
+    return response;
+  }
+  try {
+    Answer(TWebRequest{*path, req.target}, response);
+  } catch (...) {
+    return TextResponse(500, "Internal Server Error");
+  }
+  // The conditions the request sets on the document (RFC 9110 section 13).
+  if (response.status == 200) {
+    const int verdict = EvaluatePreconditions(PreconditionsOf(req), response.lastModified);
+    if (verdict == 412) return TextResponse(412, "Precondition Failed");
+    if (verdict == 304) response.status = 304;
+  }
+  return response;
 }
 
 TTRWebServerModule::TTRWebServerModule(int port, bool debugMode)
@@ -228,64 +288,13 @@ bool TTRWebServerModule::Start() {
     // Another name for this server (a page of some other site that found the
     // port), as the request spelt it, gets nothing; so does an HTTP/1.0
     // request that names none.
-    if (!HostIsOurs(req.get_header_value("Host"), port_)) {
-      res.status = 403;
-      res.set_content("Forbidden", "text/plain");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
+    if (HostIsOurs(req.get_header_value("Host"), port_)) return httplib::Server::HandlerResponse::Unhandled;
+    SendResponse(req, TextResponse(403, "Forbidden"), res);
+    return httplib::Server::HandlerResponse::Handled;
   });
   server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    TWebRequest request;
-    request.target = req.target;
-    request.ifModifiedSince = req.get_header_value("If-Modified-Since");
-    TWebResponse response;
-    const auto path = DecodeRequestPath(req.target);
-    if (!path) {
-      response.status = 400;
-    } else {
-      request.path = *path;
-      try {
-        Answer(request, response);
-      } catch (...) {
-        response = TWebResponse();
-        response.status = 500;
-        response.contentType = "text/plain";
-        response.body = "Internal Server Error";
-      }
-    }
-    res.status = response.status;
-    if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
-    const char* type = response.contentType.empty() ? "application/octet-stream" : response.contentType.c_str();
-    // The document, or the part of it a "Range" header of a GET asks for
-    // (other methods ignore it), while an "If-Range" header names this very
-    // document.
-    std::shared_ptr<const std::string> shared = std::move(response.sharedBody);
-    const size_t length = shared ? shared->size() : response.body.size();
-    TByteRange range;
-    if (res.status == 200 && req.method == "GET" && req.has_header("Range") &&
-        (!req.has_header("If-Range") || IfRangeHolds(req.get_header_value("If-Range"), response.lastModified)))
-      range = ResolveByteRange(req.get_header_value("Range"), length);
-    if (range.kind != TByteRange::kWhole) {
-      res.set_header("Content-Range", ContentRangeText(range, length));
-      if (!shared) shared = std::make_shared<const std::string>(std::move(response.body));
-    }
-    if (range.kind == TByteRange::kUnsatisfiable) {
-      res.status = 416;
-      SetSharedContent(res, std::make_shared<const std::string>("Range Not Satisfiable"), 0, 21, "text/plain");
-    } else if (range.kind == TByteRange::kPart) {
-      res.status = 206;
-      SetSharedContent(res, shared, range.first, range.count, type);
-    } else if (shared) {
-      SetSharedContent(res, shared, 0, length, type);
-    } else if (response.status == 200 || !response.body.empty()) {
-      res.set_content(std::move(response.body), type);
-    } else if (response.status == 304 && TLocalHttpServer::Compressible(type)) {
-      // The coding the whole document would have come in depends on the
-      // request, as the 200 answer says.
-      res.set_header("Vary", "Accept-Encoding");
-    }
-    DebugOutputFmt("HTTP GET %s %d", req.target, response.status);
+    SendResponse(req, AnswerRequest(req), res);
+    DebugOutputFmt("HTTP GET %s %d", req.target, res.status);
   });
   RegisterBuiltins();
   DebugOutputFmt("Start web server");
@@ -377,9 +386,7 @@ void TTRWebServerModule::Answer(const TWebRequest& request, TWebResponse& respon
       response = TWebResponse();
     }
   }
-  response.status = 404;
-  response.contentType = "text/plain";
-  response.body = "Not Found";
+  response = TextResponse(404, "Not Found");
 }
 
 }  // namespace tavrilon

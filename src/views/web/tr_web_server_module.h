@@ -16,7 +16,11 @@
 // connections, so slow or idle clients hold off no one, and an answer that
 // waits for its client to read holds no worker's place; request bodies and
 // multi-range requests are refused unread.  A request for one range of a
-// document gets that part (206), cut to the document's end, or 416.
+// document gets that part (206), cut to the document's end, or 416.  The
+// conditions a request sets on a document (If-Match, If-Unmodified-Since,
+// If-None-Match, If-Modified-Since) are weighed against its modification
+// time, in the order RFC 9110 gives, for every reader: 412 or 304 instead
+// of the document.
 #pragma once
 
 #include <chrono>
@@ -27,6 +31,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace httplib {
+struct Request;
+}
 
 namespace tavrilon {
 
@@ -45,9 +53,8 @@ using TResourceList = std::vector<TResourceInfo>;
 
 // A request as a reader sees it.
 struct TWebRequest {
-  std::string path;             // decoded, without the query
-  std::string target;           // as sent
-  std::string ifModifiedSince;  // the header's text, empty when absent
+  std::string path;    // decoded, without the query
+  std::string target;  // as sent
 };
 
 // The answer a reader fills.
@@ -58,7 +65,9 @@ struct TWebResponse {
   // A body made once and sent to many requests without a copy; when set it
   // is sent instead of `body`.
   std::shared_ptr<const std::string> sharedBody;
-  int64_t lastModified = 0;  // seconds since 1970 (UTC); 0: none sent
+  // Seconds since 1970 (UTC); 0: none sent.  The request's conditions are
+  // weighed against it.
+  int64_t lastModified = 0;
 };
 
 struct TResourceCallbackInfo {
@@ -80,10 +89,6 @@ struct TResourceReg {
   TResourceList Resources;
   TResourceReadProc Reader;
 };
-
-// Freshness of a copy the browser holds: `modified` not 0 and within 2 s of
-// the If-Modified-Since time.
-bool BrowserCopyIsCurrent(int64_t modified, const std::string& ifModifiedSince);
 
 class TTRWebServerModule {
  public:
@@ -139,6 +144,9 @@ class TTRWebServerModule {
 
  private:
   void RegisterBuiltins();
+  // The answer to a request for this server that the library read: as
+  // Answer gives it, weighed by its conditions.
+  TWebResponse AnswerRequest(const httplib::Request& req) const;
 
   int wantedPort_;
   int port_ = 0;

@@ -1,5 +1,7 @@
 #include "views/web/web_request.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -49,6 +51,26 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Calls `f` with each element of a comma-separated list (RFC 9110 section
+// 5.6.1), without the blanks around it; empty elements count for nothing.
+// `f` answers whether to go on; false when it stopped the walk.
+template <typename F>
+bool ForEachListElement(std::string_view list, F&& f) {
+  for (;;) {
+    const size_t comma = list.find(',');
+    const std::string_view element = TrimBlanks(list.substr(0, comma));
+    if (!element.empty() && !f(element)) return false;
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
 }
 
 // A small cursor over an HTTP date.
@@ -219,12 +241,6 @@ std::optional<std::string> PathBelowFolder(const std::string& folder, std::strin
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // One range-spec of a document of `length` bytes; nullopt when it is not one.
 std::optional<TByteRange> ResolveOneRange(std::string_view s, size_t length) {
   const size_t dash = s.find('-');
@@ -264,20 +280,15 @@ TByteRange ResolveByteRange(std::string_view rangeHeader, size_t length) {
   int ranges = 0;
   bool satisfiable = false;
   TByteRange only;
-  for (;;) {
-    const size_t comma = s.find(',');
-    const std::string_view element = TrimBlanks(s.substr(0, comma));
-    if (!element.empty()) {
-      const auto range = ResolveOneRange(element, length);
-      if (!range) return {};  // one invalid range: the header is ignored
-      ++ranges;
-      satisfiable = satisfiable || range->kind == TByteRange::kPart;
-      only = *range;
-    }
-    if (comma == std::string_view::npos) break;
-    s.remove_prefix(comma + 1);
-  }
-  if (ranges == 0) return {};
+  const bool valid = ForEachListElement(s, [&](std::string_view element) {
+    const auto range = ResolveOneRange(element, length);
+    if (!range) return false;  // one invalid range: the header is ignored
+    ++ranges;
+    satisfiable = satisfiable || range->kind == TByteRange::kPart;
+    only = *range;
+    return true;
+  });
+  if (!valid || ranges == 0) return {};
   if (ranges == 1) return only;
   return satisfiable ? TByteRange{} : TByteRange{TByteRange::kUnsatisfiable};
 }
@@ -309,34 +320,36 @@ bool IsToken(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s
 // included.
 constexpr size_t kLongestLine = 8192;
 
-// The elements of a comma-separated list, without the blanks around them;
-// empty elements count for nothing.
-template <typename F>
-void ForEachListElement(std::string_view list, F&& f) {
-  for (;;) {
-    const size_t comma = list.find(',');
-    const std::string_view element = TrimBlanks(list.substr(0, comma));
-    if (!element.empty()) f(element);
-    if (comma == std::string_view::npos) return;
-    list.remove_prefix(comma + 1);
-  }
+bool UnreservedOrSubDelim(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
-// A Host value (RFC 9110 section 7.2, RFC 3986 section 3.2.2): a
+// The inside of an IP literal's brackets (RFC 3986 section 3.2.2): an IPv6
+// address, or "v", a version in hex digits, "." and address characters.
+bool IpLiteralIsValid(std::string_view literal) {
+  if (!literal.empty() && (literal[0] == 'v' || literal[0] == 'V')) {
+    const size_t dot = literal.find('.');
+    if (dot == std::string_view::npos || dot == 1 || dot + 1 == literal.size()) return false;
+    const std::string_view version = literal.substr(1, dot - 1), rest = literal.substr(dot + 1);
+    return std::all_of(version.begin(), version.end(), [](char c) { return HexValue(c) >= 0; }) &&
+           std::all_of(rest.begin(), rest.end(), [](char c) { return c == ':' || UnreservedOrSubDelim(c); });
+  }
+  if (literal.size() >= INET6_ADDRSTRLEN) return false;
+  const std::string text(literal);  // NUL-terminated
+  in6_addr address;
+  return inet_pton(AF_INET6, text.c_str(), &address) == 1;
+}
+
+// A Host value, or the authority of an "http" address without user
+// information (RFC 9110 sections 4.2.1 and 7.2, RFC 3986 section 3.2.2): a
 // registered name, an IPv4 address or a bracketed IP literal, then maybe ":"
 // and a port of digits.
 bool HostIsValid(std::string_view host) {
-  const auto unreservedOrSubDelim = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) ||
-           std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
-  };
   std::string_view port;
   if (!host.empty() && host.front() == '[') {
     const size_t close = host.find(']');
-    if (close == std::string_view::npos || close == 1) return false;
-    const std::string_view literal = host.substr(1, close - 1);
-    if (!std::all_of(literal.begin(), literal.end(), [&](char c) { return c == ':' || unreservedOrSubDelim(c); }))
-      return false;
+    if (close == std::string_view::npos || !IpLiteralIsValid(host.substr(1, close - 1))) return false;
     const std::string_view rest = host.substr(close + 1);
     if (!rest.empty() && rest.front() != ':') return false;
     port = rest.empty() ? rest : rest.substr(1);
@@ -347,7 +360,7 @@ bool HostIsValid(std::string_view host) {
       if (name[i] == '%') {
         if (i + 2 >= name.size() || HexValue(name[i + 1]) < 0 || HexValue(name[i + 2]) < 0) return false;
         i += 2;
-      } else if (!unreservedOrSubDelim(name[i])) {
+      } else if (!UnreservedOrSubDelim(name[i])) {
         return false;
       }
     }
@@ -356,23 +369,80 @@ bool HostIsValid(std::string_view host) {
   return port.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// A request target in absolute form (RFC 9112 section 3.2.2): its scheme,
+// and, when it has one, its authority and the path and query after it.
+struct TAbsoluteTarget {
+  std::string_view scheme;
+  std::optional<std::string_view> authority;
+  std::string_view rest;  // the path (maybe empty) and query
+};
+std::optional<TAbsoluteTarget> ReadAbsoluteTarget(std::string_view target) {
+  const size_t colon = target.find(':');
+  if (colon == 0 || colon == std::string_view::npos || !std::isalpha(static_cast<unsigned char>(target[0])))
+    return std::nullopt;
+  TAbsoluteTarget out;
+  out.scheme = target.substr(0, colon);
+  if (!std::all_of(out.scheme.begin(), out.scheme.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+      }))
+    return std::nullopt;
+  out.rest = target.substr(colon + 1);
+  if (out.rest.substr(0, 2) == "//") {
+    out.rest.remove_prefix(2);
+    const size_t end = std::min(out.rest.find_first_of("/?#"), out.rest.size());
+    out.authority = out.rest.substr(0, end);
+    out.rest.remove_prefix(end);
+  }
+  return out;
+}
+
+// The version of a request line as the library is told it: "HTTP/d.d" of
+// major 1 is HTTP/1.0 or, of a later minor number, HTTP/1.1.  Any other is
+// refused: empty, and `refusal` says how.
+std::string_view LibraryVersion(std::string_view version, int& refusal) {
+  const bool valid = version.size() == 8 && version.substr(0, 5) == "HTTP/" && version[6] == '.' &&
+                     std::isdigit(static_cast<unsigned char>(version[5])) &&
+                     std::isdigit(static_cast<unsigned char>(version[7]));
+  if (!valid) refusal = 400;
+  else if (version[5] != '1') refusal = 505;
+  else return version[7] == '0' ? "HTTP/1.0" : "HTTP/1.1";
+  return {};
+}
+
+// The thousandths of a q-value ("0", "0.5", "1.000": RFC 9110 section
+// 12.4.2); nullopt when the text is none.
+std::optional<int> ReadQValue(std::string_view text) {
+  // "0" or "1", then maybe "." and up to three digits (of 1: zeros).
+  if (text.empty() || (text[0] != '0' && text[0] != '1') || (text.size() > 1 && text[1] != '.'))
+    return std::nullopt;
+  const std::string_view fraction = text.size() > 1 ? text.substr(2) : std::string_view();
+  if (fraction.size() > 3 || fraction.find_first_not_of(text[0] == '0' ? "0123456789" : "0") != std::string_view::npos)
+    return std::nullopt;
+  int q = text[0] == '1' ? 1000 : 0;
+  for (size_t i = 0, scale = 100; i < fraction.size(); ++i, scale /= 10) q += (fraction[i] - '0') * int(scale);
+  return q;
+}
+
 }  // namespace
 
 THeadEnd FindRequestHead(std::string_view received, size_t maxHeadBytes) {
-  for (size_t at = 0;;) {
+  const size_t begin = received.substr(0, 2) == "\r\n" ? 2 : 0;
+  for (size_t at = begin;;) {
     // The line's LF must come before `limit`: the line, with its CR LF, at
     // most as long as the library takes, and the head within its bound.
-    const size_t limit = std::min(at + kLongestLine, maxHeadBytes);
+    const size_t limit = std::min(at + kLongestLine, begin + maxHeadBytes);
     const size_t lf = received.find('\n', at);
     if (lf == std::string_view::npos || lf >= limit) {
-      if (received.size() > limit) return {std::string_view::npos, at == 0 ? 414 : 431};
+      if (received.size() > limit) return {std::string_view::npos, at == begin ? 414 : 431, begin};
       return {};
     }
-    if (lf == at || received[lf - 1] != '\r') return {lf + 1};  // a bare LF
-    if (lf == at + 1) return {lf + 1};                            // the blank line
+    if (lf == at || received[lf - 1] != '\r') return {lf + 1, 0, begin};  // a bare LF
+    if (lf == at + 1) return {lf + 1, 0, begin};                            // the blank line
     at = lf + 1;
   }
 }
+
+bool IsHeadRequest(std::string_view head) { return head.substr(0, 5) == "HEAD "; }
 
 TRequestHead ReadRequestHead(std::string_view head) {
   std::vector<std::string_view> lines;
@@ -381,7 +451,6 @@ TRequestHead ReadRequestHead(std::string_view head) {
     if (lf == std::string_view::npos || lf == at || head[lf - 1] != '\r') return {400};  // a bare LF
     const std::string_view line = head.substr(at, lf - 1 - at);
     if (line.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) return {400};
-    if (line.size() + 2 > kLongestLine) return {lines.empty() ? 414 : 431};
     lines.push_back(line);
     at = lf + 1;
   }
@@ -392,15 +461,31 @@ TRequestHead ReadRequestHead(std::string_view head) {
   const size_t sp1 = request.find(' ');
   const size_t sp2 = sp1 == std::string_view::npos ? sp1 : request.find(' ', sp1 + 1);
   if (sp2 == std::string_view::npos) return {400};
-  const std::string_view method = request.substr(0, sp1), target = request.substr(sp1 + 1, sp2 - sp1 - 1),
-                         version = request.substr(sp2 + 1);
+  const std::string_view method = request.substr(0, sp1), target = request.substr(sp1 + 1, sp2 - sp1 - 1);
   const auto control = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; };
-  if (!IsToken(method) || target.empty() || std::any_of(target.begin(), target.end(), control) ||
-      (version != "HTTP/1.1" && version != "HTTP/1.0"))
-    return {400};
+  if (!IsToken(method) || target.empty() || std::any_of(target.begin(), target.end(), control)) return {400};
   TRequestHead out;
+  const std::string_view version = LibraryVersion(request.substr(sp2 + 1), out.refusal);
+  if (out.refusal) return {out.refusal};
   out.refusal = method == "GET" || method == "HEAD" ? 0 : 405;
-  out.forLibrary.append(request).append("\r\n");
+  // The target the library is given, and the host it names, if it does.
+  std::string_view path = target;
+  std::optional<std::string_view> targetHost;
+  if (out.refusal == 0 && target.front() != '/') {
+    const auto absolute = ReadAbsoluteTarget(target);
+    if (!absolute) return {400};
+    if (EqualNoCase(absolute->scheme, "http")) {
+      if (!absolute->authority || absolute->authority->empty() || !HostIsValid(*absolute->authority)) return {400};
+      targetHost = absolute->authority;
+      path = absolute->rest;
+    } else {
+      targetHost = std::string_view();  // not this server's scheme
+    }
+  }
+  out.forLibrary.append(method).append(" ");
+  if (targetHost && !targetHost->empty() && (path.empty() || path.front() != '/')) out.forLibrary.append("/");
+  out.forLibrary.append(path).append(" ").append(version).append("\r\n");
+  out.close = version == "HTTP/1.0";
   int hosts = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
@@ -410,6 +495,7 @@ TRequestHead ReadRequestHead(std::string_view head) {
     out.fields.emplace_back(name, value);
     if (EqualNoCase(name, "Host")) {
       if (++hosts > 1 || !HostIsValid(value)) return {400};
+      out.host = value;
     } else if (EqualNoCase(name, "Content-Length")) {
       if (value.empty() || value.find_first_not_of('0') != std::string_view::npos) out.refusal = 413;
     } else if (EqualNoCase(name, "Transfer-Encoding")) {
@@ -417,6 +503,7 @@ TRequestHead ReadRequestHead(std::string_view head) {
     } else if (EqualNoCase(name, "Connection")) {
       ForEachListElement(value, [&](std::string_view option) {
         out.close = out.close || EqualNoCase(option, "close");
+        return true;
       });
     } else if (EqualNoCase(name, "Range") || EqualNoCase(name, "If-Range")) {
       continue;
@@ -424,8 +511,32 @@ TRequestHead ReadRequestHead(std::string_view head) {
     out.forLibrary.append(line).append("\r\n");
   }
   if (hosts == 0 && version == "HTTP/1.1") return {400};
+  if (targetHost) out.host = *targetHost;
   out.forLibrary.append("\r\n");
   return out;
+}
+
+int EvaluatePreconditions(const TPreconditions& conditions, int64_t lastModified) {
+  const auto namesAny = [](std::string_view tags) {
+    return !ForEachListElement(tags, [](std::string_view tag) { return tag != "*"; });
+  };
+  // The document's time against a date; nullopt: the condition is left out.
+  const auto modifiedAfter = [lastModified](std::string_view date) -> std::optional<bool> {
+    const auto since = ParseHttpDate(TrimBlanks(date));
+    if (lastModified == 0 || !since) return std::nullopt;
+    return lastModified > *since;
+  };
+  if (conditions.ifMatch) {
+    if (!namesAny(*conditions.ifMatch)) return 412;
+  } else if (conditions.ifUnmodifiedSince) {
+    if (modifiedAfter(*conditions.ifUnmodifiedSince).value_or(false)) return 412;
+  }
+  if (conditions.ifNoneMatch) {
+    if (namesAny(*conditions.ifNoneMatch)) return 304;
+  } else if (conditions.ifModifiedSince) {
+    if (!modifiedAfter(*conditions.ifModifiedSince).value_or(true)) return 304;
+  }
+  return 0;
 }
 
 TContentCoding ChooseContentCoding(std::string_view acceptEncoding) {
@@ -442,21 +553,16 @@ TContentCoding ChooseContentCoding(std::string_view acceptEncoding) {
                                                                                : next - at - 1));
       at = next;
       if (parameter.size() < 2 || (parameter[0] != 'q' && parameter[0] != 'Q') || parameter[1] != '=') continue;
-      // "0" or "1", then maybe "." and up to three digits (of 1: zeros).
-      const std::string_view number = parameter.substr(2);
-      const std::string_view fraction = number.size() > 1 ? number.substr(2) : std::string_view();
-      if (number.empty() || (number[0] != '0' && number[0] != '1') || (number.size() > 1 && number[1] != '.') ||
-          fraction.size() > 3 ||
-          fraction.find_first_not_of(number[0] == '0' ? "0123456789" : "0") != std::string_view::npos)
-        return;  // no q-value: the element counts for nothing
-      q = number[0] == '1' ? 1000 : 0;
-      for (size_t i = 0, scale = 100; i < fraction.size(); ++i, scale /= 10) q += (fraction[i] - '0') * int(scale);
+      const auto weight = ReadQValue(parameter.substr(2));
+      if (!weight) return true;  // no q-value: the element counts for nothing
+      q = *weight;
     }
     const auto take = [q](int& slot) { slot = std::max(slot, q); };
     if (EqualNoCase(coding, "br")) take(br);
     else if (EqualNoCase(coding, "gzip") || EqualNoCase(coding, "x-gzip")) take(gzip);
     else if (EqualNoCase(coding, "identity")) take(identity);
     else if (coding == "*") take(any);
+    return true;
   });
   if (br < 0) br = std::max(any, 0);
   if (gzip < 0) gzip = std::max(any, 0);
@@ -482,6 +588,12 @@ std::string MediaTypeOfFile(std::string_view fileName) {
   for (const auto& [e, t] : kTypes)
     if (EqualNoCase(ext, e)) return t;
   return "application/octet-stream";
+}
+
+bool MediaTypeIsCompressible(std::string_view mediaType) {
+  if (mediaType.substr(0, 5) == "text/") return mediaType != "text/event-stream";
+  return mediaType == "application/javascript" || mediaType == "application/json" ||
+         mediaType == "application/xml" || mediaType == "application/xhtml+xml" || mediaType == "image/svg+xml";
 }
 
 }  // namespace tavrilon

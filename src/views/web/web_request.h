@@ -1,5 +1,6 @@
 // Pure helpers of the local web server: request paths, HTTP dates, the Host
-// check and the mapping of a request path into a local folder.  No sockets,
+// check, request heads, ranges, conditions and content codings, and the
+// mapping of a request path into a local folder.  No sockets,
 // no Qt: they take bytes and give bytes, so that they can be fuzzed.
 #pragma once
 
@@ -61,46 +62,78 @@ bool IfRangeHolds(std::string_view ifRange, int64_t lastModified);
 std::string ContentRangeText(const TByteRange& range, size_t length);
 
 // Where a request head ends in what a connection has sent so far, or why it
-// never will, as the server reads it before its HTTP library does.  The
-// library reads lines ended by CR LF and a head ended by a blank one; it
-// passes over a line ended by a bare LF and reads on, so a head also ends
-// after its first bare LF (ReadRequestHead refuses such a head).  A line
-// longer than the library takes, or a head longer than `maxHeadBytes`, is
-// refused as soon as the bytes show it (414 while it is the request line,
-// else 431).  Each verdict rests on the first bytes alone: the same bytes
-// get the same verdict however they are split into reads.
+// never will, as the server reads it before its HTTP library does.  One
+// empty line (CR LF) before the request line is passed over (RFC 9112
+// section 2.2): the head begins after it.  The library reads lines ended by
+// CR LF and a head ended by a blank one; it passes over a line ended by a
+// bare LF and reads on, so a head also ends after its first bare LF
+// (ReadRequestHead refuses such a head).  A line longer than the library
+// takes (8192 bytes with its CR LF), or a head longer than `maxHeadBytes`,
+// is refused as soon as the bytes show it (414 while it is the request line,
+// else 431): no head found here holds such a line.  Each verdict rests on
+// the first bytes alone: the same bytes get the same verdict however they
+// are split into reads.
 struct THeadEnd {
-  size_t end = std::string_view::npos;  // the head's length; npos: not yet
+  size_t end = std::string_view::npos;  // where the head ends; npos: not yet
   int refusal = 0;                      // the status of the refusal; 0: none
+  size_t begin = 0;                     // where the head begins
 };
 THeadEnd FindRequestHead(std::string_view received, size_t maxHeadBytes);
 
-// A request head (up to and with its blank line) as the local server reads it
-// before its HTTP library does: what it refuses at once, and the head the
-// library is given.  Refused, so that the library never reads a head
-// otherwise: a line ended by a bare LF, a CR or NUL inside a line, a line
-// longer than the library takes (414 for the request line, 431 for a header
-// line), a request line that is not "METHOD target HTTP/1.x", a header line
-// without a name and colon, with a blank before the colon or continuing the
-// one before; and a request that names no valid host: an HTTP/1.1 request
-// without Host, more than one Host, a Host value that is no host (RFC 9112
-// sections 3.2 and 5): 400.  Refused before anything more is read: a body (a
-// length above 0 or not readable, or a transfer coding: 413) and a method
-// other than GET and HEAD (405: the library would read a body of unknown
-// length till the connection ends).  "Range" and "If-Range" are taken out of
-// the library's head: the server answers ranges itself.  The library would
-// hand on header values percent-decoded: `fields` holds every header field
-// as it came (its value without the blanks around it), for the request
-// handlers.
+// Whether a request (its head, from the request line on) asks for HEAD: its
+// answer, a refusal too, carries no content.
+bool IsHeadRequest(std::string_view head);
+
+// A request head (up to and with its blank line, as FindRequestHead found
+// it) as the local server reads it before its HTTP library does: what it
+// refuses at once, and the head the library is given.  Refused, so that the
+// library never reads a head otherwise: a line ended by a bare LF, a CR or
+// NUL inside a line, a request line that is not "METHOD target HTTP/d.d", a
+// header line without a name and colon, with a blank before the colon or
+// continuing the one before; and a request that names no valid host: an
+// HTTP/1.1 request without Host, more than one Host, a Host value that is no
+// host (RFC 9112 sections 3.2 and 5): 400.  An HTTP version of another major
+// number is refused (505); a later HTTP/1 minor one is read as HTTP/1.1
+// (RFC 9110 section 2.5).  The target of a GET or HEAD is a path ("/...") or
+// an absolute address (RFC 9112 section 3.2.2): one of "http" names the
+// host the request is for instead of the Host field, and the library is
+// given its path; an absolute address of another scheme names no host of
+// ours; any other target is refused (400).  Refused before anything more is
+// read: a body (a length above 0 or not readable, or a transfer coding: 413)
+// and a method other than GET and HEAD (405: the library would read a body
+// of unknown length till the connection ends).  "Range" and "If-Range" are
+// taken out of the library's head: the server answers ranges itself.  The
+// library would hand on header values percent-decoded: `fields` holds every
+// header field as it came (its value without the blanks around it), for the
+// request handlers.
 struct TRequestHead {
   int refusal = 0;  // the status of the refusal; 0: none
   std::string forLibrary;
   std::vector<std::pair<std::string, std::string>> fields;  // name and value, in the order sent
-  // "close" is among the connection options (RFC 9110 section 7.6.1: a
-  // list of tokens of any case): the connection ends after the answer.
+  // The host (and port) the request is for: the authority of an absolute
+  // "http" target, else the Host field's value; empty when it names none.
+  std::string host;
+  // The connection ends after the answer: "close" is among the connection
+  // options (RFC 9110 section 7.6.1: a list of tokens of any case), or the
+  // client speaks HTTP/1.0.
   bool close = false;
 };
 TRequestHead ReadRequestHead(std::string_view head);
+
+// The conditions a GET or HEAD of a document sets on it (RFC 9110 section
+// 13), each field's value when the request has it.
+struct TPreconditions {
+  std::optional<std::string_view> ifMatch, ifUnmodifiedSince, ifNoneMatch, ifModifiedSince;
+};
+// What the conditions make of the answer to a GET or HEAD of a document
+// modified at `lastModified` (seconds since 1970; 0: unknown), evaluated in
+// the order of RFC 9110 section 13.2.2; the server sends no entity tags, so
+// only "*" matches one.  412: If-Match without "*", or (without If-Match)
+// a modification after If-Unmodified-Since.  304: If-None-Match with "*",
+// or (without If-None-Match) no modification after If-Modified-Since, to
+// the second.  0: none of them holds the document back.  A date that does
+// not read, or a document of unknown time, leaves its condition out.
+int EvaluatePreconditions(const TPreconditions& conditions, int64_t lastModified);
 
 // The content coding of an answer to a request with this "Accept-Encoding"
 // value (RFC 9110 section 12.5.3): the acceptable coding of the highest
@@ -113,5 +146,10 @@ TContentCoding ChooseContentCoding(std::string_view acceptEncoding);
 // The media type of a file name by its extension (case-blind);
 // "application/octet-stream" when unknown.
 std::string MediaTypeOfFile(std::string_view fileName);
+
+// Whether the HTTP library sends a content of this media type in the coding
+// the request accepts: texts, scripts and markup, no pictures or other
+// binary data.
+bool MediaTypeIsCompressible(std::string_view mediaType);
 
 }  // namespace tavrilon
