@@ -163,7 +163,9 @@ QValidator::State TypedDateEdit::validate(QString& input, int& pos) const {
   if (state == QValidator::Acceptable) {
     if (const auto kept = WithTypedDay(input, checked)) {
       input = *kept;
-      return typing_ ? QValidator::Acceptable : QValidator::Intermediate;
+      // Taken as complete only to move on: the picker reads no value while a
+      // key is typed unless it tracks the keyboard.
+      return typing_ && !keyboardTracking() ? QValidator::Acceptable : QValidator::Intermediate;
     }
   }
   input = checked;
