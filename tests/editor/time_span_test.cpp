@@ -351,6 +351,148 @@ TEST(DateTimeFrm, ASeparatorAfterASectionThatMovedOnByItselfSkipsNothing) {
   }
 }
 
+// Types `keys` into `w` as a keyboard sends them: a capital or a colon is
+// Shift pressed, the key pressed and released with Shift held, Shift
+// released.  Besides, "^" holds Shift for the next key (Shift with a space),
+// "+" taps Shift alone and "|" taps Control alone.
+void TypeAsAKeyboard(QWidget* w, const QString& keys) {
+  const auto modifier = [w](Qt::Key key, Qt::KeyboardModifier held, bool press) {
+    QTest::simulateEvent(w, press, key, press ? Qt::NoModifier : held, QString(), false);
+  };
+  bool shift = false;
+  for (const QChar c : keys) {
+    if (c == u'^') {
+      shift = true;
+      continue;
+    }
+    if (c == u'+' || c == u'|') {
+      const bool isShift = c == u'+';
+      const Qt::Key key = isShift ? Qt::Key_Shift : Qt::Key_Control;
+      modifier(key, isShift ? Qt::ShiftModifier : Qt::ControlModifier, true);
+      modifier(key, isShift ? Qt::ShiftModifier : Qt::ControlModifier, false);
+      continue;
+    }
+    shift = shift || c.isUpper() || QStringLiteral("~!@#$%&*()_{}:\"<>?").contains(c);
+    const Qt::KeyboardModifiers held = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    const Qt::Key key = QTest::asciiToKey(c.toLatin1());
+    if (shift) modifier(Qt::Key_Shift, Qt::ShiftModifier, true);
+    QTest::simulateEvent(w, true, key, held, QString(c), false);
+    QTest::simulateEvent(w, false, key, held, QString(c), false);
+    if (shift) modifier(Qt::Key_Shift, Qt::ShiftModifier, false);
+    shift = false;
+  }
+}
+
+// Shows `shown` in a date editor, clicks into the section of the date or
+// the time picker showing `section`, types `keys` as a keyboard sends them
+// and presses Enter (or leaves the picker): the value, the picker's text
+// and the text of the picker's value afterwards.
+struct Typed {
+  TDateTime value;
+  std::string text;
+  std::string valueText;
+};
+Typed TypeOver(TDateTime shown, bool time, const char* section, const char* keys, bool leave = false) {
+  QWidget window;
+  auto* f = new TDateTimeFrm(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  f->SetDateTime(shown);
+  window.resize(400, 80);
+  window.show();
+  window.activateWindow();
+  if (!test::WaitUntil([&] { return QApplication::activeWindow() == &window; })) return {0, "no active window", ""};
+  QDateTimeEdit* picker = time ? static_cast<QDateTimeEdit*>(f->TimeEdit()) : f->DateEdit();
+  ClickSection(picker, QString::fromLatin1(section));
+  TypeAsAKeyboard(picker, QString::fromLatin1(keys));
+  if (leave) {
+    other->setFocus();
+    if (!test::WaitUntil([&] { return other->hasFocus(); })) return {0, "not left", ""};
+  } else {
+    QTest::keyClick(picker, Qt::Key_Return);
+  }
+  const QString valueText = picker->locale().toString(picker->dateTime(), picker->displayFormat());
+  return {f->DateTime(), picker->text().toStdString(), valueText.toStdString()};
+}
+
+// A colon typed with Shift, as every keyboard types it, after an hour or a
+// minute that moved on by itself stays in the section it moved on to; the
+// same for a date's separator typed with Shift or with a modifier tapped
+// before it.
+TEST(DateTimeFrm, ModifierKeysBeforeASeparatorSkipNothing) {
+  const TDateTime day = EncodeDateTime(2026, 1, 10, 0, 0, 0, 0);
+  const struct {
+    const char* locale;
+    TDateTime shown;
+    const char* section;  // clicked into; ends with ':' for the time picker
+    const char* keys;
+    TDateTime expected;
+  } cases[] = {
+      {"C", day + 10.5 / 24, "10:", "12:30:45", day + EncodeTime(12, 30, 45, 0)},
+      {"C", day + 8.0 / 24, "08:", "09:45:30", day + EncodeTime(9, 45, 30, 0)},
+      {"C", day + 8.0 / 24, "08:", "23:59:58", day + EncodeTime(23, 59, 58, 0)},
+      {"C", day + 8.0 / 24, "08:", "8:7:9", day + EncodeTime(8, 7, 9, 0)},
+      {"C", day + 8.0 / 24, "08:", "8+:7|:9", day + EncodeTime(8, 7, 9, 0)},
+      {"de_DE.UTF-8", day + 10.5 / 24, "10:", "12:30:45", day + EncodeTime(12, 30, 45, 0)},
+      {"de_DE.UTF-8", day + 8.0 / 24, "08:", "8:7:9", day + EncodeTime(8, 7, 9, 0)},
+      {"C", day + 10.5 / 24, "10", "30^ Dec 2040", EncodeDateTime(2040, 12, 30, 10, 30, 0, 0)},
+      {"C", day + 10.5 / 24, "10", "30+ Dec 2040", EncodeDateTime(2040, 12, 30, 10, 30, 0, 0)},
+      {"C", day + 10.5 / 24, "10", "30| Dec 2040", EncodeDateTime(2040, 12, 30, 10, 30, 0, 0)},
+      {"de_DE.UTF-8", day + 10.5 / 24, "10", "30+.12+.2040", EncodeDateTime(2040, 12, 30, 10, 30, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.locale << ": " << c.keys << " over " << Text(c.shown));
+    test::ScopedLocale scoped(c.locale);
+    const bool time = std::string(c.section).ends_with(':');
+    const std::string section = time ? std::string(c.section).substr(0, 2) : c.section;
+    const Typed typed = TypeOver(c.shown, time, section.c_str(), c.keys);
+    EXPECT_EQ(Text(typed.value), Text(c.expected)) << typed.text;
+  }
+}
+
+// A whole date typed over any date gives that date, once Enter is pressed
+// or the picker left: the day is not checked against the month shown before
+// ("31" over February), nor the 29th of February against the year shown
+// before.  A date its month lacks (31 April) is refused: the date shown
+// before stays.
+TEST(DateTimeFrm, AWholeDateTypedOverAnyDateGivesThatDate) {
+  const auto at = [](int y, int m, int d) { return EncodeDateTime(y, m, d, 10, 20, 30, 0); };
+  const struct {
+    const char* locale;
+    TDateTime shown;
+    const char* keys;
+    TDateTime expected;
+  } cases[] = {
+      {"C", at(2027, 2, 15), "31 Mar 2027", at(2027, 3, 31)},
+      {"C", at(2027, 2, 15), "30 Apr 2027", at(2027, 4, 30)},
+      {"C", at(2027, 1, 10), "29 Feb 2028", at(2028, 2, 29)},
+      {"C", at(2027, 4, 10), "31 May 2027", at(2027, 5, 31)},
+      {"C", at(2027, 1, 10), "29Feb2028", at(2028, 2, 29)},
+      {"C", at(2027, 2, 15), "31Mar2027", at(2027, 3, 31)},
+      {"C", at(2027, 2, 15), "3 Mar 2027", at(2027, 3, 3)},
+      {"C", at(2027, 2, 15), "4 Mar 2027", at(2027, 3, 4)},
+      {"C", at(2027, 2, 15), "31 Apr 2027", at(2027, 2, 15)},
+      {"C", at(2027, 1, 10), "29 Feb 2027", at(2027, 1, 10)},
+      {"C", at(2027, 3, 31), "30 Apr 2027", at(2027, 4, 30)},
+      {"de_DE.UTF-8", at(2027, 2, 15), "31.03.2027", at(2027, 3, 31)},
+      {"de_DE.UTF-8", at(2027, 2, 15), "30.4.2027", at(2027, 4, 30)},
+      {"de_DE.UTF-8", at(2027, 1, 10), "29.2.2028", at(2028, 2, 29)},
+      {"de_DE.UTF-8", at(2027, 4, 10), "31.05.2027", at(2027, 5, 31)},
+      {"de_DE.UTF-8", at(2027, 2, 15), "3.3.2027", at(2027, 3, 3)},
+      {"de_DE.UTF-8", at(2027, 2, 15), "31.04.2027", at(2027, 2, 15)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.locale << ": " << c.keys << " over " << Text(c.shown));
+    test::ScopedLocale scoped(c.locale);
+    const QString dayShown = QString::number(DecodeDateTime(c.shown).day);
+    for (const bool leave : {false, true}) {
+      const Typed typed = TypeOver(c.shown, false, dayShown.toLatin1().constData(), c.keys, leave);
+      EXPECT_EQ(Text(typed.value), Text(c.expected)) << typed.text << (leave ? ", left" : ", Enter");
+      EXPECT_EQ(typed.text, typed.valueText) << "the picker shows the date it holds";
+    }
+  }
+}
+
 // The pickers offer only the dates a logger can hold (it keeps its times as
 // signed DOS date-times, 1980-01-01 00:00:00 to 2043-12-31 23:59:58): a time
 // typed into the year section after a Tab gives the earliest of them, and no

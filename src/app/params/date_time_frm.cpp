@@ -4,13 +4,13 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
+#include "app/params/typed_picker.h"
 #include "foundation/dos_date_range.h"
 #include "foundation/user_locale.h"
 
@@ -19,42 +19,6 @@ namespace tavrilon {
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
-
-// A picker that takes a separator typed right after a section it left by
-// itself as that section's end: a section that can take no more digits
-// ("30" in a day, "8" in an hour) moves on to the next one, and the space or
-// dot the user types next must not move on once more ("30 Dec 2040" is
-// 30 December, not 30 January).
-template <class Picker>
-class TypedPicker : public Picker {
- public:
-  using Picker::Picker;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    const QString text = event->text();
-    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
-    const bool separator = plain && text.size() == 1 && text[0].isPrint() && !text[0].isLetterOrNumber();
-    if (separator && movedOnTo_ >= 0 && movedOnTo_ == this->currentSectionIndex()) {
-      movedOnTo_ = -1;
-      event->accept();
-      return;
-    }
-    const int section = this->currentSectionIndex();
-    Picker::keyPressEvent(event);
-    const bool typed = plain && !text.isEmpty() && text[0].isLetterOrNumber();
-    movedOnTo_ = typed && this->currentSectionIndex() > section ? this->currentSectionIndex() : -1;
-  }
-
-  void focusInEvent(QFocusEvent* event) override {
-    movedOnTo_ = -1;
-    Picker::focusInEvent(event);
-  }
-
- private:
-  // The section the last key moved on to by itself, -1 for none.
-  int movedOnTo_ = -1;
-};
 
 }  // namespace
 
@@ -80,7 +44,7 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TDateTimeFrm"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  date_ = new TypedPicker<QDateEdit>(this);
+  date_ = new TypedDateEdit(this);
   date_->setObjectName(QStringLiteral("dtDate"));
   date_->setCalendarPopup(true);
   // Only dates a logger can hold (its times are signed DOS date-times): a
