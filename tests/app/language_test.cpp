@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -19,6 +20,10 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTranslator>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cctype>
 
 #include "app/about/about_box.h"
 #include "app/about/loaded_modules_frm.h"
@@ -31,6 +36,12 @@
 #include "datamodel/data_stream.h"
 #include "datamodel/recording/load_progress.h"
 #include "views/dialogs/add_rem_frm.h"
+#include "views/print/print_file_target.h"
+#include "views/print/report_panel_printer.h"
+#include "views/print/system_print_job.h"
+#include "views/reports/hist_setup_frm.h"
+#include "views/reports/prn_prog_frm.h"
+#include "views/reports/rpt_settings_frm.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/modify_frm.h"
 #include "views/dialogs/set_scale_frm.h"
@@ -319,6 +330,113 @@ TEST_F(Language, MainWindowTextsAreInTheGermanModule) {
   EXPECT_TRUE(english.empty()) << "still English: " << ::testing::PrintToString(english);
   EXPECT_EQ(QCoreApplication::translate("TMainFrm", "&Print Graph"), "Grafik &drucken");
   EXPECT_EQ(QCoreApplication::translate("TMainFrm", "Project report"), "Projektbericht");
+}
+
+// The placeholders of a text in their order: the formatter's ("%s", "%d",
+// "%.0f", "%1:s") and Qt's ("%1"); "%%" is none.
+std::vector<std::string> Placeholders(const QString& text) {
+  static const QRegularExpression placeholder(R"(%(?:%|\d+(?![\w:]|\.\d)|(?:\d+:)?[-+ #0]*\d*(?:\.\d+)?[a-zA-Z]))");
+  std::vector<std::string> found;
+  for (auto it = placeholder.globalMatch(text); it.hasNext();) {
+    const QString p = it.next().captured();
+    if (p != "%%") found.push_back(p.toStdString());
+  }
+  return found;
+}
+
+// Qt's numbered placeholders may stand in another order in a translation
+// (the number says which argument goes where); the formatter's take their
+// arguments in order.
+std::vector<std::string> AsFilled(std::vector<std::string> placeholders) {
+  const auto numbered = std::stable_partition(placeholders.begin(), placeholders.end(), [](const std::string& p) {
+    return std::all_of(p.begin() + 1, p.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  });
+  std::sort(placeholders.begin(), numbered);
+  return placeholders;
+}
+
+// Every German text of the shipped modules has the placeholders of its
+// English text: the date, file or device a message names is not lost, and the
+// formatter, given the arguments the English text takes, does not fail.
+TEST_F(Language, GermanTextsKeepThePlaceholdersOfTheirSource) {
+  for (const char* name : {"tavrilon.DEU.ts", "VELMOR_Common.DEU.ts", "TavrilonComponents.DEU.ts"}) {
+    SCOPED_TRACE(name);
+    QFile file(QDir(TAVRILON_TRANSLATION_SOURCES).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString context, source;
+    int messages = 0;
+    std::vector<std::string> wrong;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (xml.name() == u"name") context = xml.readElementText();
+      else if (xml.name() == u"source") source = xml.readElementText();
+      else if (xml.name() == u"translation") {
+        ++messages;
+        const QString german = xml.readElementText();
+        if (AsFilled(Placeholders(german)) != AsFilled(Placeholders(source)))
+          wrong.push_back((context + ": " + source + " -> " + german).toStdString());
+      }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(messages, 0);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+  }
+}
+
+// The messages of printing and of the report settings come in German, as
+// their windows and functions ask for them.
+TEST_F(Language, PrintAndReportSettingsMessagesAreInTheGermanModule) {
+  Folder f;
+  for (const char* name : {"tavrilon.DEU", "VELMOR_Common.DEU", "TavrilonComponents.DEU"}) f.Add(name, name);
+  ASSERT_EQ(LoadLanguageModule(1031, f.Env()), f.program + ".DEU");
+  const auto thrown = [](const std::function<void()>& f) -> std::string {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(nothing raised)";
+  };
+  const struct {
+    const char* what;
+    std::function<std::string()> text;
+    std::string german;
+  } messages[] = {
+      {"no system printer chosen",
+       [&] { return thrown([] { SendPdfToSystemPrinter(*NewPdfPrinter(), "/x/a.pdf", "a"); }); },
+       "Der Druckauftrag für den Drucker \"(keiner)\" hat das Drucksystem nicht erreicht: es ist kein Systemdrucker "
+       "gewählt"},
+      {"a printing system that does not answer", [] { return SystemPrintingNotAnswering(); },
+       "das Drucksystem antwortet nicht"},
+      {"a file a print could not write",
+       [] { return std::string(EPrintFile("/x/a.pdf", "No space left on device").what()); },
+       "Die Datei \"/x/a.pdf\" konnte nicht geschrieben werden: No space left on device"},
+      {"the report preview's printer",
+       [] { return TReportPreview::tr("Nothing was printed: the printer \"%1\" could not be started.").toStdString(); },
+       "Es wurde nichts gedruckt: Der Drucker \"%1\" konnte nicht gestartet werden."},
+      {"the report preview's file",
+       [] { return TReportPreview::tr("Nothing was printed: the file \"%1\" could not be written.").toStdString(); },
+       "Es wurde nichts gedruckt: Die Datei \"%1\" konnte nicht geschrieben werden."},
+      {"a report setting saved over another",
+       [] { return TfrmRptSettings::tr("A setting with this name already exists. Overwrite?").toStdString(); },
+       "Eine Einstellung mit diesem Namen ist bereits vorhanden. Überschreiben?"},
+      {"a damaged report settings file", [] { return TfrmRptSettings::tr("line %1: %2").toStdString(); },
+       "Zeile %1: %2"},
+      {"a full report settings file",
+       [] { return TfrmHistSetup::tr("The settings file \"%1\" is full: nothing was saved.").toStdString(); },
+       "Die Einstellungsdatei \"%1\" ist voll: Es wurde nichts gespeichert."},
+      {"the print progress", [] { return TPrnProgFrm::tr("Status: printing...").toStdString(); },
+       "Status: Drucken..."},
+      {"the main window's print into a file instead",
+       [] {
+         return QCoreApplication::translate("TMainFrm",
+                                            "The system printer \"%s\" is unavailable: %s.\r\nPrint to a file instead?")
+             .toStdString();
+       },
+       "Der Systemdrucker \"%s\" ist nicht verfügbar: %s.\r\nStattdessen in eine Datei drucken?"},
+  };
+  for (const auto& m : messages) EXPECT_EQ(m.text(), m.german) << m.what;
 }
 
 class LanguageWindow : public ::testing::Test {

@@ -4,8 +4,11 @@
 // INI 7 loggers their own blocks with the new values merged in.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QScopeGuard>
 
+#include "app/language/language_module.h"
 #include "app/params/param_load.h"
 #include "comm/bluetooth/bluetooth_chooser.h"
 #include "comm/links/builtin_components.h"
@@ -840,6 +843,87 @@ TEST_F(OwnBlocksRoad, AnUnreadableParameterBlockRefusesTheLoad) {
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/DATA.DAT"), recording_.dat) << "the recording stays";
       TearDown();
     }
+  }
+}
+
+// The shipped German modules (built beside the test program), loaded as the
+// language dialog loads them, for the life of the object.
+struct ScopedGermanModules {
+  ScopedGermanModules() {
+    TLanguageEnv env;
+    env.programFile = QDir(QCoreApplication::applicationDirPath()).filePath("translations/tavrilon").toStdString();
+    // The companions follow the language the module was loaded for.
+    env.readOverride = [this] { return override_; };
+    env.writeOverride = [this](const std::string& language) { override_ = language; };
+    module = LoadLanguageModule(1031, env);
+  }
+  ~ScopedGermanModules() { UnloadLanguageModules(); }
+  ScopedGermanModules(const ScopedGermanModules&) = delete;
+  ScopedGermanModules& operator=(const ScopedGermanModules&) = delete;
+  std::string module;
+
+ private:
+  std::string override_;
+};
+
+// A load under the German module, started as the parameter window's "&Load"
+// starts it: what the user is told when it loads, when the user stops it,
+// when it fails and when a date is refused comes in German, with the
+// devices, dates and details filled in.
+TEST_F(OwnBlocksRoad, ALoadTellsTheUserInGerman) {
+  const std::string range = "außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (1980-01-01 00:00:00 bis "
+                            "2043-12-31 23:59:58).";
+  struct Case {
+    const char* name;
+    std::function<void(TParametersEx&)> change;  // of the set read from the logger
+    std::function<void(const std::string&)> damage;  // the logger's folder
+    std::vector<int> answers;
+    TBatchOutcome outcome;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"loaded, with a registration level raised",
+       [](TParametersEx& p) { p.SetAccRegLimitX(0.01); }, {}, {}, TBatchOutcome::Succeeded,
+       {"Die Registrierschwelle der Beschleunigung ist für das gewählte Gerät auf einem oder mehreren Kanälen zu "
+        "niedrig und wird auf 0.2 G angehoben",
+        "Laden erfolgreich abgeschlossen"}},
+      {"a set for another logger, stopped by the user",
+       [](TParametersEx& p) {
+         p.DeviceDetails()->SetSerialNumber(777777);
+         p.DeviceDetails()->SetDetail(kDetName, "Unit#777777");
+       },
+       {}, {mrNo}, TBatchOutcome::Failed,
+       {"Das angeschlossene Tavrilon-Gerät ist Unit#123456, die Parameter wurden aber für Unit#777777 "
+        "eingerichtet.\r\n\r\nTrotzdem in Unit#123456 laden?",
+        "Laden abgebrochen: Die Parameter wurden für Unit#777777 eingerichtet. In Unit#123456 wurde nichts geändert."}},
+      {"a parameter block that is not the logger's", {},
+       [](const std::string& folder) { WriteBytes(folder + "/PAR.DAT", Bytes(132, 0)); }, {}, TBatchOutcome::Failed,
+       {"Laden fehlgeschlagen: Die aus dem Tavrilon-Gerät gelesenen Parameter lassen sich nicht als seine eigenen "
+        "lesen. Im Gerät wurde nichts geändert.\r\nPAR.DAT: headerless parameter block version 0, 132 bytes"}},
+      {"a start the logger cannot hold",
+       [](TParametersEx& p) {
+         p.SetStart(EncodeDateTime(2044, 1, 1, 0, 0, 0, 0));
+         p.SetStop(EncodeDateTime(2044, 1, 2, 0, 0, 0, 0));
+       },
+       {}, {}, TBatchOutcome::Refused, {"Die Startzeit 2044-01-01 00:00:00 liegt " + range}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScopedDialogs dialogs;
+    ScopedGermanModules german;
+    ASSERT_NE(german.module, "");
+    SetUpOwnLogger(10, 8);
+    auto set = LoggerSet(loggerFolder_);
+    Timed(*set);
+    // The acceleration levels this logger takes, so that a case raises its own.
+    ClampAccLimits(*set, true, std::nullopt);
+    if (c.change) c.change(*set);
+    if (c.damage) c.damage(loggerFolder_);
+    for (int answer : c.answers) dialogs->AnswerModal(answer);
+    const std::string caption = QCoreApplication::translate("TParamFrmEx", "&Load").toStdString();
+    EXPECT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv(), caption).outcome, c.outcome);
+    EXPECT_EQ(dialogs->Texts(), c.told);
+    TearDown();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "comm/utils/profile.h"
 #include "shell_device_test_support.h"
 #include "foundation/date_time.h"
+#include "foundation/tr_settings.h"
 #include "logger_block_fields.h"
 #include "mydevices_test_support.h"
 #include "options_test_support.h"
@@ -279,32 +281,52 @@ TEST_F(ParamWindowRoad, AStopPageChosenOnASecondSetOffersANewSetsPeriod) {
 
 // Ctrl+V of a set, then of a copy of the logger's PAR.DAT without its start
 // settings: the copy shows, and Ctrl+L loads, the record period of a new set
-// (from now for the default 365 days), not the one viewed before.
+// (from now for the default 365 days), not the one viewed before.  The older
+// data parser of the debug mode reads parameter blocks up to version 6 and
+// takes a block without start settings as a set started by button, which it
+// shows until the stop of a new set (a set it cannot load for want of them).
 TEST_F(ParamWindowRoad, AParameterBlockViewedAloneHasTheRecordPeriodOfANewSet) {
-  const std::string viewed = SavedSet("viewed", [](TParametersEx& p) {
-    p.SetStartMode(params::smTimestamp);
-    p.SetStart(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0));
-    p.SetStopMode(params::smTimestamp);
-    p.SetStop(EncodeDateTime(2030, 9, 1, 8, 0, 0, 0));
-  });
-  const std::string alone = MakeTempDir("copy") + "/PAR.DAT";
-  std::filesystem::copy_file(loggerFolder_ + "/PAR.DAT", alone);
-  Seen first, second;
-  InWindow("ViewParam", viewed, [&](TParamFrmEx& w) {
-    first = Look(w, "viewed_set_record_period");
-    w.btnClose->click();
-  });
-  ASSERT_EQ(first.editors, Period(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0), EncodeDateTime(2030, 9, 1, 8, 0, 0, 0)));
-  InWindow("ViewParam", alone, [&](TParamFrmEx& w) {
-    second = Look(w, "par_dat_alone_record_period");
-    Load(w);
-    Close(w);
-  });
-  EXPECT_EQ(second.editors, Period(kNow, kNow + 365));
-  EXPECT_EQ(second.summary, Period(kNow, kNow + 365));
-  EXPECT_EQ(LoggerPeriod(), Period(kNow, kNow + 365));
-  const auto texts = dialogs_->Texts();
-  EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+  const struct {
+    const char* name;
+    bool newParser;
+    int parVersion;      // of the copy
+    std::string summary;  // Summary's record period
+    bool loaded;
+  } parsers[] = {
+      {"default data parser", true, 8, Period(kNow, kNow + 365), true},
+      {"older data parser", false, 6, "Button - " + IsoDateTimeText(kNow + 365), false},
+  };
+  const auto restore = qScopeGuard([] { TTRSettings::UseNewDataParser = true; });
+  for (const auto& parser : parsers) {
+    SCOPED_TRACE(parser.name);
+    const std::string viewed = SavedSet("viewed", [](TParametersEx& p) {
+      p.SetStartMode(params::smTimestamp);
+      p.SetStart(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0));
+      p.SetStopMode(params::smTimestamp);
+      p.SetStop(EncodeDateTime(2030, 9, 1, 8, 0, 0, 0));
+    });
+    // "Use new data parser" of the debug mode's Extras page.
+    TTRSettings::UseNewDataParser = parser.newParser;
+    const std::string alone = MakeTempDir("copy") + "/PAR.DAT";
+    WriteBytes(alone, ParFile(123456, parser.parVersion));
+    Seen first, second;
+    InWindow("ViewParam", viewed, [&](TParamFrmEx& w) {
+      first = Look(w, "viewed_set_record_period");
+      w.btnClose->click();
+    });
+    ASSERT_EQ(first.editors, Period(EncodeDateTime(2030, 6, 1, 8, 0, 0, 0), EncodeDateTime(2030, 9, 1, 8, 0, 0, 0)));
+    InWindow("ViewParam", alone, [&](TParamFrmEx& w) {
+      second = Look(w, "par_dat_alone_record_period");
+      if (parser.loaded) Load(w);
+      Close(w);
+    });
+    EXPECT_EQ(second.editors, Period(kNow, kNow + 365));
+    EXPECT_EQ(second.summary, parser.summary);
+    if (!parser.loaded) continue;
+    EXPECT_EQ(LoggerPeriod(), Period(kNow, kNow + 365));
+    const auto texts = dialogs_->Texts();
+    EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+  }
 }
 
 }  // namespace

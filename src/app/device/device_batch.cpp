@@ -51,8 +51,8 @@ class TPortInUse {
 }  // namespace
 
 void ShowBatchFailure(const APIBatchResultPtr& batch, const std::exception& error) {
-  UserInteraction()->ShowMessage(Fmt("%s failed: %s", batch ? batch->ToString() : std::string(),
-                                     std::string(error.what())));
+  UserInteraction()->ShowMessage(Fmt(ComponentText("TProgressHandlerForm", "%s failed: %s"),
+                                     batch ? batch->ToString() : std::string(), std::string(error.what())));
 }
 
 TBatchOutcome RunDeviceBatch(const TDeviceEnv& env, const std::string& caption, const TBatchBuilder& build,

@@ -33,6 +33,12 @@ class TWakeFrameWriter : public TStrategyV2 {
   }
 };
 
+// A raised acceleration level as the user is told of it: `level` filled into
+// the translated `text`.
+std::string Adjusted(const char* text, const std::string& level) {
+  return QCoreApplication::translate("TParamFrmEx", text).arg(QString::fromStdString(level)).toStdString();
+}
+
 }  // namespace
 
 bool TrmHasPrompt(std::string_view line) {
@@ -210,14 +216,13 @@ TAccClampResult ClampAccLimits(TParametersEx& params, bool largeMemory,
   if (raise({{&TParametersEx::AccRegLimitX, &TParametersEx::SetAccRegLimitX},
              {&TParametersEx::AccRegLimitY, &TParametersEx::SetAccRegLimitY},
              {&TParametersEx::AccRegLimitZ, &TParametersEx::SetAccRegLimitZ}}))
-    r.messages.push_back(
-        "Acc Registration level to low for selected device on one or more channels and will be adjusted to " + text +
-        " G");
+    r.messages.push_back(Adjusted(
+        "Acc Registration level to low for selected device on one or more channels and will be adjusted to %1 G", text));
   if (raise({{&TParametersEx::AccAlarmLevelX, &TParametersEx::SetAccAlarmLevelX},
              {&TParametersEx::AccAlarmLevelY, &TParametersEx::SetAccAlarmLevelY},
              {&TParametersEx::AccAlarmLevelZ, &TParametersEx::SetAccAlarmLevelZ}}))
     r.messages.push_back(
-        "Acc Alarm level to low for selected device on one or more channels and will be adjusted to " + text + " G");
+        Adjusted("Acc Alarm level to low for selected device on one or more channels and will be adjusted to %1 G", text));
   return r;
 }
 

@@ -31,6 +31,10 @@
         <source>Failed to save file&#xd;&#xa;%s</source>
         <translation>Die Datei kann nicht gespeichert werden&#xd;&#xa;%s</translation>
     </message>
+    <message>
+        <source>Init block version missmatch block length!&#xd;&#xa;&#xd;&#xa;Change block version from 1.%d to 1.%d?</source>
+        <translation>Die Version des Startblocks passt nicht zu seiner Länge!&#xd;&#xa;&#xd;&#xa;Blockversion von 1.%d in 1.%d ändern?</translation>
+    </message>
 </context>
 <context>
     <name>TFileStream</name>
@@ -83,12 +87,28 @@
         <source>%d rows of %d exported...</source>
         <translation>%d von %d Zeilen exportiert...</translation>
     </message>
+    <message>
+        <source>Failed to create %s</source>
+        <translation>%s kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Failed to save %s</source>
+        <translation>%s kann nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Failed to save %s: %s</source>
+        <translation>%s kann nicht gespeichert werden: %s</translation>
+    </message>
 </context>
 <context>
     <name>TDataParser</name>
     <message>
         <source>Failed to deduce file type from stream size.</source>
         <translation>Der Dateityp lässt sich aus der Größe nicht ableiten.</translation>
+    </message>
+    <message>
+        <source>Failed to parse file. Unknown signature/file type: %s</source>
+        <translation>Die Datei kann nicht gelesen werden. Unbekannte Signatur oder unbekannter Dateityp: %s</translation>
     </message>
 </context>
 <context>
@@ -112,6 +132,14 @@
         <source>No available Bluetooth port could be found.</source>
         <translation>Es wurde kein freier Bluetooth-Anschluss gefunden.</translation>
     </message>
+    <message>
+        <source>Are you sure you want to remove this device from the list?</source>
+        <translation>Möchten Sie dieses Gerät wirklich aus der Liste entfernen?</translation>
+    </message>
+    <message>
+        <source>Error: </source>
+        <translation>Fehler: </translation>
+    </message>
 </context>
 <context>
     <name>TTQ52Utils</name>
@@ -119,12 +147,58 @@
         <source>Reported battery levels are incorrect.</source>
         <translation>Die gemeldeten Batteriestände sind fehlerhaft.</translation>
     </message>
+    <message>
+        <source>All data will be lost!&#xd;&#xa;&#xd;&#xa;Are you sure you want to continue?</source>
+        <translation>Alle Daten gehen verloren!&#xd;&#xa;&#xd;&#xa;Möchten Sie wirklich fortfahren?</translation>
+    </message>
+    <message>
+        <source>Memory not initialized, ok to format now?</source>
+        <translation>Der Speicher ist nicht initialisiert. Jetzt formatieren?</translation>
+    </message>
+    <message>
+        <source>There is unread data in TQ 52!</source>
+        <translation>Im TQ 52 sind noch ungelesene Daten!</translation>
+    </message>
 </context>
 <context>
     <name>TConnectForm</name>
     <message>
         <source>Place the infrared interface accessory on the device and press its button until a LED blinks.&#xd;&#xa;On every other link, press the device&apos;s Check limit button until a LED blinks.&#xd;&#xa;To continue click Proceed.</source>
         <translation>Setzen Sie das Infrarot-Zubehör auf das Gerät und drücken Sie seine Taste, bis eine LED blinkt.&#xd;&#xa;Bei jeder anderen Verbindung drücken Sie die Taste Check limit des Geräts, bis eine LED blinkt.&#xd;&#xa;Klicken Sie auf Proceed, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>Password Required</source>
+        <translation>Passwort erforderlich</translation>
+    </message>
+</context>
+<context>
+    <name>TProfile</name>
+    <message>
+        <source>Failed to configure session %s: %s</source>
+        <translation>Die Sitzung %s kann nicht eingerichtet werden: %s</translation>
+    </message>
+    <message>
+        <source>Failed to load profile `%s&apos;. Error: %s</source>
+        <translation>Das Profil `%s&apos; kann nicht geladen werden. Fehler: %s</translation>
+    </message>
+    <message>
+        <source>Failed to save profile `%s&apos;. Error: %s</source>
+        <translation>Das Profil `%s&apos; kann nicht gespeichert werden. Fehler: %s</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TExportProgressFrm</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>Daten exportieren</translation>
+    </message>
+    <message>
+        <source>Preparing the export...</source>
+        <translation>Der Export wird vorbereitet...</translation>
     </message>
 </context>
 </TS>

@@ -401,6 +401,66 @@
         <source>The language module %s is damaged and was not loaded.</source>
         <translation>Das Sprachmodul %s ist beschädigt und wurde nicht geladen.</translation>
     </message>
+    <message>
+        <source>Cannot create folder %s</source>
+        <translation>Der Ordner %s kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Close commun&amp;ications</source>
+        <translation>Kommun&amp;ikation beenden</translation>
+    </message>
+    <message>
+        <source>Data windows are not available.</source>
+        <translation>Datenfenster sind nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Exception %s raised during print with message:&#xd;&#xa;&#x9;%s</source>
+        <translation>Beim Drucken trat die Ausnahme %s auf, mit der Meldung:&#xd;&#xa;&#x9;%s</translation>
+    </message>
+    <message>
+        <source>Failed to open Status file %s.</source>
+        <translation>Die Statusdatei %s kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Failed to open Status file %s.&#xd;&#xa;%s</source>
+        <translation>Die Statusdatei %s kann nicht geöffnet werden.&#xd;&#xa;%s</translation>
+    </message>
+    <message>
+        <source>Failed to open file %s&#xd;&#xa;%s</source>
+        <translation>Die Datei %s kann nicht geöffnet werden&#xd;&#xa;%s</translation>
+    </message>
+    <message>
+        <source>File %1 can&apos;t be opened.</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>No Profile to delete</source>
+        <translation>Es gibt kein Profil zum Löschen</translation>
+    </message>
+    <message>
+        <source>Profile: </source>
+        <translation>Profil: </translation>
+    </message>
+    <message>
+        <source>Property value error&#xd;&#xa;%s</source>
+        <translation>Fehlerhafter Eigenschaftswert&#xd;&#xa;%s</translation>
+    </message>
+    <message>
+        <source>The parameters of the device were read into %s, but no parameter window is available to show them.</source>
+        <translation>Die Parameter des Geräts wurden in %s gelesen, aber kein Parameterfenster ist verfügbar, um sie anzuzeigen.</translation>
+    </message>
+    <message>
+        <source>The status of the device was read into %s, but no status window is available to show it.</source>
+        <translation>Der Status des Geräts wurde in %s gelesen, aber kein Statusfenster ist verfügbar, um ihn anzuzeigen.</translation>
+    </message>
+    <message>
+        <source>The system printer &quot;%s&quot; is unavailable: %s.&#xd;&#xa;Print to a file instead?</source>
+        <translation>Der Systemdrucker &quot;%s&quot; ist nicht verfügbar: %s.&#xd;&#xa;Stattdessen in eine Datei drucken?</translation>
+    </message>
+    <message>
+        <source>Unexpected error: </source>
+        <translation>Unerwarteter Fehler: </translation>
+    </message>
 </context>
 <context>
     <name>TfrmLangSelect</name>
@@ -738,6 +798,552 @@
     <message>
         <source>File contains no data!</source>
         <translation>Die Datei enthält keine Daten!</translation>
+    </message>
+    <message>
+        <source>Close &amp;Link to Excel</source>
+        <translation>&amp;Verknüpfung mit Excel beenden</translation>
+    </message>
+    <message>
+        <source>Closing link to excel...</source>
+        <translation>Verknüpfung mit Excel wird beendet...</translation>
+    </message>
+    <message>
+        <source>Comments has been modified. Save changes?</source>
+        <translation>Die Kommentare wurden geändert. Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Failed to open web browser.&#xd;&#xa;URL: %s</source>
+        <translation>Der Webbrowser kann nicht geöffnet werden.&#xd;&#xa;URL: %s</translation>
+    </message>
+    <message>
+        <source>Failed to save comments&#xd;&#xa;%s</source>
+        <translation>Die Kommentare können nicht gespeichert werden&#xd;&#xa;%s</translation>
+    </message>
+    <message>
+        <source>Fileformat not supported. Please select from listed formats.</source>
+        <translation>Dateiformat nicht unterstützt. Bitte wählen Sie eines der aufgeführten Formate.</translation>
+    </message>
+    <message>
+        <source>Graph is linked to Excel. Link must first be closed.</source>
+        <translation>Die Grafik ist mit Excel verknüpft. Die Verknüpfung muss zuerst beendet werden.</translation>
+    </message>
+    <message>
+        <source>Initial graph value invalid&#xd;&#xa;%s</source>
+        <translation>Ungültiger Anfangswert der Grafik&#xd;&#xa;%s</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Saving %s failed: %s</source>
+        <translation>Speichern von %s fehlgeschlagen: %s</translation>
+    </message>
+    <message>
+        <source>Show near value is turned off when using filter.</source>
+        <translation>Die Anzeige des nächsten Werts ist ausgeschaltet, solange ein Filter verwendet wird.</translation>
+    </message>
+    <message>
+        <source>Show near value is turned on again.</source>
+        <translation>Die Anzeige des nächsten Werts ist wieder eingeschaltet.</translation>
+    </message>
+    <message>
+        <source>The link to the spreadsheet could not be made:&#xd;&#xa;%s</source>
+        <translation>Die Verknüpfung mit der Tabellenkalkulation kann nicht hergestellt werden:&#xd;&#xa;%s</translation>
+    </message>
+    <message>
+        <source>The local web server is not available.</source>
+        <translation>Der lokale Webserver ist nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>TParamFrmEx</name>
+    <message>
+        <source>%s stopped: %s</source>
+        <translation>%s abgebrochen: %s</translation>
+    </message>
+    <message>
+        <source>%s failed: %s</source>
+        <translation>%s fehlgeschlagen: %s</translation>
+    </message>
+    <message>
+        <source> - Missing APN</source>
+        <translation> - APN fehlt</translation>
+    </message>
+    <message>
+        <source> - Missing Alarm number.</source>
+        <translation> - Alarmnummer fehlt.</translation>
+    </message>
+    <message>
+        <source>Alarms will NOT be sent!</source>
+        <translation>Alarme werden NICHT gesendet!</translation>
+    </message>
+    <message>
+        <source>Alarms will NOT be sent. Are you sure you want to continue?</source>
+        <translation>Alarme werden NICHT gesendet. Möchten Sie wirklich fortfahren?</translation>
+    </message>
+    <message>
+        <source>GSM Alarm configuration errors:</source>
+        <translation>Fehler in der GSM-Alarmkonfiguration:</translation>
+    </message>
+    <message>
+        <source>Invalid GPS interval</source>
+        <translation>Ungültiges GPS-Intervall</translation>
+    </message>
+    <message>
+        <source>Not logical start and end time</source>
+        <translation>Start- und Endzeit passen nicht zusammen</translation>
+    </message>
+    <message>
+        <source>Save changes before loading parameters into Tavrilon device?</source>
+        <translation>Änderungen speichern, bevor die Parameter in das Tavrilon-Gerät geladen werden?</translation>
+    </message>
+    <message>
+        <source>Failed to save parameters.&#xd;&#xa;%1</source>
+        <translation>Die Parameter konnten nicht gespeichert werden.&#xd;&#xa;%1</translation>
+    </message>
+    <message>
+        <source>Failed to save parameters.&#xd;&#xa;%s</source>
+        <translation>Die Parameter konnten nicht gespeichert werden.&#xd;&#xa;%s</translation>
+    </message>
+    <message>
+        <source>Error downloading parameters into Tavrilon Device. Aborting.</source>
+        <translation>Fehler beim Laden der Parameter in das Tavrilon-Gerät. Der Vorgang wird abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Load failed: Communication Error.</source>
+        <translation>Laden fehlgeschlagen: Kommunikationsfehler.</translation>
+    </message>
+    <message>
+        <source>Loading of parameters is aborted!!</source>
+        <translation>Das Laden der Parameter wurde abgebrochen!!</translation>
+    </message>
+    <message>
+        <source>The Tavrilon device&apos;s firmware is older than this parameter set needs: read the parameters from the device, set them again and load them.</source>
+        <translation>Die Firmware des Tavrilon-Geräts ist älter, als dieser Parametersatz es verlangt: Lesen Sie die Parameter aus dem Gerät, stellen Sie sie neu ein und laden Sie sie.</translation>
+    </message>
+    <message>
+        <source>This parameter set was made for older Tavrilon device firmware: read the parameters from the device, set them again and load them.</source>
+        <translation>Dieser Parametersatz wurde für eine ältere Firmware des Tavrilon-Geräts erstellt: Lesen Sie die Parameter aus dem Gerät, stellen Sie sie neu ein und laden Sie sie.</translation>
+    </message>
+    <message>
+        <source>The new parameters did not read back whole. Nothing was changed in the Tavrilon device.</source>
+        <translation>Die neuen Parameter ließen sich nicht vollständig zurücklesen. Im Tavrilon-Gerät wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The parameters read from the Tavrilon device are damaged. Nothing was changed in it. Read them again, or have the device checked if they stay damaged.</source>
+        <translation>Die aus dem Tavrilon-Gerät gelesenen Parameter sind beschädigt. Im Gerät wurde nichts geändert. Lesen Sie sie erneut, oder lassen Sie das Gerät prüfen, wenn sie beschädigt bleiben.</translation>
+    </message>
+    <message>
+        <source>The parameters read from the Tavrilon device cannot be read as its own. Nothing was changed in it.</source>
+        <translation>Die aus dem Tavrilon-Gerät gelesenen Parameter lassen sich nicht als seine eigenen lesen. Im Gerät wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The connected Tavrilon device is %1, but the parameters were set up for %2.&#xd;&#xa;&#xd;&#xa;Load them into %1 anyway?</source>
+        <translation>Das angeschlossene Tavrilon-Gerät ist %1, die Parameter wurden aber für %2 eingerichtet.&#xd;&#xa;&#xd;&#xa;Trotzdem in %1 laden?</translation>
+    </message>
+    <message>
+        <source>The parameters were set up for %1. Nothing was changed in %2.</source>
+        <translation>Die Parameter wurden für %1 eingerichtet. In %2 wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The start time %1 is outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Startzeit %1 liegt außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>The stop time %1 is outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Stoppzeit %1 liegt außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>The recording duration ends at %1, outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Aufzeichnungsdauer endet am %1, außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>Scheduled period %1 stops at %2, outside the dates a Tavrilon device can hold (%3 to %4).</source>
+        <translation>Die geplante Periode %1 endet am %2, außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%3 bis %4).</translation>
+    </message>
+    <message>
+        <source>The file %1 is damaged or is not a parameter file.</source>
+        <translation>Die Datei %1 ist beschädigt oder keine Parameterdatei.</translation>
+    </message>
+    <message>
+        <source>No loader is available: parameters cannot be loaded into a device.</source>
+        <translation>Es ist kein Ladeprogramm verfügbar: Parameter können nicht in ein Gerät geladen werden.</translation>
+    </message>
+    <message>
+        <source>Default parameters saved.</source>
+        <translation>Standardparameter gespeichert.</translation>
+    </message>
+    <message>
+        <source>Save changes before closing?</source>
+        <translation>Änderungen vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Warning! Scheduled alarm period contains no alarms!</source>
+        <translation>Warnung! Die geplante Alarmperiode enthält keine Alarme!</translation>
+    </message>
+    <message>
+        <source> [Read Only]</source>
+        <translation> [Schreibgeschützt]</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>&amp;Laden</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Read</source>
+        <translation>L&amp;esen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>S&amp;peichern</translation>
+    </message>
+    <message>
+        <source>Battery type: </source>
+        <translation>Batterietyp: </translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit profile </source>
+        <translation>Profil bearbeiten </translation>
+    </message>
+    <message>
+        <source>Estimated Battery Usage:</source>
+        <translation>Geschätzter Batterieverbrauch:</translation>
+    </message>
+    <message>
+        <source>No device selected</source>
+        <translation>Kein Gerät ausgewählt</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Parameters defined for device:</source>
+        <translation>Parameter festgelegt für Gerät:</translation>
+    </message>
+    <message>
+        <source>Primary %.0f mAh , Secondary %.0f mAh</source>
+        <translation>Primär %.0f mAh , Sekundär %.0f mAh</translation>
+    </message>
+    <message>
+        <source>S&amp;elect Tavrilon Device</source>
+        <translation>Tavrilon-Gerät &amp;auswählen</translation>
+    </message>
+    <message>
+        <source>Save Parameter File</source>
+        <translation>Parameterdatei speichern</translation>
+    </message>
+    <message>
+        <source>Select art.no and battery under Tavrilon Device Details</source>
+        <translation>Wählen Sie Art.-Nr. und Batterie unter Tavrilon-Gerätedetails</translation>
+    </message>
+    <message>
+        <source>Target Tavrilon Device</source>
+        <translation>Ziel-Tavrilon-Gerät</translation>
+    </message>
+    <message>
+        <source>Tavrilon Device &amp;Details</source>
+        <translation>Tavrilon-Geräte&amp;details</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Acc Registration level to low for selected device on one or more channels and will be adjusted to %1 G</source>
+        <translation>Die Registrierschwelle der Beschleunigung ist für das gewählte Gerät auf einem oder mehreren Kanälen zu niedrig und wird auf %1 G angehoben</translation>
+    </message>
+    <message>
+        <source>Acc Alarm level to low for selected device on one or more channels and will be adjusted to %1 G</source>
+        <translation>Die Alarmschwelle der Beschleunigung ist für das gewählte Gerät auf einem oder mehreren Kanälen zu niedrig und wird auf %1 G angehoben</translation>
+    </message>
+    <message>
+        <source>The setting %1 in %2 is empty.</source>
+        <translation>Die Einstellung %1 in %2 ist leer.</translation>
+    </message>
+    <message>
+        <source>The setting %1 in %2 is not a number.</source>
+        <translation>Die Einstellung %1 in %2 ist keine Zahl.</translation>
+    </message>
+</context>
+<context>
+    <name>TTrmConDlg</name>
+    <message>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Communication progress</source>
+        <translation>Kommunikationsfortschritt</translation>
+    </message>
+    <message>
+        <source>Connecting TQ52 device</source>
+        <translation>Verbindung mit dem TQ52-Gerät wird hergestellt</translation>
+    </message>
+    <message>
+        <source>For all other communication alternatives, press the &quot;Check limit&quot;&#xa;button on the Device, a LED starts to blink.</source>
+        <translation>Bei allen anderen Verbindungsarten drücken Sie die Taste &quot;Check limit&quot;&#xa;am Gerät, bis eine LED zu blinken beginnt.</translation>
+    </message>
+    <message>
+        <source>If you use the infrared interface accessory, place it on the Device&#xa;and press the button until a LED starts to blink.</source>
+        <translation>Wenn Sie das Infrarot-Zubehör verwenden, setzen Sie es auf das Gerät&#xa;und drücken Sie seine Taste, bis eine LED zu blinken beginnt.</translation>
+    </message>
+    <message>
+        <source>Press proceed to continue.</source>
+        <translation>Klicken Sie auf Weiter, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>Proceed</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Transfering data</source>
+        <translation>Daten werden übertragen</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TTqDataFrm</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Comment location</source>
+        <translation>Position des Kommentars</translation>
+    </message>
+    <message>
+        <source>Loading data...</source>
+        <translation>Daten werden geladen...</translation>
+    </message>
+</context>
+<context>
+    <name>TSystemPrintJob</name>
+    <message>
+        <source>(none)</source>
+        <translation>(keiner)</translation>
+    </message>
+    <message>
+        <source>The print job for the printer &quot;%1&quot; did not reach the printing system: %2</source>
+        <translation>Der Druckauftrag für den Drucker &quot;%1&quot; hat das Drucksystem nicht erreicht: %2</translation>
+    </message>
+    <message>
+        <source>no system printer is chosen</source>
+        <translation>es ist kein Systemdrucker gewählt</translation>
+    </message>
+    <message>
+        <source>the job&apos;s file %1 could not be read whole</source>
+        <translation>die Datei %1 des Auftrags konnte nicht vollständig gelesen werden</translation>
+    </message>
+    <message>
+        <source>the job&apos;s file %1 could not be read: %2</source>
+        <translation>die Datei %1 des Auftrags konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the printing system at %1 does not answer (%2)</source>
+        <translation>das Drucksystem auf %1 antwortet nicht (%2)</translation>
+    </message>
+    <message>
+        <source>the printing system does not answer</source>
+        <translation>das Drucksystem antwortet nicht</translation>
+    </message>
+    <message>
+        <source>the printing system does not know it</source>
+        <translation>das Drucksystem kennt ihn nicht</translation>
+    </message>
+    <message>
+        <source>the job was refused</source>
+        <translation>der Auftrag wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>the printing system closed the connection</source>
+        <translation>das Drucksystem hat die Verbindung getrennt</translation>
+    </message>
+</context>
+<context>
+    <name>TPrintFileTarget</name>
+    <message>
+        <source>The file &quot;%1&quot; could not be written: %2</source>
+        <translation>Die Datei &quot;%1&quot; konnte nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TReportPreview</name>
+    <message>
+        <source>Page %1 / %2</source>
+        <translation>Seite %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TReportPreview</name>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Nothing was printed: the file &quot;%1&quot; could not be written.</source>
+        <translation>Es wurde nichts gedruckt: Die Datei &quot;%1&quot; konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Nothing was printed: the printer &quot;%1&quot; could not be started.</source>
+        <translation>Es wurde nichts gedruckt: Der Drucker &quot;%1&quot; konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Print preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Drucken...</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TPrnProgFrm</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Page:</source>
+        <translation>Seite:</translation>
+    </message>
+    <message>
+        <source>Printer:</source>
+        <translation>Drucker:</translation>
+    </message>
+    <message>
+        <source>Printing...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Status: aborting print job...</source>
+        <translation>Status: Druckauftrag wird abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Status: not started</source>
+        <translation>Status: nicht gestartet</translation>
+    </message>
+    <message>
+        <source>Status: print job aborted...</source>
+        <translation>Status: Druckauftrag abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Status: printing...</source>
+        <translation>Status: Drucken...</translation>
+    </message>
+    <message>
+        <source>no printer?</source>
+        <translation>kein Drucker?</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TfrmRptSettings</name>
+    <message>
+        <source>A setting with this name already exists (might not be visible for this device). Overwrite?</source>
+        <translation>Eine Einstellung mit diesem Namen ist bereits vorhanden (für dieses Gerät vielleicht nicht sichtbar). Überschreiben?</translation>
+    </message>
+    <message>
+        <source>A setting with this name already exists. Overwrite?</source>
+        <translation>Eine Einstellung mit diesem Namen ist bereits vorhanden. Überschreiben?</translation>
+    </message>
+    <message>
+        <source>Available settings for device:</source>
+        <translation>Verfügbare Einstellungen für das Gerät:</translation>
+    </message>
+    <message>
+        <source>Available settings:</source>
+        <translation>Verfügbare Einstellungen:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Error reading settingsfile</source>
+        <translation>Fehler beim Lesen der Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Load report settings</source>
+        <translation>Berichtseinstellungen laden</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save report settings</source>
+        <translation>Berichtseinstellungen speichern</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TfrmHistSetup</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Error writing settingsfile</source>
+        <translation>Fehler beim Schreiben der Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>Histogram report setup</source>
+        <translation>Einrichtung des Histogrammberichts</translation>
+    </message>
+    <message>
+        <source>Intervall</source>
+        <translation>Intervall</translation>
+    </message>
+    <message>
+        <source>Load settings</source>
+        <translation>Einstellungen laden</translation>
+    </message>
+    <message>
+        <source>Loaded settings:</source>
+        <translation>Geladene Einstellungen:</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Save settings</source>
+        <translation>Einstellungen speichern</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; is full: nothing was saved.</source>
+        <translation>Die Einstellungsdatei &quot;%1&quot; ist voll: Es wurde nichts gespeichert.</translation>
     </message>
 </context>
 <context>

@@ -56,8 +56,6 @@ void TDataBlockCompiler::SetBlockSize(int32_t size, bool clear) {
   else FBytes.resize(static_cast<size_t>(size), 0);
 }
 
-uint32_t TDataBlockCompiler::DateTimeToDosDateTime(double dt) { return ::tavrilon::DateTimeToDosDateTime(dt); }
-
 double TDataBlockCompiler::DosDateTimeToDateTime(uint32_t dt) { return ::tavrilon::DosDateTimeToDateTime(dt); }
 
 uint32_t TDataBlockCompiler::LoggerDosDateTime(double dt) {

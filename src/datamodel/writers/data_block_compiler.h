@@ -74,9 +74,7 @@ class TDataBlockCompiler {
   // Sets the length and resizes the payload (zero-filled when `clear`).
   void SetBlockSize(int32_t size, bool clear);
 
-  // Date-time to DOS date-time and back (no time-zone change; seconds rounded
-  // down to even).
-  static uint32_t DateTimeToDosDateTime(double dt);
+  // DOS date-time to date-time (no time-zone change).
   static double DosDateTimeToDateTime(uint32_t dt);
   // The DOS date-time of a date written into a logger's block.  A date the
   // logger does not hold (before 1980 or after 2043, where the signed word
