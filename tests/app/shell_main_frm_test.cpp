@@ -33,6 +33,7 @@
 #include "private_cups.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
+#include "views/print/system_print_job.h"
 #include "views/recent_files.h"
 
 namespace tavrilon {
@@ -357,6 +358,11 @@ TEST_F(ShellMainFrm, AStoppedPrintingSystemIsToldBeforeThePrintDialog) {
                                                          "answer.\r\nPrint to a file instead?"});
     EXPECT_EQ(shown, 1);
     cups.Thaw();
+    // The question given up stays out until the scheduler, going on, answers
+    // it; while it is out the printing system counts as silent.  Once it came
+    // back the next print asks again, and is told of the stopped scheduler.
+    EXPECT_TRUE(test::WaitUntil([&] { return SystemPrinterProblem(cups.Queue()).empty(); }, std::chrono::minutes(2)))
+        << "not answered again once it went on";
   }
   cups.Stop();
   struct Case {

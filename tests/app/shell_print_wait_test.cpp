@@ -15,9 +15,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "app/data/tq_data_frm.h"
 #include "app/options/prop_frm.h"
@@ -55,6 +60,16 @@ int UnnamedThreads() {
   for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     if (name("/proc/self/task/" + task + "/comm") == own) ++n;
   return n;
+}
+
+// Whether the thread `tid` of this process waits now (on a lock, a condition
+// or a file) rather than running.
+bool Waiting(pid_t tid) {
+  QFile f(QString("/proc/self/task/%1/stat").arg(tid));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = f.readAll();
+  const qsizetype name = stat.lastIndexOf(')');  // the state follows the name
+  return name >= 0 && stat.mid(name + 2, 1) == "S";
 }
 
 // The first modal dialog of type D the program shows while this lives, handed
@@ -112,7 +127,11 @@ TEST(ShellPrintWait, EachPrintWaitsOneBoundAndLeavesOneQuestionOut) {
       EXPECT_EQ(d.printer()->outputFormat(), QPrinter::PdfFormat) << "the dialog offers a file";
       return static_cast<int>(QDialog::Rejected);
     };
+    // Silent since before the start, the printers asked at start-up are
+    // still out now, and no question more may go out: waiting for them,
+    // not asking again.  Else one may, once.
     const int threads = UnnamedThreads();
+    const int mayGoOut = k.silentAtStart ? 0 : 1;
     const std::string warning = "The system printer \"" + cups.Queue() +
                                 "\" is unavailable: the printing system does not answer.\r\nPrint to a file instead?";
     constexpr int kPrints = 4;
@@ -124,7 +143,7 @@ TEST(ShellPrintWait, EachPrintWaitsOneBoundAndLeavesOneQuestionOut) {
       const auto waited = Clock::now() - start;
       EXPECT_LT(waited, kOneBound) << "Print held the window " << Ms(waited) << " ms; the bound is "
                                    << kSystemPrintAnswerBound.count() << " ms";
-      EXPECT_LE(UnnamedThreads(), threads + 1) << "questions pile up on the silent printing system";
+      EXPECT_LE(UnnamedThreads(), threads + mayGoOut) << "questions pile up on the silent printing system";
     }
     if (k.silentAtStart) {
       EXPECT_EQ(offered, kPrints);
@@ -135,6 +154,58 @@ TEST(ShellPrintWait, EachPrintWaitsOneBoundAndLeavesOneQuestionOut) {
     }
     program.Stop();
     cups.Thaw();
+  }
+}
+
+// Print and Printer Setup just after the start, on a printing system that
+// answers late but within the bound (stopped dead from before the start, and
+// let go on once the command waits): the command waits for the printers
+// asked at start-up and uses their answer, so that the system printer is
+// offered, not a file, and the user is not told it does not answer.
+TEST(ShellPrintWait, ACommandJustAfterTheStartWaitsForThePrintersAskedThen) {
+  struct Case {
+    const char* what;
+    const char* action;
+  } cases[] = {{"Print", "ActionPrint"}, {"Printer Setup", "ActionPrinterSetup"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PrivateCups cups;
+    REQUIRE_PRIVATE_CUPS(cups);
+    cups.Freeze();
+    test::ScopedDialogs dialogs;
+    TProgram program(test::ProgramTestOptions());
+    program.Start({});
+    ASSERT_NE(test::OpenARecording(program, test::MakeTempDir("printlate")), nullptr);
+    std::optional<QPrinter::OutputFormat> format;
+    std::string name;
+    const auto offered = [&](const QPrinter& p) {
+      format = p.outputFormat();
+      name = p.printerName().toStdString();
+    };
+    program.MainFrm()->ExecPrintDialog = [&](QPrintDialog& d) {
+      offered(*d.printer());
+      return static_cast<int>(QDialog::Rejected);
+    };
+    const FirstShown<QPageSetupDialog> setup([&](QPageSetupDialog& d) {
+      offered(*d.printer());
+      d.reject();
+    });
+    // The printing system goes on once this (the window) thread waits in
+    // the command, or once the bound the command waits has passed.
+    const pid_t window = gettid();
+    std::atomic<bool> done{false};
+    std::thread goOn([&] {
+      test::SpinUntil([&] { return done || Waiting(window); }, kSystemPrintAnswerBound);
+      cups.Thaw();
+    });
+    program.MainFrm()->Action(c.action)->trigger();
+    done = true;
+    goOn.join();
+    ASSERT_TRUE(format) << "no dialog shown";
+    EXPECT_EQ(*format, QPrinter::NativeFormat) << "a file offered instead of the system printer";
+    EXPECT_EQ(name, cups.Queue());
+    EXPECT_TRUE(dialogs->Texts().empty()) << dialogs->Texts().front();
+    program.Stop();
   }
 }
 
