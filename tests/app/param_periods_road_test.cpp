@@ -47,10 +47,18 @@ class ParamPeriodsRoad : public ParamWindowRoadFixture {
     ParamWindowRoadFixture::SetUp();
     // The access point the sets name, offered on the GSM page.
     const std::string ini = SettingsIniPath();
+    ownIni_ = !std::filesystem::exists(ini);
+    if (!ownIni_) return;
     std::filesystem::create_directories(std::filesystem::path(ini).parent_path());
-    if (ReadText(ini).find("[APN]") == std::string::npos)
-      std::ofstream(ini, std::ios::app) << "[APN]\n" << kDefaultApnName << "=" << kDefaultApn << "\n";
+    std::ofstream(ini) << "[APN]\n" << kDefaultApnName << "=" << kDefaultApn << "\n";
   }
+
+  // The settings ini goes with the test that made it.
+  void TearDown() override {
+    ParamWindowRoadFixture::TearDown();
+    if (ownIni_) std::filesystem::remove(SettingsIniPath());
+  }
+  bool ownIni_ = false;
 
   // The set: record 2027-01-10 08:00 -> 2027-03-15 10:30, GSM with two
   // periods of acceleration alarms, the first stopping 2027-02-12 15:10:44;
