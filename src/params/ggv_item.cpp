@@ -34,6 +34,11 @@ TDateTime TGGVItem::GetStop() const {
   return Relative(fStartMode) ? fStart + fDuration : fDuration;
 }
 
+bool TGGVItem::StopsBeforeStart() const {
+  if (Relative(fStopMode)) return fDuration < 0;
+  return !Relative(fStartMode) && fStop < fStart;
+}
+
 void TGGVItem::SetStart(TDateTime x) {
   fStart = x;
   if (Relative(fStopMode) || GetStop() == 0)

@@ -47,6 +47,9 @@ class TGGVItem : public QObject {
   Mode StopMode() const { return fStopMode; }
   void SetStartMode(Mode m) { fStartMode = m; }
   void SetStopMode(Mode m) { fStopMode = m; }
+  // A stop date before a start date, or a negative duration.  A relative
+  // start with a stop date has no date to compare.
+  bool StopsBeforeStart() const;
 
   bool GPSRequired() const { return fGPSRequired; }
   void SetGPSRequired(bool v) { fGPSRequired = v; }

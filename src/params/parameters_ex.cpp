@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "foundation/dos_date_range.h"
 #include "foundation/format.h"
@@ -85,6 +86,8 @@ void TParametersEx::SetStartMode(Mode v) {
     SetStart(0);
   else if (fStart == 0)
     SetStart(Now());
+  // The first period starts at the new start: a date, or T+0.
+  RebuildGGVTimes();
 }
 
 void TParametersEx::SetStart(TDateTime v) {
@@ -164,6 +167,9 @@ void TParametersEx::RebuildGGVTimes() {
     m = fStopMode;
     item->SetStopMode(m);
     if (i == n - 1) item->SetStop(fStop);
+    // A record start moved past a period's stop takes the stop along, as a
+    // record stop moved before it does below: the period then lasts nothing.
+    if (item->StopsBeforeStart()) item->SetDuration(0);
     // An item whose stop was cut to the record stop comes back from a file as
     // start + duration, which may round a little short of it; it still ends
     // there, and so the times and durations stay the same on every load.
@@ -174,6 +180,33 @@ void TParametersEx::RebuildGGVTimes() {
       b = item->GetStop();
     }
   }
+}
+
+void TParametersEx::ChangeStopMode(Mode v, TDateTime now) {
+  if (v == fStopMode) return;
+  const TDateTime origin = fStartMode == params::smTimestamp ? fStart : now;
+  const bool wasDated = fStopMode == params::smTimestamp;
+  const bool dated = v == params::smTimestamp;
+  // The record stop and each period's stop in days after the record start.
+  const auto days = [&](TDateTime stop) { return wasDated ? stop - origin : stop; };
+  const auto stopOf = [&](TDateTime d) { return dated ? origin + d : d; };
+  std::vector<TDateTime> stops;
+  for (int i = 0; i < fGGVs->Count(); ++i) stops.push_back(days(fGGVs->Item(i)->GetStop()));
+  const TDateTime recordStop = days(fStop);
+  SetStopMode(v);
+  TDateTime b = fStartMode == params::smTimestamp ? fStart : 0;
+  Mode m = fStartMode;
+  for (int i = 0; i < fGGVs->Count(); ++i) {
+    TGGVItem* item = fGGVs->Item(i);
+    item->SetStartMode(m);
+    item->SetStopMode(v);
+    item->SetStart(b);
+    item->SetStop(stopOf(stops[static_cast<size_t>(i)]));
+    b = item->GetStop();
+    m = v;
+  }
+  SetStop(stopOf(recordStop));
+  RebuildGGVTimes();
 }
 
 void TParametersEx::ValidateParams() const {

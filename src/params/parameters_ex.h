@@ -99,6 +99,11 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   void SetStartMode(Mode v);
   Mode StopMode() const { return fStopMode; }
   void SetStopMode(Mode v) { Change(fStopMode, v); }
+  // The stop mode the user chose: the record stop and each period's stop
+  // stay where they were, turned from days after the record start into a
+  // date or back.  A recording without a start date (by button, on
+  // download) is taken to start at `now`.
+  void ChangeStopMode(Mode v, TDateTime now);
   TDateTime Start() const { return fStart; }
   void SetStart(TDateTime v);
   TDateTime Stop() const { return fStop; }

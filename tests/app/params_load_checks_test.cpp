@@ -4,8 +4,10 @@
 
 #include "app/params/param_load_checks.h"
 #include "foundation/exceptions.h"
+#include "foundation/interval_texts.h"
 #include "mydevices_test_support.h"
 #include "params/device_details.h"
+#include "params/ggv_item.h"
 #include "params/parameters_ex.h"
 #include "scripted_user_interaction.h"
 
@@ -131,6 +133,53 @@ TEST(ParamLoadChecks, CheckBeforeLoad) {
          p.RebuildGGVTimes();
        },
        {}, {}, true, {}},
+      // A period reaches the logger only within the record period and
+      // stopping no earlier than it starts.
+      {"a period stopping before it starts",
+       [](TParametersEx& p) {
+         p.AddGGVItem();
+         p.AddGGVItem();
+         p.RebuildGGVTimes();
+         p.GGVs().Item(1)->SetStop(kNow + 0.5);
+       },
+       {}, {mrAbort}, false,
+       {"Scheduled period 2 (" + IsoDateTimeText(kNow + 1) + " to " + IsoDateTimeText(kNow + 0.5) +
+        ") stops before it starts."}},
+      {"a period stopping after the record stop",
+       [](TParametersEx& p) {
+         p.AddGGVItem();
+         p.AddGGVItem();
+         p.RebuildGGVTimes();
+         p.GGVs().Item(0)->SetStop(kNow + 40);
+       },
+       {}, {mrAbort}, false,
+       {"Scheduled period 1 (" + IsoDateTimeText(kNow + 1) + " to " + IsoDateTimeText(kNow + 40) +
+        ") lies outside the record period (" + IsoDateTimeText(kNow + 1) + " to " + IsoDateTimeText(kNow + 30) +
+        ")."}},
+      {"a period stopping before now after a start by button",
+       [](TParametersEx& p) {
+         p.SetStartMode(params::smButton);
+         p.AddGGVItem();
+         p.AddGGVItem();
+         p.RebuildGGVTimes();
+         p.GGVs().Item(0)->SetStop(kNow - 1);
+         p.RebuildGGVTimes();
+       },
+       {}, {mrAbort}, false,
+       {"Scheduled period 1 (T+" + DurationText(0) + " to " + IsoDateTimeText(kNow - 1) + ") stops before it starts."}},
+      {"a period lasting past the recording's duration",
+       [](TParametersEx& p) {
+         p.SetStopMode(params::smStopAfterDuration);
+         p.SetStop(30);
+         p.AddGGVItem();
+         p.AddGGVItem();
+         p.RebuildGGVTimes();
+         p.GGVs().Item(0)->SetDuration(40);
+       },
+       {}, {mrAbort}, false,
+       {"Scheduled period 1 (" + IsoDateTimeText(kNow + 1) + " to T+" + DurationText(40) +
+        ") lies outside the record period (" + IsoDateTimeText(kNow + 1) + " to " + IsoDateTimeText(kNow + 31) +
+        ")."}},
       {"GPS interval 0 with GPS ticked", [](TParametersEx& p) { p.SetGPSI(0); }, {.gps = true}, {mrAbort}, false,
        {"Invalid GPS interval"}},
       {"GPS interval 0, GPS not ticked", [](TParametersEx& p) { p.SetGPSI(0); }, {}, {}, true, {}},

@@ -173,6 +173,51 @@ TEST(ParametersExTest, RelativeStartIgnoresADateLeftInTheStartField) {
   }
 }
 
+// The stop mode the user switches keeps every period's stop: dates become
+// days after the record start and back again, also for a middle period, and
+// a start without a date counts from now.
+TEST(ParametersExTest, AChangedStopModeKeepsThePeriodStops) {
+  FixedClock clock;
+  const TDateTime start = 45000.25;
+  const TDateTime now = FixedClock::kNow;
+  TParametersEx9 p;
+  p.SetStart(start);
+  p.SetStop(start + 64);
+  for (int i = 0; i < 3; ++i) p.AddGGVItem();
+  p.RebuildGGVTimes();
+  for (int i : {0, 1}) {
+    p.GGVs().Item(i)->SetStop(start + 10 + 20 * i);
+    p.RebuildGGVTimes();
+  }
+  const auto stops = [&] {
+    std::vector<std::string> texts;
+    for (int i = 0; i < p.GGVs().Count(); ++i) texts.push_back(p.GGVs().Item(i)->StopString());
+    return texts;
+  };
+  const auto dates = [](TDateTime from) {
+    return std::vector<std::string>{IsoDateTimeText(from + 10), IsoDateTimeText(from + 30), IsoDateTimeText(from + 64)};
+  };
+  const std::vector<std::string> days = {"T+" + DurationText(10), "T+" + DurationText(30), "T+" + DurationText(64)};
+  ASSERT_EQ(stops(), dates(start));
+  p.ChangeStopMode(params::smStopAfterDuration, now);
+  p.SetStop(64);
+  EXPECT_EQ(stops(), days);
+  p.ChangeStopMode(params::smTimestamp, now);
+  p.SetStop(start + 64);
+  EXPECT_EQ(stops(), dates(start));
+  // A recording that starts on download: the days count from now.
+  p.ChangeStopMode(params::smStopAfterDuration, now);
+  p.SetStop(64);
+  p.SetStartMode(params::smStartOnDownload);
+  EXPECT_EQ(stops(), days);
+  p.ChangeStopMode(params::smTimestamp, now);
+  p.SetStop(now + 64);
+  EXPECT_EQ(stops(), dates(now));
+  p.ChangeStopMode(params::smStopAfterDuration, now);
+  p.SetStop(64);
+  EXPECT_EQ(stops(), days);
+}
+
 TEST(ParametersExTest, OlderVersionCopiesIntoTheCurrentOne) {
   FixedClock clock;
   TParametersEx3 old;

@@ -752,7 +752,7 @@ void TParamFrameEx::StartPageChanged(int index) {
 void TParamFrameEx::StopPageChanged(int index) {
   TParametersEx9& p = *params_;
   const int mode = pcStop->widget(index)->property("tag").toInt();
-  p.SetStopMode(static_cast<params::TINI_RecordPeriodMode>(mode));
+  p.ChangeStopMode(static_cast<params::TINI_RecordPeriodMode>(mode), Now());
   SetTabShown(pcStart, 1, mode != params::smStopAfterDuration);
   if (mode == params::smTimestamp) {
     const TDateTime lower = p.StartMode() != params::smTimestamp ? Now() : std::max(p.Start(), Now());

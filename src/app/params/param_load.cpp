@@ -252,6 +252,11 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
       UserInteraction()->MessageDlg(dates, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
       return false;
     }
+    // Nor does a period that stops before it starts or outside the recording.
+    if (const std::string periods = SchedulePeriodProblem(set, env.now ? env.now() : Now()); !periods.empty()) {
+      UserInteraction()->MessageDlg(periods, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
+      return false;
+    }
     if (!tilt && !bluetooth && env.linkType != kZigbee) {
       if (env.portName.empty() && !env.trmPort) {
         // Said as the progress window says it for the other commands.

@@ -78,6 +78,37 @@ std::string LoggerDateProblem(const TParametersEx& params, TDateTime now) {
   return {};
 }
 
+std::string SchedulePeriodProblem(const TParametersEx& params, TDateTime now) {
+  using params::smTimestamp;
+  const TDateTime start = params.StartMode() == smTimestamp ? params.Start() : now;
+  const TDateTime stop = params.StopMode() == smTimestamp ? params.Stop() : start + params.Stop();
+  // A time relative to the record start, as a date.
+  const auto date = [start](TDateTime t, params::TINI_RecordPeriodMode mode) {
+    return mode == smTimestamp ? t : start + t;
+  };
+  // Below the logger's second: the rounding of sums of durations.
+  const TDateTime slack = 0.5 / kSecondsPerDay;
+  for (int i = 0; i < params.GGVs().Count(); ++i) {
+    const TGGVItem& period = *params.GGVs().Item(i);
+    const TDateTime begin = date(period.Start(), period.StartMode());
+    const TDateTime end = date(period.GetStop(), period.StopMode());
+    const QString number = QString::number(i + 1);
+    const QString from = QString::fromStdString(period.StartString());
+    const QString to = QString::fromStdString(period.StopString());
+    if (end < begin - slack)
+      return QCoreApplication::translate("TParamFrmEx", "Scheduled period %1 (%2 to %3) stops before it starts.")
+          .arg(number, from, to)
+          .toStdString();
+    if (begin < start - slack || end > stop + slack)
+      return QCoreApplication::translate("TParamFrmEx",
+                                         "Scheduled period %1 (%2 to %3) lies outside the record period (%4 to %5).")
+          .arg(number, from, to, QString::fromStdString(IsoDateTimeText(start)),
+               QString::fromStdString(IsoDateTimeText(stop)))
+          .toStdString();
+  }
+  return {};
+}
+
 bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TDateTime now) {
   using params::smTimestamp;
   const bool timedStart = params.StartMode() == smTimestamp;
@@ -88,6 +119,10 @@ bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TD
     return false;
   }
   if (const std::string problem = LoggerDateProblem(params, now); !problem.empty()) {
+    ErrorAbort(problem);
+    return false;
+  }
+  if (const std::string problem = SchedulePeriodProblem(params, now); !problem.empty()) {
     ErrorAbort(problem);
     return false;
   }

@@ -32,8 +32,15 @@ struct TLoadSwitches {
 // message names the date and the dates a logger holds; empty when all fit.
 std::string LoggerDateProblem(const TParametersEx& params, TDateTime now);
 
+// Why a scheduled period cannot go into a logger: it stops before it starts,
+// or it lies outside the record period (from the start, or `now` for a start
+// without a date, to the stop).  The message names the period by its number
+// and its times as the GSM list shows them; empty when every period fits.
+std::string SchedulePeriodProblem(const TParametersEx& params, TDateTime now);
+
 // Whether loading may go on: consistent start and stop, no date the logger
-// cannot hold (LoggerDateProblem), a GPS interval when GPS is on, and a
+// cannot hold (LoggerDateProblem), periods within the record period
+// (SchedulePeriodProblem), a GPS interval when GPS is on, and a
 // complete GSM alarm set-up (or the user's Ignore twice).
 bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TDateTime now);
 

@@ -1353,4 +1353,15 @@
         <translation>Die Einstellung &quot;%1&quot; gehört zu einem anderen Gerät (MaxG %2). Mit den Einstellungen dieses Geräts überschreiben?</translation>
     </message>
 </context>
+<context>
+    <name>TParamFrmEx</name>
+    <message>
+        <source>Scheduled period %1 (%2 to %3) stops before it starts.</source>
+        <translation>Der geplante Zeitraum %1 (%2 bis %3) endet, bevor er beginnt.</translation>
+    </message>
+    <message>
+        <source>Scheduled period %1 (%2 to %3) lies outside the record period (%4 to %5).</source>
+        <translation>Der geplante Zeitraum %1 (%2 bis %3) liegt außerhalb des Aufzeichnungszeitraums (%4 bis %5).</translation>
+    </message>
+</context>
 </TS>
