@@ -1078,6 +1078,14 @@
         <source>The setting %1 in %2 is not a number.</source>
         <translation>Die Einstellung %1 in %2 ist keine Zahl.</translation>
     </message>
+    <message>
+        <source>Scheduled period %1 (%2 to %3) stops before it starts.</source>
+        <translation>Der geplante Zeitraum %1 (%2 bis %3) endet, bevor er beginnt.</translation>
+    </message>
+    <message>
+        <source>Scheduled period %1 (%2 to %3) lies outside the record period (%4 to %5).</source>
+        <translation>Der geplante Zeitraum %1 (%2 bis %3) liegt außerhalb des Aufzeichnungszeitraums (%4 bis %5).</translation>
+    </message>
 </context>
 <context>
     <name>TTrmConDlg</name>
@@ -1306,6 +1314,10 @@
         <source>line %1: %2</source>
         <translation>Zeile %1: %2</translation>
     </message>
+    <message>
+        <source>The setting &quot;%1&quot; belongs to another device (MaxG %2). Overwrite it with the settings of this device?</source>
+        <translation>Die Einstellung &quot;%1&quot; gehört zu einem anderen Gerät (MaxG %2). Mit den Einstellungen dieses Geräts überschreiben?</translation>
+    </message>
 </context>
 <context>
     <name>tavrilon::TfrmHistSetup</name>
@@ -1344,24 +1356,6 @@
     <message>
         <source>The settings file &quot;%1&quot; is full: nothing was saved.</source>
         <translation>Die Einstellungsdatei &quot;%1&quot; ist voll: Es wurde nichts gespeichert.</translation>
-    </message>
-</context>
-<context>
-    <name>tavrilon::TfrmRptSettings</name>
-    <message>
-        <source>The setting &quot;%1&quot; belongs to another device (MaxG %2). Overwrite it with the settings of this device?</source>
-        <translation>Die Einstellung &quot;%1&quot; gehört zu einem anderen Gerät (MaxG %2). Mit den Einstellungen dieses Geräts überschreiben?</translation>
-    </message>
-</context>
-<context>
-    <name>TParamFrmEx</name>
-    <message>
-        <source>Scheduled period %1 (%2 to %3) stops before it starts.</source>
-        <translation>Der geplante Zeitraum %1 (%2 bis %3) endet, bevor er beginnt.</translation>
-    </message>
-    <message>
-        <source>Scheduled period %1 (%2 to %3) lies outside the record period (%4 to %5).</source>
-        <translation>Der geplante Zeitraum %1 (%2 bis %3) liegt außerhalb des Aufzeichnungszeitraums (%4 bis %5).</translation>
     </message>
 </context>
 </TS>
