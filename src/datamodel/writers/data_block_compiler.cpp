@@ -60,11 +60,8 @@ uint32_t TDataBlockCompiler::DateTimeToDosDateTime(double dt) { return ::tavrilo
 
 double TDataBlockCompiler::DosDateTimeToDateTime(uint32_t dt) { return ::tavrilon::DosDateTimeToDateTime(dt); }
 
-uint32_t TDataBlockCompiler::LoggerDosDateTime(double dt) {
-  if (!LoggerHoldsDateTime(dt))
-    throw data_block_compiler::EDataBlockException(
-        Fmt("Date %s is outside the dates a logger can hold (%s to %s).", std::isfinite(dt) ? DateTimeText(dt) : "none",
-            DateTimeText(kFirstDosDateTime), DateTimeText(kLastLoggerDateTime)));
+uint32_t TDataBlockCompiler::LoggerDosDateTime(double dt, TLoggerDate which, int period) {
+  if (!LoggerHoldsDateTime(dt)) throw data_block_compiler::EDataBlockException(LoggerDateRefusal(which, dt, period));
   return ::tavrilon::DateTimeToDosDateTime(dt);
 }
 
