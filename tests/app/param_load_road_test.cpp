@@ -816,11 +816,11 @@ TEST_F(OwnBlocksRoad, AStartOnDownloadTakesTheLoadsClock) {
     std::string refused;  // what the user is told; empty: loaded
   } cases[] = {
       {"clock in 1975, merged", 7, 6, EncodeDateTime(1975, 6, 1, 12, 0, 0, 0),
-       "The start on download, 1975-06-01 12:00:00 by the computer's clock" + range},
+       "The start on download, 1975-06-01 12:00:00 by the computer's clock," + range},
       {"clock in 2044, merged", 7, 6, EncodeDateTime(2044, 1, 10, 8, 0, 0, 0),
-       "The start on download, 2044-01-10 08:00:00 by the computer's clock" + range},
+       "The start on download, 2044-01-10 08:00:00 by the computer's clock," + range},
       {"clock in 1975, compiled", 10, 8, EncodeDateTime(1975, 6, 1, 12, 0, 0, 0),
-       "The start on download, 1975-06-01 12:00:00 by the computer's clock" + range},
+       "The start on download, 1975-06-01 12:00:00 by the computer's clock," + range},
       {"a running clock, merged", 7, 6, EncodeDateTime(2026, 12, 1, 10, 20, 30, 0), ""},
       {"a running clock, compiled", 10, 8, EncodeDateTime(2026, 12, 1, 10, 20, 30, 0), ""},
   };

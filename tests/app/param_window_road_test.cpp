@@ -21,6 +21,7 @@
 #include "app/shell/program_state.h"
 #include "comm/links/serial_link.h"
 #include "comm/utils/profile.h"
+#include "foundation/config/ini_file.h"
 #include "shell_device_test_support.h"
 #include "foundation/date_time.h"
 #include "logger_block_fields.h"
@@ -334,6 +335,13 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
   ASSERT_TRUE(known);
   known->GetFeatures()->SetHasFeature(kFeatGSM, true);
   known->SetDetail(kDetAPN, kDefaultApn);
+  {
+    // The access points the GSM load chooses from.
+    std::filesystem::create_directories(std::filesystem::path(SettingsIniPath()).parent_path());
+    TVEIniFile ini(SettingsIniPath());
+    CompleteApnSection(ini);
+    ini.UpdateFile();
+  }
   const std::string told = " holds dates outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to "
                            "2043-12-31 23:59:58).\r\nThe window shows these dates instead, and saves and loads what it "
                            "shows:\r\n";
@@ -382,8 +390,11 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
       w.LoadParametersAction->trigger();
       Close(w);
     });
+    // The messages shown, without the file dialogs.
     const std::vector<std::string> all = dialogs_->Texts();
-    const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(textsBefore), all.end());
+    std::vector<std::string> texts;
+    std::copy_if(all.begin() + static_cast<std::ptrdiff_t>(textsBefore), all.end(), std::back_inserter(texts),
+                 [](const std::string& t) { return !t.empty() && !t.ends_with(".TPF"); });
     const std::string shown = Period(c.shownStart, c.shownStop);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), "The parameter file " + file + told + c.moved);
