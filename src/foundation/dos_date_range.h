@@ -4,20 +4,34 @@
 // date lies well before the DOS format's own (2107).
 #pragma once
 
+#include <string>
+
 #include "foundation/date_time.h"
 
 namespace tavrilon {
 
-// 1980-01-01 00:00, the earliest date a DOS date-time holds.
-inline constexpr TDateTime kFirstDosDateTime = 29221.0;
-// 2043-12-31 23:59:58, the latest date a logger holds.
+// 1980-01-01 00:00:00, the first date a logger holds (the first DOS date-time).
+inline constexpr TDateTime kFirstLoggerDateTime = 29221.0;
+// 2043-12-31 23:59:58, the last date a logger holds.
 inline constexpr TDateTime kLastLoggerDateTime = 52596.0 + (86400.0 - 2.0) / 86400.0;
 
 // Whether a logger holds `t` as that date: its DOS date-time (seconds
-// rounded down to even) lies within the two above.
-inline bool LoggerHoldsDateTime(TDateTime t) {
-  const DateTimeParts p = DecodeDateTime(t);
-  return p.year >= 1980 && p.year <= 2043;
-}
+// rounded down to even) lies from the first to the last of the two above.
+bool LoggerHoldsDateTime(TDateTime t);
+
+// `t` brought within the dates a logger holds: a date before them gives the
+// first, one after them the last, one that is no date at all (not finite)
+// the first; a date it holds stays as it is.
+TDateTime WithinLoggerDates(TDateTime t);
+
+// Which date of a recording a logger is to get.
+enum class TLoggerDate { Start, StartOnDownload, Stop, DurationEnd, PeriodStop };
+
+// Why `t` cannot go into a logger as `which` (a period counted from 1): a
+// sentence naming the date and the dates a logger holds, translated.
+std::string LoggerDateRefusal(TLoggerDate which, TDateTime t, int period = 0);
+
+// "yyyy-MM-dd HH:mm:ss" of a date as the refusals name it.
+std::string LoggerDateText(TDateTime t);
 
 }  // namespace tavrilon

@@ -160,7 +160,7 @@ void TParametersEx::RebuildGGVTimes() {
     // from the date left in the start field; later ones measure it from 0,
     // so that the duration is the stop date itself.
     if (i == 0 && fStartMode != params::smTimestamp && fStopMode == params::smTimestamp && item->GetStop() == 0 &&
-        fStart >= kFirstDosDateTime && item->Duration() < kFirstDosDateTime)
+        fStart >= kFirstLoggerDateTime && item->Duration() < kFirstLoggerDateTime)
       item->SetStart(fStart);
     item->SetStart(b);
     item->SetStartMode(m);

@@ -14,11 +14,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/config/persistent.h"
 #include "foundation/config/string_list.h"
 #include "foundation/date_time.h"
 #include "foundation/device_records.h"
+#include "foundation/dos_date_range.h"
 #include "foundation/exceptions.h"
 #include "params/device_details.h"
 #include "params/device_power_profile.h"
@@ -28,6 +30,14 @@
 namespace tavrilon {
 
 TAVRILON_EXCEPTION(EParametersExException, Exception);
+
+// A date of a set that a logger cannot hold, and the one the set holds instead.
+struct TDateBroughtIn {
+  TLoggerDate which = TLoggerDate::Start;  // Start, Stop or PeriodStop
+  int period = 0;                          // a period's, counted from 1
+  TDateTime held = 0;
+  TDateTime now = 0;
+};
 
 // An alarm repetition count as the logger gets it: its block keeps a byte.
 inline int AlarmRepetitions(int count) { return count < 0 ? 0 : (count > 255 ? 255 : count); }
@@ -277,6 +287,15 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // "Not logical start and end time" for a time-stamped stop that is past or
   // before the start.
   void ValidateParams() const;
+  // Brings a record start and stop at dates a logger cannot hold within the
+  // dates it holds (WithinLoggerDates, which keeps start before stop); the
+  // periods follow them.  Each date that changed so, periods' stops among
+  // them; none for a set whose dates a logger holds, which stays as it is.
+  std::vector<TDateBroughtIn> BringDatesWithinLoggers();
+  // The moment blocks are written at (a load's clock), which a start on
+  // download takes; 0, the current time, unless set.  Not stored or copied.
+  TDateTime WriteMoment() const { return fWriteMoment; }
+  void SetWriteMoment(TDateTime t) { fWriteMoment = t; }
   std::string StartString() const { return IsoDateTimeText(fStart); }
   std::string StopString() const { return IsoDateTimeText(fStop); }
 
@@ -394,6 +413,7 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   Mode fStopMode = params::smTimestamp;
   TDateTime fStart = 0;
   TDateTime fStop = 0;
+  TDateTime fWriteMoment = 0;
   bool fGSMEnabled = false;
   TFeatures fGSMAlarms;
   std::string fGSMNumber;

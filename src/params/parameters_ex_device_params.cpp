@@ -118,7 +118,9 @@ std::unique_ptr<TTRDeviceParams> TParametersEx::Parameters() {
   switch (fStartMode) {
     case params::smTimestamp: ib.start_tid = static_cast<int32_t>(DateTimeToDosDateTime(fStart)); break;
     case params::smButton: ib.start_tid = 0; break;
-    case params::smStartOnDownload: ib.start_tid = static_cast<int32_t>(DateTimeToDosDateTime(Now())); break;
+    case params::smStartOnDownload:
+      ib.start_tid = static_cast<int32_t>(DateTimeToDosDateTime(fWriteMoment != 0 ? fWriteMoment : Now()));
+      break;
     default: throw Exception(Tr("Internal error: Invalid start mode"));
   }
   switch (fStopMode) {

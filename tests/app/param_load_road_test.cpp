@@ -16,6 +16,7 @@
 #include "app/params/param_load_checks.h"
 #include "device_test_support.h"
 #include "logger_block_fields.h"
+#include "foundation/format.h"
 #include "foundation/tr_settings.h"
 #include "params/device_details.h"
 #include "params/device_details_migration.h"
@@ -796,6 +797,78 @@ TEST_F(OwnBlocksRoad, OnlyDatesALoggerHoldsReachIt) {
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT"), par);
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini);
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/DATA.DAT"), recording_.dat) << "the recording stays";
+    }
+    EXPECT_TRUE(ports_->PortInUse().empty());
+    TearDown();
+  }
+}
+
+// A start on download is written as the load's clock, the one the logger's
+// clock is set to and the dates are checked with (the program's clock; here
+// one that runs a minute on at each reading).  A clock outside the dates a
+// logger holds refuses the load before a word goes to the logger, naming the
+// date: an older logger would get a start word of 0 in 1975 (a start by
+// button) and a negative one in 2044.
+TEST_F(OwnBlocksRoad, AStartOnDownloadTakesTheLoadsClock) {
+  const std::string range = " is outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to 2043-12-31 "
+                            "23:59:58).";
+  struct Case {
+    const char* name;
+    int iniVersion, parVersion;
+    TDateTime clock;
+    std::string refused;  // what the user is told; empty: loaded
+  } cases[] = {
+      {"clock in 1975, merged", 7, 6, EncodeDateTime(1975, 6, 1, 12, 0, 0, 0),
+       "The start on download, 1975-06-01 12:00:00 by the computer's clock," + range},
+      {"clock in 2044, merged", 7, 6, EncodeDateTime(2044, 1, 10, 8, 0, 0, 0),
+       "The start on download, 2044-01-10 08:00:00 by the computer's clock," + range},
+      {"clock in 1975, compiled", 10, 8, EncodeDateTime(1975, 6, 1, 12, 0, 0, 0),
+       "The start on download, 1975-06-01 12:00:00 by the computer's clock," + range},
+      {"a running clock, merged", 7, 6, EncodeDateTime(2026, 12, 1, 10, 20, 30, 0), ""},
+      {"a running clock, compiled", 10, 8, EncodeDateTime(2026, 12, 1, 10, 20, 30, 0), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ScopedDialogs dialogs;
+    SetUpOwnLogger(c.iniVersion, c.parVersion);
+    auto set = LoggerSet(loggerFolder_);
+    set->SetTemp(true);
+    set->SetStartMode(params::smStartOnDownload);
+    set->SetStopMode(params::smTimestamp);
+    set->SetStop(EncodeDateTime(2027, 3, 15, 10, 30, 0, 0));
+    const Bytes par = ReadBytes(loggerFolder_ + "/PAR.DAT");
+    const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
+    TDateTime clock = c.clock;
+    const bool runs = c.refused.empty();
+    SetNowSource([&clock, runs] {
+      const TDateTime now = clock;
+      if (runs) clock += 1.0 / 1440;
+      return now;
+    });
+    TParamLoadEnv env = LoadEnv();
+    env.now = {};  // the program's
+    const auto r = LoadParametersIntoDevice(*set, {.temp = true}, env);
+    SetNowSource({});
+    if (runs) {
+      ASSERT_EQ(r.outcome, TBatchOutcome::Succeeded) << ::testing::PrintToString(dialogs->Texts());
+      const std::vector<std::string> steps = Steps();
+      const auto time =
+          std::find_if(steps.begin(), steps.end(), [](const std::string& s) { return s.starts_with("TIME "); });
+      ASSERT_NE(time, steps.end());
+      const uint32_t startWord = static_cast<uint32_t>(std::stoul(LoggerFields("INIT.DAT").at("INI.start")));
+      const DateTimeParts start = DecodeDateTime(DosDateTimeToDateTime(startWord));
+      EXPECT_EQ(time->substr(5), Fmt("%.4d%.2d%.2d%.2d%.2d%.2d", start.year, start.month, start.day, start.hour,
+                                     start.minute, start.second))
+          << "the start on download is the logger's clock";
+    } else {
+      EXPECT_EQ(r.outcome, TBatchOutcome::Refused)
+          << "the logger holds start " << LoggerFields("INIT.DAT").at("INI.start");
+      EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{c.refused});
+      EXPECT_EQ(Steps(), std::vector<std::string>{}) << "not a word to the logger";
+      EXPECT_TRUE(device_->TerminalReceived().empty());
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT"), par);
+      EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini);
     }
     EXPECT_TRUE(ports_->PortInUse().empty());
     TearDown();

@@ -1,13 +1,19 @@
 // Sets opened one after the other in the program's parameter window, loaded
 // into the simulated logger: each set shows its own record period on the
 // record-period page and in Summary, and the logger gets what was shown;
-// what a set's file does not hold is a new set's, never the set's before.
+// what a set's file does not hold is a new set's, never the set's before;
+// dates a logger cannot hold are brought within its dates on opening.
 #include <gtest/gtest.h>
 
 #include <QScopeGuard>
+#include <algorithm>
 
+#include "app/options/apn_list.h"
+#include "foundation/config/ini_file.h"
 #include "foundation/tr_settings.h"
 #include "param_window_road_support.h"
+#include "params/device_features.h"
+#include "recording_builder/recording_builder.h"
 
 namespace tavrilon::test {
 namespace {
@@ -173,6 +179,113 @@ TEST_F(ParamWindowRoad, AParameterBlockViewedAloneHasTheRecordPeriodOfANewSet) {
     EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
   }
 }
+
+// Sets stored with dates a logger cannot hold, opened with Ctrl+L: the user
+// is told once which dates the set held and what the window shows instead,
+// and the record-period page, Summary, the GSM list, what Save writes, what
+// Load checks and what reaches the logger all hold those dates.  Start and
+// stop in 2044 both show as the last date a logger holds, an empty period
+// that Save and Load refuse; a stop alone in 2044 shows, saves and loads as
+// that last date.
+TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDatesItIsBroughtTo) {
+  const TDateTime start2027 = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const TDateTime start2044 = EncodeDateTime(2044, 1, 10, 8, 0, 0, 0);
+  const TDateTime stop2044 = EncodeDateTime(2044, 3, 15, 10, 30, 0, 0);
+  const TDateTime last = EncodeDateTime(2043, 12, 31, 23, 59, 58, 0);
+  // The logger and its entry in My Devices know GSM, so that the set's
+  // scheduled period shows in the GSM list.
+  recording::Parameters par;
+  par.serialNumber = 123456;
+  par.features = 0x0004;
+  WriteBytes(loggerFolder_ + "/PAR.DAT", recording::Block("PAR", 8, recording::ParametersPayload(par, 8)));
+  TRDeviceDetailsPtr known = program_->MyDevicesFrm()->Register().FindDeviceDetails(123456, false, false);
+  ASSERT_TRUE(known);
+  known->GetFeatures()->SetHasFeature(kFeatGSM, true);
+  known->SetDetail(kDetAPN, kDefaultApn);
+  {
+    // The access points the GSM load chooses from.
+    std::filesystem::create_directories(std::filesystem::path(SettingsIniPath()).parent_path());
+    TVEIniFile ini(SettingsIniPath());
+    CompleteApnSection(ini);
+    ini.UpdateFile();
+  }
+  const std::string told = " holds dates outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to "
+                           "2043-12-31 23:59:58).\r\nThe window shows these dates instead, and saves and loads what it "
+                           "shows:\r\n";
+  const std::string emptyPeriod = "Not logical start and end time";
+  struct Case {
+    const char* name;
+    TDateTime start, stop;
+    TDateTime shownStart, shownStop;
+    std::string moved;  // the lines naming the dates the set held
+    bool saves;         // else Save and Load refuse the empty period
+  } cases[] = {
+      {"start_and_stop_in_2044", start2044, stop2044, last, last,
+       " - start time 2044-01-10 08:00:00, shown as 2043-12-31 23:59:58\r\n"
+       " - stop time 2044-03-15 10:30:00, shown as 2043-12-31 23:59:58\r\n",
+       false},
+      {"stop_in_2044", start2027, stop2044, start2027, last,
+       " - stop time 2044-03-15 10:30:00, shown as 2043-12-31 23:59:58\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = SavedSet(c.name, [&](TParametersEx& p) {
+      p.SetStartMode(params::smTimestamp);
+      p.SetStart(c.start);
+      p.SetStopMode(params::smTimestamp);
+      p.SetStop(c.stop);
+      p.SetTemp(true);
+      p.SetGSMEnabled(true);
+      p.SetGSMAlarms(TFeatures{TFeature::dfTemp});
+      p.DeviceDetails()->SetDetail(kDetAPN, kDefaultApn);
+      p.AddGGVItem()->SetAlarms(TFeatures{TFeature::dfTemp});
+      p.RebuildGGVTimes();
+    });
+    const std::string saved = pc_ + "/saved_" + c.name + ".TPF";
+    const std::string loggerBefore = LoggerPeriod();
+    const size_t textsBefore = dialogs_->Texts().size();
+    Seen seen;
+    std::vector<std::string> gsmList;
+    InWindow("ActionLoadParamTavriLon", file, [&](TParamFrmEx& w) {
+      seen = Look(w, (std::string("dates_brought_in_") + c.name).c_str());
+      const QAbstractItemModel* periods = w.Frame().lvGGV->model();
+      for (int row = 0; row < periods->rowCount(); ++row)
+        gsmList.push_back(periods->index(row, 0).data().toString().toStdString() + " - " +
+                          periods->index(row, 1).data().toString().toStdString());
+      if (c.saves) dialogs_->AnswerFile(saved);
+      w.SaveClicked();
+      w.LoadParametersAction->trigger();
+      Close(w);
+    });
+    // The messages shown, without the file dialogs.
+    const std::vector<std::string> all = dialogs_->Texts();
+    std::vector<std::string> texts;
+    std::copy_if(all.begin() + static_cast<std::ptrdiff_t>(textsBefore), all.end(), std::back_inserter(texts),
+                 [](const std::string& t) { return !t.empty() && !t.ends_with(".TPF"); });
+    const std::string shown = Period(c.shownStart, c.shownStop);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "The parameter file " + file + told + c.moved);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), texts.front()), 1) << "told once";
+    EXPECT_EQ(seen.editors, shown);
+    EXPECT_EQ(seen.summary, shown);
+    EXPECT_EQ(gsmList, std::vector<std::string>{shown});
+    if (c.saves) {
+      TParametersEx9 back;
+      back.LoadFromFile(saved);
+      EXPECT_EQ(Period(back.Start(), back.Stop()), shown);
+      EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+      EXPECT_EQ(LoggerPeriod(), shown);
+      auto logger = LoggerSet(loggerFolder_);
+      ASSERT_EQ(logger->GGVs().Count(), 1);
+      EXPECT_EQ(logger->GGVs().Item(0)->StopString(), IsoDateTimeText(c.shownStop));
+    } else {
+      EXPECT_EQ(texts, (std::vector<std::string>{texts.front(), "Failed to save parameters.\r\n" + emptyPeriod,
+                                                 emptyPeriod}));
+      EXPECT_EQ(LoggerPeriod(), loggerBefore) << "nothing reached the logger";
+    }
+  }
+}
+
 
 }  // namespace
 }  // namespace tavrilon::test

@@ -205,6 +205,43 @@ TEST(ParamLoadChecks, CheckBeforeLoad) {
   }
 }
 
+// A start on download is written as the load's clock: a clock outside the
+// dates a logger holds refuses the load naming that date, also when the
+// stop would have refused it for another reason (a clock past the stop).
+TEST(ParamLoadChecks, AStartOnDownloadIsCheckedAtTheClock) {
+  const std::string range = " the dates a Tavrilon device can hold (1980-01-01 00:00:00 to 2043-12-31 23:59:58).";
+  const TDateTime stop = EncodeDateTime(2027, 3, 15, 10, 30, 0, 0);
+  struct Case {
+    const char* name;
+    TDateTime clock;
+    params::TINI_RecordPeriodMode stopMode;
+    std::string refusal;  // empty: the load may go on
+  } cases[] = {
+      {"clock in 1975", EncodeDateTime(1975, 6, 1, 12, 0, 0, 0), params::smTimestamp,
+       "The start on download, 1975-06-01 12:00:00 by the computer's clock, is outside" + range},
+      {"clock in 2044, past the stop", EncodeDateTime(2044, 1, 10, 8, 0, 0, 0), params::smTimestamp,
+       "The start on download, 2044-01-10 08:00:00 by the computer's clock, is outside" + range},
+      {"clock in 2044, stop after a duration", EncodeDateTime(2044, 1, 10, 8, 0, 0, 0),
+       params::smStopAfterDuration,
+       "The start on download, 2044-01-10 08:00:00 by the computer's clock, is outside" + range},
+      {"clock on the first date a logger holds", EncodeDateTime(1980, 1, 1, 0, 0, 0, 0), params::smTimestamp, ""},
+      {"a duration to the last date a logger holds", EncodeDateTime(2043, 12, 1, 23, 59, 58, 0),
+       params::smStopAfterDuration, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDialogs dialogs;
+    auto p = Set();
+    p->SetStartMode(params::smStartOnDownload);
+    p->SetStopMode(c.stopMode);
+    p->SetStop(c.stopMode == params::smTimestamp ? stop : 30);
+    EXPECT_EQ(LoggerDateProblem(*p, c.clock), c.refusal);
+    if (!c.refusal.empty()) dialogs->AnswerModal(mrAbort);
+    EXPECT_EQ(CheckBeforeLoad(*p, {}, c.clock), c.refusal.empty());
+    EXPECT_EQ(dialogs->Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+  }
+}
+
 TEST(ParamLoadChecks, SaveBeforeLoad) {
   const std::string question = "Save changes before loading parameters into Tavrilon device?";
   struct Case {

@@ -68,13 +68,14 @@ TEST(GgvWriter, FieldsOfOneCondition) {
 // date a logger holds is written and reads back; 2044-01-01 would be a
 // negative word, and is refused.
 TEST(GgvWriter, OnlyStopDatesALoggerHoldsAreWritten) {
-  const auto ending = [](double stop) {
+  const auto period = [](double stop) {
     auto c = std::make_shared<TGGV_DataValue>();
     c->SetGSMMode(TGGV_GSMMode::gmOn);
     c->SetGSMOff(TGGV_GSMOff::goAtTimestamp);
     c->SetStop(stop);
-    return ScheduleSet({c});
+    return c;
   };
+  const auto ending = [&](double stop) { return ScheduleSet({period(stop)}); };
   const double last = EncodeDateTime(2043, 12, 31, 23, 59, 58, 0);
   const Bytes written = test::WriteBlocks(ending(last));
   EXPECT_EQ(written, Block("GGV", 1, SchedulePayload({{0x00010000, 0x7F9FBF7D, 0, 0}})));
@@ -82,13 +83,14 @@ TEST(GgvWriter, OnlyStopDatesALoggerHoldsAreWritten) {
   std::shared_ptr<TGGV_DataValue> back;
   ASSERT_TRUE(data->FindDataItemValue(GGV_Data, back));
   EXPECT_EQ(DateTimeText(back->Stop()), "2043-12-31 23:59:58");
+  // The refusal names the period by its place in the schedule.
   try {
-    test::WriteBlocks(ending(EncodeDateTime(2044, 1, 1, 0, 0, 0, 0)));
+    test::WriteBlocks(ScheduleSet({period(last - 1), period(EncodeDateTime(2044, 1, 1, 0, 0, 0, 0))}));
     ADD_FAILURE() << "a period ending on 2044-01-01 written";
   } catch (const data_block_compiler::EDataBlockException& e) {
     EXPECT_EQ(e.Message(),
-              "Date 2044-01-01 00:00:00 is outside the dates a logger can hold (1980-01-01 00:00:00 to 2043-12-31 "
-              "23:59:58).");
+              "Scheduled period 2 stops at 2044-01-01 00:00:00, outside the dates a Tavrilon device can hold "
+              "(1980-01-01 00:00:00 to 2043-12-31 23:59:58).");
   }
 }
 

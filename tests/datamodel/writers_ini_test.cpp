@@ -232,7 +232,7 @@ TEST(IniWriter, OnlyDatesALoggerHoldsAreWritten) {
   const double twoSeconds = 2.0 / 86400;
   const auto timed = Enum(TINI_RecordPeriodMode::smTimestamp);
   const auto duration = Enum(TINI_RecordPeriodMode::smStopAfterDuration);
-  const std::string range = " is outside the dates a logger can hold (1980-01-01 00:00:00 to 2043-12-31 23:59:58).";
+  const std::string range = " the dates a Tavrilon device can hold (1980-01-01 00:00:00 to 2043-12-31 23:59:58).";
   struct Case {
     const char* name;
     std::vector<std::pair<TDataItemType, TValue>> items;
@@ -247,14 +247,17 @@ TEST(IniWriter, OnlyDatesALoggerHoldsAreWritten) {
        {{INI_StartMode, timed}, {INI_StopMode, duration}, {INI_Start, Real(last - 1)}, {INI_Stop, Real(1.0)}},
        INI_Stop, 4, last, ""},
       {"start on 2044-01-01", {{INI_StartMode, timed}, {INI_Start, Real(next)}}, INI_Start, 0, next,
-       "Date 2044-01-01 00:00:00" + range},
+       "The start time 2044-01-01 00:00:00 is outside" + range},
       {"stop on 2044-01-01", {{INI_StopMode, timed}, {INI_Stop, Real(next)}}, INI_Stop, 4, next,
-       "Date 2044-01-01 00:00:00" + range},
+       "The stop time 2044-01-01 00:00:00 is outside" + range},
       {"a duration ending on 2044-01-01",
        {{INI_StartMode, timed}, {INI_StopMode, duration}, {INI_Start, Real(last)}, {INI_Stop, Real(twoSeconds)}},
-       INI_Stop, 4, next, "Date 2044-01-01 00:00:00" + range},
+       INI_Stop, 4, next, "The recording duration ends at 2044-01-01 00:00:00, outside" + range},
       {"start in 1979", {{INI_StartMode, timed}, {INI_Start, Real(EncodeDateTime(1979, 12, 31, 23, 59, 58, 0))}},
-       INI_Start, 0, 0, "Date 1979-12-31 23:59:58" + range},
+       INI_Start, 0, 0, "The start time 1979-12-31 23:59:58 is outside" + range},
+      // A stop the data leaves at 0, no date at all, is named as that date.
+      {"stop missing", {{INI_StopMode, timed}, {INI_Stop, Real(0)}}, INI_Stop, 4, 0,
+       "The stop time 1899-12-30 00:00:00 is outside" + range},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

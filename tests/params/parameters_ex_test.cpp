@@ -258,6 +258,78 @@ TEST(ParametersExTest, OlderVersionCopiesIntoTheCurrentOne) {
   EXPECT_THROW(p.Assign(other), EConvertError);
 }
 
+// A set whose record start or stop a logger cannot hold gets the nearest
+// date it holds; the periods follow, and each moved date is told with the
+// one the set holds instead.  Durations, starts without a date and dates a
+// logger holds stay as they are.
+TEST(ParametersExTest, DatesALoggerCannotHoldAreBroughtWithinItsDates) {
+  FixedClock clock;
+  using M = params::TINI_RecordPeriodMode;
+  const double first = EncodeDateTime(1980, 1, 1, 0, 0, 0, 0);
+  const double last = EncodeDateTime(2043, 12, 31, 23, 59, 58, 0);
+  const double y2027 = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const double y2044 = EncodeDateTime(2044, 3, 15, 10, 30, 0, 0);
+  const double y1975 = EncodeDateTime(1975, 6, 1, 0, 0, 0, 0);
+  // "<which> <held> -> <now>" of each moved date, period stops as "period <n>".
+  const auto told = [](const std::vector<TDateBroughtIn>& moved) {
+    std::vector<std::string> out;
+    for (const auto& m : moved) {
+      const std::string which = m.which == TLoggerDate::Start  ? "start"
+                                : m.which == TLoggerDate::Stop ? "stop"
+                                                               : "period " + std::to_string(m.period);
+      out.push_back(which + " " + IsoDateTimeText(m.held) + " -> " + IsoDateTimeText(m.now));
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    M startMode, stopMode;
+    double start, stop;
+    double startAfter, stopAfter;
+    std::vector<std::string> moved;
+    // A period stopping at this date before the last one, 0 for none.
+    double periodStop = 0;
+  } cases[] = {
+      {"dates a logger holds", M::smTimestamp, M::smTimestamp, first, last, first, last, {}},
+      {"start and stop in 2044", M::smTimestamp, M::smTimestamp, y2044 - 60, y2044, last, last,
+       {"start 2044-01-15 10:30:00 -> 2043-12-31 23:59:58", "stop 2044-03-15 10:30:00 -> 2043-12-31 23:59:58"}},
+      {"only the stop in 2044", M::smTimestamp, M::smTimestamp, y2027, y2044, y2027, last,
+       {"stop 2044-03-15 10:30:00 -> 2043-12-31 23:59:58"}},
+      {"start in 1975", M::smTimestamp, M::smTimestamp, y1975, y2027, first, y2027,
+       {"start 1975-06-01 00:00:00 -> 1980-01-01 00:00:00"}},
+      {"start by button, stop in 2044", M::smButton, M::smTimestamp, 0, y2044, 0, last,
+       {"stop 2044-03-15 10:30:00 -> 2043-12-31 23:59:58"}},
+      {"a duration is no date", M::smTimestamp, M::smStopAfterDuration, y2027, 9000, y2027, 9000, {}},
+      // A period of its own in 2044 ends with the recording, which ends earlier now.
+      {"a period stopping in 2044 before the stop", M::smTimestamp, M::smTimestamp, y2027, y2044, y2027, last,
+       {"stop 2044-03-15 10:30:00 -> 2043-12-31 23:59:58", "period 1 2044-02-01 00:00:00 -> 2043-12-31 23:59:58"},
+       EncodeDateTime(2044, 2, 1, 0, 0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TParametersEx9 p;
+    p.SetStartMode(c.startMode);
+    p.SetStopMode(c.stopMode);
+    if (c.startMode == M::smTimestamp) p.SetStart(c.start);
+    p.SetStop(c.stop);
+    p.AddGGVItem();
+    if (c.periodStop != 0) p.AddGGVItem();
+    p.RebuildGGVTimes();
+    if (c.periodStop != 0) {
+      p.GGVs().Item(0)->SetStop(c.periodStop);
+      p.RebuildGGVTimes();
+    }
+    p.ClearModified();
+    EXPECT_EQ(told(p.BringDatesWithinLoggers()), c.moved);
+    EXPECT_EQ(IsoDateTimeText(p.Start()), IsoDateTimeText(c.startAfter));
+    EXPECT_EQ(p.Stop(), c.stopAfter);
+    EXPECT_EQ(p.IsModified(), !c.moved.empty());
+    // The last period ends with the recording.
+    const TGGVCollection& periods = p.GGVs();
+    if (c.stopMode == M::smTimestamp) EXPECT_EQ(periods.Item(periods.Count() - 1)->GetStop(), c.stopAfter);
+  }
+}
+
 TEST(ParametersExTest, ValidateParams) {
   FixedClock clock;
   struct Case {

@@ -49,7 +49,7 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   date_->setCalendarPopup(true);
   // Only dates a logger can hold (its times are signed DOS date-times): a
   // year typed past them gives their last day once the date is complete.
-  date_->setDateRange(ToQDateTime(kFirstDosDateTime).date(), ToQDateTime(kLastLoggerDateTime).date());
+  date_->setDateRange(ToQDateTime(kFirstLoggerDateTime).date(), ToQDateTime(kLastLoggerDateTime).date());
   // The user's short date with the whole year: a two-digit year would be
   // read in the 1900s.
   date_->setLocale(UserTimeLocale());
@@ -62,7 +62,7 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   row->addWidget(date_);
   row->addWidget(time_);
   row->addStretch(1);
-  min_ = kFirstDosDateTime;
+  min_ = kFirstLoggerDateTime;
   max_ = kLastLoggerDateTime;
   for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(date_), static_cast<QDateTimeEdit*>(time_)}) {
     picker->setKeyboardTracking(false);
@@ -133,14 +133,14 @@ void TDateTimeFrm::ShowLimitsInCalendar() {
 void TDateTimeFrm::SetMinDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  min_ = std::clamp(value, kFirstDosDateTime, kLastLoggerDateTime);
+  min_ = std::clamp(value, kFirstLoggerDateTime, kLastLoggerDateTime);
   if (DateTime() < min_) SetDateTime(min_);
 }
 
 void TDateTimeFrm::SetMaxDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  max_ = std::clamp(value, kFirstDosDateTime, kLastLoggerDateTime);
+  max_ = std::clamp(value, kFirstLoggerDateTime, kLastLoggerDateTime);
   if (DateTime() > max_) SetDateTime(max_);
 }
 

@@ -265,6 +265,9 @@ class TParamFrameEx : public QWidget {
   // The product number and batteries of the loaded details, kept for the next
   // device of the same product.
   void RememberDetails();
+  // The model's record start and stop brought within the dates a logger
+  // holds (the editors show no other), and the user told which dates moved.
+  void BringDatesWithinLoggers(const std::string& fileName = {});
 
   // availability and read-only
   void ApplyFeatureAvailability(const TParamFunction& f);

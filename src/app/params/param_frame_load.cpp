@@ -14,6 +14,7 @@
 #include "foundation/dos_date_range.h"
 #include "foundation/format.h"
 #include "foundation/settings_registry.h"
+#include "foundation/user_interaction.h"
 #include "foundation/user_locale.h"
 #include "foundation/ve_code_set.h"
 
@@ -290,14 +291,21 @@ void TParamFrameEx::BindHandlers() {
 
 // ---------------------------------------------------------------- loading
 
+void TParamFrameEx::BringDatesWithinLoggers(const std::string& fileName) {
+  const std::string told = DatesBroughtInText(params_->BringDatesWithinLoggers(), fileName);
+  if (!told.empty()) UserInteraction()->MessageDlg(told, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0);
+}
+
 void TParamFrameEx::LoadFromDb(TTRDataDB& db) {
   params_->LoadFromDb(db);
+  BringDatesWithinLoggers();
   PropagateParams();
 }
 
 void TParamFrameEx::LoadFromFile(const std::string& fileName) {
   CommitFocus();
   params_->LoadFromFile(fileName);
+  BringDatesWithinLoggers(fileName);
   ShowTabMsg = false;
   RememberDetails();
   UpdateBatteries = true;
@@ -307,6 +315,7 @@ void TParamFrameEx::LoadFromFile(const std::string& fileName) {
 
 void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p) {
   params_->SetParameters(p);
+  BringDatesWithinLoggers();
   PropagateParams();
 }
 
@@ -327,6 +336,7 @@ void TParamFrameEx::RememberDetails() {
 
 void TParamFrameEx::LoadFromStream(ByteSpan data) {
   params_->LoadFromStream(data);
+  BringDatesWithinLoggers();
   RememberDetails();
   UpdateBatteries = false;
   PropagateParams();
@@ -389,8 +399,8 @@ void TParamFrameEx::PropagateParams() {
     dtStop->OnChange = {};
     // The minimum a start page chosen earlier gave is not this set's: the
     // editors take any date a logger holds until this set's rules limit them.
-    dtStart->SetMinDateTime(kFirstDosDateTime);
-    dtStop->SetMinDateTime(kFirstDosDateTime);
+    dtStart->SetMinDateTime(kFirstLoggerDateTime);
+    dtStop->SetMinDateTime(kFirstLoggerDateTime);
     dtStart->SetDateTime(p.Start());
     pcStart->setCurrentIndex(std::clamp(static_cast<int>(p.StartMode()), 0, 2));
     // The stop editor the set does not use shows a new set's record period

@@ -332,4 +332,39 @@ int SummaryHeight(const std::vector<TSummarySection>& sections) {
   return height;
 }
 
+// ---------------------------------------------------------------- dates
+
+std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, const std::string& fileName) {
+  if (moved.empty()) return {};
+  const auto q = [](const std::string& s) { return QString::fromStdString(s); };
+  const auto tr = [](const char* text) { return QCoreApplication::translate("TParamFrameEx", text); };
+  const QString first = q(LoggerDateText(kFirstLoggerDateTime));
+  const QString last = q(LoggerDateText(kLastLoggerDateTime));
+  QString text =
+      fileName.empty()
+          ? tr("This parameter set holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
+                .arg(first, last)
+          : tr("The parameter file %1 holds dates outside the dates a Tavrilon device can hold (%2 to %3).")
+                .arg(q(fileName), first, last);
+  text += QStringLiteral("\r\n") + tr("The window shows these dates instead, and saves and loads what it shows:") +
+          QStringLiteral("\r\n");
+  for (const TDateBroughtIn& m : moved) {
+    const QString held = q(LoggerDateText(m.held));
+    const QString now = q(LoggerDateText(m.now));
+    switch (m.which) {
+      case TLoggerDate::Start:
+        text += tr(" - start time %1, shown as %2").arg(held, now);
+        break;
+      case TLoggerDate::Stop:
+        text += tr(" - stop time %1, shown as %2").arg(held, now);
+        break;
+      default:
+        text += tr(" - scheduled period %1 stopping at %2, shown as %3").arg(QString::number(m.period), held, now);
+        break;
+    }
+    text += QStringLiteral("\r\n");
+  }
+  return text.toStdString();
+}
+
 }  // namespace tavrilon

@@ -11,6 +11,7 @@
 #include "foundation/config/string_list.h"
 #include "foundation/device_records.h"
 #include "params/ggv_item.h"
+#include "params/parameters_ex.h"
 
 namespace tavrilon {
 
@@ -123,5 +124,13 @@ std::string ParamListValue(const TVEStringList& list, const std::string& key);
 std::vector<TSummarySection> PlanSummary(const TVEStringList& list, const TSummaryInput& in);
 // The sheet's height: each section placed one pixel below the one before.
 int SummaryHeight(const std::vector<TSummarySection>& sections);
+
+// ---------------------------------------------------------------- dates
+
+// What the user is told of an opened set whose dates a logger cannot hold:
+// each date the set held and the one the window shows (and saves and loads)
+// instead.  `fileName` names the set's file (empty: no file).  Empty when
+// nothing was moved.
+std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, const std::string& fileName);
 
 }  // namespace tavrilon

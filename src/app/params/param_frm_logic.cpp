@@ -105,8 +105,8 @@ void SaveCompiledBlocks(TParametersEx& p, const std::string& parFile, const std:
   const TRDeviceFeaturesPtr features = p.Features();
   const int32_t arf = MaxGToArf(features ? features->GetFeatureAsFloat("MaxG") : 0);
   const std::shared_ptr<TDataSet> data = p.Data();
-  SaveData(parFile, arf, data, "PAR");
-  SaveData(iniFile, arf, data, "INI,GGV");
+  SaveData(parFile, arf, data, "PAR", p.WriteMoment());
+  SaveData(iniFile, arf, data, "INI,GGV", p.WriteMoment());
 }
 
 void SaveParamsToFile(TParametersEx& p, const std::string& fileName) {

@@ -57,7 +57,8 @@ TParamFileKind ParamFileKindOf(const std::string& fileName, const ITRDeviceFeatu
 
 // The set's blocks as the block writers make them for loggers with init
 // block version 8 or more: "PAR" into `parFile`, "INI" and "GGV" into
-// `iniFile`, at the resolution of the set's maximum G.
+// `iniFile`, at the resolution of the set's maximum G; a start on download
+// takes the set's WriteMoment.
 void SaveCompiledBlocks(TParametersEx& params, const std::string& parFile, const std::string& iniFile);
 
 // Writes the set by its file kind; for ".INI" the parameter block goes to the

@@ -243,20 +243,23 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   const bool tilt = set.Features() && set.Features()->GetHasFeature(kFeatTILT);
   const bool bluetooth = env.linkType == kBluetooth;
 
+  const auto clock = [&env] { return env.now ? env.now() : Now(); };
+  // A date the logger does not hold would reach it as another one, and so
+  // would a period that stops before it starts or outside the recording:
+  // refused before a word goes to it, and again at the moment the load writes.
+  const auto refused = [&set](TDateTime now) {
+    std::string problem = LoggerDateProblem(set, now);
+    if (problem.empty()) problem = SchedulePeriodProblem(set, now);
+    if (!problem.empty()) UserInteraction()->MessageDlg(problem, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
+    return !problem.empty();
+  };
+  // The load's clock as the batch starts: the logger's clock is set to it
+  // and a start on download is written as it.
+  TDateTime moment = 0;
   TDeviceEnv device = env.device;
   device.beforeBatch = [&]() -> bool {
     if (env.device.beforeBatch && !env.device.beforeBatch()) return false;
-    // A date the logger does not hold would reach it as another one: refused
-    // before a word goes to it.
-    if (const std::string dates = LoggerDateProblem(set, env.now ? env.now() : Now()); !dates.empty()) {
-      UserInteraction()->MessageDlg(dates, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
-      return false;
-    }
-    // Nor does a period that stops before it starts or outside the recording.
-    if (const std::string periods = SchedulePeriodProblem(set, env.now ? env.now() : Now()); !periods.empty()) {
-      UserInteraction()->MessageDlg(periods, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
-      return false;
-    }
+    if (refused(clock())) return false;
     if (!tilt && !bluetooth && env.linkType != kZigbee) {
       if (env.portName.empty() && !env.trmPort) {
         // Said as the progress window says it for the other commands.
@@ -283,10 +286,13 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
           ClampAccLimits(set, result.memoryLimit > TTerminalLink::kLargeMemoryAbove, env.minAccRegLimit2);
       for (const auto& m : clamp.messages) Inform(m);
     }
+    moment = clock();
+    if (refused(moment)) return false;
     // What the load writes: the set with its intervals lengthened.
     set.AssignTo(*loadSet);
     // A copy keeps its own device flags; the intervals' encoding is the set's.
     loadSet->SetExtendedTime(set.ExtendedTime());
+    loadSet->SetWriteMoment(moment);
     OffsetLoadIntervals(*loadSet, boxes);
     return true;
   };
@@ -308,7 +314,7 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   result.outcome = RunDeviceBatch(
       device, caption,
       [&](TTQ52Utils& api) {
-        result.deviceTime = env.now ? env.now() : Now();
+        result.deviceTime = moment;
         if (bluetooth) api.Connect();
         api.CheckStatus();
         // The logger is read and the new blocks made and checked before

@@ -37,7 +37,8 @@ struct TParamLoadEnv {
   std::optional<std::string> minAccRegLimit2;
   // Where the logger's blocks are read to and the new ones written.
   std::string tempFolder;
-  // The clock written into the logger (DeviceTime); none: Now().
+  // The load's clock: the logger's clock (DeviceTime) and a start on download
+  // are set to it and the dates checked with it; none: Now().
   std::function<TDateTime()> now;
 };
 

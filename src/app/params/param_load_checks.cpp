@@ -16,10 +16,14 @@ namespace tavrilon {
 
 namespace {
 
-std::string Tr(const char* text) { return QCoreApplication::translate("TParamFrmEx", text).toStdString(); }
-
-std::string TrArg(const char* text, const std::string& arg) {
-  return QCoreApplication::translate("TParamFrmEx", text).arg(QString::fromStdString(arg)).toStdString();
+// A text of the window, translated, with its placeholders %1, %2... filled.
+template <typename... Args>
+std::string Tr(const char* text, const Args&... args) {
+  const QString translated = QCoreApplication::translate("TParamFrmEx", text);
+  if constexpr (sizeof...(Args) == 0)
+    return translated.toStdString();
+  else
+    return translated.arg(args...).toStdString();
 }
 
 int ErrorAbort(const std::string& text) {
@@ -28,16 +32,6 @@ int ErrorAbort(const std::string& text) {
 
 int WarnAbortIgnore(const std::string& text) {
   return UserInteraction()->MessageDlg(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0);
-}
-
-// "... outside the dates a Tavrilon device can hold (first to last).": the
-// date and the dates a logger holds filled into the translated `text`, in
-// its lowest placeholders left.
-std::string OutsideLoggerDates(const QString& text, TDateTime t) {
-  return text
-      .arg(QString::fromStdString(IsoDateTimeText(t)), QString::fromStdString(IsoDateTimeText(kFirstDosDateTime)),
-           QString::fromStdString(IsoDateTimeText(kLastLoggerDateTime)))
-      .toStdString();
 }
 
 // A logger as the user knows it: its name in My Devices with the serial
@@ -52,28 +46,24 @@ std::string DeviceLabel(const std::string& name, int32_t serial) {
 std::string DefaultAlarmServer() { return Fmt("%s:%d", std::string(kAlarmServerHost), kAlarmServerPort); }
 
 std::string LoggerDateProblem(const TParametersEx& params, TDateTime now) {
+  using params::smStartOnDownload;
   using params::smStopAfterDuration;
   using params::smTimestamp;
   const bool timedStart = params.StartMode() == smTimestamp;
   const TDateTime start = timedStart ? params.Start() : now;
-  const auto tr = [](const char* text) { return QCoreApplication::translate("TParamFrmEx", text); };
-  if (timedStart && !LoggerHoldsDateTime(start))
-    return OutsideLoggerDates(tr("The start time %1 is outside the dates a Tavrilon device can hold (%2 to %3)."),
-                              start);
+  if (timedStart && !LoggerHoldsDateTime(start)) return LoggerDateRefusal(TLoggerDate::Start, start);
+  // A start on download is written as the load's clock.
+  if (params.StartMode() == smStartOnDownload && !LoggerHoldsDateTime(now))
+    return LoggerDateRefusal(TLoggerDate::StartOnDownload, now);
   if (params.StopMode() == smTimestamp && !LoggerHoldsDateTime(params.Stop()))
-    return OutsideLoggerDates(tr("The stop time %1 is outside the dates a Tavrilon device can hold (%2 to %3)."),
-                              params.Stop());
+    return LoggerDateRefusal(TLoggerDate::Stop, params.Stop());
   if (params.StopMode() == smStopAfterDuration && !LoggerHoldsDateTime(start + params.Stop()))
-    return OutsideLoggerDates(
-        tr("The recording duration ends at %1, outside the dates a Tavrilon device can hold (%2 to %3)."),
-        start + params.Stop());
+    return LoggerDateRefusal(TLoggerDate::DurationEnd, start + params.Stop());
   // A period that stops at a date reaches the logger as that date.
   for (int i = 0; i < params.GGVs().Count(); ++i) {
     const TGGVItem& period = *params.GGVs().Item(i);
     if (period.StopMode() != smTimestamp || LoggerHoldsDateTime(period.GetStop())) continue;
-    return OutsideLoggerDates(
-        tr("Scheduled period %1 stops at %2, outside the dates a Tavrilon device can hold (%3 to %4).").arg(i + 1),
-        period.GetStop());
+    return LoggerDateRefusal(TLoggerDate::PeriodStop, period.GetStop(), i + 1);
   }
   return {};
 }
@@ -96,15 +86,10 @@ std::string SchedulePeriodProblem(const TParametersEx& params, TDateTime now) {
     const QString from = QString::fromStdString(period.StartString());
     const QString to = QString::fromStdString(period.StopString());
     if (end < begin - slack)
-      return QCoreApplication::translate("TParamFrmEx", "Scheduled period %1 (%2 to %3) stops before it starts.")
-          .arg(number, from, to)
-          .toStdString();
+      return Tr("Scheduled period %1 (%2 to %3) stops before it starts.", number, from, to);
     if (begin < start - slack || end > stop + slack)
-      return QCoreApplication::translate("TParamFrmEx",
-                                         "Scheduled period %1 (%2 to %3) lies outside the record period (%4 to %5).")
-          .arg(number, from, to, QString::fromStdString(IsoDateTimeText(start)),
-               QString::fromStdString(IsoDateTimeText(stop)))
-          .toStdString();
+      return Tr("Scheduled period %1 (%2 to %3) lies outside the record period (%4 to %5).", number, from, to,
+                QString::fromStdString(IsoDateTimeText(start)), QString::fromStdString(IsoDateTimeText(stop)));
   }
   return {};
 }
@@ -114,12 +99,14 @@ bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TD
   const bool timedStart = params.StartMode() == smTimestamp;
   const TDateTime start = timedStart ? params.Start() : now;
   const TDateTime stop = params.StopMode() == smTimestamp ? params.Stop() : start + params.Stop();
-  if (start >= stop || now >= stop) {
-    ErrorAbort(Tr("Not logical start and end time"));
-    return false;
-  }
+  // A date a logger cannot hold is named first: it may be why the times
+  // are out of order (a computer's clock past the stop).
   if (const std::string problem = LoggerDateProblem(params, now); !problem.empty()) {
     ErrorAbort(problem);
+    return false;
+  }
+  if (start >= stop || now >= stop) {
+    ErrorAbort(Tr("Not logical start and end time"));
     return false;
   }
   if (const std::string problem = SchedulePeriodProblem(params, now); !problem.empty()) {
@@ -136,8 +123,8 @@ bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TD
     const auto& details = params.DeviceDetails();
     if (!details || details->GetDetail(kDetAPN).empty()) lines += Tr(" - Missing APN") + "\r\n";
     if (lines.empty()) return true;
-    const std::string text =
-        Tr("GSM Alarm configuration errors:") + "\r\n\r\n" + lines + "\r\n" + Tr("Alarms will NOT be sent!") + "\r\n";
+    const std::string text = Tr("GSM Alarm configuration errors:") + "\r\n\r\n" + lines + "\r\n" +
+                             Tr("Alarms will NOT be sent!") + "\r\n";
     if (WarnAbortIgnore(text) != mrIgnore) return false;
     return WarnAbortIgnore(Tr("Alarms will NOT be sent. Are you sure you want to continue?")) == mrIgnore;
   }
@@ -158,7 +145,7 @@ bool SaveBeforeLoad(TParametersEx& params, const TSaveBeforeLoad& how) {
     if (how.save) how.save(*file);
     return true;
   } catch (const std::exception& e) {
-    const int r = UserInteraction()->MessageDlg(TrArg("Failed to save parameters.\r\n%1", e.what()),
+    const int r = UserInteraction()->MessageDlg(Tr("Failed to save parameters.\r\n%1", QString::fromUtf8(e.what())),
                                                 TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbIgnore}, 0);
     return r == mrIgnore;
   }
@@ -171,21 +158,16 @@ std::string ConfirmConnectedDevice(const TParametersEx& set, int32_t loggerSeria
   const QString connected =
       QString::fromStdString(DeviceLabel(LookupDeviceName(static_cast<uint32_t>(loggerSerial)), loggerSerial));
   const QString chosen = QString::fromStdString(DeviceLabel(details->GetDetail(kDetName), chosenSerial));
-  const std::string question =
-      QCoreApplication::translate("TParamFrmEx",
-                                  "The connected Tavrilon device is %1, but the parameters were set up for %2.\r\n\r\n"
-                                  "Load them into %1 anyway?")
-          .arg(connected, chosen)
-          .toStdString();
+  const std::string question = Tr(
+      "The connected Tavrilon device is %1, but the parameters were set up for %2.\r\n\r\nLoad them into %1 anyway?",
+      connected, chosen);
   // Enter keeps the logger as it is.
   if (UserInteraction()->MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0,
                                     TMsgDlgBtn::mbNo) == mrYes)
     return {};
   // One sentence to a line: the progress window breaks a command's status at
   // a semicolon and its list shows only the first line.
-  return QCoreApplication::translate("TParamFrmEx", "The parameters were set up for %1. Nothing was changed in %2.")
-      .arg(chosen, connected)
-      .toStdString();
+  return Tr("The parameters were set up for %1. Nothing was changed in %2.", chosen, connected);
 }
 
 uint16_t OffsetInterval(uint16_t interval, int minutes, bool extended) {

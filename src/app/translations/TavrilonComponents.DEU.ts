@@ -201,4 +201,27 @@
         <translation>Der Export wird vorbereitet...</translation>
     </message>
 </context>
+<context>
+    <name>LoggerDates</name>
+    <message>
+        <source>The start time %1 is outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Startzeit %1 liegt außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>The start on download, %1 by the computer&apos;s clock, is outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Der Start beim Laden, nach der Uhr des Computers %1, liegt außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>The stop time %1 is outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Stoppzeit %1 liegt außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>The recording duration ends at %1, outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Aufzeichnungsdauer endet am %1, außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>Scheduled period %4 stops at %1, outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Zeitplanperiode %4 endet am %1, außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+</context>
 </TS>

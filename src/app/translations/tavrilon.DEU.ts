@@ -1358,4 +1358,31 @@
         <translation>Die Einstellungsdatei &quot;%1&quot; ist voll: Es wurde nichts gespeichert.</translation>
     </message>
 </context>
+<context>
+    <name>TParamFrameEx</name>
+    <message>
+        <source>This parameter set holds dates outside the dates a Tavrilon device can hold (%1 to %2).</source>
+        <translation>Dieser Parametersatz enthält Zeitpunkte außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%1 bis %2).</translation>
+    </message>
+    <message>
+        <source>The parameter file %1 holds dates outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Parameterdatei %1 enthält Zeitpunkte außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>The window shows these dates instead, and saves and loads what it shows:</source>
+        <translation>Das Fenster zeigt stattdessen diese Zeitpunkte und speichert und lädt, was es zeigt:</translation>
+    </message>
+    <message>
+        <source> - start time %1, shown as %2</source>
+        <translation> - Startzeit %1, angezeigt als %2</translation>
+    </message>
+    <message>
+        <source> - stop time %1, shown as %2</source>
+        <translation> - Stoppzeit %1, angezeigt als %2</translation>
+    </message>
+    <message>
+        <source> - scheduled period %1 stopping at %2, shown as %3</source>
+        <translation> - Zeitplanperiode %1 mit Ende %2, angezeigt als %3</translation>
+    </message>
+</context>
 </TS>

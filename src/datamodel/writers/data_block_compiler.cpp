@@ -58,11 +58,8 @@ void TDataBlockCompiler::SetBlockSize(int32_t size, bool clear) {
 
 double TDataBlockCompiler::DosDateTimeToDateTime(uint32_t dt) { return ::tavrilon::DosDateTimeToDateTime(dt); }
 
-uint32_t TDataBlockCompiler::LoggerDosDateTime(double dt) {
-  if (!LoggerHoldsDateTime(dt))
-    throw data_block_compiler::EDataBlockException(
-        Fmt("Date %s is outside the dates a logger can hold (%s to %s).", std::isfinite(dt) ? DateTimeText(dt) : "none",
-            DateTimeText(kFirstDosDateTime), DateTimeText(kLastLoggerDateTime)));
+uint32_t TDataBlockCompiler::LoggerDosDateTime(double dt, TLoggerDate which, int period) {
+  if (!LoggerHoldsDateTime(dt)) throw data_block_compiler::EDataBlockException(LoggerDateRefusal(which, dt, period));
   return ::tavrilon::DateTimeToDosDateTime(dt);
 }
 

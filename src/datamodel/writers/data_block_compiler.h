@@ -14,6 +14,7 @@
 #include "datamodel/data_block_header.h"
 #include "datamodel/data_set.h"
 #include "foundation/bytes.h"
+#include "foundation/dos_date_range.h"
 #include "foundation/exceptions.h"
 
 namespace tavrilon {
@@ -76,17 +77,20 @@ class TDataBlockCompiler {
 
   // DOS date-time to date-time (no time-zone change).
   static double DosDateTimeToDateTime(uint32_t dt);
-  // The DOS date-time of a date written into a logger's block.  A date the
-  // logger does not hold (before 1980 or after 2043, where the signed word
-  // turns negative) raises EDataBlockException naming it and the dates it
-  // holds, so that no block with it is made.
-  static uint32_t LoggerDosDateTime(double dt);
+  // The DOS date-time of a date written into a logger's block as `which`.
+  // A date the logger does not hold (before 1980 or after 2043, where the
+  // signed word turns negative) raises EDataBlockException naming it, as
+  // LoggerDateRefusal says it, so that no block with it is made.
+  static uint32_t LoggerDosDateTime(double dt, TLoggerDate which, int period = 0);
 
   // State the implementations work on.
   const TDataBlockHeader& BlockHeader() const { return header_; }
   Bytes FBytes;
   int32_t FOffset = 0;
   int32_t FARF = 100;
+  // The moment the blocks are written at, which a start on download takes;
+  // 0: the current time.
+  double FNow = 0;
   const TDataSetBlockIterator* FData = nullptr;
 
  private:

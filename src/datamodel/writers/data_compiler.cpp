@@ -51,6 +51,7 @@ std::vector<std::string> SplitCommaText(const std::string& text) {
 void TDataCompiler::CompileStream(Bytes& stream, int32_t newArf, const TDataSetBlockIterator& data,
                                   const TBlockHeaderDataValue& header) {
   FBlockCompiler = TDataBlockCompiler::Factory(newArf, header, std::move(FBlockCompiler));
+  FBlockCompiler->FNow = now_;
   FBlockCompiler->CompileStream(stream, data);
 }
 
@@ -62,8 +63,8 @@ void TDataCompiler::CompileFile(const std::string& fileName, int32_t newArf, con
 }
 
 void TDataCompiler::SaveDataToStream(Bytes& stream, int32_t newArf, const TDataSetBlockIterator& data,
-                                     const TBlockHeaderDataValue& header) {
-  TDataCompiler compiler;
+                                     const TBlockHeaderDataValue& header, double now) {
+  TDataCompiler compiler(now);
   compiler.CompileStream(stream, newArf, data, header);
 }
 
@@ -75,7 +76,7 @@ void TDataCompiler::SaveDataToFile(const std::string& fileName, int32_t newArf, 
 }
 
 void TDataCompiler::SaveDataToStream(Bytes& stream, int32_t newArf, const std::string& blocks,
-                                     const IDataInterface& data) {
+                                     const IDataInterface& data, double now) {
   const std::vector<std::string> list = SplitCommaText(blocks);
   TDataSetBlockIterator headers(data);
   auto e = headers.GetEnumerator();
@@ -87,20 +88,20 @@ void TDataCompiler::SaveDataToStream(Bytes& stream, int32_t newArf, const std::s
     if (!list.empty() &&
         std::none_of(list.begin(), list.end(), [&](const std::string& t) { return SameText(t, type); }))
       continue;
-    SaveDataToStream(stream, newArf, TDataSetBlockIterator(data, item.GetIndex()), *header);
+    SaveDataToStream(stream, newArf, TDataSetBlockIterator(data, item.GetIndex()), *header, now);
   }
 }
 
 void TDataCompiler::SaveDataToFile(const std::string& fileName, int32_t newArf, const std::string& blocks,
-                                   const IDataInterface& data) {
+                                   const IDataInterface& data, double now) {
   Bytes content;
-  SaveDataToStream(content, newArf, blocks, data);
+  SaveDataToStream(content, newArf, blocks, data, now);
   SaveFileAtomically(fileName, content);
 }
 
 void SaveData(const std::string& fileName, int32_t newArf, const IDataInterface& data,
-              const std::string& blockList) {
-  TDataCompiler::SaveDataToFile(fileName, newArf, blockList, data);
+              const std::string& blockList, double now) {
+  TDataCompiler::SaveDataToFile(fileName, newArf, blockList, data, now);
 }
 
 }  // namespace tavrilon

@@ -33,8 +33,10 @@ void GgvItem(TDataBlockCompiler& c, const TDataItem& item) {
   }
   if (g->GSMOff() == TGGV_GSMOff::goAtTimestamp) {
     // A period without a stop date keeps 0; a date the logger does not hold
-    // is refused.
-    time = g->Stop() == 0 ? 0 : static_cast<int32_t>(TDataBlockCompiler::LoggerDosDateTime(g->Stop()));
+    // is refused, naming the period (records of 12 bytes each).
+    time = g->Stop() == 0 ? 0
+                          : static_cast<int32_t>(TDataBlockCompiler::LoggerDosDateTime(g->Stop(), TLoggerDate::PeriodStop,
+                                                                                       c.FOffset / 12 + 1));
   } else {
     flags |= 1u;
     time = g->Duration();

@@ -55,13 +55,14 @@ void Mode(TDataBlockCompiler& c, const TValue& v, size_t off) {
 void Start(TDataBlockCompiler& c, const TValue& v) {
   switch (c.FBytes[0]) {
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smTimestamp):
-      PutI32(c.FBytes, 0, TDataBlockCompiler::LoggerDosDateTime(v.AsFloat()));
+      PutI32(c.FBytes, 0, TDataBlockCompiler::LoggerDosDateTime(v.AsFloat(), TLoggerDate::Start));
       break;
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smButton):
       PutI32(c.FBytes, 0, 0);
       break;
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smStartOnDownload):
-      PutI32(c.FBytes, 0, TDataBlockCompiler::LoggerDosDateTime(Now()));
+      PutI32(c.FBytes, 0,
+             TDataBlockCompiler::LoggerDosDateTime(c.FNow != 0 ? c.FNow : Now(), TLoggerDate::StartOnDownload));
       break;
     default:
       throw data_block_header::EDataBlockException("invalid start mode.");
@@ -73,14 +74,15 @@ void Start(TDataBlockCompiler& c, const TValue& v) {
 void Stop(TDataBlockCompiler& c, const TValue& v) {
   switch (c.FBytes[4]) {
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smTimestamp):
-      PutI32(c.FBytes, 4, TDataBlockCompiler::LoggerDosDateTime(v.AsFloat()));
+      PutI32(c.FBytes, 4, TDataBlockCompiler::LoggerDosDateTime(v.AsFloat(), TLoggerDate::Stop));
       break;
     case static_cast<uint8_t>(TINI_RecordPeriodMode::smStopAfterDuration): {
       const uint32_t start = GetLE32(&c.FBytes[0]);
       if (start <= 1 || !IsValidDosDateTime(start))
         throw data_block_header::EDataBlockException("can not determine stop time when start by button selected.");
       PutI32(c.FBytes, 4,
-             TDataBlockCompiler::LoggerDosDateTime(TDataBlockCompiler::DosDateTimeToDateTime(start) + v.AsFloat()));
+             TDataBlockCompiler::LoggerDosDateTime(TDataBlockCompiler::DosDateTimeToDateTime(start) + v.AsFloat(),
+                                                   TLoggerDate::DurationEnd));
       break;
     }
     default:
