@@ -202,13 +202,16 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
   ASSERT_TRUE(known);
   known->GetFeatures()->SetHasFeature(kFeatGSM, true);
   known->SetDetail(kDetAPN, kDefaultApn);
+  // The access points the GSM load chooses from, in a settings ini that goes
+  // with this test.
+  ASSERT_FALSE(std::filesystem::exists(SettingsIniPath()));
   {
-    // The access points the GSM load chooses from.
     std::filesystem::create_directories(std::filesystem::path(SettingsIniPath()).parent_path());
     TVEIniFile ini(SettingsIniPath());
     CompleteApnSection(ini);
     ini.UpdateFile();
   }
+  const auto removeIni = qScopeGuard([] { std::filesystem::remove(SettingsIniPath()); });
   const std::string told = " holds dates outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to "
                            "2043-12-31 23:59:58).\r\nThe window shows these dates instead, and saves and loads what it "
                            "shows:\r\n";
