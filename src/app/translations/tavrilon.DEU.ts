@@ -947,22 +947,6 @@
         <translation>Die Parameter wurden für %1 eingerichtet. In %2 wurde nichts geändert.</translation>
     </message>
     <message>
-        <source>The start time %1 is outside the dates a Tavrilon device can hold (%2 to %3).</source>
-        <translation>Die Startzeit %1 liegt außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
-    </message>
-    <message>
-        <source>The stop time %1 is outside the dates a Tavrilon device can hold (%2 to %3).</source>
-        <translation>Die Stoppzeit %1 liegt außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
-    </message>
-    <message>
-        <source>The recording duration ends at %1, outside the dates a Tavrilon device can hold (%2 to %3).</source>
-        <translation>Die Aufzeichnungsdauer endet am %1, außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
-    </message>
-    <message>
-        <source>Scheduled period %1 stops at %2, outside the dates a Tavrilon device can hold (%3 to %4).</source>
-        <translation>Die geplante Periode %1 endet am %2, außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%3 bis %4).</translation>
-    </message>
-    <message>
         <source>The file %1 is damaged or is not a parameter file.</source>
         <translation>Die Datei %1 ist beschädigt oder keine Parameterdatei.</translation>
     </message>
