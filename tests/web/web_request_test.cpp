@@ -3,6 +3,8 @@
 // and the content coding a client accepts.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "views/web/web_request.h"
 
 namespace tavrilon {
@@ -36,6 +38,60 @@ TEST(WebRequest, HttpDatesAreGmt) {
   for (const char* bad : {"", "yesterday", "Sun, 06 Nov 1994 08:49:37", "Sun, 06 Foo 1994 08:49:37 GMT",
                           "Sun, 06 Nov 1994 25:00:00 GMT", "Sun, 06 Nov 1994 08:49:37 GMT x"})
     EXPECT_FALSE(ParseHttpDate(bad)) << bad;
+}
+
+// A day the calendar has not is no date, in every form: it is not carried
+// over into the next month.
+TEST(WebRequest, HttpDatesOfDaysTheCalendarHasNot) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {"Mon, 30 Feb 2026 10:00:00 GMT", std::nullopt},
+      {"Sun, 29 Feb 2026 10:00:00 GMT", std::nullopt},
+      {"Thu, 31 Apr 2026 10:00:00 GMT", std::nullopt},
+      {"Mon, 29 Feb 2100 10:00:00 GMT", std::nullopt},
+      {"Sat Feb 29 10:00:00 2026", std::nullopt},
+      {"Sunday, 30-Feb-20 10:00:00 GMT", std::nullopt},
+      {"Thu, 29 Feb 2024 10:00:00 GMT", 1709200800},
+      {"Tue, 29 Feb 2000 00:00:00 GMT", 951782400},
+      {"Thu Feb 29 10:00:00 2024", 1709200800},
+      {"Thursday, 29-Feb-24 10:00:00 GMT", 1709200800},
+      {"Fri, 31 Jul 2026 00:00:00 GMT", 1785456000},
+  };
+  for (const auto& [text, secs] : cases) EXPECT_EQ(ParseHttpDate(text, 1797268135), secs) << text;
+}
+
+// The two-digit year of the RFC 850 form is the year with those digits that
+// lies at most 50 years after now, to the second.
+TEST(WebRequest, TwoDigitYearsLieAtMostFiftyYearsAhead) {
+  // Now: Mon, 14 Dec 2026 17:08:55 GMT.
+  const int64_t now = 1797268135;
+  const auto at = [](int64_t year, int month, int day, int64_t secondOfDay) {
+    std::tm t{};
+    t.tm_year = int(year - 1900);
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    return int64_t(timegm(&t)) + secondOfDay;
+  };
+  const int64_t t150855 = 15 * 3600 + 8 * 60 + 55, t170855 = t150855 + 2 * 3600, t170856 = t170855 + 1;
+  struct Case {
+    const char* text;
+    int64_t now;
+    int64_t secs;
+  };
+  const Case cases[] = {
+      {"Friday, 14-Dec-70 15:08:55 GMT", now, at(2070, 12, 14, t150855)},
+      {"Monday, 14-Dec-76 17:08:55 GMT", now, at(2076, 12, 14, t170855)},
+      {"Monday, 14-Dec-76 17:08:56 GMT", now, at(1976, 12, 14, t170856)},
+      {"Tuesday, 01-Jan-77 00:00:00 GMT", now, at(1977, 1, 1, 0)},
+      {"Sunday, 06-Nov-94 08:49:37 GMT", now, 784111777},
+      {"Friday, 31-Dec-99 23:59:59 GMT", now, at(1999, 12, 31, 86399)},
+      {"Saturday, 01-Jan-00 00:00:00 GMT", now, at(2000, 1, 1, 0)},
+      {"Monday, 14-Dec-26 15:08:55 GMT", now, at(2026, 12, 14, t150855)},
+      // Late in the century, years just past its turn lie ahead.
+      {"Friday, 01-Jan-05 00:00:00 GMT", at(2090, 6, 1, 0), at(2105, 1, 1, 0)},
+      {"Friday, 01-Jan-45 00:00:00 GMT", at(2090, 6, 1, 0), at(2045, 1, 1, 0)},
+      {"Sunday, 06-Nov-94 08:49:37 GMT", at(1970, 1, 1, 0), 784111777},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseHttpDate(c.text, c.now), c.secs) << c.text << " at " << c.now;
 }
 
 TEST(WebRequest, HostCheck) {
@@ -175,7 +231,8 @@ TEST(WebRequest, ReadsConnectionOptionsAndTheHost) {
 // a later HTTP/1 version is read as HTTP/1.1, another major version refused;
 // an absolute "http" target gives its path to the library and its authority
 // as the host, whatever the Host field says; one of another scheme names no
-// host of ours; a target of neither form is refused.
+// host of ours; a target of neither form, an "http" or "https" address that
+// names no host and a target with a fragment are refused.
 TEST(WebRequest, ReadsTheRequestLine) {
   struct Case {
     const char* line;
@@ -199,6 +256,14 @@ TEST(WebRequest, ReadsTheRequestLine) {
       {"GET http:///a HTTP/1.1", 400, "", ""},
       {"GET http://user@h/a HTTP/1.1", 400, "", ""},
       {"GET http://[zzz]/a HTTP/1.1", 400, "", ""},
+      {"GET http://:43210/a HTTP/1.1", 400, "", ""},
+      {"GET http://:/a HTTP/1.1", 400, "", ""},
+      {"GET https://:43210/a HTTP/1.1", 400, "", ""},
+      {"GET https:///a HTTP/1.1", 400, "", ""},
+      {"GET /a#x HTTP/1.1", 400, "", ""},
+      {"GET /a?b#x HTTP/1.1", 400, "", ""},
+      {"GET http://h/a#x HTTP/1.1", 400, "", ""},
+      {"HEAD /# HTTP/1.1", 400, "", ""},
       {"GET http:/a HTTP/1.1", 400, "", ""},
       {"GET a.js HTTP/1.1", 400, "", ""},
       {"GET * HTTP/1.1", 400, "", ""},

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <memory>
 #include <chrono>
+#include <cstring>
+#include <set>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -1022,18 +1024,23 @@ TEST(WebServerClients, AnswersRequestByRequest) {
 //  - A Host that is no host, an IP literal that is no address included, is
 //    malformed (400).
 //  - An absolute address of this server is served: its authority stands for
-//    the Host field; one of another authority or scheme is refused.
+//    the Host field; one of another authority or scheme is refused, and one
+//    that names no host, only a port, is malformed; so is a target with a
+//    fragment.
 //  - A refusal of a HEAD carries no content, as no answer to HEAD does.
 //  - An HTTP/1.0 connection ends after its answer, which says so.
 //  - One empty line before the request line is passed over.
 //  - A later HTTP/1 version is served as HTTP/1.1; another major one is not.
-//  - HEAD gets the fields GET gets: a document's answers say that ranges of
-//    it are taken, others say nothing of ranges.
+//  - HEAD gets the fields GET gets: a document's answers, a range of it that
+//    cannot be given included, say that ranges of it are taken, others say
+//    nothing of ranges.
 //  - The conditions on a document, in their order: If-Match (no entity tag
 //    of ours matches, only "*"), If-Unmodified-Since (without If-Match),
 //    If-None-Match ("*" matches any document), If-Modified-Since (without
 //    If-None-Match, to the second); none of them holds back a missing
-//    document, and a date the document has not is no condition.
+//    document, and a date the document has not is no condition, nor is one
+//    of a day the calendar has not.  A two-digit year lies at most 50 years
+//    ahead.
 TEST(WebServerClients, AnswersAsHttp11Asks) {
   const auto started = StartForBareConnections();
   TTRWebServerModule& server = *started;
@@ -1087,6 +1094,13 @@ TEST(WebServerClients, AnswersAsHttp11Asks) {
       {"an absolute address with user information",
        request("GET http://me@127.0.0.1:" + port + "/tiles.js HTTP/1.1"), "", 400, close, true},
       {"a target of neither form", request("GET tiles.js HTTP/1.1"), "", 400, close, true},
+      {"an absolute address without a host", request("GET http://:" + port + "/tiles.js HTTP/1.1"), "", 400, close,
+       true},
+      {"an absolute address of another scheme without a host",
+       request("GET https://:" + port + "/tiles.js HTTP/1.1"), "", 400, close, true},
+      {"a target with a fragment", request("GET /tiles.js#x HTTP/1.1"), "", 400, close, true},
+      {"an absolute address with a fragment", request("GET http://127.0.0.1:" + port + "/tiles.js#x HTTP/1.1"), "",
+       400, close, true},
 
       {"HEAD without Host", "HEAD /globals.js HTTP/1.1\r\n\r\n", "", 400, {{"Content-Length", "11"}}, true, ""},
       {"HEAD with a body", request("HEAD /globals.js HTTP/1.1", "Content-Length: 5\r\n") + "hello", "", 413,
@@ -1119,6 +1133,10 @@ TEST(WebServerClients, AnswersAsHttp11Asks) {
        false},
       {"a 304 says nothing of ranges", ifs("/globals.js", "If-Modified-Since: " + L + "\r\n"), "", 304, noRanges,
        false},
+      {"a range past the end of a document, refused, says that ranges are taken",
+       ifs("/globals.js", "Range: bytes=100000000-\r\n"), "", 416, ranges, false},
+      {"a range past the end of a recording's document, refused, says that ranges are taken",
+       ifs("/REC.DAT/sensordata.csv", "Range: bytes=643598-\r\n"), "", 416, ranges, false},
 
       {"If-Modified-Since a second before", ifs("/globals.js", "If-Modified-Since: " + before + "\r\n"), "", 200,
        {}, false},
@@ -1128,6 +1146,14 @@ TEST(WebServerClients, AnswersAsHttp11Asks) {
       {"If-Modified-Since, unreadable", ifs("/globals.js", "If-Modified-Since: yesterday\r\n"), "", 200, {}, false},
       {"If-Modified-Since of a document without a date", ifs("/tiles.js", "If-Modified-Since: " + after + "\r\n"),
        "", 200, {}, false},
+      {"If-Modified-Since with a two-digit year, 70 ahead of us",
+       ifs("/globals.js", "If-Modified-Since: Friday, 14-Dec-70 15:08:55 GMT\r\n"), "", 304, {}, false},
+      {"If-Unmodified-Since with a two-digit year, 70 ahead of us",
+       ifs("/globals.js", "If-Unmodified-Since: Friday, 14-Dec-70 15:08:55 GMT\r\n"), "", 200, {}, false},
+      {"If-Modified-Since 30 February, no day",
+       ifs("/globals.js", "If-Modified-Since: Mon, 30 Feb 2099 10:00:00 GMT\r\n"), "", 200, {}, false},
+      {"If-Unmodified-Since 30 February, no day",
+       ifs("/globals.js", "If-Unmodified-Since: Mon, 30 Feb 2026 10:00:00 GMT\r\n"), "", 200, {}, false},
       {"If-None-Match \"x\" with If-Modified-Since",
        ifs("/globals.js", "If-None-Match: \"x\"\r\nIf-Modified-Since: " + L + "\r\n"), "", 200, {}, false},
       {"If-None-Match: *", ifs("/globals.js", "If-None-Match: *\r\n"), "", 304, {}, false},
@@ -1153,6 +1179,59 @@ TEST(WebServerClients, AnswersAsHttp11Asks) {
        request("GET /functions.js HTTP/1.1", "If-None-Match: \"x\"\r\nRange: bytes=0-9\r\n"), "", 206, {}, false},
   };
   ExpectAnswers(server.Port(), cases);
+}
+
+// HEAD is answered with the fields GET is, each as often and with the same
+// value (the date may have moved on): only the content is left out.  For
+// every document, a missing one too, over HTTP/1.1 and HTTP/1.0.
+TEST(WebServerClients, HeadAndGetCarryTheSameFields) {
+  const auto started = StartForBareConnections();
+  TTRWebServerModule& server = *started;
+  ASSERT_TRUE(server.Active());
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+  // The fields of an answer's head, the date's value left out.
+  const auto fieldsOf = [](const std::string& head) {
+    std::multiset<std::pair<std::string, std::string>> fields;
+    for (size_t at = head.find("\r\n") + 2, end; (end = head.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      const std::string line = head.substr(at, end - at);
+      const size_t colon = line.find(':');
+      const std::string name = line.substr(0, colon);
+      fields.emplace(name, name == "Date" ? std::string() : line.substr(colon + 1));
+    }
+    return fields;
+  };
+  const char* documents[] = {"/",
+                             "/openlayers/theme/default/style.css",
+                             "/openlayers/openlayers.js",
+                             "/openlayers/lib/openlayers/lang/en.js",
+                             "/dygraph-combined.js",
+                             "/functions.js",
+                             "/globals.js",
+                             "/marker-icon-red.png",
+                             "/marker-icon-blue.png",
+                             "/marker-icon.png",
+                             "/default.css",
+                             "/tiles.js",
+                             "/REC.DAT/sensordata.csv",
+                             "/nothing"};
+  for (const char* document : documents) {
+    for (const char* version : {"HTTP/1.1", "HTTP/1.0"}) {
+      SCOPED_TRACE(std::string(document) + " " + version);
+      test::RawAnswer answers[2];
+      for (int i = 0; i < 2; ++i) {
+        test::RawClient client(server.Port());
+        ASSERT_TRUE(client.Connected());
+        client.Send(std::string(i == 0 ? "GET " : "HEAD ") + document + " " + version + "\r\n" + host +
+                    "Connection: close\r\n\r\n");
+        answers[i] = test::ParseAnswer(client.ReadToEnd(std::chrono::seconds(60)));
+      }
+      const auto& [get, head] = answers;
+      EXPECT_EQ(get.status, std::strcmp(document, "/nothing") == 0 ? 404 : 200) << get.head;
+      EXPECT_EQ(head.status, get.status) << head.head;
+      EXPECT_EQ(fieldsOf(head.head), fieldsOf(get.head)) << "HEAD:\n" << head.head << "GET:\n" << get.head;
+      EXPECT_EQ(head.body, "");
+    }
+  }
 }
 
 // A peer beyond its share of waiting connections gives up its own silent

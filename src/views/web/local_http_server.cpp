@@ -141,10 +141,7 @@ class TGateStream final : public httplib::Stream {
   Clock::time_point answerDeadline_;
 };
 
-std::string NowAsHttpDate() {
-  return HttpDate(
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
+std::string NowAsHttpDate() { return HttpDate(UnixSecondsNow()); }
 
 // A refusal by the gate, its reason as its content; to a HEAD the same head
 // without the content (RFC 9110 section 9.3.2).
@@ -179,10 +176,11 @@ TLocalHttpServer::TLocalHttpServer(std::string serverName, TConnectionLimits lim
     // The library gives an answer without content "Content-Length: 0"; a
     // 304 would say so of the document itself (RFC 9110 section 8.6).
     if (res.status == 304) res.headers.erase("Content-Length");
-    // Ranges are taken of a document: its answers say so, to GET and HEAD
-    // alike (the library has said it on any answer to HEAD).
+    // Ranges are taken of a document: its answers say so, once, to GET and
+    // HEAD alike.  The library has said it already on any answer to HEAD,
+    // and setting a field adds one more line of it.
+    res.headers.erase("Accept-Ranges");
     if (res.status == 200 || res.status == 206 || res.status == 416) res.set_header("Accept-Ranges", "bytes");
-    else res.headers.erase("Accept-Ranges");
   });
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   gate_ = std::thread([this] { GateLoop(); });

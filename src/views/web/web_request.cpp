@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 
 namespace tavrilon {
@@ -43,6 +44,14 @@ void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
   d = int(doy - (153 * mp + 2) / 5 + 1);
   m = int(mp < 10 ? mp + 3 : mp - 9);
   y = yoe + era * 400 + (m <= 2);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+int DaysInMonth(int64_t y, int m) {
+  static constexpr std::array<int, 12> kDaysIn = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+  return m == 2 && leap ? 29 : kDaysIn[size_t(m - 1)];
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -171,19 +180,22 @@ std::string HttpDate(int64_t unixSeconds) {
   return buf;
 }
 
-std::optional<int64_t> ParseHttpDate(std::string_view text) {
+std::optional<int64_t> ParseHttpDate(std::string_view text, int64_t now) {
   TDateReader r{text};
   r.Blanks();
   const std::string_view day = r.Word();
   if (day.empty()) return std::nullopt;
   int64_t y = 0, d = 0, h = 0, mi = 0, se = 0;
   int m = 0;
+  bool twoDigitYear = false;
   if (r.Char(',')) {
     r.Blanks();
     if (!r.Number(1, 2, d)) return std::nullopt;
     if (r.Char('-')) {  // RFC 850: Sunday, 06-Nov-94 08:49:37 GMT
-      if (!r.Month(m) || !r.Char('-') || !r.Number(2, 4, y)) return std::nullopt;
-      if (y < 100) y += y < 70 ? 2000 : 1900;
+      if (!r.Month(m) || !r.Char('-')) return std::nullopt;
+      const size_t yearAt = r.p;
+      if (!r.Number(2, 4, y)) return std::nullopt;
+      twoDigitYear = r.p - yearAt == 2;
     } else {  // RFC 1123: Sun, 06 Nov 1994 08:49:37 GMT
       r.Blanks();
       if (!r.Month(m)) return std::nullopt;
@@ -205,8 +217,25 @@ std::optional<int64_t> ParseHttpDate(std::string_view text) {
     if (!r.Number(4, 4, y)) return std::nullopt;
   }
   r.Blanks();
-  if (r.p != text.size() || d < 1 || d > 31) return std::nullopt;
-  return DaysFromCivil(y, m, int(d)) * 86400 + h * 3600 + mi * 60 + se;
+  if (r.p != text.size() || d < 1) return std::nullopt;
+  const auto seconds = [&](int64_t year) { return DaysFromCivil(year, m, int(d)) * 86400 + h * 3600 + mi * 60 + se; };
+  if (twoDigitYear) {
+    // The last year with these digits that is not more than 50 years ahead.
+    int64_t nowYear = 0;
+    int nowMonth = 0, nowDay = 0;
+    const int64_t nowDays = FloorDiv(now, 86400);
+    CivilFromDays(nowDays, nowYear, nowMonth, nowDay);
+    const int64_t latest = DaysFromCivil(nowYear + 50, nowMonth, nowDay) * 86400 + (now - nowDays * 86400);
+    y += FloorDiv(nowYear + 50, 100) * 100;
+    while (seconds(y) > latest) y -= 100;
+  }
+  if (d > DaysInMonth(y, m)) return std::nullopt;
+  return seconds(y);
+}
+
+int64_t UnixSecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 bool HostIsOurs(std::string_view host, int port) {
@@ -463,7 +492,10 @@ TRequestHead ReadRequestHead(std::string_view head) {
   if (sp2 == std::string_view::npos) return {400};
   const std::string_view method = request.substr(0, sp1), target = request.substr(sp1 + 1, sp2 - sp1 - 1);
   const auto control = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; };
-  if (!IsToken(method) || target.empty() || std::any_of(target.begin(), target.end(), control)) return {400};
+  // A target never carries a fragment ("#...": RFC 9112 section 3.2).
+  if (!IsToken(method) || target.empty() || std::any_of(target.begin(), target.end(), control) ||
+      target.find('#') != std::string_view::npos)
+    return {400};
   TRequestHead out;
   const std::string_view version = LibraryVersion(request.substr(sp2 + 1), out.refusal);
   if (out.refusal) return {out.refusal};
@@ -474,8 +506,14 @@ TRequestHead ReadRequestHead(std::string_view head) {
   if (out.refusal == 0 && target.front() != '/') {
     const auto absolute = ReadAbsoluteTarget(target);
     if (!absolute) return {400};
-    if (EqualNoCase(absolute->scheme, "http")) {
-      if (!absolute->authority || absolute->authority->empty() || !HostIsValid(*absolute->authority)) return {400};
+    const bool http = EqualNoCase(absolute->scheme, "http");
+    if (http || EqualNoCase(absolute->scheme, "https")) {
+      // An address of either scheme names a host, not merely a port (RFC
+      // 9110 sections 4.2.1 and 4.2.2).
+      const std::optional<std::string_view> authority = absolute->authority;
+      if (!authority || authority->empty() || authority->front() == ':' || !HostIsValid(*authority)) return {400};
+    }
+    if (http) {
       targetHost = absolute->authority;
       path = absolute->rest;
     } else {

@@ -26,9 +26,14 @@ std::string EncodePathSegment(std::string_view text);
 
 // "Sun, 06 Nov 1994 08:49:37 GMT" of seconds since 1970 (UTC).
 std::string HttpDate(int64_t unixSeconds);
+// Seconds since 1970 (UTC) now.
+int64_t UnixSecondsNow();
 // The seconds of an HTTP date (RFC 1123, RFC 850 and asctime forms, always
-// GMT); nullopt when it does not read.
-std::optional<int64_t> ParseHttpDate(std::string_view text);
+// GMT); nullopt when it does not read or names no day of the calendar (30
+// February).  The two-digit year of the RFC 850 form is the year with those
+// digits that lies at most 50 years after `now` (RFC 9110 section 5.6.7): at
+// the end of 2026, "70" is 2070 and "77" is 1977.
+std::optional<int64_t> ParseHttpDate(std::string_view text, int64_t now = UnixSecondsNow());
 
 // The Host header names this server: "127.0.0.1:<port>" or
 // "localhost:<port>" (any case), the port exactly ours.
@@ -89,7 +94,7 @@ bool IsHeadRequest(std::string_view head);
 // refuses at once, and the head the library is given.  Refused, so that the
 // library never reads a head otherwise: a line ended by a bare LF, a CR or
 // NUL inside a line, a request line that is not "METHOD target HTTP/d.d", a
-// header line without a name and colon, with a blank before the colon or
+// target with a fragment ("#"), a header line without a name and colon, with a blank before the colon or
 // continuing the one before; and a request that names no valid host: an
 // HTTP/1.1 request without Host, more than one Host, a Host value that is no
 // host (RFC 9112 sections 3.2 and 5): 400.  An HTTP version of another major
@@ -98,7 +103,8 @@ bool IsHeadRequest(std::string_view head);
 // an absolute address (RFC 9112 section 3.2.2): one of "http" names the
 // host the request is for instead of the Host field, and the library is
 // given its path; an absolute address of another scheme names no host of
-// ours; any other target is refused (400).  Refused before anything more is
+// ours; one of "http" or "https" without a valid host (empty, or only a
+// port) and any other target are refused (400).  Refused before anything more is
 // read: a body (a length above 0 or not readable, or a transfer coding: 413)
 // and a method other than GET and HEAD (405: the library would read a body
 // of unknown length till the connection ends).  "Range" and "If-Range" are
