@@ -355,33 +355,74 @@ std::vector<std::string> AsFilled(std::vector<std::string> placeholders) {
   return placeholders;
 }
 
+// The translation sources of the shipped modules.
+constexpr const char* kTranslationSources[] = {"tavrilon.DEU.ts", "VELMOR_Common.DEU.ts",
+                                                 "TavrilonComponents.DEU.ts"};
+
+// One message of a translation source, as the module gets it.
+struct TsMessage {
+  QString context, source, german;
+};
+
+// The messages of the translation source `name`; `error` says why it did not
+// read to its end.
+std::vector<TsMessage> TsMessages(const char* name, std::string& error) {
+  std::vector<TsMessage> messages;
+  QFile file(QDir(TAVRILON_TRANSLATION_SOURCES).filePath(name));
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString().toStdString();
+    return messages;
+  }
+  QXmlStreamReader xml(&file);
+  QString context, source;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"name") context = xml.readElementText();
+    else if (xml.name() == u"source") source = xml.readElementText();
+    else if (xml.name() == u"translation") messages.push_back({context, source, xml.readElementText()});
+  }
+  if (xml.hasError()) error = xml.errorString().toStdString();
+  return messages;
+}
+
 // Every German text of the shipped modules has the placeholders of its
 // English text: the date, file or device a message names is not lost, and the
 // formatter, given the arguments the English text takes, does not fail.
 TEST_F(Language, GermanTextsKeepThePlaceholdersOfTheirSource) {
-  for (const char* name : {"tavrilon.DEU.ts", "VELMOR_Common.DEU.ts", "TavrilonComponents.DEU.ts"}) {
+  for (const char* name : kTranslationSources) {
     SCOPED_TRACE(name);
-    QFile file(QDir(TAVRILON_TRANSLATION_SOURCES).filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QString context, source;
-    int messages = 0;
+    std::string error;
+    const std::vector<TsMessage> messages = TsMessages(name, error);
     std::vector<std::string> wrong;
-    while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"name") context = xml.readElementText();
-      else if (xml.name() == u"source") source = xml.readElementText();
-      else if (xml.name() == u"translation") {
-        ++messages;
-        const QString german = xml.readElementText();
-        if (AsFilled(Placeholders(german)) != AsFilled(Placeholders(source)))
-          wrong.push_back((context + ": " + source + " -> " + german).toStdString());
-      }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_GT(messages, 0);
+    for (const TsMessage& m : messages)
+      if (AsFilled(Placeholders(m.german)) != AsFilled(Placeholders(m.source)))
+        wrong.push_back((m.context + ": " + m.source + " -> " + m.german).toStdString());
+    EXPECT_EQ(error, "");
+    EXPECT_GT(messages.size(), 0u);
     EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
   }
+}
+
+// A scheduled period has one German name in every message of the modules
+// that names one, as the loaded modules give them.
+TEST_F(Language, AScheduledPeriodHasOneGermanName) {
+  Folder f;
+  for (const char* name : {"tavrilon.DEU", "VELMOR_Common.DEU", "TavrilonComponents.DEU"}) f.Add(name, name);
+  ASSERT_EQ(LoadLanguageModule(1031, f.Env()), f.program + ".DEU");
+  std::vector<std::string> naming, otherwise;
+  for (const char* name : kTranslationSources) {
+    std::string error;
+    for (const TsMessage& m : TsMessages(name, error)) {
+      if (!m.source.contains("scheduled period", Qt::CaseInsensitive)) continue;
+      const QString german =
+          QCoreApplication::translate(m.context.toUtf8().constData(), m.source.toUtf8().constData());
+      naming.push_back(m.source.toStdString());
+      if (!german.contains("Zeitplanperiode")) otherwise.push_back(german.toStdString());
+    }
+    EXPECT_EQ(error, "") << name;
+  }
+  EXPECT_FALSE(naming.empty()) << "no message names a scheduled period";
+  EXPECT_TRUE(otherwise.empty()) << "not \"Zeitplanperiode\": " << ::testing::PrintToString(otherwise);
 }
 
 // The messages of printing and of the report settings come in German, as

@@ -1064,11 +1064,11 @@
     </message>
     <message>
         <source>Scheduled period %1 (%2 to %3) stops before it starts.</source>
-        <translation>Der geplante Zeitraum %1 (%2 bis %3) endet, bevor er beginnt.</translation>
+        <translation>Die Zeitplanperiode %1 (%2 bis %3) endet, bevor sie beginnt.</translation>
     </message>
     <message>
         <source>Scheduled period %1 (%2 to %3) lies outside the record period (%4 to %5).</source>
-        <translation>Der geplante Zeitraum %1 (%2 bis %3) liegt außerhalb des Aufzeichnungszeitraums (%4 bis %5).</translation>
+        <translation>Die Zeitplanperiode %1 (%2 bis %3) liegt außerhalb des Aufzeichnungszeitraums (%4 bis %5).</translation>
     </message>
 </context>
 <context>
