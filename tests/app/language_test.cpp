@@ -63,6 +63,7 @@
 #include "app/shell/start_page.h"
 #include "comm/utils/profile.h"
 #include "marking_translator.h"
+#include "private_cups.h"
 #include "screenshot.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
@@ -625,6 +626,35 @@ TEST_F(LanguageWindow, TheStoredLanguageIsLoadedAtCreation) {
   frm_->resize(1000, 700);
   frm_->show();
   test::SaveScreenshot(*frm_, "main_window_german");
+}
+
+// The main window's Print with the system printer's scheduler stopped: the
+// question before the print dialog comes in German, as the window asks it.
+TEST_F(LanguageWindow, ThePrintQuestionOfAStoppedPrintingSystemIsInGerman) {
+  test::PrivateCups cups;
+  REQUIRE_PRIVATE_CUPS(cups);
+  for (const char* name : {"tavrilon.DEU", "VELMOR_Common.DEU", "TavrilonComponents.DEU"}) folder_.Add(name, name);
+  test::FakeDataWindowLog log;
+  test::ScopedFakeDataWindows windows(log);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName(QString::fromStdString(cups.Queue()));
+  ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat) << "Qt does not see the test's queue";
+  Make(1031);
+  frm_->ReportPrinter = [&] { return &printer; };
+  frm_->show();
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  cups.Stop();
+  test::ScopedDialogs dialogs;
+  dialogs->AnswerModal(mrNo);
+  frm_->Action("ActionPrint")->trigger();
+  ASSERT_EQ(dialogs->Texts().size(), 1u) << "no word of the stopped printing system";
+  const std::string text = dialogs->Texts()[0];
+  const std::string head = "Der Systemdrucker \"" + cups.Queue() + "\" ist nicht verfügbar: das Drucksystem auf " +
+                           cups.Socket() + " antwortet nicht (";
+  EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+  const std::string tail = ").\r\nStattdessen in eine Datei drucken?";
+  EXPECT_TRUE(text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) << text;
+  EXPECT_TRUE(log.printed.empty()) << "printed after No";
 }
 
 TEST_F(LanguageWindow, WithoutAModuleTheDesignCaptionStays) {
