@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QMessageBox>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <QGroupBox>
@@ -42,6 +45,9 @@
 #include "views/reports/hist_setup_frm.h"
 #include "views/reports/prn_prog_frm.h"
 #include "views/reports/rpt_settings_frm.h"
+#include "views/print/printing_system.h"
+#include "datamodel/recording/tr_data_db.h"
+#include "views/graph/tr_data_graph.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/modify_frm.h"
 #include "views/dialogs/set_scale_frm.h"
@@ -57,6 +63,7 @@
 #include "app/shell/start_page.h"
 #include "comm/utils/profile.h"
 #include "marking_translator.h"
+#include "private_cups.h"
 #include "screenshot.h"
 #include "scripted_user_interaction.h"
 #include "shell_test_support.h"
@@ -355,38 +362,108 @@ std::vector<std::string> AsFilled(std::vector<std::string> placeholders) {
   return placeholders;
 }
 
+// The translation sources of the shipped modules.
+constexpr const char* kTranslationSources[] = {"tavrilon.DEU.ts", "VELMOR_Common.DEU.ts",
+                                                 "TavrilonComponents.DEU.ts"};
+
+// One message of a translation source, as the module gets it.
+struct TsMessage {
+  QString context, source, german;
+};
+
+// The messages of the translation source `name`; `error` says why it did not
+// read to its end.
+std::vector<TsMessage> TsMessages(const char* name, std::string& error) {
+  std::vector<TsMessage> messages;
+  QFile file(QDir(TAVRILON_TRANSLATION_SOURCES).filePath(name));
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString().toStdString();
+    return messages;
+  }
+  QXmlStreamReader xml(&file);
+  QString context, source;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"name") context = xml.readElementText();
+    else if (xml.name() == u"source") source = xml.readElementText();
+    else if (xml.name() == u"translation") messages.push_back({context, source, xml.readElementText()});
+  }
+  if (xml.hasError()) error = xml.errorString().toStdString();
+  return messages;
+}
+
 // Every German text of the shipped modules has the placeholders of its
 // English text: the date, file or device a message names is not lost, and the
 // formatter, given the arguments the English text takes, does not fail.
 TEST_F(Language, GermanTextsKeepThePlaceholdersOfTheirSource) {
-  for (const char* name : {"tavrilon.DEU.ts", "VELMOR_Common.DEU.ts", "TavrilonComponents.DEU.ts"}) {
+  for (const char* name : kTranslationSources) {
     SCOPED_TRACE(name);
-    QFile file(QDir(TAVRILON_TRANSLATION_SOURCES).filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QString context, source;
-    int messages = 0;
+    std::string error;
+    const std::vector<TsMessage> messages = TsMessages(name, error);
     std::vector<std::string> wrong;
-    while (!xml.atEnd()) {
-      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-      if (xml.name() == u"name") context = xml.readElementText();
-      else if (xml.name() == u"source") source = xml.readElementText();
-      else if (xml.name() == u"translation") {
-        ++messages;
-        const QString german = xml.readElementText();
-        if (AsFilled(Placeholders(german)) != AsFilled(Placeholders(source)))
-          wrong.push_back((context + ": " + source + " -> " + german).toStdString());
-      }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_GT(messages, 0);
+    for (const TsMessage& m : messages)
+      if (AsFilled(Placeholders(m.german)) != AsFilled(Placeholders(m.source)))
+        wrong.push_back((m.context + ": " + m.source + " -> " + m.german).toStdString());
+    EXPECT_EQ(error, "");
+    EXPECT_GT(messages.size(), 0u);
     EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
   }
 }
 
+// A scheduled period has one German name in every message of the modules
+// that names one, as the loaded modules give them.
+TEST_F(Language, AScheduledPeriodHasOneGermanName) {
+  Folder f;
+  for (const char* name : {"tavrilon.DEU", "VELMOR_Common.DEU", "TavrilonComponents.DEU"}) f.Add(name, name);
+  ASSERT_EQ(LoadLanguageModule(1031, f.Env()), f.program + ".DEU");
+  std::vector<std::string> naming, otherwise;
+  for (const char* name : kTranslationSources) {
+    std::string error;
+    for (const TsMessage& m : TsMessages(name, error)) {
+      if (!m.source.contains("scheduled period", Qt::CaseInsensitive)) continue;
+      const QString german =
+          QCoreApplication::translate(m.context.toUtf8().constData(), m.source.toUtf8().constData());
+      naming.push_back(m.source.toStdString());
+      if (!german.contains("Zeitplanperiode")) otherwise.push_back(german.toStdString());
+    }
+    EXPECT_EQ(error, "") << name;
+  }
+  EXPECT_FALSE(naming.empty()) << "no message names a scheduled period";
+  EXPECT_TRUE(otherwise.empty()) << "not \"Zeitplanperiode\": " << ::testing::PrintToString(otherwise);
+}
+
+// The text of the message box that `act` shows (it is answered at once).
+std::string MessageBoxText(const std::function<void()>& act) {
+  std::string told = "(no message box)";
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    told = box->text().toStdString();
+    box->accept();
+  });
+  poll.start(10);
+  test::ModalDeadline bound("a message box");
+  act();
+  return told;
+}
+
+// What `act` tells the user through the dialog service, each question
+// answered No; the texts one to a line.
+std::string Told(const std::function<void()>& act) {
+  test::ScopedDialogs dialogs;
+  for (int i = 0; i < 4; ++i) dialogs->AnswerModal(mrNo);
+  act();
+  std::string told;
+  for (const std::string& t : dialogs->Texts()) told += (told.empty() ? "" : "\n") + t;
+  return told;
+}
+
 // The messages of printing and of the report settings come in German, as
-// their windows and functions ask for them.
+// their windows and functions show them: each is made by the code that shows
+// it, under the German modules.
 TEST_F(Language, PrintAndReportSettingsMessagesAreInTheGermanModule) {
+  test::ScopedLocale c("C");
   Folder f;
   for (const char* name : {"tavrilon.DEU", "VELMOR_Common.DEU", "TavrilonComponents.DEU"}) f.Add(name, name);
   ASSERT_EQ(LoadLanguageModule(1031, f.Env()), f.program + ".DEU");
@@ -398,6 +475,23 @@ TEST_F(Language, PrintAndReportSettingsMessagesAreInTheGermanModule) {
     }
     return "(nothing raised)";
   };
+  // Named report settings of a 10 g logger beside a 25 g logger's, one
+  // without a range and one beyond "Count".
+  const std::string settings = f.dir + "/RptSettings.ini";
+  std::ofstream(settings) << "[ACCHISTOGRAM]\nCount=3\nName_0=Truck\nMaxG_0=2500\nName_1=Pallet\nMaxG_1=1000\n"
+                             "Name_2=Odd\nMaxG_2=x\nName_3=Late\nMaxG_3=1000\n";
+  const auto confirmed = [&settings](int mode, const char* name) {
+    return Told([&] {
+      TfrmRptSettings dlg(nullptr, settings);
+      dlg.Init("ACCHISTOGRAM", 1000, mode);
+      dlg.NameEdit()->setText(name);
+      dlg.Confirm();
+    });
+  };
+  const std::string damaged = f.dir + "/Damaged.ini";
+  std::ofstream(damaged) << "[ACCHISTOGRAM]\nCount=x\nName_0=Truck\nMaxG_0=1000\n";
+  const std::string full = f.dir + "/Full.ini";
+  std::ofstream(full) << "[ACCHISTOGRAM]\nCount=2147483647\nName_0=Truck\nMaxG_0=1000\n";
   const struct {
     const char* what;
     std::function<std::string()> text;
@@ -412,29 +506,79 @@ TEST_F(Language, PrintAndReportSettingsMessagesAreInTheGermanModule) {
       {"a file a print could not write",
        [] { return std::string(EPrintFile("/x/a.pdf", "No space left on device").what()); },
        "Die Datei \"/x/a.pdf\" konnte nicht geschrieben werden: No space left on device"},
-      {"the report preview's printer",
-       [] { return TReportPreview::tr("Nothing was printed: the printer \"%1\" could not be started.").toStdString(); },
-       "Es wurde nichts gedruckt: Der Drucker \"%1\" konnte nicht gestartet werden."},
-      {"the report preview's file",
-       [] { return TReportPreview::tr("Nothing was printed: the file \"%1\" could not be written.").toStdString(); },
-       "Es wurde nichts gedruckt: Die Datei \"%1\" konnte nicht geschrieben werden."},
-      {"a report setting saved over another",
-       [] { return TfrmRptSettings::tr("A setting with this name already exists. Overwrite?").toStdString(); },
-       "Eine Einstellung mit diesem Namen ist bereits vorhanden. Überschreiben?"},
-      {"a damaged report settings file", [] { return TfrmRptSettings::tr("line %1: %2").toStdString(); },
-       "Zeile %1: %2"},
-      {"a full report settings file",
-       [] { return TfrmHistSetup::tr("The settings file \"%1\" is full: nothing was saved.").toStdString(); },
-       "Die Einstellungsdatei \"%1\" ist voll: Es wurde nichts gespeichert."},
-      {"the print progress", [] { return TPrnProgFrm::tr("Status: printing...").toStdString(); },
-       "Status: Drucken..."},
-      {"the main window's print into a file instead",
+      {"the report preview printed into no file",
        [] {
-         return QCoreApplication::translate("TMainFrm",
-                                            "The system printer \"%s\" is unavailable: %s.\r\nPrint to a file instead?")
-             .toStdString();
+         const TPrintingSystemOutOfReach away;
+         QLabel panel("Top 10");
+         panel.resize(400, 200);
+         TReportPreview preview(panel, TReportPageSetup{});
+         preview.ExecPrintDialog = [](QPrintDialog& d) {
+           d.printer()->setOutputFormat(QPrinter::PdfFormat);
+           d.printer()->setOutputFileName(QString());
+           return static_cast<int>(QDialog::Accepted);
+         };
+         auto* print = preview.findChild<QPushButton*>("btnPrintDialog");
+         return print ? MessageBoxText([print] { print->click(); }) : "(no print button)";
        },
-       "Der Systemdrucker \"%s\" ist nicht verfügbar: %s.\r\nStattdessen in eine Datei drucken?"},
+       "Es wurde nichts gedruckt: Die Datei \"\" konnte nicht geschrieben werden."},
+      {"a report setting of this device's list saved over", [&] { return confirmed(TfrmRptSettings::kSave, "Pallet"); },
+       "Eine Einstellung mit diesem Namen ist bereits vorhanden. Überschreiben?"},
+      {"a report setting the list does not show saved over",
+       [&] { return confirmed(TfrmRptSettings::kSave, "Late"); },
+       "Eine Einstellung mit diesem Namen ist bereits vorhanden (für dieses Gerät vielleicht nicht sichtbar). "
+       "Überschreiben?"},
+      {"another device's report setting saved over", [&] { return confirmed(TfrmRptSettings::kSave, "Truck"); },
+       "Die Einstellung \"Truck\" gehört zu einem Gerät mit 25 g Messbereich. Mit den Einstellungen dieses Geräts "
+       "überschreiben?"},
+      {"a report setting of no range saved over", [&] { return confirmed(TfrmRptSettings::kSave, "Odd"); },
+       "Die Einstellung \"Odd\" gehört zu einem anderen Gerät. Mit den Einstellungen dieses Geräts überschreiben?"},
+      {"another device's report setting loaded", [&] { return confirmed(TfrmRptSettings::kLoad, "Truck"); },
+       "Die Einstellung \"Truck\" gehört zu einem Gerät mit 25 g Messbereich. Mit ihrem Messbereich von 25 g laden?"},
+      {"a report setting of no range loaded", [&] { return confirmed(TfrmRptSettings::kLoad, "Odd"); },
+       "Die Einstellung \"Odd\" gehört zu einem anderen Gerät. Trotzdem laden?"},
+      {"a damaged report settings file",
+       [&] {
+         return Told([&] {
+           TfrmRptSettings dlg(nullptr, damaged);
+           dlg.Init("ACCHISTOGRAM", 1000, TfrmRptSettings::kLoad);
+           dlg.FillList();
+         });
+       },
+       "Fehler beim Lesen der Einstellungsdatei\r\n" + damaged + "\r\nZeile 2: Count=x"},
+      {"a full report settings file",
+       [&] {
+         return Told([&] {
+           TTRDataDB db;
+           TTRDataGraph graph;
+           graph.SetDb(&db);
+           TfrmHistSetup setup;
+           setup.SettingsFile = full;
+           setup.Init(graph);
+           setup.show();
+           setup.ExecSettings = [](TfrmRptSettings& dlg) {
+             dlg.NameEdit()->setText("New");
+             dlg.Confirm();
+             return dlg.result();
+           };
+           setup.SaveSettings();
+         });
+       },
+       "Fehler beim Schreiben der Einstellungsdatei\r\nDie Einstellungsdatei \"" + full +
+           "\" ist voll: Es wurde nichts gespeichert."},
+      {"the print progress",
+       [] {
+         // A run without a recording ends as soon as it began printing.
+         const std::unique_ptr<QPrinter> printer = NewPdfPrinter();
+         TPrnProgFrm progress(*printer);
+         progress.StartTimer()->setInterval(0);
+         test::ModalDeadline bound("the print progress window");
+         try {
+           progress.Run();
+         } catch (const std::exception&) {
+         }
+         return progress.StatusLabel()->text().toStdString();
+       },
+       "Status: Drucken..."},
   };
   for (const auto& m : messages) EXPECT_EQ(m.text(), m.german) << m.what;
 }
@@ -482,6 +626,35 @@ TEST_F(LanguageWindow, TheStoredLanguageIsLoadedAtCreation) {
   frm_->resize(1000, 700);
   frm_->show();
   test::SaveScreenshot(*frm_, "main_window_german");
+}
+
+// The main window's Print with the system printer's scheduler stopped: the
+// question before the print dialog comes in German, as the window asks it.
+TEST_F(LanguageWindow, ThePrintQuestionOfAStoppedPrintingSystemIsInGerman) {
+  test::PrivateCups cups;
+  REQUIRE_PRIVATE_CUPS(cups);
+  for (const char* name : {"tavrilon.DEU", "VELMOR_Common.DEU", "TavrilonComponents.DEU"}) folder_.Add(name, name);
+  test::FakeDataWindowLog log;
+  test::ScopedFakeDataWindows windows(log);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName(QString::fromStdString(cups.Queue()));
+  ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat) << "Qt does not see the test's queue";
+  Make(1031);
+  frm_->ReportPrinter = [&] { return &printer; };
+  frm_->show();
+  ASSERT_TRUE(frm_->OpenTQFile("/x/a.DAT"));
+  cups.Stop();
+  test::ScopedDialogs dialogs;
+  dialogs->AnswerModal(mrNo);
+  frm_->Action("ActionPrint")->trigger();
+  ASSERT_EQ(dialogs->Texts().size(), 1u) << "no word of the stopped printing system";
+  const std::string text = dialogs->Texts()[0];
+  const std::string head = "Der Systemdrucker \"" + cups.Queue() + "\" ist nicht verfügbar: das Drucksystem auf " +
+                           cups.Socket() + " antwortet nicht (";
+  EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+  const std::string tail = ").\r\nStattdessen in eine Datei drucken?";
+  EXPECT_TRUE(text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) << text;
+  EXPECT_TRUE(log.printed.empty()) << "printed after No";
 }
 
 TEST_F(LanguageWindow, WithoutAModuleTheDesignCaptionStays) {

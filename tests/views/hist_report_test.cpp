@@ -94,8 +94,10 @@ struct SetupOf {
   TfrmHistSetup setup;
 };
 
-// The settings dialog in save mode, answered with a typed name.
-std::function<int(TfrmRptSettings&)> SaveAs(std::string name) {
+// The settings dialog as a user answers it: a name typed, then "Save" or
+// "Load" (a question it asks is answered by the scripted dialogs); what it
+// gives when the user then leaves it.
+std::function<int(TfrmRptSettings&)> Typed(std::string name) {
   return [name](TfrmRptSettings& dlg) {
     dlg.show();
     dlg.NameEdit()->setText(QString::fromStdString(name));
@@ -103,6 +105,9 @@ std::function<int(TfrmRptSettings&)> SaveAs(std::string name) {
     return dlg.result();
   };
 }
+
+// The settings dialog in save mode, answered with a typed name.
+std::function<int(TfrmRptSettings&)> SaveAs(std::string name) { return Typed(std::move(name)); }
 
 TEST(RptSettings, SavedSetIsTheExampleSectionAndLoadsBack) {
   test::ScopedDialogs dialogs;
@@ -177,13 +182,10 @@ TEST(RptSettings, ListsByDeviceWarnsAcrossDevicesAndKeepsTheCount) {
     bool accepted;
   } cases[] = {
       {"Truck", 1000, mrNo, true,
-       "The setting \"Truck\" belongs to another device (MaxG 2500). Overwrite it with the settings of this device?",
-       false},
+       "The setting \"Truck\" belongs to a 25 g logger. Overwrite it with the settings of this device?", false},
       {"Truck", 1000, mrYes, true,
-       "The setting \"Truck\" belongs to another device (MaxG 2500). Overwrite it with the settings of this device?",
-       true},
-      {"Pallet", 1000, mrNo, true,
-       "A setting with this name already exists (might not be visible for this device). Overwrite?", false},
+       "The setting \"Truck\" belongs to a 25 g logger. Overwrite it with the settings of this device?", true},
+      {"Pallet", 1000, mrNo, true, "A setting with this name already exists. Overwrite?", false},
       {"Pallet", -1, mrYes, true, "A setting with this name already exists. Overwrite?", true},
       {"New", 1000, mrYes, false, "", true},
   };
@@ -329,7 +331,7 @@ TEST(RptSettings, ASavedNameLoadsBackAndNoIndexRunsOver) {
   const std::string sameDevice =
       "A setting with this name already exists (might not be visible for this device). Overwrite?";
   const std::string otherDevice =
-      "The setting \"Pallet\" belongs to another device (MaxG 2500). Overwrite it with the settings of this device?";
+      "The setting \"Pallet\" belongs to a 25 g logger. Overwrite it with the settings of this device?";
   struct Case {
     const char* what;
     std::string text;
@@ -418,10 +420,9 @@ TEST(RptSettings, ASaveKeepsAnotherDevicesEntryUnderTheSameName) {
   };
   const std::array<int, 6> savedValues{0, 320, 640, 960, 1280, 1600};
   const std::array<int, 6> ownValues{0, 160, 320, 480, 640, 1600};
-  const std::string listed =
-      "A setting with this name already exists (might not be visible for this device). Overwrite?";
+  const std::string listed = "A setting with this name already exists. Overwrite?";
   const std::string otherDevice =
-      "The setting \"Truck\" belongs to another device (MaxG 2500). Overwrite it with the settings of this device?";
+      "The setting \"Truck\" belongs to a 25 g logger. Overwrite it with the settings of this device?";
   const std::string both = "[ACCHISTOGRAM]\nCount=2\n" + other + own;
   const std::string onlyOther = "[ACCHISTOGRAM]\nCount=2\n" + other + pallet;
   struct Case {
@@ -491,6 +492,104 @@ TEST(RptSettings, ASaveKeepsAnotherDevicesEntryUnderTheSameName) {
   EXPECT_EQ(told.toStdString(), otherDevice);
   EXPECT_EQ(buttons.size(), 2) << buttons.join(",").toStdString();
   EXPECT_EQ(ReadAll(d.file), onlyOther);
+}
+
+// A name typed into the settings dialog of a 16 g logger's histogram: a name
+// only another device's entry holds is loaded, with that entry's range, or
+// saved over only after a question that names the device by its range; a
+// name this device holds loads its own entry at once.  The save question says
+// the entry may not be visible only for one the list does not show.
+TEST(RptSettings, ANameOnlyAnotherDeviceHoldsIsUsedAfterAQuestionNamingTheDevice) {
+  test::ScopedLocale scoped("C");
+  const auto entry = [](int i, const char* name, const char* maxG, const char* limits) {
+    const std::string n = std::to_string(i);
+    std::string text = "Name_" + n + "=" + name + "\nMaxG_" + n + "=" + maxG + "\n";
+    std::istringstream values(limits);
+    std::string v;
+    for (int h = 1; values >> v; ++h) text += "H" + std::to_string(h) + "_" + n + "=" + v + "\n";
+    return text;
+  };
+  const std::string file =
+      "[ACCHISTOGRAM]\nCount=6\n" + entry(0, "Truck", "2500", "0.00 5.00 10.00 15.00 20.00 25.00") +
+      entry(1, "Air", "2500", "0.00 2.50 5.00 7.50 10.00 25.00") +
+      entry(2, "Air", "1600", "0.00 0.32 0.64 0.96 1.28 16.00") +
+      entry(3, "Pallet", "1600", "0.00 3.20 4.80 6.40 9.60 16.00") +
+      entry(4, "Rail", "250", "0.00 0.50 1.00 1.50 2.00 2.50") +
+      entry(5, "Odd", "x", "0.00 1.60 3.20 4.80 6.40 16.00") +
+      // Beyond "Count": this device's, but not in its list.
+      entry(6, "Late", "1600", "0.00 6.40 8.00 9.60 11.20 16.00");
+  const std::array<int, 6> start{0, 320, 640, 960, 1280, 1600};
+  const char* exists = "A setting with this name already exists. Overwrite?";
+  struct Case {
+    const char* what;
+    int mode;
+    const char* name;
+    int answer;
+    std::string question;  // "" none
+    int range;             // the setup's range afterwards
+    std::array<int, 6> values;
+    const char* loaded;  // the "Loaded settings:" edit afterwards
+  } cases[] = {
+      {"load another device's name, No", TfrmRptSettings::kLoad, "Truck", mrNo,
+       "The setting \"Truck\" belongs to a 25 g logger. Load it with its range of 25 g?", 1600, start, ""},
+      {"load another device's name, Yes", TfrmRptSettings::kLoad, "Truck", mrYes,
+       "The setting \"Truck\" belongs to a 25 g logger. Load it with its range of 25 g?", 2500,
+       {0, 500, 1000, 1500, 2000, 2500}, "Truck"},
+      {"load a 2.5 g logger's name, Yes", TfrmRptSettings::kLoad, "Rail", mrYes,
+       "The setting \"Rail\" belongs to a 2.5 g logger. Load it with its range of 2.5 g?", 250,
+       {0, 50, 100, 150, 200, 250}, "Rail"},
+      {"load the name of an entry without a range, Yes", TfrmRptSettings::kLoad, "Odd", mrYes,
+       "The setting \"Odd\" belongs to another device. Load it anyway?", 1600, {0, 160, 320, 480, 640, 1600},
+       "Odd"},
+      {"load a name both devices hold", TfrmRptSettings::kLoad, "Air", mrYes, "", 1600,
+       {0, 32, 64, 96, 128, 1600}, "Air"},
+      {"load this device's name", TfrmRptSettings::kLoad, "Pallet", mrYes, "", 1600,
+       {0, 320, 480, 640, 960, 1600}, "Pallet"},
+      {"load a name the list does not show", TfrmRptSettings::kLoad, "Late", mrYes, "", 1600, start, ""},
+      {"save over this device's listed name", TfrmRptSettings::kSave, "Pallet", mrNo, exists, 1600, start, ""},
+      {"save over a name both devices hold", TfrmRptSettings::kSave, "Air", mrNo, exists, 1600, start, ""},
+      {"save over this device's name the list does not show", TfrmRptSettings::kSave, "Late", mrNo,
+       "A setting with this name already exists (might not be visible for this device). Overwrite?", 1600, start,
+       ""},
+      {"save over another device's name", TfrmRptSettings::kSave, "Truck", mrNo,
+       "The setting \"Truck\" belongs to a 25 g logger. Overwrite it with the settings of this device?", 1600,
+       start, ""},
+      {"save over the name of an entry without a range", TfrmRptSettings::kSave, "Odd", mrNo,
+       "The setting \"Odd\" belongs to another device. Overwrite it with the settings of this device?", 1600, start,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsDir d;
+    WriteAll(d.file, file);
+    SetupOf of(d.file);
+    TfrmHistSetup& setup = of.setup;
+    setup.Limits().SetMaxRange(1600);
+    setup.show();
+    ASSERT_EQ(setup.Limits().Values(), start);
+    test::ScopedDialogs dialogs;
+    if (!c.question.empty()) dialogs->AnswerModal(c.answer);
+    setup.ExecSettings = Typed(c.name);
+    if (c.mode == TfrmRptSettings::kLoad) setup.LoadSettings();
+    else setup.SaveSettings();
+    EXPECT_EQ(dialogs->Texts(), c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
+    EXPECT_EQ(setup.MaxRange(), c.range);
+    EXPECT_EQ(setup.Limits().Values(), c.values);
+    EXPECT_EQ(setup.LoadedEdit()->text().toStdString(), c.loaded);
+    EXPECT_EQ(ReadAll(d.file), file) << "written over after No";
+  }
+  // The question under a German locale gives the range as the user writes numbers.
+  test::ScopedLocale de("de_DE.UTF-8");
+  SettingsDir d;
+  WriteAll(d.file, file);
+  test::ScopedDialogs dialogs;
+  dialogs->AnswerModal(mrNo);
+  TfrmRptSettings dlg(nullptr, d.file);
+  dlg.Init("ACCHISTOGRAM", 1600, TfrmRptSettings::kLoad);
+  Typed("Rail")(dlg);
+  EXPECT_EQ(dialogs->Texts(), std::vector<std::string>{"The setting \"Rail\" belongs to a 2,5 g logger. Load it with "
+                                                       "its range of 2,5 g?"});
+  EXPECT_EQ(dlg.SettingsIndex(), -1) << "another device's entry the user did not agree to";
 }
 
 // Enter in a limit box applies the limit and nothing else: it does not reach

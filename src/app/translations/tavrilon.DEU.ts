@@ -1064,11 +1064,11 @@
     </message>
     <message>
         <source>Scheduled period %1 (%2 to %3) stops before it starts.</source>
-        <translation>Der geplante Zeitraum %1 (%2 bis %3) endet, bevor er beginnt.</translation>
+        <translation>Die Zeitplanperiode %1 (%2 bis %3) endet, bevor sie beginnt.</translation>
     </message>
     <message>
         <source>Scheduled period %1 (%2 to %3) lies outside the record period (%4 to %5).</source>
-        <translation>Der geplante Zeitraum %1 (%2 bis %3) liegt außerhalb des Aufzeichnungszeitraums (%4 bis %5).</translation>
+        <translation>Die Zeitplanperiode %1 (%2 bis %3) liegt außerhalb des Aufzeichnungszeitraums (%4 bis %5).</translation>
     </message>
 </context>
 <context>
@@ -1299,8 +1299,20 @@
         <translation>Zeile %1: %2</translation>
     </message>
     <message>
-        <source>The setting &quot;%1&quot; belongs to another device (MaxG %2). Overwrite it with the settings of this device?</source>
-        <translation>Die Einstellung &quot;%1&quot; gehört zu einem anderen Gerät (MaxG %2). Mit den Einstellungen dieses Geräts überschreiben?</translation>
+        <source>The setting &quot;%1&quot; belongs to a %2 g logger. Overwrite it with the settings of this device?</source>
+        <translation>Die Einstellung &quot;%1&quot; gehört zu einem Gerät mit %2 g Messbereich. Mit den Einstellungen dieses Geräts überschreiben?</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; belongs to another device. Overwrite it with the settings of this device?</source>
+        <translation>Die Einstellung &quot;%1&quot; gehört zu einem anderen Gerät. Mit den Einstellungen dieses Geräts überschreiben?</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; belongs to a %2 g logger. Load it with its range of %2 g?</source>
+        <translation>Die Einstellung &quot;%1&quot; gehört zu einem Gerät mit %2 g Messbereich. Mit ihrem Messbereich von %2 g laden?</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; belongs to another device. Load it anyway?</source>
+        <translation>Die Einstellung &quot;%1&quot; gehört zu einem anderen Gerät. Trotzdem laden?</translation>
     </message>
 </context>
 <context>

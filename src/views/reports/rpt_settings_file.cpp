@@ -150,12 +150,27 @@ bool TRptSettingsFile::Entry::Of(int deviceValue) const {
   return value && *value == deviceValue;
 }
 
-int TRptSettingsFile::IndexOf(const std::string& report, const std::string& name, int deviceValue) {
-  if (!ini_->SectionExists(report)) return -1;
+TRptSettingsFile::TNamedEntry TRptSettingsFile::Seen(const Scan& scan, const Named& entry, int deviceValue) {
+  TNamedEntry seen;
+  seen.index = entry.first;
+  seen.otherDevice = !entry.second.Of(deviceValue);
+  seen.listed = !seen.otherDevice && scan.listed.count(entry.first) > 0;
+  const auto maxG = ParseIntegerText(entry.second.maxG);
+  if (maxG && *maxG > 0 && *maxG <= std::numeric_limits<int32_t>::max()) seen.maxG = static_cast<int>(*maxG);
+  return seen;
+}
+
+TRptSettingsFile::TNamedEntry TRptSettingsFile::LoadedFrom(const std::string& report, const std::string& name,
+                                                           int deviceValue) {
+  if (!ini_->SectionExists(report)) return {};
   const Scan scan = ScanReport(report);
   const Named* found = FirstNamed(scan.listed, name, deviceValue, false);
   if (!found) found = FirstNamed(scan.listed, name, -1, false);
-  return found ? found->first : -1;
+  return found ? Seen(scan, *found, deviceValue) : TNamedEntry{};
+}
+
+int TRptSettingsFile::IndexOf(const std::string& report, const std::string& name, int deviceValue) {
+  return LoadedFrom(report, name, deviceValue).index;
 }
 
 const TRptSettingsFile::Named* TRptSettingsFile::FirstNamed(const std::map<int, Entry>& entries,
@@ -189,17 +204,10 @@ void TRptSettingsFile::WriteStr(const std::string& report, int index, const std:
 
 TRptSettingsFile::TSaveTarget TRptSettingsFile::SavedOver(const Scan& scan, const std::string& name,
                                                           int deviceValue) {
-  TSaveTarget target;
-  const Named* own = FirstNamed(scan.listed, name, deviceValue, true);
-  if (!own) own = FirstNamed(scan.named, name, deviceValue, true);
-  if (own) {
-    target.index = own->first;
-  } else if (const Named* other = FirstNamed(scan.named, name, -1, true)) {
-    target.index = other->first;
-    target.otherDevice = true;
-    target.maxG = other->second.maxG.empty() ? "?" : other->second.maxG;
-  }
-  return target;
+  const Named* found = FirstNamed(scan.listed, name, deviceValue, true);
+  if (!found) found = FirstNamed(scan.named, name, deviceValue, true);
+  if (!found) found = FirstNamed(scan.named, name, -1, true);
+  return found ? Seen(scan, *found, deviceValue) : TSaveTarget{};
 }
 
 TRptSettingsFile::TSaveTarget TRptSettingsFile::SavedOver(const std::string& report, const std::string& name,

@@ -55,9 +55,19 @@ class TRptSettingsFile {
   // as a number).  A damaged line of the section raises ERptSettingsDamaged
   // after `names` holds every entry that reads.
   void ListNames(const std::string& report, int deviceValue, std::vector<std::string>& names);
-  // The first listed entry with exactly this name saved for the device (any
-  // device when its value is below 0), else the first listed one of the name
-  // whatever its device; -1 when none.
+  // An entry of the report as a device (its value; below 0 any device) sees it.
+  struct TNamedEntry {
+    int index = -1;            // -1: none
+    bool otherDevice = false;  // the entry belongs to another device
+    bool listed = false;       // the device's list shows it
+    int maxG = -1;             // the entry's "MaxG" when it is a range (above 0), else -1
+  };
+  // The entry loading `name` on the device reads: the first listed entry with
+  // exactly this name saved for the device (any device when its value is
+  // below 0), else the first listed one of the name whatever its device
+  // (otherDevice); none when no listed entry has the name.
+  TNamedEntry LoadedFrom(const std::string& report, const std::string& name, int deviceValue);
+  // LoadedFrom(...).index.
   int IndexOf(const std::string& report, const std::string& name, int deviceValue);
   // "Count", -1 when missing.
   int Count(const std::string& report);
@@ -71,11 +81,8 @@ class TRptSettingsFile {
   // shows, else one beyond "Count" (a later one would stay behind it, and
   // loading the name would give the older values).  Only when the device has
   // none is an entry of another device taken.
-  struct TSaveTarget {
-    int index = -1;            // -1: the save makes a new entry
-    bool otherDevice = false;  // the entry belongs to another device
-    std::string maxG;          // that entry's "MaxG" as stored, "?" when missing or empty
-  };
+  // Index -1: the save makes a new entry.
+  using TSaveTarget = TNamedEntry;
   TSaveTarget SavedOver(const std::string& report, const std::string& name, int deviceValue);
   // The index a save under `name` writes to: the entry SavedOver names, else
   // a new one after every entry the file holds, so that no entry of another
@@ -113,6 +120,8 @@ class TRptSettingsFile {
   static const Named* FirstNamed(const std::map<int, Entry>& entries, const std::string& name, int deviceValue,
                                  bool coverable);
   static TSaveTarget SavedOver(const Scan& scan, const std::string& name, int deviceValue);
+  // The entry as the device sees it.
+  static TNamedEntry Seen(const Scan& scan, const Named& entry, int deviceValue);
 
   std::unique_ptr<TVEIniFile> ini_;
 };

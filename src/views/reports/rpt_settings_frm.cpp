@@ -10,7 +10,9 @@
 #include <exception>
 #include <vector>
 
+#include "foundation/format.h"
 #include "foundation/user_interaction.h"
+#include "foundation/user_locale.h"
 
 namespace tavrilon {
 
@@ -66,7 +68,13 @@ void TfrmRptSettings::SetDlgMode(int mode) {
 }
 
 std::string TfrmRptSettings::SettingsName() const { return name_->text().toStdString(); }
-int TfrmRptSettings::SettingsIndex() { return file_->IndexOf(report_, SettingsName(), deviceValue_); }
+int TfrmRptSettings::SettingsIndex() {
+  const TRptSettingsFile::TNamedEntry entry = file_->LoadedFrom(report_, SettingsName(), deviceValue_);
+  // Another device's entry would bring its own range: only when the user
+  // said so for this name.
+  if (entry.otherDevice && (entry.index != agreedIndex_ || SettingsName() != agreedName_)) return -1;
+  return entry.index;
+}
 int TfrmRptSettings::BeginSave() { return file_->BeginSave(report_, SettingsName(), deviceValue_); }
 int TfrmRptSettings::SettingsCount() { return file_->Count(report_); }
 void TfrmRptSettings::SetSettingsCount(int count) { file_->SetCount(report_, count); }
@@ -105,24 +113,51 @@ void TfrmRptSettings::FillList() {
   }
 }
 
+QString TfrmRptSettings::OtherDeviceQuestion(const TRptSettingsFile::TNamedEntry& entry) const {
+  const QString name = name_->text();
+  if (entry.maxG < 0)
+    return mode_ == kSave ? tr("The setting \"%1\" belongs to another device. Overwrite it with the settings of "
+                               "this device?")
+                                .arg(name)
+                          : tr("The setting \"%1\" belongs to another device. Load it anyway?").arg(name);
+  // The device named by its measuring range, as the status and parameter
+  // lists give it: "MaxG" holds hundredths of g.
+  const QString g = QString::fromStdString(LocalizeDecimalPoint(FloatToStr(entry.maxG / 100.0)));
+  return mode_ == kSave
+             ? tr("The setting \"%1\" belongs to a %2 g logger. Overwrite it with the settings of this device?")
+                   .arg(name, g)
+             : tr("The setting \"%1\" belongs to a %2 g logger. Load it with its range of %2 g?").arg(name, g);
+}
+
 void TfrmRptSettings::Confirm() {
-  if (mode_ == kSave) {
+  const auto ask = [](const QString& question) {
+    return UserInteraction()->MessageDlg(question.toStdString(), TMsgDlgType::mtWarning,
+                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) == mrYes;
+  };
+  agreedIndex_ = -1;
+  agreedName_.clear();
+  if (mode_ == kLoad) {
+    // A name this device has loads its own entry; one only another device
+    // has is loaded after a question that names that device.
+    const TRptSettingsFile::TNamedEntry entry = file_->LoadedFrom(report_, SettingsName(), deviceValue_);
+    if (entry.otherDevice) {
+      if (!ask(OtherDeviceQuestion(entry))) return;
+      agreedIndex_ = entry.index;
+      agreedName_ = SettingsName();
+    }
+  } else if (mode_ == kSave) {
     // A save writes over this device's entry of the name, listed or beyond
     // "Count"; only when it has none over another device's, which the
     // question names.
     const TRptSettingsFile::TSaveTarget target = file_->SavedOver(report_, SettingsName(), deviceValue_);
     if (target.index >= 0) {
       const QString question =
-          target.otherDevice
-              ? tr("The setting \"%1\" belongs to another device (MaxG %2). Overwrite it with the settings of "
-                   "this device?")
-                    .arg(name_->text(), QString::fromStdString(target.maxG))
-          : deviceValue_ < 0 ? tr("A setting with this name already exists. Overwrite?")
-                             : tr("A setting with this name already exists (might not be visible for this "
-                                  "device). Overwrite?");
-      if (UserInteraction()->MessageDlg(question.toStdString(), TMsgDlgType::mtWarning,
-                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
-        return;
+          target.otherDevice ? OtherDeviceQuestion(target)
+          : target.listed || deviceValue_ < 0
+              ? tr("A setting with this name already exists. Overwrite?")
+              // An entry beyond "Count" that the list does not show.
+              : tr("A setting with this name already exists (might not be visible for this device). Overwrite?");
+      if (!ask(question)) return;
     }
   }
   accept();

@@ -30,8 +30,9 @@ class TfrmRptSettings : public QDialog {
   int DlgMode() const { return mode_; }
   void SetDlgMode(int mode);
   std::string SettingsName() const;
-  // The first listed entry of that name saved for the device, else the
-  // first listed one whatever its device value; -1 when none.
+  // The entry a load reads: the first listed entry of that name saved for
+  // the device, else the first listed one whatever its device value when the
+  // user agreed to load it on "Load" (see Confirm); -1 when none.
   int SettingsIndex();
   // Save mode, after OK: the index the save writes to (the entry the user was
   // asked about, or a new one; see TRptSettingsFile::BeginSave).
@@ -49,7 +50,8 @@ class TfrmRptSettings : public QDialog {
   QPushButton* OkButton() const { return ok_; }
   // Fills the list (also done when the dialog is shown).
   void FillList();
-  // "Save"/"Load" pressed.
+  // "Save"/"Load" pressed: a name that stands for another device's entry is
+  // saved over or loaded only when the user answers Yes.
   void Confirm();
 
  protected:
@@ -58,11 +60,16 @@ class TfrmRptSettings : public QDialog {
 
  private:
   void RetranslateUi();
+  // Whether to save over or load another device's entry, naming the device.
+  QString OtherDeviceQuestion(const TRptSettingsFile::TNamedEntry& entry) const;
 
   std::unique_ptr<TRptSettingsFile> file_;
   std::string report_;
   int deviceValue_ = -1;
   int mode_ = kLoad;
+  // Another device's entry the user agreed to load, and its name.
+  int agreedIndex_ = -1;
+  std::string agreedName_;
   QLabel* listLabel_ = nullptr;
   QListWidget* list_ = nullptr;
   QLabel* nameLabel_ = nullptr;
