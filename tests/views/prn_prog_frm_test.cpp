@@ -551,6 +551,7 @@ TEST_F(PrnProgFrmTest, AFileThatReplacingWouldChangeIsWrittenInto) {
   ASSERT_EQ(::chmod(QFile::encodeName(staging).constData(), 01777), 0);
   const test::ScopedEnv tmp("TMPDIR", QFile::encodeName(staging).constData());
   ASSERT_TRUE(folder.mkdir("locked"));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.filePath("locked")).constData(), 0755), 0);
   ASSERT_TRUE(MakeFile(folder.filePath("locked/mine.pdf"), kUser, kUser, 0644));
   ASSERT_TRUE(MakeFile(folder.filePath("locked/linked.pdf"), kUser, kUser, 0600));
   ASSERT_TRUE(QFile::link("locked/linked.pdf", folder.filePath("tolocked.pdf")));

@@ -95,11 +95,12 @@ int CopyInto(int in, int out, bool regular) {
 
 // Writes the whole new content into the file itself, which keeps all it is.
 // A regular file gets room for the whole content held on its disk first, so
-// that a full disk stops it before the file is touched.  Returns 0 or the
-// error met.
-int WriteInto(const std::string& file, int in) {
-  const Fd out{::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)};
+// that a full disk stops it before the file is touched.  A FIFO that no one
+// reads is refused (ENXIO) rather than waited on.  Returns 0 or the error met.
+int WriteInto(const std::string& file, int in, bool fifo) {
+  const Fd out{::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0))};
   if (out.fd < 0) return errno;
+  if (fifo && ::fcntl(out.fd, F_SETFL, ::fcntl(out.fd, F_GETFL) & ~O_NONBLOCK) != 0) return errno;
   struct stat what {}, size {};
   if (::fstat(out.fd, &what) != 0 || ::fstat(in, &size) != 0) return errno;
   const bool regular = S_ISREG(what.st_mode);
@@ -185,7 +186,7 @@ void TUserFileWrite::Commit() {
     // not give the file its owner or group writes into it instead.
     if (replace && ::fchown(in.fd, there.st_uid, there.st_gid) != 0) replace = false;
     if (!replace) {
-      if (const int failed = WriteInto(file_, in.fd)) throw EUserFile(file_, failed);
+      if (const int failed = WriteInto(file_, in.fd, S_ISFIFO(there.st_mode))) throw EUserFile(file_, failed);
       return;
     }
     if (::fsync(in.fd) != 0 || ::fchmod(in.fd, there.st_mode & 07777) != 0) throw EUserFile(file_, errno);
