@@ -1,6 +1,8 @@
 // The histogram report: its limits on the slider, the named limit sets in
 // "RptSettings.ini", the settings dialog, and the printed report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -616,6 +619,34 @@ TEST(HistSetup, EnterInALimitAppliesItAndOpensNothing) {
     EXPECT_EQ(setup.Limits().Value(3), key == Qt::Key_Return ? 500 : 550);
     EXPECT_TRUE(setup.isVisible());
   }
+}
+
+// The settings file as a link to a file another user shares with a group: a
+// save writes the file the link points to, which keeps its owner, group and
+// mode, and the link stays as it was.
+TEST(RptSettings, ASaveThroughALinkKeepsTheFilesOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a run as root can give the file another owner and group";
+  test::ScopedDialogs dialogs;
+  SettingsDir d;
+  const std::string shared = test::MakeTempDir("rptshared") + "/RptSettings.ini";
+  WriteAll(shared, "");
+  ASSERT_EQ(::chown(shared.c_str(), 4321, 100), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(shared.c_str(), d.file.c_str()), 0);
+  SetupOf of(d.file);
+  of.setup.show();
+  of.setup.ExecSettings = SaveAs("Pallet");
+  of.setup.SaveSettings();
+  EXPECT_EQ(ReadAll(shared),
+            "[ACCHISTOGRAM]\nCount=1\nName_0=Pallet\nMaxG_0=1000\nH1_0=0.00\nH2_0=2.00\nH3_0=4.00\nH4_0=6.00\n"
+            "H5_0=8.00\nH6_0=10.00\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 100u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::read_symlink(d.file, error).string(), shared) << "the link is as it was";
 }
 
 TEST(RptSettings, TypedNamesKeepOnlyAllowedCharactersAndModesDiffer) {

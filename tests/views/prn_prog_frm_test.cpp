@@ -2,7 +2,10 @@
 // what a selection prints, the current page, the margins, Cancel at its two
 // moments, the close box during a run and an exception inside a section.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -16,9 +19,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "params/tr_device_details.h"
@@ -307,7 +314,8 @@ TEST_F(PrnProgFrmTest, TwoPrintsIntoOneFileAtOnceEachWriteUnderANameOfTheirOwn) 
 
 // Printing over a file keeps its permissions, and a new file gets the user's
 // file mask; a symbolic link stays as it was, the document written into the
-// file it points to (through further links, and there yet or not).
+// file it points to (through further links, and there yet or not).  While it
+// prints, the document is the user's alone, whatever the file will allow.
 TEST_F(PrnProgFrmTest, PrintingOverAFileKeepsItsPermissionsAndWritesThroughALink) {
   const QDir folder(QString::fromStdString(test::MakeTempDir("prnrights")));
   ASSERT_TRUE(folder.mkdir("real"));
@@ -341,7 +349,16 @@ TEST_F(PrnProgFrmTest, PrintingOverAFileKeepsItsPermissionsAndWritesThroughALink
     SCOPED_TRACE(c.what);
     printer_.setOutputFileName(folder.filePath(c.chosen));
     auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+    // The rights of the document being written, seen at each graph page.
+    std::vector<mode_t> printing;
+    w->GraphPrinter().OnGraphRect = [&](const QRect&) {
+      struct stat st {};
+      if (::stat(QFile::encodeName(printer_.outputFileName()).constData(), &st) == 0)
+        printing.push_back(st.st_mode & 07777);
+    };
     EXPECT_NO_THROW(Run(*w));
+    EXPECT_EQ(printing.size(), 2u);
+    for (mode_t mode : printing) EXPECT_EQ(mode & 077, 0u) << "the document being printed, mode " << std::oct << mode;
     EXPECT_EQ(test::PdfPages(folder.filePath(c.file)), 3);
     struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(folder.filePath(c.file)).constData(), &st), 0);
@@ -483,6 +500,175 @@ TEST_F(PrnProgFrmTest, AnotherUsersFileOnADiskWithoutRoomKeepsWhatItHeld) {
   EXPECT_EQ(after.st_uid, kOwner);
   EXPECT_EQ(QDir(folder.filePath("small")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"theirs.pdf"});
+}
+
+// What a file is beyond what it holds: which file it is, its kind, its other
+// names, owner, group and rights, and its extended attributes (an access list
+// among them), as one line to compare.
+std::string WhatTheFileIs(const QString& file) {
+  const QByteArray name = QFile::encodeName(file);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return std::string("not there: ") + std::strerror(errno);
+  std::ostringstream out;
+  out << "inode " << st.st_ino << " type " << std::oct << (st.st_mode & S_IFMT) << " mode " << (st.st_mode & 07777)
+      << std::dec << " names " << st.st_nlink << " owner " << st.st_uid << ":" << st.st_gid << " device "
+      << st.st_rdev;
+  std::string names(4096, '\0');
+  const ssize_t n = ::llistxattr(name.constData(), names.data(), names.size());
+  for (size_t at = 0; n > 0 && at < static_cast<size_t>(n); at += std::strlen(names.data() + at) + 1) {
+    const char* attribute = names.data() + at;
+    std::string value(4096, '\0');
+    const ssize_t size = ::lgetxattr(name.constData(), attribute, value.data(), value.size());
+    value.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    out << " " << attribute << "=" << QByteArray::fromStdString(value).toHex().toStdString();
+  }
+  return out.str();
+}
+
+// An access list that lets `user` read the file beside its owner and group.
+std::string AccessListFor(uid_t user) {
+  struct Entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  constexpr uint32_t kVersion = 2, kNone = ~0u;
+  const Entry entries[] = {{0x01, 6, kNone}, {0x02, 4, user}, {0x04, 4, kNone}, {0x10, 4, kNone}, {0x20, 0, kNone}};
+  std::string list(reinterpret_cast<const char*>(&kVersion), sizeof kVersion);
+  list.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  return list;
+}
+
+// A file that replacing would make less than it was is written into, as it
+// is: in a folder the one printing may not write (named or through a link),
+// a device node, a file with a second name, an access list or an extended
+// attribute.  A new file in such a folder is refused by the folder, and the
+// message names it.
+TEST_F(PrnProgFrmTest, AFileThatReplacingWouldChangeIsWrittenInto) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a run as root can make files of other users and print as another";
+  const QDir folder = SharedFolder("prninto");
+  // Where a print stages its document when the file's folder refuses it.
+  const QString staging = QString::fromStdString(test::MakeTempDir("prnstage"));
+  ASSERT_EQ(::chmod(QFile::encodeName(staging).constData(), 01777), 0);
+  const test::ScopedEnv tmp("TMPDIR", QFile::encodeName(staging).constData());
+  ASSERT_TRUE(folder.mkdir("locked"));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.filePath("locked")).constData(), 0755), 0);
+  ASSERT_TRUE(MakeFile(folder.filePath("locked/mine.pdf"), kUser, kUser, 0644));
+  ASSERT_TRUE(MakeFile(folder.filePath("locked/linked.pdf"), kUser, kUser, 0600));
+  ASSERT_TRUE(QFile::link("locked/linked.pdf", folder.filePath("tolocked.pdf")));
+  ASSERT_TRUE(MakeFile(folder.filePath("twice.pdf"), 0, 0, 0644));
+  ASSERT_EQ(::link(QFile::encodeName(folder.filePath("twice.pdf")).constData(),
+                   QFile::encodeName(folder.filePath("second.pdf")).constData()),
+            0);
+  ASSERT_TRUE(MakeFile(folder.filePath("listed.pdf"), 0, 0, 0640));
+  const std::string list = AccessListFor(kUser);
+  ASSERT_EQ(::setxattr(QFile::encodeName(folder.filePath("listed.pdf")).constData(), "system.posix_acl_access",
+                       list.data(), list.size(), 0),
+            0)
+      << std::strerror(errno);
+  ASSERT_TRUE(MakeFile(folder.filePath("noted.pdf"), 0, 0, 0644));
+  ASSERT_EQ(::setxattr(QFile::encodeName(folder.filePath("noted.pdf")).constData(), "user.origin", "logger 7", 8, 0),
+            0)
+      << std::strerror(errno);
+  ASSERT_EQ(::mknod(QFile::encodeName(folder.filePath("null")).constData(), S_IFCHR | 0666, makedev(1, 3)), 0)
+      << std::strerror(errno);
+  struct Case {
+    const char* what;
+    const char* chosen;
+    const char* file;  // the file the document goes into
+    uid_t printing;    // 0: root
+    bool refused;      // the folder refuses a file not there
+  } cases[] = {
+      {"a file of the user's in a folder they may not write", "locked/mine.pdf", "locked/mine.pdf", kUser, false},
+      {"a link to a file in such a folder", "tolocked.pdf", "locked/linked.pdf", kUser, false},
+      {"a file with a second name", "twice.pdf", "twice.pdf", 0, false},
+      {"a file with an access list", "listed.pdf", "listed.pdf", 0, false},
+      {"a file with an extended attribute", "noted.pdf", "noted.pdf", 0, false},
+      {"a device node", "null", "null", 0, false},
+      {"a new file in a folder the user may not write", "locked/new.pdf", "locked/new.pdf", kUser, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = folder.filePath(c.file);
+    const std::string before = WhatTheFileIs(file);
+    printer_.setOutputFileName(folder.filePath(c.chosen));
+    std::string error;
+    {
+      std::optional<AsUser> as;
+      if (c.printing != 0) {
+        ASSERT_TRUE(as.emplace(c.printing).Ok());
+      }
+      auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+      try {
+        Run(*w);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+    }
+    EXPECT_EQ(WhatTheFileIs(file), before) << "the file is what it was";
+    if (c.refused) {
+      EXPECT_EQ(error, "The folder \"" + folder.filePath("locked").toStdString() +
+                           "\" could not be written: Permission denied");
+      continue;
+    }
+    EXPECT_EQ(error, "");
+    if (QFileInfo(file).isFile()) {
+      EXPECT_EQ(test::PdfPages(file), 3);
+    }
+  }
+  EXPECT_EQ(test::PdfPages(folder.filePath("second.pdf")), 3) << "the second name holds the document too";
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name),
+            (QStringList{"listed.pdf", "locked", "noted.pdf", "null", "second.pdf", "tolocked.pdf", "twice.pdf"}));
+  EXPECT_EQ(QDir(folder.filePath("locked")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{"linked.pdf", "mine.pdf"}));
+  EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{})
+      << "nothing staged is left";
+}
+
+// A FIFO chosen as the file hands the document to the one reading it and
+// stays a FIFO.
+TEST_F(PrnProgFrmTest, AFifoChosenAsTheFileHandsTheDocumentToItsReader) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("prnfifo")));
+  const QByteArray fifo = QFile::encodeName(folder.filePath("pipe"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // Held open by the test until the print has ended, so that the reader sees
+  // the end only then, whatever the print did.
+  int holder = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+  QByteArray received;
+  std::thread reading([&] {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      received.append(buffer, static_cast<int>(n));
+    }
+  });
+  printer_.setOutputFileName(folder.filePath("pipe"));
+  std::string error;
+  {
+    auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+    try {
+      Run(*w);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  ::close(holder);
+  reading.join();
+  ::close(reader);
+  EXPECT_EQ(error, "");
+  const QString copy = folder.filePath("received.pdf");
+  ASSERT_TRUE(Write(copy, received));
+  EXPECT_EQ(test::PdfPages(copy), 3);
+  QFile::remove(copy);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is still one";
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList{"pipe"});
 }
 
 TEST_F(PrnProgFrmTest, ExceptionInASectionReachesTheCallerWithTheGraphRestored) {

@@ -1170,6 +1170,10 @@
         <source>The file &quot;%1&quot; could not be written: %2</source>
         <translation>Die Datei &quot;%1&quot; konnte nicht geschrieben werden: %2</translation>
     </message>
+    <message>
+        <source>The folder &quot;%1&quot; could not be written: %2</source>
+        <translation>In den Ordner &quot;%1&quot; konnte nicht geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>TReportPreview</name>

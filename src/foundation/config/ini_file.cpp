@@ -1,6 +1,7 @@
 #include "foundation/config/ini_file.h"
 
 #include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/debug_output.h"
 
 namespace tavrilon {
@@ -180,7 +181,7 @@ std::string TVEIniFile::Text() const {
 void TVEIniFile::UpdateFile() {
   if (!modified_) return;
   std::string text = Text();
-  SaveFileAtomically(FileName(), ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  SaveUserFile(FileName(), ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   modified_ = false;
 }
 

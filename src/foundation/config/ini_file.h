@@ -1,7 +1,8 @@
 // A text ini file that keeps the order and spelling of its lines, comments and
 // blank lines.  The file is read when the object is made; changes are kept in
-// memory and written by UpdateFile (and on destruction when still pending)
-// through a temporary file renamed over the old one.  Section and key names are
+// memory and written by UpdateFile (and on destruction when still pending) as
+// a user's file is (SaveUserFile): through links, the file keeping its owner,
+// group and permissions.  Section and key names are
 // compared without regard to case; a value read back loses one surrounding pair
 // of double quotes.
 #pragma once
