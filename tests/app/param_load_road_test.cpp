@@ -896,6 +896,7 @@ TEST_F(OwnBlocksRoad, TheDatesAreCheckedAgainWithTheClockTheLoadWrites) {
   set->RebuildGGVTimes();
   set->GGVs().Item(0)->SetStop(EncodeDateTime(2026, 12, 1, 10, 25, 0, 0));
   set->RebuildGGVTimes();
+  ClampAccLimits(*set, true, std::nullopt);  // the logger's minimums: the load says nothing of them
   const Bytes par = ReadBytes(loggerFolder_ + "/PAR.DAT");
   const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
   TParamLoadEnv env = LoadEnv();
@@ -904,9 +905,11 @@ TEST_F(OwnBlocksRoad, TheDatesAreCheckedAgainWithTheClockTheLoadWrites) {
                                                : EncodeDateTime(2026, 12, 1, 10, 30, 0, 0);
   };
   const auto r = LoadParametersIntoDevice(*set, {.gsm = true, .temp = true}, env);
+  const auto written = [this](const char* field) {
+    return IsoDateTimeText(DosDateTimeToDateTime(static_cast<uint32_t>(std::stoul(LoggerFields("INIT.DAT").at(field)))));
+  };
   EXPECT_EQ(r.outcome, TBatchOutcome::Refused)
-      << "the logger holds start " << LoggerFields("INIT.DAT").at("INI.start") << ", period 1 stopping at "
-      << LoggerFields("INIT.DAT").at("GGV0.time");
+      << "the logger holds start " << written("INI.start") << ", period 1 stopping at " << written("GGV0.time");
   EXPECT_EQ(dialogs->Texts(),
             std::vector<std::string>{"Scheduled period 1 (T+0m to 2026-12-01 10:25:00) stops before it starts."});
   ExpectMemoryLimitQuery();
