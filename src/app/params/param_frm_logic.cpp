@@ -1,11 +1,11 @@
 #include "app/params/param_frm_logic.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
 
 #include "app/params/param_frame_ex.h"
+#include "app/params/param_window_text.h"
 #include "datamodel/data_block_header.h"
 #include "datamodel/data_set.h"
 #include "datamodel/params/device_params.h"
@@ -17,7 +17,7 @@ namespace tavrilon {
 
 namespace {
 
-std::string Tr(const char* text) { return QCoreApplication::translate("TParamFrmEx", text).toStdString(); }
+using param_window::Tr;
 
 std::string ChangeExt(const std::string& fileName, const char* ext) {
   QString name = QString::fromStdString(fileName);

@@ -1,6 +1,5 @@
 #include "app/params/param_load.h"
 
-#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +7,7 @@
 
 #include "app/params/param_frm_logic.h"
 #include "app/params/param_load_blocks.h"
+#include "app/params/param_window_text.h"
 #include "app/params/trm_serial_port.h"
 #include "comm/comm_exceptions.h"
 #include "comm/links/serial_link.h"
@@ -35,7 +35,7 @@ namespace {
 constexpr const char* kBluetooth = "Bluetooth";
 constexpr const char* kZigbee = "Zigbee";
 
-std::string Tr(const char* text) { return QCoreApplication::translate("TParamFrmEx", text).toStdString(); }
+using param_window::Tr;
 
 void Inform(const std::string& text) {
   UserInteraction()->MessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
