@@ -101,12 +101,13 @@ TParamFileKind ParamFileKindOf(const std::string& fileName, const ITRDeviceFeatu
   return iniv >= 8 ? TParamFileKind::pfBlocks : TParamFileKind::pfMerged;
 }
 
-void SaveCompiledBlocks(TParametersEx& p, const std::string& parFile, const std::string& iniFile) {
+void SaveCompiledBlocks(TParametersEx& p, const std::string& parFile, const std::string& iniFile,
+                        TDateTime writeMoment) {
   const TRDeviceFeaturesPtr features = p.Features();
   const int32_t arf = MaxGToArf(features ? features->GetFeatureAsFloat("MaxG") : 0);
   const std::shared_ptr<TDataSet> data = p.Data();
-  SaveData(parFile, arf, data, "PAR", p.WriteMoment());
-  SaveData(iniFile, arf, data, "INI,GGV", p.WriteMoment());
+  SaveData(parFile, arf, data, "PAR", writeMoment);
+  SaveData(iniFile, arf, data, "INI,GGV", writeMoment);
 }
 
 void SaveParamsToFile(TParametersEx& p, const std::string& fileName) {

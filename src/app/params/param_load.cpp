@@ -85,10 +85,11 @@ void CarryOverLoggerPar(const std::optional<TRawDeviceBlock>& loggerPar, const s
   throw ECommandException(UnreadableParText(loggerPar));
 }
 
-// The logger's own blocks with the set's user-settable values.
+// The logger's own blocks with the set's user-settable values; a start on
+// download is written as `writeMoment`.
 void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::string& parFile,
                            const std::string& iniFile, bool useNewDataParser,
-                           const std::optional<TRawDeviceBlock>& loggerPar) {
+                           const std::optional<TRawDeviceBlock>& loggerPar, TDateTime writeMoment) {
   TTRDeviceParams logger;
   if (useNewDataParser) {
     TParametersEx9 recorded;
@@ -115,7 +116,7 @@ void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::str
     if (!own) throw ECommandException("No device parameters read");
     logger.Assign(*own);
   }
-  std::unique_ptr<TTRDeviceParams> fresh = loadSet.Parameters();
+  std::unique_ptr<TTRDeviceParams> fresh = loadSet.Parameters(writeMoment);
   if (logger.pb.max_g != fresh->pb.max_g)
     throw ECommandException(
         Fmt("Max G differ!\r\nTQ52: %d\r\nNew: %d", static_cast<int>(logger.pb.max_g), static_cast<int>(fresh->pb.max_g)));
@@ -193,7 +194,7 @@ void CheckBlocksReadBack(const std::string& parFile, const ITRDeviceFeatures& lo
 }  // namespace
 
 void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, const std::string& iniFile,
-                         bool debugMode, bool useNewDataParser) {
+                         bool debugMode, bool useNewDataParser, TDateTime writeMoment) {
   const std::optional<TRawDeviceBlock> loggerPar = LoggerParBlock(FileBytes(parFile));
   // The new blocks keep the logger's own data from its block: without one
   // they would carry zeros in its place.
@@ -222,7 +223,7 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
   }
   if (logger->GetFeatureAsInteger(kFeatINIv) >= 8) {
     try {
-      SaveCompiledBlocks(loadSet, parFile, iniFile);
+      SaveCompiledBlocks(loadSet, parFile, iniFile, writeMoment);
       CarryOverLoggerPar(loggerPar, parFile);
     } catch (const std::exception& e) {
       const std::string text = Tr("Error downloading parameters into Tavrilon Device. Aborting.");
@@ -231,7 +232,7 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
       throw ECommandException(text + "\r\n" + e.what());
     }
   } else {
-    MergeDeviceParameters(loadSet, db, parFile, iniFile, useNewDataParser, loggerPar);
+    MergeDeviceParameters(loadSet, db, parFile, iniFile, useNewDataParser, loggerPar, writeMoment);
   }
   CheckBlocksReadBack(parFile, *logger, debugMode);
 }
@@ -292,7 +293,6 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
     set.AssignTo(*loadSet);
     // A copy keeps its own device flags; the intervals' encoding is the set's.
     loadSet->SetExtendedTime(set.ExtendedTime());
-    loadSet->SetWriteMoment(moment);
     OffsetLoadIntervals(*loadSet, boxes);
     return true;
   };
@@ -321,12 +321,12 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
         // anything in it changes: a load refused here leaves its recording.
         api.GetFile("PAR.DAT", parFile, "Read device parameters");
         api.GetFile("INIT.DAT", iniFile, "Read device initblock");
-        api.Callback("Check device features", [loadSet, parFile, iniFile, debugMode, useNewDataParser,
-                                               stopped](const ISessionCommandPtr&) {
+        api.Callback("Check device features", [loadSet, moment = moment, parFile, iniFile, debugMode,
+                                               useNewDataParser, stopped](const ISessionCommandPtr&) {
           // The model and the known devices live on the main thread.
           InvokeOnMainThread([&] {
             try {
-              PrepareDeviceBlocks(*loadSet, parFile, iniFile, debugMode, useNewDataParser);
+              PrepareDeviceBlocks(*loadSet, parFile, iniFile, debugMode, useNewDataParser, moment);
             } catch (const ELoadStopped&) {
               *stopped = true;
               throw;
