@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <cmath>
 
-
 namespace tavrilon {
 
 bool LoggerHoldsDateTime(TDateTime t) {
