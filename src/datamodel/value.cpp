@@ -108,9 +108,7 @@ const std::shared_ptr<TDataValue>& TValue::AsInterface() const {
 }
 
 std::string DateTimeText(double dt) {
-  if (dt == 0) return {};
-  auto p = DecodeDateTime(dt);
-  return Fmt("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+  return dt == 0 ? std::string() : IsoDateTimeText(dt);
 }
 
 std::string TValue::ToString() const {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "foundation/exceptions.h"
+#include "foundation/format.h"
 
 namespace tavrilon {
 namespace {
@@ -126,6 +127,11 @@ DateTimeParts DecodeDateTime(TDateTime value) {
   const int64_t unix_days = days - kDateDelta;
   p.dayOfWeek = static_cast<int>(((unix_days % 7) + 7 + 4) % 7) + 1;
   return p;
+}
+
+std::string IsoDateTimeText(TDateTime t) {
+  const DateTimeParts p = DecodeDateTime(t);
+  return Fmt("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", p.year, p.month, p.day, p.hour, p.minute, p.second);
 }
 
 bool IsValidDosDateTime(uint32_t value) {

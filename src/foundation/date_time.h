@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace tavrilon {
 
@@ -45,6 +46,9 @@ struct DateTimeParts {
 // value that rounds up to midnight moves to the next day).  A value outside the
 // years 1-9999 or not finite gives all-zero parts.
 DateTimeParts DecodeDateTime(TDateTime value);
+
+// "yyyy-MM-dd HH:mm:ss", the date text of files, lists and messages.
+std::string IsoDateTimeText(TDateTime t);
 
 // DOS date-time: date word in the high 16 bits (year-1980 in bits 15-9, month 8-5,
 // day 4-0), time word in the low 16 bits (hours 15-11, minutes 10-5, seconds/2 4-0).

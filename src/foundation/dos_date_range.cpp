@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <cmath>
 
-#include "foundation/format.h"
-
 namespace tavrilon {
 
 bool LoggerHoldsDateTime(TDateTime t) {
@@ -16,11 +14,6 @@ bool LoggerHoldsDateTime(TDateTime t) {
 TDateTime WithinLoggerDates(TDateTime t) {
   if (LoggerHoldsDateTime(t)) return t;
   return std::isfinite(t) && t > kLastLoggerDateTime ? kLastLoggerDateTime : kFirstLoggerDateTime;
-}
-
-std::string LoggerDateText(TDateTime t) {
-  const DateTimeParts p = DecodeDateTime(t);
-  return Fmt("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", p.year, p.month, p.day, p.hour, p.minute, p.second);
 }
 
 std::string LoggerDateRefusal(TLoggerDate which, TDateTime t, int period) {
@@ -44,7 +37,7 @@ std::string LoggerDateRefusal(TLoggerDate which, TDateTime t, int period) {
       text = tr("Scheduled period %4 stops at %1, outside the dates a Tavrilon device can hold (%2 to %3).");
       break;
   }
-  const auto q = [](TDateTime d) { return QString::fromStdString(LoggerDateText(d)); };
+  const auto q = [](TDateTime d) { return QString::fromStdString(IsoDateTimeText(d)); };
   if (which == TLoggerDate::PeriodStop)
     return text.arg(q(t), q(kFirstLoggerDateTime), q(kLastLoggerDateTime), QString::number(period)).toStdString();
   return text.arg(q(t), q(kFirstLoggerDateTime), q(kLastLoggerDateTime)).toStdString();

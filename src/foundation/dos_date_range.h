@@ -31,7 +31,4 @@ enum class TLoggerDate { Start, StartOnDownload, Stop, DurationEnd, PeriodStop }
 // sentence naming the date and the dates a logger holds, translated.
 std::string LoggerDateRefusal(TLoggerDate which, TDateTime t, int period = 0);
 
-// "yyyy-MM-dd HH:mm:ss" of a date as the refusals name it.
-std::string LoggerDateText(TDateTime t);
-
 }  // namespace tavrilon

@@ -24,11 +24,6 @@ bool IsA(const TGGVItem& item) {
 
 }  // namespace
 
-std::string IsoDateTimeText(TDateTime t) {
-  DateTimeParts p = DecodeDateTime(t);
-  return Fmt("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", p.year, p.month, p.day, p.hour, p.minute, p.second);
-}
-
 TDateTime TGGVItem::GetStop() const {
   if (!Relative(fStopMode)) return fStop;
   return Relative(fStartMode) ? fStart + fDuration : fDuration;

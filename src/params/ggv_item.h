@@ -166,7 +166,4 @@ class TGGVCollection : public TVECollection {
   std::vector<std::unique_ptr<TGGVItem>> items_;
 };
 
-// "yyyy-MM-dd HH:mm:ss".
-std::string IsoDateTimeText(TDateTime t);
-
 }  // namespace tavrilon

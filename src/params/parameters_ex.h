@@ -292,10 +292,6 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // periods follow them.  Each date that changed so, periods' stops among
   // them; none for a set whose dates a logger holds, which stays as it is.
   std::vector<TDateBroughtIn> BringDatesWithinLoggers();
-  // The moment blocks are written at (a load's clock), which a start on
-  // download takes; 0, the current time, unless set.  Not stored or copied.
-  TDateTime WriteMoment() const { return fWriteMoment; }
-  void SetWriteMoment(TDateTime t) { fWriteMoment = t; }
   std::string StartString() const { return IsoDateTimeText(fStart); }
   std::string StopString() const { return IsoDateTimeText(fStop); }
 
@@ -305,10 +301,11 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // The model from a data set; a value of the wrong kind raises EInvalidCast
   // before anything changes.  The set's messages go to Messages().
   void SetData(TDataSet& data);
-  // The model as a new device parameter set.  May ask the user whether to drop
+  // The model as a new device parameter set; a start on download is written
+  // as `writeMoment` (0: the current time).  May ask the user whether to drop
   // GPS requirements of the schedule; raises EParametersExException and
   // Exception on settings the logger cannot take.
-  std::unique_ptr<TTRDeviceParams> Parameters();
+  std::unique_ptr<TTRDeviceParams> Parameters(TDateTime writeMoment = 0);
   // The model from a device parameter set.
   void SetParameters(const TTRDeviceParams& params);
   // From a loaded recording: its parameter set or its data set, as the option
@@ -413,7 +410,6 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   Mode fStopMode = params::smTimestamp;
   TDateTime fStart = 0;
   TDateTime fStop = 0;
-  TDateTime fWriteMoment = 0;
   bool fGSMEnabled = false;
   TFeatures fGSMAlarms;
   std::string fGSMNumber;

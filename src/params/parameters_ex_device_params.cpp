@@ -79,7 +79,7 @@ std::string TextOf(const std::array<uint8_t, N>& field) {
 
 }  // namespace
 
-std::unique_ptr<TTRDeviceParams> TParametersEx::Parameters() {
+std::unique_ptr<TTRDeviceParams> TParametersEx::Parameters(TDateTime writeMoment) {
   auto p = std::make_unique<TTRDeviceParams>();
   TRDeviceFeaturesPtr f = Features();
   if (!f) f = NewDeviceFeatures();
@@ -119,7 +119,7 @@ std::unique_ptr<TTRDeviceParams> TParametersEx::Parameters() {
     case params::smTimestamp: ib.start_tid = static_cast<int32_t>(DateTimeToDosDateTime(fStart)); break;
     case params::smButton: ib.start_tid = 0; break;
     case params::smStartOnDownload:
-      ib.start_tid = static_cast<int32_t>(DateTimeToDosDateTime(fWriteMoment != 0 ? fWriteMoment : Now()));
+      ib.start_tid = static_cast<int32_t>(DateTimeToDosDateTime(writeMoment != 0 ? writeMoment : Now()));
       break;
     default: throw Exception(Tr("Internal error: Invalid start mode"));
   }

@@ -875,6 +875,51 @@ TEST_F(OwnBlocksRoad, AStartOnDownloadTakesTheLoadsClock) {
   }
 }
 
+// The dates are checked again with the clock the load writes: a start on
+// download whose first period stops at 10:25 passes the check at 10:20:30,
+// but the clock reads 10:30 once the terminal query has begun, and a start
+// at 10:30 would put the period's stop before the recording starts.  The
+// load is refused then, with the period named, and nothing in the logger
+// changes.
+TEST_F(OwnBlocksRoad, TheDatesAreCheckedAgainWithTheClockTheLoadWrites) {
+  ScopedDialogs dialogs;
+  SetUpOwnLogger(10, 8);
+  auto set = LoggerSet(loggerFolder_);
+  set->SetTemp(true);
+  set->SetStartMode(params::smStartOnDownload);
+  set->SetStopMode(params::smTimestamp);
+  set->SetStop(EncodeDateTime(2027, 3, 15, 10, 30, 0, 0));
+  set->SetGSMEnabled(true);
+  set->SetGSMNumber(DefaultAlarmServer());
+  set->DeviceDetails()->SetDetail(kDetAPN, "online");
+  for (int i = 0; i < 2; ++i) set->AddGGVItem()->SetAlarms(TFeatures{TFeature::dfAcc});
+  set->RebuildGGVTimes();
+  set->GGVs().Item(0)->SetStop(EncodeDateTime(2026, 12, 1, 10, 25, 0, 0));
+  set->RebuildGGVTimes();
+  ClampAccLimits(*set, true, std::nullopt);  // the logger's minimums: the load says nothing of them
+  const Bytes par = ReadBytes(loggerFolder_ + "/PAR.DAT");
+  const Bytes ini = ReadBytes(loggerFolder_ + "/INIT.DAT");
+  TParamLoadEnv env = LoadEnv();
+  env.now = [this] {
+    return device_->TerminalReceived().empty() ? EncodeDateTime(2026, 12, 1, 10, 20, 30, 0)
+                                               : EncodeDateTime(2026, 12, 1, 10, 30, 0, 0);
+  };
+  const auto r = LoadParametersIntoDevice(*set, {.gsm = true, .temp = true}, env);
+  const auto written = [this](const char* field) {
+    return IsoDateTimeText(DosDateTimeToDateTime(static_cast<uint32_t>(std::stoul(LoggerFields("INIT.DAT").at(field)))));
+  };
+  EXPECT_EQ(r.outcome, TBatchOutcome::Refused)
+      << "the logger holds start " << written("INI.start") << ", period 1 stopping at " << written("GGV0.time");
+  EXPECT_EQ(dialogs->Texts(),
+            std::vector<std::string>{"Scheduled period 1 (T+0m to 2026-12-01 10:25:00) stops before it starts."});
+  ExpectMemoryLimitQuery();
+  EXPECT_EQ(Steps(), std::vector<std::string>{}) << "no batch";
+  EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT"), par);
+  EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini);
+  EXPECT_EQ(ReadBytes(loggerFolder_ + "/DATA.DAT"), recording_.dat) << "the recording stays";
+  EXPECT_TRUE(ports_->PortInUse().empty());
+}
+
 // A PAR.DAT that cannot be read as the logger's own block (all zeros, or no
 // parameter block at all) refuses the load before anything in the logger
 // changes: new blocks would carry zeros where its own data was.

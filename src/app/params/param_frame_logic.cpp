@@ -338,8 +338,8 @@ std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, const s
   if (moved.empty()) return {};
   const auto q = [](const std::string& s) { return QString::fromStdString(s); };
   const auto tr = [](const char* text) { return QCoreApplication::translate("TParamFrameEx", text); };
-  const QString first = q(LoggerDateText(kFirstLoggerDateTime));
-  const QString last = q(LoggerDateText(kLastLoggerDateTime));
+  const QString first = q(IsoDateTimeText(kFirstLoggerDateTime));
+  const QString last = q(IsoDateTimeText(kLastLoggerDateTime));
   QString text =
       fileName.empty()
           ? tr("This parameter set holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
@@ -349,8 +349,8 @@ std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, const s
   text += QStringLiteral("\r\n") + tr("The window shows these dates instead, and saves and loads what it shows:") +
           QStringLiteral("\r\n");
   for (const TDateBroughtIn& m : moved) {
-    const QString held = q(LoggerDateText(m.held));
-    const QString now = q(LoggerDateText(m.now));
+    const QString held = q(IsoDateTimeText(m.held));
+    const QString now = q(IsoDateTimeText(m.now));
     switch (m.which) {
       case TLoggerDate::Start:
         text += tr(" - start time %1, shown as %2").arg(held, now);

@@ -1,11 +1,11 @@
 #include "app/params/param_frm_logic.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
 
 #include "app/params/param_frame_ex.h"
+#include "app/params/param_window_text.h"
 #include "datamodel/data_block_header.h"
 #include "datamodel/data_set.h"
 #include "datamodel/params/device_params.h"
@@ -17,7 +17,7 @@ namespace tavrilon {
 
 namespace {
 
-std::string Tr(const char* text) { return QCoreApplication::translate("TParamFrmEx", text).toStdString(); }
+using param_window::Tr;
 
 std::string ChangeExt(const std::string& fileName, const char* ext) {
   QString name = QString::fromStdString(fileName);
@@ -101,12 +101,13 @@ TParamFileKind ParamFileKindOf(const std::string& fileName, const ITRDeviceFeatu
   return iniv >= 8 ? TParamFileKind::pfBlocks : TParamFileKind::pfMerged;
 }
 
-void SaveCompiledBlocks(TParametersEx& p, const std::string& parFile, const std::string& iniFile) {
+void SaveCompiledBlocks(TParametersEx& p, const std::string& parFile, const std::string& iniFile,
+                        TDateTime writeMoment) {
   const TRDeviceFeaturesPtr features = p.Features();
   const int32_t arf = MaxGToArf(features ? features->GetFeatureAsFloat("MaxG") : 0);
   const std::shared_ptr<TDataSet> data = p.Data();
-  SaveData(parFile, arf, data, "PAR", p.WriteMoment());
-  SaveData(iniFile, arf, data, "INI,GGV", p.WriteMoment());
+  SaveData(parFile, arf, data, "PAR", writeMoment);
+  SaveData(iniFile, arf, data, "INI,GGV", writeMoment);
 }
 
 void SaveParamsToFile(TParametersEx& p, const std::string& fileName) {

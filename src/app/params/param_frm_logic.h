@@ -58,8 +58,9 @@ TParamFileKind ParamFileKindOf(const std::string& fileName, const ITRDeviceFeatu
 // The set's blocks as the block writers make them for loggers with init
 // block version 8 or more: "PAR" into `parFile`, "INI" and "GGV" into
 // `iniFile`, at the resolution of the set's maximum G; a start on download
-// takes the set's WriteMoment.
-void SaveCompiledBlocks(TParametersEx& params, const std::string& parFile, const std::string& iniFile);
+// is written as `writeMoment` (0: the current time).
+void SaveCompiledBlocks(TParametersEx& params, const std::string& parFile, const std::string& iniFile,
+                        TDateTime writeMoment = 0);
 
 // Writes the set by its file kind; for ".INI" the parameter block goes to the
 // same base name with ".PAR".

@@ -1,6 +1,5 @@
 #include "app/params/param_load.h"
 
-#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +7,7 @@
 
 #include "app/params/param_frm_logic.h"
 #include "app/params/param_load_blocks.h"
+#include "app/params/param_window_text.h"
 #include "app/params/trm_serial_port.h"
 #include "comm/comm_exceptions.h"
 #include "comm/links/serial_link.h"
@@ -35,7 +35,7 @@ namespace {
 constexpr const char* kBluetooth = "Bluetooth";
 constexpr const char* kZigbee = "Zigbee";
 
-std::string Tr(const char* text) { return QCoreApplication::translate("TParamFrmEx", text).toStdString(); }
+using param_window::Tr;
 
 void Inform(const std::string& text) {
   UserInteraction()->MessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
@@ -85,10 +85,11 @@ void CarryOverLoggerPar(const std::optional<TRawDeviceBlock>& loggerPar, const s
   throw ECommandException(UnreadableParText(loggerPar));
 }
 
-// The logger's own blocks with the set's user-settable values.
+// The logger's own blocks with the set's user-settable values; a start on
+// download is written as `writeMoment`.
 void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::string& parFile,
                            const std::string& iniFile, bool useNewDataParser,
-                           const std::optional<TRawDeviceBlock>& loggerPar) {
+                           const std::optional<TRawDeviceBlock>& loggerPar, TDateTime writeMoment) {
   TTRDeviceParams logger;
   if (useNewDataParser) {
     TParametersEx9 recorded;
@@ -115,7 +116,7 @@ void MergeDeviceParameters(TParametersEx& loadSet, TTRDataDB& db, const std::str
     if (!own) throw ECommandException("No device parameters read");
     logger.Assign(*own);
   }
-  std::unique_ptr<TTRDeviceParams> fresh = loadSet.Parameters();
+  std::unique_ptr<TTRDeviceParams> fresh = loadSet.Parameters(writeMoment);
   if (logger.pb.max_g != fresh->pb.max_g)
     throw ECommandException(
         Fmt("Max G differ!\r\nTQ52: %d\r\nNew: %d", static_cast<int>(logger.pb.max_g), static_cast<int>(fresh->pb.max_g)));
@@ -190,10 +191,71 @@ void CheckBlocksReadBack(const std::string& parFile, const ITRDeviceFeatures& lo
   throw ECommandException(what + "\r\n" + problem);
 }
 
+// What the checks before the batch hand to it: the set the load writes (the
+// window's set with its intervals lengthened) and the load's clock as the
+// batch starts, to which the logger's clock is set and as which a start on
+// download is written.
+struct TLoadBatch {
+  std::shared_ptr<TParametersEx9> set = std::make_shared<TParametersEx9>();
+  TDateTime moment = 0;
+};
+
+// The checks before the batch: the dates, the terminal query of the memory
+// limit (loggers without the tilt feature on a plain serial line), the
+// acceleration minimums, then the dates again at the moment the load writes.
+// Whether the batch may run; `load` is filled when it may.
+bool ReadyForBatch(TParametersEx& set, const TLoadSwitches& boxes, const TParamLoadEnv& env,
+                   const std::string& caption, TParamLoadResult& result, TLoadBatch& load) {
+  const bool tilt = set.Features() && set.Features()->GetHasFeature(kFeatTILT);
+  const auto clock = [&env] { return env.now ? env.now() : Now(); };
+  // A date the logger does not hold would reach it as another one, and so
+  // would a period that stops before it starts or outside the recording:
+  // refused before a word goes to it, and again at the moment the load writes.
+  const auto refused = [&set](TDateTime now) {
+    std::string problem = LoggerDateProblem(set, now);
+    if (problem.empty()) problem = SchedulePeriodProblem(set, now);
+    if (!problem.empty()) UserInteraction()->MessageDlg(problem, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
+    return !problem.empty();
+  };
+  if (refused(clock())) return false;
+  if (!tilt && env.linkType != kBluetooth && env.linkType != kZigbee) {
+    if (env.portName.empty() && !env.trmPort) {
+      // Said as the progress window says it for the other commands.
+      result.queryFailed = true;
+      std::string name = caption;
+      std::erase(name, '&');
+      Inform(Fmt(Tr("%s failed: %s"), name, Tr(TSerial::kNoPortText)));
+      return false;
+    }
+    TTrmSerialPort serial;
+    TSteadyTrmClock steady;
+    TTerminalLink link(env.trmPort ? *env.trmPort : static_cast<ITrmPort&>(serial),
+                       env.trmClock ? *env.trmClock : static_cast<ITrmClock&>(steady), env.trmUi);
+    const auto q = link.QueryMemoryLimit(env.portName);
+    result.memoryLimit = q.memoryLimit;
+    if (!q.ok) {
+      result.queryFailed = true;
+      Inform(Tr("Load failed: Communication Error."));
+      return false;
+    }
+  }
+  if (!tilt) {
+    const auto clamp = ClampAccLimits(set, result.memoryLimit > TTerminalLink::kLargeMemoryAbove, env.minAccRegLimit2);
+    for (const auto& m : clamp.messages) Inform(m);
+  }
+  load.moment = clock();
+  if (refused(load.moment)) return false;
+  set.AssignTo(*load.set);
+  // A copy keeps its own device flags; the intervals' encoding is the set's.
+  load.set->SetExtendedTime(set.ExtendedTime());
+  OffsetLoadIntervals(*load.set, boxes);
+  return true;
+}
+
 }  // namespace
 
 void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, const std::string& iniFile,
-                         bool debugMode, bool useNewDataParser) {
+                         bool debugMode, bool useNewDataParser, TDateTime writeMoment) {
   const std::optional<TRawDeviceBlock> loggerPar = LoggerParBlock(FileBytes(parFile));
   // The new blocks keep the logger's own data from its block: without one
   // they would carry zeros in its place.
@@ -222,7 +284,7 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
   }
   if (logger->GetFeatureAsInteger(kFeatINIv) >= 8) {
     try {
-      SaveCompiledBlocks(loadSet, parFile, iniFile);
+      SaveCompiledBlocks(loadSet, parFile, iniFile, writeMoment);
       CarryOverLoggerPar(loggerPar, parFile);
     } catch (const std::exception& e) {
       const std::string text = Tr("Error downloading parameters into Tavrilon Device. Aborting.");
@@ -231,7 +293,7 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
       throw ECommandException(text + "\r\n" + e.what());
     }
   } else {
-    MergeDeviceParameters(loadSet, db, parFile, iniFile, useNewDataParser, loggerPar);
+    MergeDeviceParameters(loadSet, db, parFile, iniFile, useNewDataParser, loggerPar, writeMoment);
   }
   CheckBlocksReadBack(parFile, *logger, debugMode);
 }
@@ -239,64 +301,13 @@ void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, con
 TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitches& boxes, const TParamLoadEnv& env,
                                           const std::string& caption) {
   TParamLoadResult result;
-  auto loadSet = std::make_shared<TParametersEx9>();
-  const bool tilt = set.Features() && set.Features()->GetHasFeature(kFeatTILT);
-  const bool bluetooth = env.linkType == kBluetooth;
-
-  const auto clock = [&env] { return env.now ? env.now() : Now(); };
-  // A date the logger does not hold would reach it as another one, and so
-  // would a period that stops before it starts or outside the recording:
-  // refused before a word goes to it, and again at the moment the load writes.
-  const auto refused = [&set](TDateTime now) {
-    std::string problem = LoggerDateProblem(set, now);
-    if (problem.empty()) problem = SchedulePeriodProblem(set, now);
-    if (!problem.empty()) UserInteraction()->MessageDlg(problem, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);
-    return !problem.empty();
-  };
-  // The load's clock as the batch starts: the logger's clock is set to it
-  // and a start on download is written as it.
-  TDateTime moment = 0;
+  TLoadBatch load;
   TDeviceEnv device = env.device;
   device.beforeBatch = [&]() -> bool {
     if (env.device.beforeBatch && !env.device.beforeBatch()) return false;
-    if (refused(clock())) return false;
-    if (!tilt && !bluetooth && env.linkType != kZigbee) {
-      if (env.portName.empty() && !env.trmPort) {
-        // Said as the progress window says it for the other commands.
-        result.queryFailed = true;
-        std::string name = caption;
-        std::erase(name, '&');
-        Inform(Fmt(Tr("%s failed: %s"), name, Tr(TSerial::kNoPortText)));
-        return false;
-      }
-      TTrmSerialPort serial;
-      TSteadyTrmClock steady;
-      TTerminalLink link(env.trmPort ? *env.trmPort : static_cast<ITrmPort&>(serial),
-                         env.trmClock ? *env.trmClock : static_cast<ITrmClock&>(steady), env.trmUi);
-      const auto q = link.QueryMemoryLimit(env.portName);
-      result.memoryLimit = q.memoryLimit;
-      if (!q.ok) {
-        result.queryFailed = true;
-        Inform(Tr("Load failed: Communication Error."));
-        return false;
-      }
-    }
-    if (!tilt) {
-      const auto clamp =
-          ClampAccLimits(set, result.memoryLimit > TTerminalLink::kLargeMemoryAbove, env.minAccRegLimit2);
-      for (const auto& m : clamp.messages) Inform(m);
-    }
-    moment = clock();
-    if (refused(moment)) return false;
-    // What the load writes: the set with its intervals lengthened.
-    set.AssignTo(*loadSet);
-    // A copy keeps its own device flags; the intervals' encoding is the set's.
-    loadSet->SetExtendedTime(set.ExtendedTime());
-    loadSet->SetWriteMoment(moment);
-    OffsetLoadIntervals(*loadSet, boxes);
-    return true;
+    return ReadyForBatch(set, boxes, env, caption, result, load);
   };
-
+  const bool bluetooth = env.linkType == kBluetooth;
   const std::string folder = env.tempFolder.empty() ? std::filesystem::temp_directory_path().string() : env.tempFolder;
   const std::string parFile = (std::filesystem::path(folder) / "INIT.PAR").string();
   const std::string iniFile = (std::filesystem::path(folder) / "INIT.INI").string();
@@ -314,19 +325,19 @@ TParamLoadResult LoadParametersIntoDevice(TParametersEx& set, const TLoadSwitche
   result.outcome = RunDeviceBatch(
       device, caption,
       [&](TTQ52Utils& api) {
-        result.deviceTime = moment;
+        result.deviceTime = load.moment;
         if (bluetooth) api.Connect();
         api.CheckStatus();
         // The logger is read and the new blocks made and checked before
         // anything in it changes: a load refused here leaves its recording.
         api.GetFile("PAR.DAT", parFile, "Read device parameters");
         api.GetFile("INIT.DAT", iniFile, "Read device initblock");
-        api.Callback("Check device features", [loadSet, parFile, iniFile, debugMode, useNewDataParser,
-                                               stopped](const ISessionCommandPtr&) {
+        api.Callback("Check device features", [loadSet = load.set, moment = load.moment, parFile, iniFile, debugMode,
+                                               useNewDataParser, stopped](const ISessionCommandPtr&) {
           // The model and the known devices live on the main thread.
           InvokeOnMainThread([&] {
             try {
-              PrepareDeviceBlocks(*loadSet, parFile, iniFile, debugMode, useNewDataParser);
+              PrepareDeviceBlocks(*loadSet, parFile, iniFile, debugMode, useNewDataParser, moment);
             } catch (const ELoadStopped&) {
               *stopped = true;
               throw;

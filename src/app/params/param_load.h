@@ -64,9 +64,10 @@ TAVRILON_EXCEPTION(ELoadStopped, ECommandException);
 // against the logger's and writes the new blocks over the downloaded files
 // (compiled for "INIv" 8 or more, else merged), keeping the logger's own
 // share of its parameter block, its serial number among it; the new blocks
-// must read back as a logger's of the same versions.  Raises ECommandException when the load must not go on,
-// ELoadStopped when the user said so.
+// must read back as a logger's of the same versions; a start on download is
+// written as `writeMoment` (0: the current time).  Raises ECommandException
+// when the load must not go on, ELoadStopped when the user said so.
 void PrepareDeviceBlocks(TParametersEx& loadSet, const std::string& parFile, const std::string& iniFile,
-                         bool debugMode, bool useNewDataParser);
+                         bool debugMode, bool useNewDataParser, TDateTime writeMoment = 0);
 
 }  // namespace tavrilon

@@ -1,8 +1,8 @@
 #include "app/params/param_load_checks.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
+#include "app/params/param_window_text.h"
 #include "comm/device_name.h"
 #include "foundation/dos_date_range.h"
 #include "foundation/exceptions.h"
@@ -16,15 +16,7 @@ namespace tavrilon {
 
 namespace {
 
-// A text of the window, translated, with its placeholders %1, %2... filled.
-template <typename... Args>
-std::string Tr(const char* text, const Args&... args) {
-  const QString translated = QCoreApplication::translate("TParamFrmEx", text);
-  if constexpr (sizeof...(Args) == 0)
-    return translated.toStdString();
-  else
-    return translated.arg(args...).toStdString();
-}
+using param_window::Tr;
 
 int ErrorAbort(const std::string& text) {
   return UserInteraction()->MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbAbort}, 0);

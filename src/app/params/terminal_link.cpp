@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
-#include <QCoreApplication>
 #include <QtGlobal>
 
 #include "app/options/option_values.h"
+#include "app/params/param_window_text.h"
 #include "comm/pdu.h"
 #include "comm/strategy_v2.h"
 #include "foundation/exceptions.h"
@@ -33,11 +33,7 @@ class TWakeFrameWriter : public TStrategyV2 {
   }
 };
 
-// A raised acceleration level as the user is told of it: `level` filled into
-// the translated `text`.
-std::string Adjusted(const char* text, const std::string& level) {
-  return QCoreApplication::translate("TParamFrmEx", text).arg(QString::fromStdString(level)).toStdString();
-}
+using param_window::Tr;
 
 }  // namespace
 
@@ -188,10 +184,8 @@ TAccClampResult ClampAccLimits(TParametersEx& params, bool largeMemory,
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), hundredths);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(hundredths))
         throw EConvertError(
-            QCoreApplication::translate("TParamFrmEx", text.empty() ? "The setting %1 in %2 is empty."
-                                                                    : "The setting %1 in %2 is not a number.")
-                .arg(QStringLiteral("MinAccRegLimit2"), QString::fromStdString(SettingsStorePaths::FromEnvironment().user))
-                .toStdString() +
+            Tr(text.empty() ? "The setting %1 in %2 is empty." : "The setting %1 in %2 is not a number.",
+               QStringLiteral("MinAccRegLimit2"), SettingsStorePaths::FromEnvironment().user) +
             "\r\n" + Fmt("'%s' is not a valid floating point value", *minAccRegLimit2));
       r.minimum = hundredths / 100.0;
     }
@@ -216,13 +210,13 @@ TAccClampResult ClampAccLimits(TParametersEx& params, bool largeMemory,
   if (raise({{&TParametersEx::AccRegLimitX, &TParametersEx::SetAccRegLimitX},
              {&TParametersEx::AccRegLimitY, &TParametersEx::SetAccRegLimitY},
              {&TParametersEx::AccRegLimitZ, &TParametersEx::SetAccRegLimitZ}}))
-    r.messages.push_back(Adjusted(
+    r.messages.push_back(Tr(
         "Acc Registration level to low for selected device on one or more channels and will be adjusted to %1 G", text));
   if (raise({{&TParametersEx::AccAlarmLevelX, &TParametersEx::SetAccAlarmLevelX},
              {&TParametersEx::AccAlarmLevelY, &TParametersEx::SetAccAlarmLevelY},
              {&TParametersEx::AccAlarmLevelZ, &TParametersEx::SetAccAlarmLevelZ}}))
     r.messages.push_back(
-        Adjusted("Acc Alarm level to low for selected device on one or more channels and will be adjusted to %1 G", text));
+        Tr("Acc Alarm level to low for selected device on one or more channels and will be adjusted to %1 G", text));
   return r;
 }
 
