@@ -124,14 +124,15 @@ class TParamFrameEx : public QWidget {
   void AssignConverters();
 
   // Loading (the model first, then the controls) and saving.
-  void LoadFromDb(TTRDataDB& db);
+  // `source` and `name` say where the set comes from, for the user.
+  void LoadFromDb(TTRDataDB& db, TSetSource source = TSetSource::Recording, const std::string& name = {});
   void LoadFromFile(const std::string& fileName);
-  void LoadFromParameters(const TTRDeviceParams& p);
+  void LoadFromParameters(const TTRDeviceParams& p, TSetSource source = TSetSource::Unnamed);
   // The program's default set (what a new set holds without a template).
   void LoadDefaults();
   void PropagateParams();
   void SaveToFile(const std::string& fileName);
-  void LoadFromStream(ByteSpan data);
+  void LoadFromStream(ByteSpan data, TSetSource source = TSetSource::Template);
   void SaveToStream(Bytes& out);
   void SetDVATriggDefault();
   // Runs the exit handler of the focused control (before save, load, close).
@@ -266,8 +267,9 @@ class TParamFrameEx : public QWidget {
   // device of the same product.
   void RememberDetails();
   // The model's record start and stop brought within the dates a logger
-  // holds (the editors show no other), and the user told which dates moved.
-  void BringDatesWithinLoggers(const std::string& fileName = {});
+  // holds (the editors show no other), and the user told which dates moved,
+  // where the set came from, and whether what the window then shows loads.
+  void BringDatesWithinLoggers(TSetSource source, const std::string& name = {});
 
   // availability and read-only
   void ApplyFeatureAvailability(const TParamFunction& f);

@@ -291,21 +291,31 @@ void TParamFrameEx::BindHandlers() {
 
 // ---------------------------------------------------------------- loading
 
-void TParamFrameEx::BringDatesWithinLoggers(const std::string& fileName) {
-  const std::string told = DatesBroughtInText(params_->BringDatesWithinLoggers(), fileName);
-  if (!told.empty()) UserInteraction()->MessageDlg(told, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0);
+void TParamFrameEx::BringDatesWithinLoggers(TSetSource source, const std::string& name) {
+  const std::vector<TDateBroughtIn> moved = params_->BringDatesWithinLoggers();
+  if (moved.empty()) return;
+  // Start and stop both brought to the same last date (or a stop brought to
+  // a past one) make a record period that Save and Load refuse.
+  bool loadable = true;
+  try {
+    params_->ValidateParams();
+  } catch (const std::exception&) {
+    loadable = false;
+  }
+  UserInteraction()->MessageDlg(DatesBroughtInText(moved, source, name, loadable), TMsgDlgType::mtWarning,
+                                {TMsgDlgBtn::mbOK}, 0);
 }
 
-void TParamFrameEx::LoadFromDb(TTRDataDB& db) {
+void TParamFrameEx::LoadFromDb(TTRDataDB& db, TSetSource source, const std::string& name) {
   params_->LoadFromDb(db);
-  BringDatesWithinLoggers();
+  BringDatesWithinLoggers(source, name);
   PropagateParams();
 }
 
 void TParamFrameEx::LoadFromFile(const std::string& fileName) {
   CommitFocus();
   params_->LoadFromFile(fileName);
-  BringDatesWithinLoggers(fileName);
+  BringDatesWithinLoggers(TSetSource::File, fileName);
   ShowTabMsg = false;
   RememberDetails();
   UpdateBatteries = true;
@@ -313,9 +323,9 @@ void TParamFrameEx::LoadFromFile(const std::string& fileName) {
   ShowTabMsg = true;
 }
 
-void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p) {
+void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p, TSetSource source) {
   params_->SetParameters(p);
-  BringDatesWithinLoggers();
+  BringDatesWithinLoggers(source);
   PropagateParams();
 }
 
@@ -334,9 +344,9 @@ void TParamFrameEx::RememberDetails() {
   }
 }
 
-void TParamFrameEx::LoadFromStream(ByteSpan data) {
+void TParamFrameEx::LoadFromStream(ByteSpan data, TSetSource source) {
   params_->LoadFromStream(data);
-  BringDatesWithinLoggers();
+  BringDatesWithinLoggers(source);
   RememberDetails();
   UpdateBatteries = false;
   PropagateParams();

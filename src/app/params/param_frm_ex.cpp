@@ -300,13 +300,13 @@ void TParamFrmEx::LoadFromStream(const QByteArray& stream, const std::string& na
   Filled(name);
 }
 
-void TParamFrmEx::LoadFromParameters(const TTRDeviceParams& params, const std::string& name) {
-  frame_->LoadFromParameters(params);
+void TParamFrmEx::LoadFromParameters(const TTRDeviceParams& params, const std::string& name, TSetSource source) {
+  frame_->LoadFromParameters(params, source);
   Filled(name);
 }
 
-void TParamFrmEx::LoadFromDb(TTRDataDB& db, const std::string& name) {
-  frame_->LoadFromDb(db);
+void TParamFrmEx::LoadFromDb(TTRDataDB& db, const std::string& name, TSetSource source) {
+  frame_->LoadFromDb(db, source, source == TSetSource::Recording ? name : std::string());
   Filled(name);
 }
 
@@ -378,12 +378,12 @@ int TParamFrmEx::ViewModal(const std::string& title) {
 int TParamFrmEx::EditTemplate(const QByteArray& stream, TTRDataDB& templateDb, const std::string& profileName,
                               std::function<void(const QByteArray&)> store) {
   if (stream.isEmpty()) {
-    LoadFromDb(templateDb, "template");
+    LoadFromDb(templateDb, "template", TSetSource::Template);
   } else {
     try {
       LoadFromStream(stream, "template");
     } catch (const std::exception&) {
-      LoadFromDb(templateDb, "template [recovered]");
+      LoadFromDb(templateDb, "template [recovered]", TSetSource::Template);
     }
   }
   storeTemplate_ = std::move(store);
