@@ -1385,4 +1385,19 @@
         <translation> - Zeitplanperiode %1 mit Ende %2, angezeigt als %3</translation>
     </message>
 </context>
+<context>
+    <name>tavrilon::TEditGGVFrm</name>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <source>To cannot lie before From: it was set to From, %1.</source>
+        <translation>Bis kann nicht vor Von liegen: Es wurde auf Von gesetzt, %1.</translation>
+    </message>
+</context>
 </TS>
