@@ -220,7 +220,7 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
   const std::string loads = ", and saves and loads what it shows:\r\n";
   const std::string newPeriod = ":\r\n";
   const std::string newPeriodNeeded =
-      "A Tavrilon device cannot record between these dates: the set needs a new record period before it can be "
+      "\r\nA Tavrilon device cannot record between these dates: the set needs a new record period before it can be "
       "saved or loaded.\r\n";
   const std::string emptyPeriod = "Not logical start and end time";
   struct Case {

@@ -382,7 +382,8 @@ std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, TSetSou
     text += QStringLiteral("\r\n");
   }
   if (!loadable)
-    text += tr("A Tavrilon device cannot record between these dates: the set needs a new record period before "
+    text += QStringLiteral("\r\n") +
+            tr("A Tavrilon device cannot record between these dates: the set needs a new record period before "
                "it can be saved or loaded.") +
             QStringLiteral("\r\n");
   return text.toStdString();
