@@ -289,7 +289,8 @@ TEST_F(ParamPeriodsRoad, StopModeSwitchesUnderAStartOnDownloadKeepThePeriodStops
     EXPECT_EQ(logger[i].front(), days ? firstSeconds : IsoDateTimeText(kFirstStop));
   }
   const auto texts = dialogs_->Texts();
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Load completed successfully"), 4) << ::testing::PrintToString(texts);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Load completed successfully"), 4)
+      << ::testing::PrintToString(texts);
   EXPECT_EQ(dialogs_->Unanswered(), 0) << ::testing::PrintToString(texts);
 }
 

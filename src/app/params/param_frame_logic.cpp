@@ -349,7 +349,8 @@ std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, TSetSou
                  .arg(q(name), first, last);
       break;
     case TSetSource::Recording:
-      text = tr("The parameters of the recording %1 hold dates outside the dates a Tavrilon device can hold (%2 to %3).")
+      text = tr("The parameters of the recording %1 hold dates outside the dates a Tavrilon device can hold "
+                "(%2 to %3).")
                  .arg(q(name), first, last);
       break;
     case TSetSource::Template:
