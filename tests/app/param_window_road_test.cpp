@@ -310,19 +310,26 @@ class RecordingWindow : public FakeDataWindow {
   std::string file_;
 };
 
-// A stop a logger cannot hold in a recording's parameters viewed from its
+// Dates a logger cannot hold in a recording's parameters viewed from its
 // data window, and in the profile's parameter template a new set starts
-// from: the user is told where the set came from, which date it held and
-// what the window shows instead, and the window shows, saves and loads a
-// stop the logger holds.  A new set starts now and keeps the length of the
-// period it was brought to.
-TEST_F(ParamWindowRoad, ARecordingOrTemplateWithAStopALoggerCannotHoldIsBroughtWithinItsDates) {
-  const TDateTime start = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+// from: the user is told where the set came from, which dates it held and
+// what the window shows instead, and the window shows, saves and loads dates
+// the logger holds.  A new set starts now and keeps the length of the period
+// it was brought to (a period of no length gets a new set's): the warning
+// names the dates the window shows then, which load.
+TEST_F(ParamWindowRoad, ARecordingOrTemplateWithDatesALoggerCannotHoldIsBroughtWithinItsDates) {
+  const TDateTime start2027 = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const TDateTime start2044 = EncodeDateTime(2044, 1, 10, 8, 0, 0, 0);
   const TDateTime stop2044 = EncodeDateTime(2044, 3, 15, 10, 30, 0, 0);
   const TDateTime last = EncodeDateTime(2043, 12, 31, 23, 59, 58, 0);
   const std::string told = " outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to 2043-12-31 "
-                           "23:59:58).\r\nThe window shows these dates instead, and saves and loads what it shows:\r\n"
-                           " - stop time 2044-03-15 10:30:00, shown as 2043-12-31 23:59:58\r\n";
+                           "23:59:58).\r\nThe window shows these dates instead, and saves and loads what it shows:\r\n";
+  const auto startShown = [](TDateTime at) {
+    return " - start time 2044-01-10 08:00:00, shown as " + IsoDateTimeText(at) + "\r\n";
+  };
+  const auto stopShown = [](TDateTime at) {
+    return " - stop time 2044-03-15 10:30:00, shown as " + IsoDateTimeText(at) + "\r\n";
+  };
   // The recording: the logger's blocks (a start by button), whose data set
   // holds a stop in 2044.
   const std::string trip = MakeTempDir("trip");
@@ -335,43 +342,51 @@ TEST_F(ParamWindowRoad, ARecordingOrTemplateWithAStopALoggerCannotHoldIsBroughtW
   const TDataWindowFactory programs = DataWindowFactory();
   SetDataWindowFactory([&](QWidget*) { return new RecordingWindow(log, &recording, trip + "/TRIP.DAT"); });
   const auto restore = qScopeGuard([&] { SetDataWindowFactory(programs); });
-  // The template: a set of the logger starting 2027-01-10 08:00, stopping in 2044.
-  auto templateSet = LoggerSet(loggerFolder_);
-  templateSet->SetGSMNumber(DefaultAlarmServer());
-  ClampAccLimits(*templateSet, true, std::nullopt);
-  templateSet->SetStartMode(params::smTimestamp);
-  templateSet->SetStart(start);
-  templateSet->SetStopMode(params::smTimestamp);
-  templateSet->SetStop(stop2044);
+  // The template: a set of the logger with the case's record period.
   Bytes stream;
-  templateSet->SaveToStream(stream);
   TParamCommandsHost host;
   host.window = program_->ParamFrm();
   host.templateStream = [&] { return QByteArray(reinterpret_cast<const char*>(stream.data()), std::ssize(stream)); };
   host.templateDb = [] { return nullptr; };
   program_->MainFrm()->SetParamCommands(std::move(host));
 
+  const TDateTime lengthKept = kNow + (last - start2027);
   const struct {
     const char* name;
-    const char* action;
+    TDateTime templateStart;  // 0: the recording, viewed
     std::string told;
     std::string shown;  // Summary's record period
   } cases[] = {
-      {"recording", "ViewParam", "The parameters of the recording " + trip + "/TRIP.DAT hold dates" + told,
+      {"recording", 0, "The parameters of the recording " + trip + "/TRIP.DAT hold dates" + told + stopShown(last),
        "Button - " + IsoDateTimeText(last)},
-      {"template", "NewParam", "The parameter template holds dates" + told, Period(kNow, kNow + (last - start))},
+      {"template_stop_in_2044", start2027, "The parameter template holds dates" + told + stopShown(lengthKept),
+       Period(kNow, lengthKept)},
+      {"template_start_and_stop_in_2044", start2044,
+       "The parameter template holds dates" + told + startShown(kNow) + stopShown(kNow + 365),
+       Period(kNow, kNow + 365)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.action == std::string("ViewParam")) {
+    const bool viewed = c.templateStart == 0;
+    if (viewed) {
       ASSERT_TRUE(program_->MainFrm()->OpenTQFile(trip + "/TRIP.DAT"));
       ASSERT_TRUE(program_->MainFrm()->ActiveDataWindow());
+    } else {
+      auto set = LoggerSet(loggerFolder_);
+      set->SetGSMNumber(DefaultAlarmServer());
+      ClampAccLimits(*set, true, std::nullopt);
+      set->SetStartMode(params::smTimestamp);
+      set->SetStart(c.templateStart);
+      set->SetStopMode(params::smTimestamp);
+      set->SetStop(stop2044);
+      stream.clear();
+      set->SaveToStream(stream);
     }
     const std::string saved = pc_ + "/saved_" + c.name + ".TPF";
     const size_t textsBefore = dialogs_->Texts().size();
     Seen seen;
-    InWindow(c.action, "", [&](TParamFrmEx& w) {
-      seen = Look(w, (std::string("stop_brought_in_") + c.name).c_str());
+    InWindow(viewed ? "ViewParam" : "NewParam", "", [&](TParamFrmEx& w) {
+      seen = Look(w, (std::string("brought_in_") + c.name).c_str());
       dialogs_->AnswerFile(saved);
       w.SaveClicked();
       Load(w);
@@ -386,7 +401,7 @@ TEST_F(ParamWindowRoad, ARecordingOrTemplateWithAStopALoggerCannotHoldIsBroughtW
     back.LoadFromFile(saved);
     EXPECT_EQ(IsoDateTimeText(back.Stop()), c.shown.substr(c.shown.size() - 19));
     EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
-    EXPECT_EQ(LoggerPeriod(), c.shown.starts_with("Button") ? "button" + c.shown.substr(6) : c.shown);
+    EXPECT_EQ(LoggerPeriod(), viewed ? "button" + c.shown.substr(6) : c.shown);
   }
 }
 

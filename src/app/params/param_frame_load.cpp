@@ -292,18 +292,34 @@ void TParamFrameEx::BindHandlers() {
 // ---------------------------------------------------------------- loading
 
 void TParamFrameEx::BringDatesWithinLoggers(TSetSource source, const std::string& name) {
-  const std::vector<TDateBroughtIn> moved = params_->BringDatesWithinLoggers();
+  broughtIn_.reset();
+  std::vector<TDateBroughtIn> moved = params_->BringDatesWithinLoggers();
   if (moved.empty()) return;
+  broughtIn_ = TDatesBroughtIn{std::move(moved), source, name};
+  if (!HoldDatesWarning) TellDatesBroughtIn();
+}
+
+void TParamFrameEx::TellDatesBroughtIn() {
+  if (!broughtIn_) return;
+  TDatesBroughtIn told = std::move(*broughtIn_);
+  broughtIn_.reset();
+  const TParametersEx9& p = *params_;
+  for (TDateBroughtIn& m : told.moved) {
+    if (m.which == TLoggerDate::Start) m.now = p.Start();
+    if (m.which == TLoggerDate::Stop) m.now = p.Stop();
+    if (m.which == TLoggerDate::PeriodStop && m.period >= 1 && m.period <= p.GGVs().Count())
+      m.now = p.GGVs().Item(m.period - 1)->GetStop();
+  }
   // Start and stop both brought to the same last date (or a stop brought to
   // a past one) make a record period that Save and Load refuse.
   bool loadable = true;
   try {
-    params_->ValidateParams();
+    p.ValidateParams();
   } catch (const std::exception&) {
     loadable = false;
   }
-  UserInteraction()->MessageDlg(DatesBroughtInText(moved, source, name, loadable), TMsgDlgType::mtWarning,
-                                {TMsgDlgBtn::mbOK}, 0);
+  UserInteraction()->MessageDlg(DatesBroughtInText(told.moved, told.source, told.name, loadable),
+                                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0);
 }
 
 void TParamFrameEx::LoadFromDb(TTRDataDB& db, TSetSource source, const std::string& name) {
@@ -314,6 +330,7 @@ void TParamFrameEx::LoadFromDb(TTRDataDB& db, TSetSource source, const std::stri
 
 void TParamFrameEx::LoadFromFile(const std::string& fileName) {
   CommitFocus();
+  broughtIn_.reset();
   params_->LoadFromFile(fileName);
   BringDatesWithinLoggers(TSetSource::File, fileName);
   ShowTabMsg = false;
@@ -330,6 +347,7 @@ void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p, TSetSource sour
 }
 
 void TParamFrameEx::LoadDefaults() {
+  broughtIn_.reset();
   TParametersEx9 defaults;
   defaults.AssignTo(*params_);
   params_->Messages().Clear();
