@@ -82,6 +82,7 @@ void TParametersEx::SetStartMode(Mode v) {
   if (v == fStartMode) return;
   SetIsModified(true);
   fStartMode = v;
+  fStopModeBase = 0;
   if (v != params::smTimestamp)
     SetStart(0);
   else if (fStart == 0)
@@ -184,7 +185,8 @@ void TParametersEx::RebuildGGVTimes() {
 
 void TParametersEx::ChangeStopMode(Mode v, TDateTime now) {
   if (v == fStopMode) return;
-  const TDateTime origin = fStartMode == params::smTimestamp ? fStart : now;
+  if (fStartMode != params::smTimestamp && fStopModeBase == 0) fStopModeBase = now;
+  const TDateTime origin = fStartMode == params::smTimestamp ? fStart : fStopModeBase;
   const bool wasDated = fStopMode == params::smTimestamp;
   const bool dated = v == params::smTimestamp;
   // The record stop and each period's stop in days after the record start.
@@ -225,6 +227,7 @@ void TParametersEx::Assign(const QObject& src) {
 
 void TParametersEx::AssignTo(TParametersEx& d) const {
   if (&d == this) return;
+  d.fStopModeBase = 0;
   d.SetDeviceDetails(fDeviceDetails);
   d.SetStartMode(fStartMode);
   d.SetStopMode(fStopMode);

@@ -112,7 +112,9 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // The stop mode the user chose: the record stop and each period's stop
   // stay where they were, turned from days after the record start into a
   // date or back.  A recording without a start date (by button, on
-  // download) is taken to start at `now`.
+  // download) is taken to start at `now` of its first switch, and at that
+  // same moment on every later switch while the start mode stays, so that
+  // switching back and forth gives back the stops it had.
   void ChangeStopMode(Mode v, TDateTime now);
   TDateTime Start() const { return fStart; }
   void SetStart(TDateTime v);
@@ -410,6 +412,10 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   Mode fStopMode = params::smTimestamp;
   TDateTime fStart = 0;
   TDateTime fStop = 0;
+  // The moment a recording without a start date was taken to start at by
+  // the first stop-mode switch; 0 until then.  Forgotten when the start mode
+  // changes or another set is taken in.  Not stored or copied.
+  TDateTime fStopModeBase = 0;
   bool fGSMEnabled = false;
   TFeatures fGSMAlarms;
   std::string fGSMNumber;

@@ -182,6 +182,7 @@ TRDeviceDetailsPtr TParametersEx::DetailsOfDevice(int32_t serial,
 void TParametersEx::SetData(TDataSet& data) {
   ApplyDataItems(data, true);  // every value is checked before anything changes
   fMessages.Clear();
+  fStopModeBase = 0;
   fGGVs->Clear();
   ApplyDataItems(data, false);
   fGSMEnabled = fGGVs->Count() > 0;

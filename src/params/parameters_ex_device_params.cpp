@@ -231,6 +231,7 @@ void TParametersEx::SetParameters(const TTRDeviceParams& params) {
   const TParameter_block& pb = params.pb;
   const TInit_block& ib = params.ib;
   fMessages.Clear();
+  fStopModeBase = 0;
 
   if (pb.passwd[7] != 0)
     SetPassword(Cp1252ToUtf8(ByteSpan(pb.passwd.data(), 8)));

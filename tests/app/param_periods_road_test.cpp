@@ -241,6 +241,59 @@ TEST_F(ParamPeriodsRoad, SwitchedModesTurnPeriodStopsIntoDatesAndBack) {
   EXPECT_EQ(dialogs_->Unanswered(), 0) << ::testing::PrintToString(texts);
 }
 
+// "Start on download" chosen, then the stop mode switched back and forth
+// while the clock runs: every switch counts from the moment of the first one,
+// so the first period stops as many days after the start, or at the date, the
+// set had, on the GSM list, in Summary, in the saved file and in the logger's
+// schedule block after each load.
+TEST_F(ParamPeriodsRoad, StopModeSwitchesUnderAStartOnDownloadKeepThePeriodStops) {
+  const auto clock = std::make_shared<TDateTime>(kNow);
+  SetNowSource([clock] { return *clock; });
+  const std::string set = PeriodsSet();
+  std::vector<PeriodsSeen> seen;
+  std::vector<Periods> saved;
+  std::vector<Periods> logger;
+  TDateTime firstSwitch = 0;
+  InWindow("ActionLoadParamTavriLon", set, [&](TParamFrmEx& w) {
+    TParamFrameEx& f = w.Frame();
+    ChooseApn(f);
+    f.PageControl->setCurrentIndex(tabRecord);
+    ClickTab(f.pcStart, 2);  // "Start on download"
+    *clock += 15.0 / 1440;
+    firstSwitch = *clock;
+    for (int stopPage : {1, 0, 1, 0}) {  // after duration, by date, after duration, by date
+      f.PageControl->setCurrentIndex(tabRecord);
+      ClickTab(f.pcStop, stopPage);
+      seen.push_back(LookAtPeriods(w, stopPage == 1 ? "periods_on_download_duration" : "periods_on_download_date"));
+      saved.push_back(SaveAndReadBack(w));
+      Load(w);
+      logger.push_back(LoggerStops());
+      *clock += 21.0 / 86400;
+    }
+    Close(w);
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  const std::string zero = "T+" + DurationText(0);
+  const std::string firstDays = "T+" + DurationText(kFirstStop - firstSwitch);
+  const Periods asDays = {zero + " -> " + firstDays, firstDays + " -> T+" + DurationText(365)};
+  const Periods asDates = {zero + " -> " + IsoDateTimeText(kFirstStop),
+                           IsoDateTimeText(kFirstStop) + " -> " + IsoDateTimeText(kStop)};
+  const std::string firstSeconds = "T+" + std::to_string(std::lround((kFirstStop - firstSwitch) * 86400)) + "s";
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool days = i % 2 == 0;
+    EXPECT_EQ(seen[i].list, days ? asDays : asDates);
+    EXPECT_EQ(seen[i].summaryLines, seen[i].list);
+    EXPECT_EQ(saved[i], seen[i].list);
+    ASSERT_FALSE(logger[i].empty());
+    EXPECT_EQ(logger[i].front(), days ? firstSeconds : IsoDateTimeText(kFirstStop));
+  }
+  const auto texts = dialogs_->Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Load completed successfully"), 4)
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(dialogs_->Unanswered(), 0) << ::testing::PrintToString(texts);
+}
+
 // A set that starts by button with a first period stopping before now: the
 // recording cannot start before the load, so the period would stop before
 // it starts.  The load refuses it naming the period, before a word goes to

@@ -100,10 +100,11 @@ class ParamWindowRoadFixture : public DeviceFixture {
   }
 
   // The main window's command `action` on `file` (the file dialog answered,
-  // My Devices confirming the logger it preselects); `use` runs once the
-  // parameter window shows and closes it.
+  // none for a command that asks for no file; My Devices confirming the
+  // logger it preselects); `use` runs once the parameter window shows and
+  // closes it.
   void InWindow(const char* action, const std::string& file, const std::function<void(TParamFrmEx&)>& use) {
-    dialogs_->AnswerFile(file);
+    if (!file.empty()) dialogs_->AnswerFile(file);
     TParamFrmEx* w = program_->ParamFrm();
     bool used = false;
     QTimer step;

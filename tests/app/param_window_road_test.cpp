@@ -9,11 +9,14 @@
 #include <algorithm>
 
 #include "app/options/apn_list.h"
+#include "app/shell/data_window.h"
+#include "datamodel/recording/tr_data_db.h"
 #include "foundation/config/ini_file.h"
 #include "foundation/tr_settings.h"
 #include "param_window_road_support.h"
 #include "params/device_features.h"
 #include "recording_builder/recording_builder.h"
+#include "shell_test_support.h"
 
 namespace tavrilon::test {
 namespace {
@@ -185,8 +188,8 @@ TEST_F(ParamWindowRoad, AParameterBlockViewedAloneHasTheRecordPeriodOfANewSet) {
 // and the record-period page, Summary, the GSM list, what Save writes, what
 // Load checks and what reaches the logger all hold those dates.  Start and
 // stop in 2044 both show as the last date a logger holds, an empty period
-// that Save and Load refuse; a stop alone in 2044 shows, saves and loads as
-// that last date.
+// that Save and Load refuse, and the user is told the set needs a new record
+// period; a stop alone in 2044 shows, saves and loads as that last date.
 TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDatesItIsBroughtTo) {
   const TDateTime start2027 = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
   const TDateTime start2044 = EncodeDateTime(2044, 1, 10, 8, 0, 0, 0);
@@ -213,8 +216,12 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
   }
   const auto removeIni = qScopeGuard([] { std::filesystem::remove(SettingsIniPath()); });
   const std::string told = " holds dates outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to "
-                           "2043-12-31 23:59:58).\r\nThe window shows these dates instead, and saves and loads what it "
-                           "shows:\r\n";
+                           "2043-12-31 23:59:58).\r\nThe window shows these dates instead";
+  const std::string loads = ", and saves and loads what it shows:\r\n";
+  const std::string newPeriod = ":\r\n";
+  const std::string newPeriodNeeded =
+      "\r\nA Tavrilon device cannot record between these dates: the set needs a new record period before it can be "
+      "saved or loaded.\r\n";
   const std::string emptyPeriod = "Not logical start and end time";
   struct Case {
     const char* name;
@@ -267,7 +274,8 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
                  [](const std::string& t) { return !t.empty() && !t.ends_with(".TPF"); });
     const std::string shown = Period(c.shownStart, c.shownStop);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front(), "The parameter file " + file + told + c.moved);
+    EXPECT_EQ(texts.front(), "The parameter file " + file + told +
+                                 (c.saves ? loads + c.moved : newPeriod + c.moved + newPeriodNeeded));
     EXPECT_EQ(std::count(texts.begin(), texts.end(), texts.front()), 1) << "told once";
     EXPECT_EQ(seen.editors, shown);
     EXPECT_EQ(seen.summary, shown);
@@ -289,6 +297,113 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
   }
 }
 
+// A data window holding a recording.
+class RecordingWindow : public FakeDataWindow {
+ public:
+  RecordingWindow(FakeDataWindowLog& log, TTRDataDB* db, std::string file)
+      : FakeDataWindow(log, true), db_(db), file_(std::move(file)) {}
+  TTRDataDB* Recording() const override { return db_; }
+  std::string DataFile() const override { return file_; }
+
+ private:
+  TTRDataDB* db_;
+  std::string file_;
+};
+
+// Dates a logger cannot hold in a recording's parameters viewed from its
+// data window, and in the profile's parameter template a new set starts
+// from: the user is told where the set came from, which dates it held and
+// what the window shows instead, and the window shows, saves and loads dates
+// the logger holds.  A new set starts now and keeps the length of the period
+// it was brought to (a period of no length gets a new set's): the warning
+// names the dates the window shows then, which load.
+TEST_F(ParamWindowRoad, ARecordingOrTemplateWithDatesALoggerCannotHoldIsBroughtWithinItsDates) {
+  const TDateTime start2027 = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const TDateTime start2044 = EncodeDateTime(2044, 1, 10, 8, 0, 0, 0);
+  const TDateTime stop2044 = EncodeDateTime(2044, 3, 15, 10, 30, 0, 0);
+  const TDateTime last = EncodeDateTime(2043, 12, 31, 23, 59, 58, 0);
+  const std::string told = " outside the dates a Tavrilon device can hold (1980-01-01 00:00:00 to 2043-12-31 "
+                           "23:59:58).\r\nThe window shows these dates instead, and saves and loads what it shows:\r\n";
+  const auto startShown = [](TDateTime at) {
+    return " - start time 2044-01-10 08:00:00, shown as " + IsoDateTimeText(at) + "\r\n";
+  };
+  const auto stopShown = [](TDateTime at) {
+    return " - stop time 2044-03-15 10:30:00, shown as " + IsoDateTimeText(at) + "\r\n";
+  };
+  // The recording: the logger's blocks (a start by button), whose data set
+  // holds a stop in 2044.
+  const std::string trip = MakeTempDir("trip");
+  std::filesystem::copy_file(loggerFolder_ + "/PAR.DAT", trip + "/TRIP.PAR");
+  std::filesystem::copy_file(loggerFolder_ + "/INIT.DAT", trip + "/TRIP.INI");
+  TTRDataDB recording(trip + "/TRIP.PAR", false, ".DAT .PAR .INI", true);
+  ASSERT_TRUE(recording.Data());
+  recording.Data()->AddDateTime(INI_Stop, stop2044);
+  FakeDataWindowLog log;
+  const TDataWindowFactory programs = DataWindowFactory();
+  SetDataWindowFactory([&](QWidget*) { return new RecordingWindow(log, &recording, trip + "/TRIP.DAT"); });
+  const auto restore = qScopeGuard([&] { SetDataWindowFactory(programs); });
+  // The template: a set of the logger with the case's record period.
+  Bytes stream;
+  TParamCommandsHost host;
+  host.window = program_->ParamFrm();
+  host.templateStream = [&] { return QByteArray(reinterpret_cast<const char*>(stream.data()), std::ssize(stream)); };
+  host.templateDb = [] { return nullptr; };
+  program_->MainFrm()->SetParamCommands(std::move(host));
+
+  const TDateTime lengthKept = kNow + (last - start2027);
+  const struct {
+    const char* name;
+    TDateTime templateStart;  // 0: the recording, viewed
+    std::string told;
+    std::string shown;  // Summary's record period
+  } cases[] = {
+      {"recording", 0, "The parameters of the recording " + trip + "/TRIP.DAT hold dates" + told + stopShown(last),
+       "Button - " + IsoDateTimeText(last)},
+      {"template_stop_in_2044", start2027, "The parameter template holds dates" + told + stopShown(lengthKept),
+       Period(kNow, lengthKept)},
+      {"template_start_and_stop_in_2044", start2044,
+       "The parameter template holds dates" + told + startShown(kNow) + stopShown(kNow + 365),
+       Period(kNow, kNow + 365)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool viewed = c.templateStart == 0;
+    if (viewed) {
+      ASSERT_TRUE(program_->MainFrm()->OpenTQFile(trip + "/TRIP.DAT"));
+      ASSERT_TRUE(program_->MainFrm()->ActiveDataWindow());
+    } else {
+      auto set = LoggerSet(loggerFolder_);
+      set->SetGSMNumber(DefaultAlarmServer());
+      ClampAccLimits(*set, true, std::nullopt);
+      set->SetStartMode(params::smTimestamp);
+      set->SetStart(c.templateStart);
+      set->SetStopMode(params::smTimestamp);
+      set->SetStop(stop2044);
+      stream.clear();
+      set->SaveToStream(stream);
+    }
+    const std::string saved = pc_ + "/saved_" + c.name + ".TPF";
+    const size_t textsBefore = dialogs_->Texts().size();
+    Seen seen;
+    InWindow(viewed ? "ViewParam" : "NewParam", "", [&](TParamFrmEx& w) {
+      seen = Look(w, (std::string("brought_in_") + c.name).c_str());
+      dialogs_->AnswerFile(saved);
+      w.SaveClicked();
+      Load(w);
+      Close(w);
+    });
+    const std::vector<std::string> all = dialogs_->Texts();
+    const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(textsBefore), all.end());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), c.told);
+    EXPECT_EQ(seen.summary, c.shown);
+    TParametersEx9 back;
+    back.LoadFromFile(saved);
+    EXPECT_EQ(IsoDateTimeText(back.Stop()), c.shown.substr(c.shown.size() - 19));
+    EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+    EXPECT_EQ(LoggerPeriod(), viewed ? "button" + c.shown.substr(6) : c.shown);
+  }
+}
 
 }  // namespace
 }  // namespace tavrilon::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -259,6 +261,64 @@ TEST(ItemEditor, OkIsRefusedWhileTheModemWouldNeverBeOn) {
   EXPECT_EQ(d.GGVItem().GSMOn(), 300);
   EXPECT_EQ(d.GGVItem().GSMIntervall(), 600);
   EXPECT_TRUE(d.GGVItem().GSMNewData());
+}
+
+// "To" typed before "From" in the date or in the time, as a keyboard sends
+// it: once the picker is left, To shows From and the note under it says
+// why, and OK hands over a period that ends where it begins, never before.
+// A To after From is taken as typed, and the note goes.
+TEST(ItemEditor, ToIsKeptAtOrAfterFrom) {
+  test::ScopedLocale scoped("C");
+  const TDateTime from = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const struct {
+    const char* name;
+    TDateTime to;          // the period's stop as the dialog opens
+    bool date;             // typed into the date picker, else the time picker
+    const char* section;   // clicked into
+    const char* keys;
+    TDateTime shown;       // To once the picker is left
+    bool noted;
+  } cases[] = {
+      {"the start's day over 12 Jan 00:00", EncodeDateTime(2027, 1, 12, 0, 0, 0, 0), true, "12", "10", from, true},
+      {"06 o'clock on the start's day", EncodeDateTime(2027, 1, 10, 12, 0, 0, 0), false, "12", "06", from, true},
+      {"09 o'clock on the start's day", EncodeDateTime(2027, 1, 10, 12, 0, 0, 0), false, "12", "09",
+       EncodeDateTime(2027, 1, 10, 9, 0, 0, 0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditGGVFrm d;
+    d.GGVItem().SetStart(from);
+    d.GGVItem().SetStop(c.to);
+    d.SetAvailableFeatures(kAll);
+    d.SetIsLastItem(true);
+    ScopedItemHook hook([&](TEditGGVFrm& dlg) {
+      dlg.show();
+      dlg.activateWindow();
+      EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &dlg; }));
+      EXPECT_FALSE(dlg.StopNote()->isVisible());
+      TDateTimeFrm* to = dlg.StopEditor();
+      QDateTimeEdit* picker = c.date ? static_cast<QDateTimeEdit*>(to->DateEdit()) : to->TimeEdit();
+      auto* line = picker->findChild<QLineEdit*>();
+      line->setCursorPosition(line->text().indexOf(QString::fromLatin1(c.section)) + 1);
+      QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
+                        line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+      QTest::keyClicks(picker, QString::fromLatin1(c.keys));
+      dlg.ReceiveCalls()->setFocus();  // the picker left
+      EXPECT_TRUE(test::WaitUntil([&] { return !picker->hasFocus(); }));
+      EXPECT_EQ(IsoDateTimeText(to->DateTime()), IsoDateTimeText(c.shown));
+      EXPECT_EQ(dlg.StopNote()->isVisible(), c.noted);
+      if (c.noted) {
+        EXPECT_EQ(dlg.StopNote()->text().toStdString(),
+                  "To cannot lie before From: it was set to From, 2027-01-10 08:00:00.");
+        test::SaveScreenshot(dlg, "item_editor_to_before_from");
+      }
+      dlg.OkButton()->click();
+      return dlg.result();
+    });
+    ASSERT_EQ(d.Exec(), QDialog::Accepted);
+    EXPECT_EQ(IsoDateTimeText(d.GGVItem().GetStop()), IsoDateTimeText(c.shown));
+    EXPECT_FALSE(d.GGVItem().StopsBeforeStart());
+  }
 }
 
 }  // namespace

@@ -218,6 +218,53 @@ TEST(ParametersExTest, AChangedStopModeKeepsThePeriodStops) {
   EXPECT_EQ(stops(), days);
 }
 
+// A recording without a start date whose stop mode is switched back and
+// forth while the clock runs: every switch counts from the moment of the
+// first one, so the periods' stops come back as the set had them, as dates
+// and as days alike.  A set taken in afterwards counts from its own first
+// switch.
+TEST(ParametersExTest, StopModeSwitchesWithoutAStartDateGiveBackTheStops) {
+  FixedClock clock;
+  const TDateTime first = 46430.0 + (15 * 3600 + 10 * 60 + 44) / 86400.0;  // 2027-02-12 15:10:44
+  const TDateTime recordStop = 46461.4375;                                 // 2027-03-15 10:30
+  const auto fill = [&](TParametersEx& set) {
+    set.SetStartMode(params::smStartOnDownload);
+    set.SetStop(recordStop);
+    for (int i = 0; i < 2; ++i) set.AddGGVItem();
+    set.RebuildGGVTimes();
+    set.GGVs().Item(0)->SetStop(first);
+    set.RebuildGGVTimes();
+  };
+  TParametersEx9 p;
+  fill(p);
+  const auto stops = [&] {
+    return std::vector<std::string>{p.GGVs().Item(0)->StopString(), p.GGVs().Item(1)->StopString()};
+  };
+  const std::vector<std::string> dates = {IsoDateTimeText(first), IsoDateTimeText(recordStop)};
+  ASSERT_EQ(stops(), dates);
+  // Each switch 21 seconds after the one before.
+  TDateTime now = 46370.6;
+  const auto later = [&] { return now += 21.0 / 86400; };
+  const TDateTime base = later();
+  const std::vector<std::string> days = {"T+" + DurationText(first - base), "T+" + DurationText(recordStop - base)};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    p.ChangeStopMode(params::smStopAfterDuration, round == 0 ? base : later());
+    EXPECT_EQ(stops(), days);
+    EXPECT_EQ(p.GGVs().Item(0)->Cast().time(), static_cast<int32_t>(std::nearbyint((first - base) * 86400)));
+    p.ChangeStopMode(params::smTimestamp, later());
+    EXPECT_EQ(stops(), dates);
+    EXPECT_EQ(p.GGVs().Item(0)->GetStop(), first);
+  }
+  // Another set taken in: its switch counts from its own moment.
+  TParametersEx9 other;
+  fill(other);
+  p.Assign(other);
+  const TDateTime otherBase = later();
+  p.ChangeStopMode(params::smStopAfterDuration, otherBase);
+  EXPECT_EQ(stops()[0], "T+" + DurationText(first - otherBase));
+}
+
 TEST(ParametersExTest, OlderVersionCopiesIntoTheCurrentOne) {
   FixedClock clock;
   TParametersEx3 old;

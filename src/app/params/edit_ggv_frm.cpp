@@ -45,6 +45,11 @@ TEditGGVFrm::TEditGGVFrm(QWidget* parent) : QDialog(parent) {
   lblTo_ = new QLabel(gbTimespan_);
   lblTo2_ = new QLabel(gbTimespan_);
   lblForT_ = new QLabel(gbTimespan_);
+  lblStopNote_ = new QLabel(gbTimespan_);
+  lblStopNote_->setObjectName(QStringLiteral("lblStopNote"));
+  lblStopNote_->setWordWrap(true);
+  lblStopNote_->setStyleSheet(QStringLiteral("color: #b00000"));
+  lblStopNote_->hide();
   dtStop_ = new TDateTimeFrm(gbTimespan_);
   tsDuration_ = new TTimeSpan(gbTimespan_);
   dateRow_ = Row(gbTimespan_, {lblTo_, dtStop_});
@@ -52,6 +57,7 @@ TEditGGVFrm::TEditGGVFrm(QWidget* parent) : QDialog(parent) {
   auto* ts = new QVBoxLayout(gbTimespan_);
   ts->addWidget(Row(gbTimespan_, {lblFrom_, lblStartDate_}));
   ts->addWidget(dateRow_);
+  ts->addWidget(lblStopNote_);
   ts->addWidget(durationRow_);
 
   gbFlight_ = new QGroupBox(this);
@@ -141,6 +147,7 @@ TEditGGVFrm::TEditGGVFrm(QWidget* parent) : QDialog(parent) {
   connect(cbGSMEnabled_, &QCheckBox::clicked, this, [this] { ReceiveCallsClicked(); });
   connect(rbGSMIntervall_, &QRadioButton::clicked, this, [this] { PeriodicControls(true); });
   connect(rbGSMOn_, &QRadioButton::clicked, this, [this] { PeriodicControls(false); });
+  dtStop_->OnChange = [this](QObject* sender) { StopChanged(sender); };
   tsGSMOn_->OnChange = [this](QObject*) { OnTimeChanged(); };
   tsGSMIntervall_->OnChange = [this](QObject*) { PeriodChanged(); };
   RetranslateUi();
@@ -233,6 +240,22 @@ void TEditGGVFrm::LoadControls() {
     SetChecked(cbGPSOn_, false);
     SetChecked(cbGPSRequired_, false);
   }
+  lblStopNote_->hide();
+}
+
+void TEditGGVFrm::StopChanged(QObject* sender) {
+  // The date picker keeps a day before the start's day out; a time before
+  // the start's on that same day would make the period end before it
+  // begins, which the schedule turns into a period of no length.
+  if (item_.StopMode() != params::smTimestamp || !dtStop_->isEnabled()) return;
+  if (dtStop_->DateTime() >= item_.Start()) {
+    if (sender) lblStopNote_->hide();
+    return;
+  }
+  dtStop_->SetDateTime(item_.Start());
+  lblStopNote_->setText(tr("To cannot lie before From: it was set to From, %1.")
+                            .arg(QString::fromStdString(item_.StartString())));
+  lblStopNote_->show();
 }
 
 void TEditGGVFrm::ApplyFlightMode(bool on) {

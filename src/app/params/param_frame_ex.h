@@ -124,15 +124,24 @@ class TParamFrameEx : public QWidget {
   void AssignConverters();
 
   // Loading (the model first, then the controls) and saving.
-  void LoadFromDb(TTRDataDB& db);
+  // `source` and `name` say where the set comes from, for the user.  A set
+  // with dates a logger cannot hold has them brought within its dates, and
+  // the user is told (TellDatesBroughtIn) at once, or, while
+  // HoldDatesWarning is set, when the host calls it.
+  void LoadFromDb(TTRDataDB& db, TSetSource source = TSetSource::Recording, const std::string& name = {});
   void LoadFromFile(const std::string& fileName);
-  void LoadFromParameters(const TTRDeviceParams& p);
+  void LoadFromParameters(const TTRDeviceParams& p, TSetSource source = TSetSource::Unnamed);
   // The program's default set (what a new set holds without a template).
   void LoadDefaults();
   void PropagateParams();
   void SaveToFile(const std::string& fileName);
-  void LoadFromStream(ByteSpan data);
+  void LoadFromStream(ByteSpan data, TSetSource source = TSetSource::Template);
   void SaveToStream(Bytes& out);
+  // Tells the user which dates the last load brought within a logger's, as
+  // the window shows them now (a host that starts the set now has moved
+  // them since), once.
+  void TellDatesBroughtIn();
+  bool HoldDatesWarning = false;
   void SetDVATriggDefault();
   // Runs the exit handler of the focused control (before save, load, close).
   void CommitFocus();
@@ -266,8 +275,15 @@ class TParamFrameEx : public QWidget {
   // device of the same product.
   void RememberDetails();
   // The model's record start and stop brought within the dates a logger
-  // holds (the editors show no other), and the user told which dates moved.
-  void BringDatesWithinLoggers(const std::string& fileName = {});
+  // holds (the editors show no other); what moved is kept for
+  // TellDatesBroughtIn.
+  void BringDatesWithinLoggers(TSetSource source, const std::string& name = {});
+  struct TDatesBroughtIn {
+    std::vector<TDateBroughtIn> moved;
+    TSetSource source = TSetSource::Unnamed;
+    std::string name;
+  };
+  std::optional<TDatesBroughtIn> broughtIn_;
 
   // availability and read-only
   void ApplyFeatureAvailability(const TParamFunction& f);

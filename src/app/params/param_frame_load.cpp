@@ -291,21 +291,48 @@ void TParamFrameEx::BindHandlers() {
 
 // ---------------------------------------------------------------- loading
 
-void TParamFrameEx::BringDatesWithinLoggers(const std::string& fileName) {
-  const std::string told = DatesBroughtInText(params_->BringDatesWithinLoggers(), fileName);
-  if (!told.empty()) UserInteraction()->MessageDlg(told, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0);
+void TParamFrameEx::BringDatesWithinLoggers(TSetSource source, const std::string& name) {
+  broughtIn_.reset();
+  std::vector<TDateBroughtIn> moved = params_->BringDatesWithinLoggers();
+  if (moved.empty()) return;
+  broughtIn_ = TDatesBroughtIn{std::move(moved), source, name};
+  if (!HoldDatesWarning) TellDatesBroughtIn();
 }
 
-void TParamFrameEx::LoadFromDb(TTRDataDB& db) {
+void TParamFrameEx::TellDatesBroughtIn() {
+  if (!broughtIn_) return;
+  TDatesBroughtIn told = std::move(*broughtIn_);
+  broughtIn_.reset();
+  const TParametersEx9& p = *params_;
+  for (TDateBroughtIn& m : told.moved) {
+    if (m.which == TLoggerDate::Start) m.now = p.Start();
+    if (m.which == TLoggerDate::Stop) m.now = p.Stop();
+    if (m.which == TLoggerDate::PeriodStop && m.period >= 1 && m.period <= p.GGVs().Count())
+      m.now = p.GGVs().Item(m.period - 1)->GetStop();
+  }
+  // Start and stop both brought to the same last date (or a stop brought to
+  // a past one) make a record period that Save and Load refuse.
+  bool loadable = true;
+  try {
+    p.ValidateParams();
+  } catch (const std::exception&) {
+    loadable = false;
+  }
+  UserInteraction()->MessageDlg(DatesBroughtInText(told.moved, told.source, told.name, loadable),
+                                TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0);
+}
+
+void TParamFrameEx::LoadFromDb(TTRDataDB& db, TSetSource source, const std::string& name) {
   params_->LoadFromDb(db);
-  BringDatesWithinLoggers();
+  BringDatesWithinLoggers(source, name);
   PropagateParams();
 }
 
 void TParamFrameEx::LoadFromFile(const std::string& fileName) {
   CommitFocus();
+  broughtIn_.reset();
   params_->LoadFromFile(fileName);
-  BringDatesWithinLoggers(fileName);
+  BringDatesWithinLoggers(TSetSource::File, fileName);
   ShowTabMsg = false;
   RememberDetails();
   UpdateBatteries = true;
@@ -313,13 +340,14 @@ void TParamFrameEx::LoadFromFile(const std::string& fileName) {
   ShowTabMsg = true;
 }
 
-void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p) {
+void TParamFrameEx::LoadFromParameters(const TTRDeviceParams& p, TSetSource source) {
   params_->SetParameters(p);
-  BringDatesWithinLoggers();
+  BringDatesWithinLoggers(source);
   PropagateParams();
 }
 
 void TParamFrameEx::LoadDefaults() {
+  broughtIn_.reset();
   TParametersEx9 defaults;
   defaults.AssignTo(*params_);
   params_->Messages().Clear();
@@ -334,9 +362,9 @@ void TParamFrameEx::RememberDetails() {
   }
 }
 
-void TParamFrameEx::LoadFromStream(ByteSpan data) {
+void TParamFrameEx::LoadFromStream(ByteSpan data, TSetSource source) {
   params_->LoadFromStream(data);
-  BringDatesWithinLoggers();
+  BringDatesWithinLoggers(source);
   RememberDetails();
   UpdateBatteries = false;
   PropagateParams();

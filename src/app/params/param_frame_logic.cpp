@@ -334,19 +334,37 @@ int SummaryHeight(const std::vector<TSummarySection>& sections) {
 
 // ---------------------------------------------------------------- dates
 
-std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, const std::string& fileName) {
+std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, TSetSource source, const std::string& name,
+                               bool loadable) {
   if (moved.empty()) return {};
   const auto q = [](const std::string& s) { return QString::fromStdString(s); };
   const auto tr = [](const char* text) { return QCoreApplication::translate("TParamFrameEx", text); };
   const QString first = q(IsoDateTimeText(kFirstLoggerDateTime));
   const QString last = q(IsoDateTimeText(kLastLoggerDateTime));
-  QString text =
-      fileName.empty()
-          ? tr("This parameter set holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
-                .arg(first, last)
-          : tr("The parameter file %1 holds dates outside the dates a Tavrilon device can hold (%2 to %3).")
-                .arg(q(fileName), first, last);
-  text += QStringLiteral("\r\n") + tr("The window shows these dates instead, and saves and loads what it shows:") +
+  if (name.empty() && source != TSetSource::Template) source = TSetSource::Unnamed;
+  QString text;
+  switch (source) {
+    case TSetSource::File:
+      text = tr("The parameter file %1 holds dates outside the dates a Tavrilon device can hold (%2 to %3).")
+                 .arg(q(name), first, last);
+      break;
+    case TSetSource::Recording:
+      text = tr("The parameters of the recording %1 hold dates outside the dates a Tavrilon device can hold "
+                "(%2 to %3).")
+                 .arg(q(name), first, last);
+      break;
+    case TSetSource::Template:
+      text = tr("The parameter template holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
+                 .arg(first, last);
+      break;
+    default:
+      text = tr("This parameter set holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
+                 .arg(first, last);
+      break;
+  }
+  text += QStringLiteral("\r\n") +
+          (loadable ? tr("The window shows these dates instead, and saves and loads what it shows:")
+                    : tr("The window shows these dates instead:")) +
           QStringLiteral("\r\n");
   for (const TDateBroughtIn& m : moved) {
     const QString held = q(IsoDateTimeText(m.held));
@@ -364,6 +382,11 @@ std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, const s
     }
     text += QStringLiteral("\r\n");
   }
+  if (!loadable)
+    text += QStringLiteral("\r\n") +
+            tr("A Tavrilon device cannot record between these dates: the set needs a new record period before "
+               "it can be saved or loaded.") +
+            QStringLiteral("\r\n");
   return text.toStdString();
 }
 

@@ -127,10 +127,21 @@ int SummaryHeight(const std::vector<TSummarySection>& sections);
 
 // ---------------------------------------------------------------- dates
 
+// Where a set opened in the window comes from, as the texts name it.
+enum class TSetSource {
+  Unnamed,
+  File,       // a parameter file, named by its path
+  Recording,  // the parameters of a recording, named by its data file
+  Template,   // the profile's parameter template
+};
+
 // What the user is told of an opened set whose dates a logger cannot hold:
-// each date the set held and the one the window shows (and saves and loads)
-// instead.  `fileName` names the set's file (empty: no file).  Empty when
-// nothing was moved.
-std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, const std::string& fileName);
+// the set's source, each date the set held and the one the window shows
+// instead.  When `loadable`, the window saves and loads what it shows; when
+// not (the dates shown make no record period a load takes), the set needs a
+// new record period.  `name` names a file or a recording (empty: unnamed).
+// Empty when nothing was moved.
+std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, TSetSource source, const std::string& name,
+                               bool loadable);
 
 }  // namespace tavrilon

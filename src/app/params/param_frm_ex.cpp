@@ -265,6 +265,9 @@ void TParamFrmEx::Filled(const std::string& name) {
 
 void TParamFrmEx::InternalLoadFromFile(const std::string& fileName) {
   SetIsReadOnly(true);
+  // A hidden window tells of dates brought within a logger's when its modal
+  // run shows the set, after the run has set the record period.
+  frame_->HoldDatesWarning = !isVisible();
   // A file that fails to load leaves the set, its name and the save dialog
   // as they were: nothing of it is shown as if it had loaded.
   try {
@@ -296,17 +299,20 @@ void TParamFrmEx::LoadFromFile(const std::string& fileName, TRDeviceDetailsPtr d
 }
 
 void TParamFrmEx::LoadFromStream(const QByteArray& stream, const std::string& name) {
+  frame_->HoldDatesWarning = !isVisible();
   frame_->LoadFromStream(ByteSpan(reinterpret_cast<const uint8_t*>(stream.constData()), stream.size()));
   Filled(name);
 }
 
-void TParamFrmEx::LoadFromParameters(const TTRDeviceParams& params, const std::string& name) {
-  frame_->LoadFromParameters(params);
+void TParamFrmEx::LoadFromParameters(const TTRDeviceParams& params, const std::string& name, TSetSource source) {
+  frame_->HoldDatesWarning = !isVisible();
+  frame_->LoadFromParameters(params, source);
   Filled(name);
 }
 
-void TParamFrmEx::LoadFromDb(TTRDataDB& db, const std::string& name) {
-  frame_->LoadFromDb(db);
+void TParamFrmEx::LoadFromDb(TTRDataDB& db, const std::string& name, TSetSource source) {
+  frame_->HoldDatesWarning = !isVisible();
+  frame_->LoadFromDb(db, source, source == TSetSource::Recording ? name : std::string());
   Filled(name);
 }
 
@@ -360,6 +366,7 @@ int TParamFrmEx::EditModal(const std::string& title, bool adjustStartStop) {
     frame_->ShowTabMsg = true;
   }
   UpdateCaption();
+  frame_->TellDatesBroughtIn();
   return exec();
 }
 
@@ -372,18 +379,19 @@ int TParamFrmEx::ViewModal(const std::string& title) {
     frame_->editDVATriggLevel->setText(QString::fromStdString(LocalizeDecimalPoint(Fmt("%2.2f", p.DVATriggLevel()))));
   }
   UpdateCaption();
+  frame_->TellDatesBroughtIn();
   return exec();
 }
 
 int TParamFrmEx::EditTemplate(const QByteArray& stream, TTRDataDB& templateDb, const std::string& profileName,
                               std::function<void(const QByteArray&)> store) {
   if (stream.isEmpty()) {
-    LoadFromDb(templateDb, "template");
+    LoadFromDb(templateDb, "template", TSetSource::Template);
   } else {
     try {
       LoadFromStream(stream, "template");
     } catch (const std::exception&) {
-      LoadFromDb(templateDb, "template [recovered]");
+      LoadFromDb(templateDb, "template [recovered]", TSetSource::Template);
     }
   }
   storeTemplate_ = std::move(store);

@@ -77,8 +77,10 @@ class TParamFrmEx : public QDialog {
   void LoadFromFile(const std::string& fileName);
   void LoadFromFile(const std::string& fileName, TRDeviceDetailsPtr details);
   void LoadFromStream(const QByteArray& stream, const std::string& name = "(TStream)");
-  void LoadFromParameters(const TTRDeviceParams& params, const std::string& name = "(TParameters)");
-  void LoadFromDb(TTRDataDB& db, const std::string& name = "(TParameters)");
+  // `source` says where the set comes from; a recording is named by `name`.
+  void LoadFromParameters(const TTRDeviceParams& params, const std::string& name = "(TParameters)",
+                          TSetSource source = TSetSource::Unnamed);
+  void LoadFromDb(TTRDataDB& db, const std::string& name = "(TParameters)", TSetSource source = TSetSource::Recording);
   // Fills with the program's default set.
   void LoadDefaults(const std::string& name);
   void SaveToFile(const std::string& fileName);

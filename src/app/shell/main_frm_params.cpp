@@ -85,9 +85,9 @@ void TMainFrm::NewParamExecute() {
   if (db && !TTRSettings::UseNewDataParser) copy = std::make_unique<TTRDeviceParams>(db->Parameters());
   auto fallback = [&](const std::string& name) {
     if (copy)
-      w->LoadFromParameters(*copy, name);
+      w->LoadFromParameters(*copy, name, TSetSource::Template);
     else if (db)
-      w->LoadFromDb(*db, name);
+      w->LoadFromDb(*db, name, TSetSource::Template);
   };
   {
     const auto on = TabMessagesOff(*w);

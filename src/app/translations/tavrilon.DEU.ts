@@ -1369,6 +1369,22 @@
         <translation>Die Parameterdatei %1 enthält Zeitpunkte außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
     </message>
     <message>
+        <source>The parameters of the recording %1 hold dates outside the dates a Tavrilon device can hold (%2 to %3).</source>
+        <translation>Die Parameter der Aufzeichnung %1 enthalten Zeitpunkte außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%2 bis %3).</translation>
+    </message>
+    <message>
+        <source>The parameter template holds dates outside the dates a Tavrilon device can hold (%1 to %2).</source>
+        <translation>Die Parametervorlage enthält Zeitpunkte außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%1 bis %2).</translation>
+    </message>
+    <message>
+        <source>The window shows these dates instead:</source>
+        <translation>Das Fenster zeigt stattdessen diese Zeitpunkte:</translation>
+    </message>
+    <message>
+        <source>A Tavrilon device cannot record between these dates: the set needs a new record period before it can be saved or loaded.</source>
+        <translation>Zwischen diesen Zeitpunkten kann ein Tavrilon-Gerät nicht aufzeichnen: Der Parametersatz braucht einen neuen Aufzeichnungszeitraum, bevor er gespeichert oder geladen werden kann.</translation>
+    </message>
+    <message>
         <source>The window shows these dates instead, and saves and loads what it shows:</source>
         <translation>Das Fenster zeigt stattdessen diese Zeitpunkte und speichert und lädt, was es zeigt:</translation>
     </message>
@@ -1383,6 +1399,21 @@
     <message>
         <source> - scheduled period %1 stopping at %2, shown as %3</source>
         <translation> - Zeitplanperiode %1 mit Ende %2, angezeigt als %3</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TEditGGVFrm</name>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <source>To cannot lie before From: it was set to From, %1.</source>
+        <translation>Bis kann nicht vor Von liegen: Es wurde auf Von gesetzt, %1.</translation>
     </message>
 </context>
 </TS>
