@@ -247,7 +247,7 @@ void TypedDateEdit::Complete() {
                 .arg(QDate(done.read.year, done.read.month, 1).daysInMonth());
       break;
     case CompletedDate::YearUnreadable:
-      why = Tr("%1: the year \"%2\" cannot be read. Type it with four digits, or with two for the years %3 to %4.")
+      why = Tr("The year \"%2\" in %1 cannot be read. Type it with four digits, or with two for the years %3 to %4.")
                 .arg(typed, typed.mid(done.read.yearAt, done.read.yearLength))
                 .arg(minimumDate().year())
                 .arg(maximumDate().year());

@@ -1078,8 +1078,8 @@
         <translation>%1 ist kein gültiges Datum: %2 hat %3 Tage.</translation>
     </message>
     <message>
-        <source>%1: the year &quot;%2&quot; cannot be read. Type it with four digits, or with two for the years %3 to %4.</source>
-        <translation>%1: Das Jahr &quot;%2&quot; ist nicht lesbar. Geben Sie es mit vier Ziffern ein oder mit zwei für die Jahre %3 bis %4.</translation>
+        <source>The year &quot;%2&quot; in %1 cannot be read. Type it with four digits, or with two for the years %3 to %4.</source>
+        <translation>Das Jahr &quot;%2&quot; in %1 ist nicht lesbar. Geben Sie es mit vier Ziffern ein oder mit zwei für die Jahre %3 bis %4.</translation>
     </message>
     <message>
         <source>%1 lies before the earliest date allowed here, %2.</source>
