@@ -128,7 +128,8 @@ TEST(DateTimeFrm, KeysTypedGiveTheDateMeantOrAReasonAtTheEditor) {
       {"27. 03. 15.", "hu_HU.UTF-8", At(2027, 2, 15), "2027", "27. 03. 15.", At(2027, 3, 15), ""},
       {"a year no logger holds", "C", At(2027, 2, 15), "15", "15 Mar 50", At(2027, 2, 15),
        "The year \"50\" in 15 Mar 50 cannot be read. Type it with four digits, or with two for the years 1980 to 2043."},
-      {"three digits", "C", At(2027, 2, 15), "15", "15 Mar 202", At(2027, 2, 15), "The year \"202\" in 15 Mar 202 cannot be read"},
+      {"three digits", "C", At(2027, 2, 15), "15", "15 Mar 202", At(2027, 2, 15),
+       "The year \"202\" in 15 Mar 202 cannot be read"},
       // Dates before or after those allowed come to the limit, with the reason.
       {"a stop before the start", "C", latest, "31", "15 Mar 2027", latest,
        "15 Mar 2027 23:59:58 lies before the earliest date allowed here, 31 Dec 2043 23:59:58.", latest},

@@ -154,8 +154,8 @@ TEST(TypedDates, ADateTextOnceTheTypingEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.format << ": " << c.text << (c.dayTyped ? ", day typed" : ""));
-    const CompletedDate done =
-        CompleteDateText(QString::fromLatin1(c.text), QString::fromLatin1(c.format), QLocale::c(), c.dayTyped, first, last);
+    const CompletedDate done = CompleteDateText(QString::fromLatin1(c.text), QString::fromLatin1(c.format),
+                                                QLocale::c(), c.dayTyped, first, last);
     EXPECT_EQ(done.verdict, c.verdict);
     EXPECT_EQ(done.date, c.date);
   }

@@ -1,7 +1,8 @@
 // TDateTimeFrm: one date and time edited with a date picker (drop-down
 // calendar) and a time picker side by side.  The limits are checked on a
 // complete value (a picker left, Enter, a step or a calendar pick), not on
-// every key: a date is typed through values outside them.
+// every key: a date is typed through values outside them.  A typed value
+// refused or brought to a limit is said under the pickers.
 #pragma once
 
 #include <QDateEdit>

@@ -1,13 +1,13 @@
 // The date and time pickers of TDateTimeFrm as people type into them: a
-// whole date or time typed over the one shown, separators and all, gives
-// what was typed, whatever was shown before.
+// whole date or time typed over the one shown, separators, Tabs and
+// Backspaces and all, gives what was typed, whatever was shown before; what
+// the date picker refuses, it says why.
 #pragma once
 
 #include <QDate>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <functional>
 #include <optional>
 
@@ -32,7 +32,9 @@ struct KeyStroke {
   // A space, dot, colon, slash... typed between sections.
   bool Separator() const { return Plain() && text.size() == 1 && text[0].isPrint() && !text[0].isLetterOrNumber(); }
   // Tab forwards, as the picker takes it to the next section.
-  bool Tab() const { return key == Qt::Key_Tab && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)); }
+  bool Tab() const {
+    return key == Qt::Key_Tab && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+  }
   bool Backspace() const { return key == Qt::Key_Backspace && Plain(); }
 };
 
@@ -47,7 +49,8 @@ enum class KeyAfterMoveOn {
   // Nothing: the move already did what a separator or a Tab asks for (after
   // a separator, only a separator).
   Swallow,
-  // Backspace: back to the end of the section left, and erased there.
+  // Backspace: back into the section left, erasing there what was typed
+  // last (the whole section when one key was typed into it).
   BackIntoSection,
   // A second digit of a day that moved on after one because the month shown
   // has no day beginning with it ("3" over February, then "1": the 31st).
