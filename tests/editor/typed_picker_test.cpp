@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <vector>
 
 #include "app/params/typed_picker.h"
 
@@ -16,13 +17,15 @@ KeyStroke Key(int key, const char* text, Qt::KeyboardModifiers modifiers = Qt::N
 }
 
 // What a key does right after a section moved on by itself, and when a move
-// counts: the keys are given to the rule as the picker gives them.
+// counts: the keys are given to the rule as the picker gives them, in a
+// format whose sections stand apart by ". " ("yyyy. MM. dd.").
 TEST(MoveOnKeys, WhatAKeyDoesAfterASectionMovedOnByItself) {
   using A = KeyAfterMoveOn;
   const KeyStroke three = Key(Qt::Key_3, "3");
   const KeyStroke tab = Key(Qt::Key_Tab, "\t");
   const KeyStroke space = Key(Qt::Key_Space, " ");
   const KeyStroke dot = Key(Qt::Key_Period, ".");
+  const KeyStroke slash = Key(Qt::Key_Slash, "/");
   const KeyStroke backspace = Key(Qt::Key_Backspace, "\b");
   const struct Step {
     KeyStroke key;
@@ -39,17 +42,24 @@ TEST(MoveOnKeys, WhatAKeyDoesAfterASectionMovedOnByItself) {
       // Swallowed once: the next Tab moves on.
       {tab, 1, A::Pass, 2},
       // "Mar" typed: the last letter moves on to the year; the separator
-      // after it is swallowed, and so is the rest of a separator of two.
+      // after it is swallowed, and so is the rest of the format's separator;
+      // one more moves on.
       {Key(Qt::Key_M, "M", Qt::ShiftModifier), 1, A::Pass, 1},
       {Key(Qt::Key_A, "a"), 1, A::Pass, 1},
       {Key(Qt::Key_R, "r"), 1, A::Pass, 2},
       {dot, 2, A::Swallow},
       {space, 2, A::Swallow},
-      {tab, 2, A::Pass, 3},
-      // A separator that moves on: the rest of the separator stays, a Tab
-      // and a Backspace do what they always do.
+      {space, 2, A::Pass, 3},
+      // Any separator right after a move ("30/Dec"), then only the format's.
+      {three, 0, A::Pass, 1, true},
+      {slash, 1, A::Swallow},
+      {space, 1, A::Pass, 2},
+      // A separator that moves on: the rest of the separator stays, another
+      // separator, a Tab and a Backspace do what they always do.
       {dot, 0, A::Pass, 1},
       {space, 1, A::Swallow},
+      {dot, 1, A::Pass, 2},
+      {dot, 0, A::Pass, 1},
       {tab, 1, A::Pass, 2},
       {dot, 0, A::Pass, 1},
       {backspace, 1, A::Pass, 1},
@@ -82,13 +92,13 @@ TEST(MoveOnKeys, WhatAKeyDoesAfterASectionMovedOnByItself) {
   int n = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE(::testing::Message() << "step " << n++ << ": " << s.key.text.toStdString() << " key " << s.key.key);
-    const A got = keys.Before(s.key, s.before);
+    const A got = keys.Before(s.key, s.before, QStringLiteral(". "));
     EXPECT_EQ(static_cast<int>(got), static_cast<int>(s.expected));
     switch (got) {
       case A::Keep:
         break;
       case A::Swallow:
-        keys.Swallowed();
+        keys.Swallowed(s.key);
         break;
       case A::BackIntoSection:
         EXPECT_EQ(keys.TypedInSectionLeft(), s.typedLeft);
@@ -103,6 +113,23 @@ TEST(MoveOnKeys, WhatAKeyDoesAfterASectionMovedOnByItself) {
         break;
     }
   }
+}
+
+// The texts between the sections of the pickers' display formats.
+TEST(MoveOnKeys, TheSeparatorsOfADisplayFormat) {
+  const struct {
+    const char* format;
+    std::vector<QString> separators;
+  } cases[] = {
+      {"d MMM yyyy", {" ", " "}},
+      {"dd.MM.yyyy", {".", "."}},
+      {"M/d/yyyy", {"/", "/"}},
+      {"yyyy. MM. dd.", {". ", ". "}},
+      {"HH:mm:ss", {":", ":"}},
+      {"d 'de' MMMM 'de' yyyy", {" de ", " de "}},
+      {"dd''MM", {"'"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SectionSeparators(QString::fromLatin1(c.format)), c.separators) << c.format;
 }
 
 // A two-digit year stands for the year between the first and the last that

@@ -52,10 +52,19 @@ int ReadMonthName(const QString& text, qsizetype at, const QLocale& locale, QLoc
 
 }  // namespace
 
-KeyAfterMoveOn MoveOnKeys::Before(const KeyStroke& key, int current) const {
+KeyAfterMoveOn MoveOnKeys::Before(const KeyStroke& key, int current, const QString& separator) const {
   if (IsModifierKey(key.key)) return KeyAfterMoveOn::Keep;
   if (to_ < 0 || to_ != current) return KeyAfterMoveOn::Pass;
-  if (key.Separator()) return KeyAfterMoveOn::Swallow;
+  if (key.Separator()) {
+    // The first separator after a section that moved on by itself, whatever
+    // it is ("30/Dec" as "30 Dec"); then only the rest of the format's.
+    if (!bySeparator_) return KeyAfterMoveOn::Swallow;
+    const QString typed = separators_ + key.text;
+    if (typed.size() > separator.size()) return KeyAfterMoveOn::Pass;
+    for (qsizetype i = 0; i < typed.size(); ++i)
+      if (typed[i] != separator[i] && !(typed[i].isSpace() && separator[i].isSpace())) return KeyAfterMoveOn::Pass;
+    return KeyAfterMoveOn::Swallow;
+  }
   if (bySeparator_) return KeyAfterMoveOn::Pass;
   if (key.Tab()) return KeyAfterMoveOn::Swallow;
   if (key.Backspace() && from_ >= 0) return KeyAfterMoveOn::BackIntoSection;
@@ -78,6 +87,7 @@ void MoveOnKeys::After(const KeyStroke& key, int before, int after, bool wholeDa
   from_ = moved ? before : -1;
   to_ = moved || separated ? after : -1;
   bySeparator_ = separated;
+  separators_ = separated ? key.text : QString();
   left_ = moved ? count_ : 0;
   dayDigit_ = moved && wholeDay && key.Digit() ? key.text[0].digitValue() : -1;
   if (moved) {
@@ -91,10 +101,35 @@ void MoveOnKeys::DayDigitTaken() {
   ++left_;
 }
 
-void MoveOnKeys::Swallowed() {
+void MoveOnKeys::Swallowed(const KeyStroke& key) {
   from_ = -1;
   bySeparator_ = true;
+  if (key.Separator()) separators_ += key.text;
   dayDigit_ = -1;
+}
+
+std::vector<QString> SectionSeparators(const QString& format) {
+  static const QString kSectionLetters = QStringLiteral("dMyhHmszapAPt");
+  std::vector<QString> separators;
+  QString literal;
+  bool section = false;
+  for (qsizetype f = 0; f < format.size();) {
+    const QChar c = format[f];
+    if (kSectionLetters.contains(c)) {
+      if (section) separators.push_back(literal);
+      literal.clear();
+      section = true;
+      while (f < format.size() && format[f] == c) ++f;
+    } else if (c == u'\'') {
+      const qsizetype end = format.indexOf(u'\'', f + 1);
+      literal += end == f + 1 ? QStringLiteral("'") : format.mid(f + 1, (end < 0 ? format.size() : end) - f - 1);
+      f = end < 0 ? format.size() : end + 1;
+    } else {
+      literal += c;
+      ++f;
+    }
+  }
+  return separators;
 }
 
 void MoveOnKeys::Reset() { *this = MoveOnKeys(); }

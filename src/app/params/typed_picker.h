@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tavrilon {
 
@@ -62,17 +63,19 @@ enum class KeyAfterMoveOn {
 // free: the picker asks before a key and tells after it.
 class MoveOnKeys {
  public:
-  // What `key` does in the section `current`.
-  KeyAfterMoveOn Before(const KeyStroke& key, int current) const;
+  // What `key` does in the section `current`, which the display format
+  // writes after `separator` (". " in "yyyy. MM. dd.").
+  KeyAfterMoveOn Before(const KeyStroke& key, int current, const QString& separator) const;
   // `key` went to the picker in the section `before` and left it in `after`;
   // `wholeDay`: it was typed over the whole of the day section.
   void After(const KeyStroke& key, int before, int after, bool wholeDay);
   // The second day digit was put into the day: the month stays where the
   // first digit moved on to.
   void DayDigitTaken();
-  // A separator or a Tab was swallowed: further separators there are the
-  // same separator ("2027. " in "yyyy. MM. dd."), a Tab moves on again.
-  void Swallowed();
+  // `key`, a separator or a Tab, was swallowed: further separators there
+  // are swallowed while they are the rest of the format's separator ("2027"
+  // then ". " in "yyyy. MM. dd."); a Tab moves on again.
+  void Swallowed(const KeyStroke& key);
   // Forgets the move (the picker got the focus back).
   void Reset();
 
@@ -89,11 +92,17 @@ class MoveOnKeys {
   // The section moved on to by itself or by a separator, -1 for none.
   int to_ = -1;
   bool bySeparator_ = false;
+  // The separators typed since, swallowed or the one that moved on.
+  QString separators_;
   int left_ = 0;
   int dayDigit_ = -1;
   int section_ = -1;
   int count_ = 0;
 };
+
+// The texts a display format writes between its sections ("HH:mm:ss": ":"
+// and ":"; "yyyy. MM. dd.": ". " and ". "), quoted text as it is shown.
+std::vector<QString> SectionSeparators(const QString& format);
 
 // The day, month and year a date text shows in a picker's display format
 // ("d MMM yyyy", "dd.MM.yyyy"...), and where its day stands; none when the
@@ -164,11 +173,15 @@ class TypedPicker : public Picker {
     // every key is decided here.
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const KeyStroke key = KeyStroke::Of(*keyEvent);
-    switch (keys_.Before(key, this->currentSectionIndex())) {
+    const int current = this->currentSectionIndex();
+    const std::vector<QString> separators = SectionSeparators(this->displayFormat());
+    const QString separator = current >= 1 && current <= static_cast<int>(separators.size()) ? separators[current - 1]
+                                                                                             : QString();
+    switch (keys_.Before(key, current, separator)) {
       case KeyAfterMoveOn::Keep:
         return Picker::event(event);
       case KeyAfterMoveOn::Swallow:
-        keys_.Swallowed();
+        keys_.Swallowed(key);
         keyEvent->accept();
         return true;
       case KeyAfterMoveOn::BackIntoSection: {
