@@ -121,6 +121,8 @@ TEST(DateTimeFrm, KeysTypedGiveTheDateMeantOrAReasonAtTheEditor) {
       // Two-digit years: 80-99 and 00-43.
       {"15 Mar 27", "C", At(2027, 2, 15), "15", "15 Mar 27", At(2027, 3, 15), ""},
       {"31 Mar 27", "C", At(2027, 2, 15), "15", "31 Mar 27", At(2027, 3, 31), ""},
+      {"31 Apr 27", "C", At(2027, 2, 15), "15", "31 Apr 27", At(2027, 2, 15),
+       "31 Apr 27 is no date: April 2027 has 30 days."},
       {"29 Feb 00", "C", At(2027, 2, 15), "15", "29 Feb 00", At(2000, 2, 29), ""},
       {"1 Jan 80", "C", At(2027, 2, 15), "15", "1 Jan 80", At(1980, 1, 1), ""},
       {"15.03.27", "de_DE.UTF-8", At(2027, 2, 15), "15", "15.03.27", At(2027, 3, 15), ""},

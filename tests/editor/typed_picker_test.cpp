@@ -166,6 +166,8 @@ TEST(TypedDates, ADateTextOnceTheTypingEnds) {
       {"d MMM yyyy", "15 Mar 202", true, V::YearUnreadable, {}},
       {"d MMM yyyy", "15 Mar 2", true, V::YearUnreadable, {}},
       {"d MMM yyyy", "31 Apr 2027", true, V::DayBeyondMonth, {}},
+      {"d MMM yyyy", "29 Feb 27", true, V::DayBeyondMonth, {}},
+      {"d MMM yyyy", "29 Feb 28", true, V::Taken, {2028, 2, 29}},
       {"d MMM yyyy", "31 Apr 2027", false, V::Taken, {2027, 4, 30}},
       {"d MMM yyyy", "29 Feb 2027", false, V::Taken, {2027, 2, 28}},
       {"d MMM yyyy", "29 Feb 2027", true, V::DayBeyondMonth, {}},

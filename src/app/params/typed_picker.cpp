@@ -1,9 +1,9 @@
 #include "app/params/typed_picker.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace tavrilon {
 
@@ -226,6 +226,7 @@ CompletedDate CompleteDateText(const QString& text, const QString& format, const
     done.verdict = CompletedDate::YearUnreadable;
     return done;
   }
+  done.year = year;
   if (year < first.year() || year > last.year()) {
     done.verdict = year < first.year() ? CompletedDate::BeforeFirst : CompletedDate::AfterLast;
     done.date = year < first.year() ? first : last;
@@ -276,11 +277,13 @@ void TypedDateEdit::Complete() {
       // reads the date from the text it shows.
       if (typed != shown(done.date)) PutText(shown(done.date));
       return;
-    case CompletedDate::DayBeyondMonth:
+    case CompletedDate::DayBeyondMonth: {
+      const QDate month(done.year, done.read.month, 1);
       why = Tr("%1 is no date: %2 has %3 days.")
-                .arg(typed, locale().toString(QDate(done.read.year, done.read.month, 1), QStringLiteral("MMMM yyyy")))
-                .arg(QDate(done.read.year, done.read.month, 1).daysInMonth());
+                .arg(typed, locale().toString(month, QStringLiteral("MMMM yyyy")))
+                .arg(month.daysInMonth());
       break;
+    }
     case CompletedDate::YearUnreadable:
       why = Tr("The year \"%2\" in %1 cannot be read. Type it with four digits, or with two for the years %3 to %4.")
                 .arg(typed, typed.mid(done.read.yearAt, done.read.yearLength))

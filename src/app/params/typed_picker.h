@@ -150,6 +150,8 @@ struct CompletedDate {
   Verdict verdict = Unread;
   QDate date;
   DateText read;
+  // The year meant: two digits read as the whole year.
+  int year = 0;
 };
 // `yearTyped`: the digits the user typed into the year, 0 when not known
 // (the picker shows "00" typed as "0000").
