@@ -42,11 +42,15 @@ ensure_packages() {
   fi
 }
 
-# The number tests run under a German locale too.
+# The number tests run under a German locale too; the date editors are typed
+# into in the short date formats of German, US English and Hungarian.
 ensure_locales() {
-  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    localedef -i de_DE -f UTF-8 de_DE.UTF-8
-  fi
+  local l
+  for l in de_DE en_US hu_HU; do
+    if ! locale -a 2>/dev/null | grep -qi "^${l}\.utf-\?8$"; then
+      localedef -i "$l" -f UTF-8 "$l.UTF-8"
+    fi
+  done
 }
 
 jobs() {

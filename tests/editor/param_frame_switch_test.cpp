@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -13,6 +14,8 @@
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/param_frame_ex.h"
 #include "editor_fixtures.h"
+#include "foundation/dos_date_range.h"
+#include "typing.h"
 #include "foundation/user_locale.h"
 #include "foundation/ve_code_set.h"
 
@@ -442,6 +445,41 @@ TEST(ParamFrameCorrections, TheStopKeepsToTheDatesALoggerHolds) {
     EXPECT_NEAR(f.Params().Stop(), s.expected, 1e-8) << f.Params().StopString();
     EXPECT_NEAR(f.dtStop->DateTime(), s.expected, 1e-8);
   }
+  EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
+  SetNowSource({});
+}
+
+// A stop typed before the record start (both brought to the last date a
+// logger holds when the set opened) is not taken, and the stop editor says
+// why: the stop may not lie before the start.
+TEST(ParamFrameCorrections, AStopBeforeTheStartSaysWhyAtTheStop) {
+  test::ScopedLocale scoped("C");
+  SetNowSource([] { return EncodeDateTime(2026, 12, 13, 8, 0, 0, 0); });
+  test::ScopedDialogs dialogs;
+  Loaded l([&](TParametersEx9& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(kLastLoggerDateTime);
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(kLastLoggerDateTime);
+  });
+  TParamFrameEx& f = l.f;
+  ASSERT_TRUE(ShownOn(f, tabRecord));
+  QDateEdit* date = f.dtStop->DateEdit();
+  ClickSection(date, "31");
+  TypeAsAKeyboard(date, "15 Mar 2027");
+  QTest::keyClick(date, Qt::Key_Return);
+  EXPECT_NEAR(f.Params().Stop(), kLastLoggerDateTime, 1e-8) << f.Params().StopString();
+  EXPECT_EQ(date->text().toStdString(), "31 Dec 2043");
+  const auto* why = f.dtStop->findChild<QLabel*>(QStringLiteral("lblRefusal"));
+  ASSERT_TRUE(why);
+  EXPECT_TRUE(why->isVisible());
+  EXPECT_EQ(why->text().toStdString(),
+            "15 Mar 2027 23:59:58 lies before the earliest date allowed here, 31 Dec 2043 23:59:58.");
+  // Shown beneath the stop's pickers, which keep their height.
+  EXPECT_TRUE(test::WaitUntil([&] { return date->height() >= date->minimumSizeHint().height(); }))
+      << date->height() << " high";
+  EXPECT_GE(why->mapTo(&f, QPoint(0, 0)).y(), date->mapTo(&f, QPoint(0, date->height())).y());
+  test::SaveScreenshot(f, "param_frame_stop_refused");
   EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
   SetNowSource({});
 }

@@ -8,6 +8,7 @@
 
 #include "../common/screenshot.h"
 #include "../common/test_support.h"
+#include "typing.h"
 #include "app/params/date_time_frm.h"
 #include "app/params/time_span_frame.h"
 #include "foundation/format.h"
@@ -222,16 +223,6 @@ TEST(DateTimeFrm, LimitsAndImpossibleValues) {
   SetNowSource({});
 }
 
-// Clicks into the section of `picker` whose shown text begins with `part`.
-void ClickSection(QDateTimeEdit* picker, const QString& part) {
-  auto* line = picker->findChild<QLineEdit*>();
-  ASSERT_TRUE(line);
-  const int at = line->text().indexOf(part);
-  ASSERT_GE(at, 0) << part.toStdString() << " in " << line->text().toStdString();
-  line->setCursorPosition(at + 1);
-  const QPoint inside = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, inside);
-}
 
 // The date shows the whole year in every locale: a two-digit year would be
 // typed into the 1900s.
@@ -305,11 +296,6 @@ TEST(DateTimeFrm, DatesAreTypedAsPeopleTypeThem) {
   SetNowSource({});
 }
 
-// "yyyy-mm-dd hh:nn:ss".
-std::string Text(TDateTime t) {
-  const DateTimeParts p = DecodeDateTime(t);
-  return Fmt("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", p.year, p.month, p.day, p.hour, p.minute, p.second);
-}
 
 // A date and a time typed whole, separators and all, over the section
 // clicked into: a section that can take no more digits ("30" in the day, "8"
@@ -351,37 +337,6 @@ TEST(DateTimeFrm, ASeparatorAfterASectionThatMovedOnByItselfSkipsNothing) {
   }
 }
 
-// Types `keys` into `w` as a keyboard sends them: a capital or a colon is
-// Shift pressed, the key pressed and released with Shift held, Shift
-// released.  Besides, "^" holds Shift for the next key (Shift with a space),
-// "+" taps Shift alone and "|" taps Control alone.
-void TypeAsAKeyboard(QWidget* w, const QString& keys) {
-  const auto modifier = [w](Qt::Key key, Qt::KeyboardModifier held, bool press) {
-    QTest::simulateEvent(w, press, key, press ? Qt::NoModifier : held, QString(), false);
-  };
-  bool shift = false;
-  for (const QChar c : keys) {
-    if (c == u'^') {
-      shift = true;
-      continue;
-    }
-    if (c == u'+' || c == u'|') {
-      const bool isShift = c == u'+';
-      const Qt::Key key = isShift ? Qt::Key_Shift : Qt::Key_Control;
-      modifier(key, isShift ? Qt::ShiftModifier : Qt::ControlModifier, true);
-      modifier(key, isShift ? Qt::ShiftModifier : Qt::ControlModifier, false);
-      continue;
-    }
-    shift = shift || c.isUpper() || QStringLiteral("~!@#$%&*()_{}:\"<>?").contains(c);
-    const Qt::KeyboardModifiers held = shift ? Qt::ShiftModifier : Qt::NoModifier;
-    const Qt::Key key = QTest::asciiToKey(c.toLatin1());
-    if (shift) modifier(Qt::Key_Shift, Qt::ShiftModifier, true);
-    QTest::simulateEvent(w, true, key, held, QString(c), false);
-    QTest::simulateEvent(w, false, key, held, QString(c), false);
-    if (shift) modifier(Qt::Key_Shift, Qt::ShiftModifier, false);
-    shift = false;
-  }
-}
 
 // Shows `shown` in a date editor, clicks into the section of the date or
 // the time picker showing `section`, types `keys` as a keyboard sends them

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -42,9 +43,13 @@ TDateTime FromQDateTime(const QDateTime& value) {
 
 TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TDateTimeFrm"));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  date_ = new TypedDateEdit(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  auto* row = new QHBoxLayout;
+  column->addLayout(row);
+  auto* date = new TypedDateEdit(this);
+  date_ = date;
   date_->setObjectName(QStringLiteral("dtDate"));
   date_->setCalendarPopup(true);
   // Only dates a logger can hold (its times are signed DOS date-times): a
@@ -62,6 +67,13 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   row->addWidget(date_);
   row->addWidget(time_);
   row->addStretch(1);
+  refusal_ = new QLabel(this);
+  refusal_->setObjectName(QStringLiteral("lblRefusal"));
+  refusal_->setWordWrap(true);
+  refusal_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  refusal_->hide();
+  column->addWidget(refusal_);
+  date->OnRefused = [this](const QString& why) { ShowRefusal(why); };
   min_ = kFirstLoggerDateTime;
   max_ = kLastLoggerDateTime;
   for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(date_), static_cast<QDateTimeEdit*>(time_)}) {
@@ -108,16 +120,34 @@ void TDateTimeFrm::Put(TDateTime value) {
   time_->setTime(dt.time());
 }
 
+void TDateTimeFrm::ShowRefusal(const QString& why) {
+  refused_ = DateTime();
+  refusal_->setText(why);
+  refusal_->show();
+}
+
+void TDateTimeFrm::HideRefusal() { refusal_->hide(); }
+
 void TDateTimeFrm::Commit(QObject* sender, bool changed) {
   const TDateTime value = DateTime();
   const TDateTime limited = Limited(value);
-  if (limited != value) Put(limited);
+  if (limited != value) {
+    Put(limited);
+    const QString format = date_->displayFormat() + QLatin1Char(' ') + time_->displayFormat();
+    const auto text = [&](TDateTime t) { return date_->locale().toString(ToQDateTime(t), format); };
+    ShowRefusal(limited < value
+                    ? tr("%1 lies after the latest date allowed here, %2.").arg(text(value), text(limited))
+                    : tr("%1 lies before the earliest date allowed here, %2.").arg(text(value), text(limited)));
+  } else if (value != refused_) {
+    HideRefusal();
+  }
   if (!changed && !pending_ && limited == value) return;
   pending_ = false;
   if (OnChange) OnChange(sender);
 }
 
 void TDateTimeFrm::SetDateTime(TDateTime value) {
+  HideRefusal();
   Put(Limited(Shows(value) ? value : Now()));
   pending_ = false;
   if (OnChange) OnChange(nullptr);

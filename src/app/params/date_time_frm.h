@@ -1,10 +1,12 @@
 // TDateTimeFrm: one date and time edited with a date picker (drop-down
 // calendar) and a time picker side by side.  The limits are checked on a
 // complete value (a picker left, Enter, a step or a calendar pick), not on
-// every key: a date is typed through values outside them.
+// every key: a date is typed through values outside them.  A typed value
+// refused or brought to a limit is said under the pickers.
 #pragma once
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QTimeEdit>
 #include <QWidget>
 #include <functional>
@@ -36,6 +38,9 @@ class TDateTimeFrm : public QWidget {
 
   QDateEdit* DateEdit() const { return date_; }
   QTimeEdit* TimeEdit() const { return time_; }
+  // Under the pickers: why the value typed last was refused or brought to a
+  // limit; hidden while there is nothing to say.
+  QLabel* RefusalLabel() const { return refusal_; }
 
   // Raised after the value was set from code (sender none) or changed in a
   // picker (sender the picker), once the value is complete.
@@ -55,9 +60,16 @@ class TDateTimeFrm : public QWidget {
   // changed (`changed`, a change typed before, or the limits).
   void Commit(QObject* sender, bool changed);
   void ShowLimitsInCalendar();
+  // Says why under the pickers, until a value other than the one the
+  // refusal left is complete or the value is set from code.
+  void ShowRefusal(const QString& why);
+  void HideRefusal();
 
   QDateEdit* date_;
   QTimeEdit* time_;
+  QLabel* refusal_;
+  // The value a refusal left, shown with it.
+  TDateTime refused_ = 0;
   TDateTime min_ = 0;
   TDateTime max_ = 0;
   // A picker with the focus changed: OnChange once it is left.

@@ -1072,6 +1072,25 @@
     </message>
 </context>
 <context>
+    <name>tavrilon::TDateTimeFrm</name>
+    <message>
+        <source>%1 is no date: %2 has %3 days.</source>
+        <translation>%1 ist kein gültiges Datum: %2 hat %3 Tage.</translation>
+    </message>
+    <message>
+        <source>The year &quot;%2&quot; in %1 cannot be read. Type it with four digits, or with two for the years %3 to %4.</source>
+        <translation>Das Jahr &quot;%2&quot; in %1 ist nicht lesbar. Geben Sie es mit vier Ziffern ein oder mit zwei für die Jahre %3 bis %4.</translation>
+    </message>
+    <message>
+        <source>%1 lies before the earliest date allowed here, %2.</source>
+        <translation>%1 liegt vor dem frühesten hier erlaubten Zeitpunkt, %2.</translation>
+    </message>
+    <message>
+        <source>%1 lies after the latest date allowed here, %2.</source>
+        <translation>%1 liegt nach dem spätesten hier erlaubten Zeitpunkt, %2.</translation>
+    </message>
+</context>
+<context>
     <name>TTrmConDlg</name>
     <message>
         <source>Abort</source>
