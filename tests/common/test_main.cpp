@@ -13,6 +13,11 @@
 #include <iterator>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/common_interface_defs.h>
+#define TAVRILON_SANITIZED 1
+#endif
+
 #include "foundation/app_routines.h"
 #include "foundation/application.h"
 #include "test_support.h"
@@ -68,10 +73,8 @@ const char* SignalName(int sig) {
 }
 
 // Says on stderr which test the process dies in (--gtest_brief=1 names none
-// until it ends), then lets the signal take its course: the handler that was
-// there before (the default, which ends the process with a core file, or a
-// sanitizer's, which reports where).  Only async-signal-safe calls.
-void SayTestAndDie(int sig, siginfo_t* info, void*) {
+// until it ends) and why.
+void SayTest(const char* why) {
   const size_t n = testNameLength;
   Say("\n[  DIED    ] ");
   if (n == 0) {
@@ -81,8 +84,15 @@ void SayTestAndDie(int sig, siginfo_t* info, void*) {
     Say(testName, n);
   }
   Say(": ");
-  Say(SignalName(sig));
+  Say(why);
   Say("\n");
+}
+
+// The same, then lets the signal take its course: the handler that was
+// there before (the default, which ends the process with a core file, or a
+// sanitizer's, which reports where).  Only async-signal-safe calls.
+void SayTestAndDie(int sig, siginfo_t* info, void*) {
+  SayTest(SignalName(sig));
   for (size_t i = 0; i < std::size(kDeadlySignals); ++i)
     if (kDeadlySignals[i] == sig) sigaction(sig, &previousAction[i], nullptr);
   // A fault comes again when the handler returns, now to the handler that
@@ -110,6 +120,11 @@ void NameTheTestOnDeath() {
       continue;
     sigaction(kDeadlySignals[i], &action, nullptr);
   }
+#ifdef TAVRILON_SANITIZED
+  // A sanitizer that ends the process after its report (an error, or a
+  // fault it took over) exits rather than dying of the signal.
+  __sanitizer_set_death_callback([] { SayTest("a sanitizer's report"); });
+#endif
 }
 
 }  // namespace
