@@ -100,10 +100,19 @@ QStringList WindowsOf(pid_t pid) {
   return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// A visible window of `pid` other than `main` (a dialog); "" when none.
+// Whether the window manager manages `window`: not a popup (a completion
+// list, a tooltip), which Qt also titles with the program's name.
+bool Managed(const QString& window) {
+  QString out;
+  return RunTool(QStringLiteral("xwininfo"), {"-id", window}, &out) &&
+         out.contains(QStringLiteral("Override Redirect State: no"));
+}
+
+// A visible window of `pid` other than `main` that the window manager
+// manages (a dialog); "" when none.
 QString DialogOf(pid_t pid, const QString& main) {
   for (const QString& w : WindowsOf(pid))
-    if (w != main) return w;
+    if (w != main && Managed(w)) return w;
   return {};
 }
 
@@ -149,8 +158,9 @@ TEST(BuiltProgram, RunsWithoutAReaderOfItsErrorsAndShowsACommandsError) {
     Xdo({"windowactivate", "--sync", prompt});
     Xdo({"type", "--delay", "5", QString::fromStdString(damaged)});
     Xdo({"key", "Return"});
-    // The box is the next titled window: the file dialog's completion list,
-    // shown while the name is typed, may still stand for a moment, untitled.
+    // The box is the next titled dialog: the file dialog's completion list,
+    // shown while the name is typed, may still stand for a moment (a popup,
+    // which DialogOf passes over).
     QString box;
     const auto titledBox = [&] {
       box = DialogOf(program.Pid(), main);
