@@ -1,6 +1,7 @@
 // Shared main of the test executables: a private HOME and XDG folders for the run,
 // the program's application object, offscreen (TAVRILON_TEST_QPA names another platform), then
 // GoogleTest.  A test program that dies of a signal names the test it was in.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -147,6 +148,15 @@ int main(int argc, char** argv) {
   setenv("XDG_DOCUMENTS_DIR", (base + "/Documents").c_str(), 1);
   setenv("TMP", (base + "/tmp").c_str(), 1);
   setenv("TMPDIR", (base + "/tmp").c_str(), 1);
+  // The tests point the printing library at a printing system of their own
+  // (CUPS_SERVER) while the program's threads run, and those threads read the
+  // environment (the printing library, the C library's time zone).  Setting
+  // a name the environment lacks may move its array and free the old one
+  // under a reader; a name that is there only gets a new value.  So the name
+  // is there from the start, naming the printing system the library finds by
+  // itself (and forgetting it again for this thread).
+  setenv("CUPS_SERVER", cupsServer(), 0);
+  cupsSetServer(nullptr);
   // Offscreen, unless a test program that needs a real X server asks for one.
   const char* platform = std::getenv("TAVRILON_TEST_QPA");
   setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
