@@ -15,6 +15,7 @@
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #define TAVRILON_SANITIZED 1
 #endif
@@ -124,7 +125,12 @@ void NameTheTestOnDeath() {
 #ifdef TAVRILON_SANITIZED
   // A sanitizer that ends the process after its report (an error, or a
   // fault it took over) exits rather than dying of the signal.
-  __sanitizer_set_death_callback([] { SayTest("a sanitizer's report"); });
+  // Each run-time keeps its own (the undefined-behaviour sanitizer's beside
+  // the address sanitizer's).
+  void (*const say)() = [] { SayTest("a sanitizer's report"); };
+  __sanitizer_set_death_callback(say);
+  if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD))
+    if (auto set = reinterpret_cast<void (*)(void (*)())>(dlsym(ubsan, "__sanitizer_set_death_callback"))) set(say);
 #endif
 }
 

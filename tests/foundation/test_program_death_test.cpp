@@ -5,15 +5,18 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace {
 
-// A write through a null pointer the compiler cannot see: a real fault.
-void WriteThroughNull() {
-  volatile int* volatile p = nullptr;
+// A write to an address nothing is mapped at, which the compiler cannot
+// see: a real fault (not a null pointer, which a sanitizer build reports on
+// its own).
+void WriteToNowhere() {
+  volatile int* volatile p = reinterpret_cast<int*>(std::uintptr_t{16});
   *p = 1;
 }
 
@@ -39,8 +42,8 @@ TEST(TestProgramDeathTest, ADyingTestProgramNamesTheTestItDiedIn) {
     int sig;
     void (*die)();
   } cases[] = {
-      {"SIGSEGV", SIGSEGV, WriteThroughNull},
-      {"SIGSEGV", SIGSEGV, [] { std::thread(WriteThroughNull).join(); }},  // on a thread of the test's
+      {"SIGSEGV", SIGSEGV, WriteToNowhere},
+      {"SIGSEGV", SIGSEGV, [] { std::thread(WriteToNowhere).join(); }},  // on a thread of the test's
       {"SIGABRT", SIGABRT, [] { std::abort(); }},
       {"SIGBUS", SIGBUS, [] { raise(SIGBUS); }},
       {"SIGFPE", SIGFPE, [] { raise(SIGFPE); }},
