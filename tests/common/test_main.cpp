@@ -124,9 +124,9 @@ void NameTheTestOnDeath() {
   }
 #ifdef TAVRILON_SANITIZED
   // A sanitizer that ends the process after its report (an error, or a
-  // fault it took over) exits rather than dying of the signal.
-  // Each run-time keeps its own (the undefined-behaviour sanitizer's beside
-  // the address sanitizer's).
+  // fault it took over) exits rather than dying of the signal: it calls back
+  // first.  Each sanitizer's run-time keeps its own callback (the
+  // undefined-behaviour sanitizer's beside the address sanitizer's).
   void (*const say)() = [] { SayTest("a sanitizer's report"); };
   __sanitizer_set_death_callback(say);
   if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD))
