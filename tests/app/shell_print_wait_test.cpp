@@ -14,15 +14,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
-#include <sys/types.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "app/data/tq_data_frm.h"
 #include "app/options/prop_frm.h"
@@ -60,16 +57,6 @@ int UnnamedThreads() {
   for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     if (name("/proc/self/task/" + task + "/comm") == own) ++n;
   return n;
-}
-
-// Whether the thread `tid` of this process waits now (on a lock, a condition
-// or a file) rather than running.
-bool Waiting(pid_t tid) {
-  QFile f(QString("/proc/self/task/%1/stat").arg(tid));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray stat = f.readAll();
-  const qsizetype name = stat.lastIndexOf(')');  // the state follows the name
-  return name >= 0 && stat.mid(name + 2, 1) == "S";
 }
 
 // The first modal dialog of type D the program shows while this lives, handed
@@ -159,9 +146,11 @@ TEST(ShellPrintWait, EachPrintWaitsOneBoundAndLeavesOneQuestionOut) {
 
 // Print and Printer Setup just after the start, on a printing system that
 // answers late but within the bound (stopped dead from before the start, and
-// let go on once the command waits): the command waits for the printers
-// asked at start-up and uses their answer, so that the system printer is
-// offered, not a file, and the user is not told it does not answer.
+// let go on once the command waits for the printers asked at start-up): the
+// command waits for those and uses their answer, so that the system printer
+// is offered, not a file, and the user is not told it does not answer.  A
+// command that asked again instead would find the printing system still
+// silent.
 TEST(ShellPrintWait, ACommandJustAfterTheStartWaitsForThePrintersAskedThen) {
   struct Case {
     const char* what;
@@ -190,17 +179,17 @@ TEST(ShellPrintWait, ACommandJustAfterTheStartWaitsForThePrintersAskedThen) {
       offered(*d.printer());
       d.reject();
     });
-    // The printing system goes on once this (the window) thread waits in
-    // the command, or once the bound the command waits has passed.
-    const pid_t window = gettid();
-    std::atomic<bool> done{false};
-    std::thread goOn([&] {
-      test::SpinUntil([&] { return done || Waiting(window); }, kSystemPrintAnswerBound);
+    // The printing system goes on once the command begins to wait for the
+    // printers asked at start-up.
+    bool waited = false;
+    SetQuestionOutWaitObserver([&] {
+      waited = true;
       cups.Thaw();
     });
+    const auto observed = qScopeGuard([] { SetQuestionOutWaitObserver(nullptr); });
     program.MainFrm()->Action(c.action)->trigger();
-    done = true;
-    goOn.join();
+    cups.Thaw();
+    EXPECT_TRUE(waited) << "the command did not wait for the printers asked at start-up";
     ASSERT_TRUE(format) << "no dialog shown";
     EXPECT_EQ(*format, QPrinter::NativeFormat) << "a file offered instead of the system printer";
     EXPECT_EQ(name, cups.Queue());

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -159,6 +160,7 @@ TEST_F(ProgressWindow, EveryStatusLineStandsWholeAboveTheBars) {
 TEST_F(ProgressWindow, ASuccessfulBatchClosesTheWindowThenRunsItsCompletionHandler) {
   ScopedDialogs dialogs;
   bool doneRan = false, visibleInDone = true, errorRan = false;
+  std::optional<size_t> pendingInDone;
   ShowSpy spy;
   form_->installEventFilter(&spy);
   WhileShown([] {});
@@ -168,6 +170,9 @@ TEST_F(ProgressWindow, ASuccessfulBatchClosesTheWindowThenRunsItsCompletionHandl
       [&](const APIBatchResultPtr& r) {
         doneRan = true;
         visibleInDone = form_->isVisible();
+        // Still tracked, with nothing left to abort, while its handler runs
+        // (the window's Abort follows the batches it tracks).
+        pendingInDone = form_->PendingBatches();
         EXPECT_EQ(r, batch);
       },
       [&](const APIBatchResultPtr&, const std::exception&) { errorRan = true; });
@@ -175,6 +180,7 @@ TEST_F(ProgressWindow, ASuccessfulBatchClosesTheWindowThenRunsItsCompletionHandl
   EXPECT_TRUE(spy.shown);
   EXPECT_TRUE(doneRan);
   EXPECT_FALSE(visibleInDone);
+  EXPECT_EQ(pendingInDone, std::optional<size_t>(1)) << "the batch was let go before its handler ran";
   EXPECT_FALSE(errorRan);
   EXPECT_FALSE(form_->isVisible());
   EXPECT_EQ(form_->PendingBatches(), 0u);

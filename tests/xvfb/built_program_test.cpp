@@ -100,10 +100,19 @@ QStringList WindowsOf(pid_t pid) {
   return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// A visible window of `pid` other than `main` (a dialog); "" when none.
+// Whether the window manager manages `window`: not a popup (a completion
+// list, a tooltip), which Qt also titles with the program's name.
+bool Managed(const QString& window) {
+  QString out;
+  return RunTool(QStringLiteral("xwininfo"), {"-id", window}, &out) &&
+         out.contains(QStringLiteral("Override Redirect State: no"));
+}
+
+// A visible window of `pid` other than `main` that the window manager
+// manages (a dialog); "" when none.
 QString DialogOf(pid_t pid, const QString& main) {
   for (const QString& w : WindowsOf(pid))
-    if (w != main) return w;
+    if (w != main && Managed(w)) return w;
   return {};
 }
 
@@ -128,17 +137,14 @@ TEST(BuiltProgram, RunsWithoutAReaderOfItsErrorsAndShowsACommandsError) {
   // The main window (its title names the profile), alone once the splash
   // window has gone.
   QString main;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const QStringList windows = WindowsOf(program.Pid());
-        QString title;
-        if (windows.size() == 1 &&
-            RunTool(QStringLiteral("xdotool"), {"getwindowname", windows.front()}, &title) &&
-            title.contains(QStringLiteral("Profile:")))
-          main = windows.front();
-        return !main.isEmpty() || !alive();
-      },
-      60s));
+  WaitFor("the program's main window, alone", [&] {
+    const QStringList windows = WindowsOf(program.Pid());
+    QString title;
+    if (windows.size() == 1 && RunTool(QStringLiteral("xdotool"), {"getwindowname", windows.front()}, &title) &&
+        title.contains(QStringLiteral("Profile:")))
+      main = windows.front();
+    return !main.isEmpty() || !alive();
+  });
   ASSERT_FALSE(main.isEmpty()) << "no main window";
 
   // Edit Parameters (Ctrl+E) asks for a file: the damaged one is typed in;
@@ -147,14 +153,14 @@ TEST(BuiltProgram, RunsWithoutAReaderOfItsErrorsAndShowsACommandsError) {
   const auto editDamagedFile = [&](QString& title) -> QString {
     if (!Xdo({"windowactivate", "--sync", main, "key", "--clearmodifiers", "ctrl+e"})) return {};
     QString prompt;
-    if (!WaitUntil([&] { return !(prompt = DialogOf(program.Pid(), main)).isEmpty() || !alive(); }, 30s) ||
-        prompt.isEmpty())
-      return {};
+    WaitFor("Edit Parameters' file prompt", [&] { return !(prompt = DialogOf(program.Pid(), main)).isEmpty() || !alive(); });
+    if (prompt.isEmpty()) return {};
     Xdo({"windowactivate", "--sync", prompt});
     Xdo({"type", "--delay", "5", QString::fromStdString(damaged)});
     Xdo({"key", "Return"});
-    // The box is the next titled window: the file dialog's completion list,
-    // shown while the name is typed, may still stand for a moment, untitled.
+    // The box is the next titled dialog: the file dialog's completion list,
+    // shown while the name is typed, may still stand for a moment (a popup,
+    // which DialogOf passes over).
     QString box;
     const auto titledBox = [&] {
       box = DialogOf(program.Pid(), main);
@@ -162,7 +168,7 @@ TEST(BuiltProgram, RunsWithoutAReaderOfItsErrorsAndShowsACommandsError) {
       return !box.isEmpty() && box != prompt &&
              RunTool(QStringLiteral("xdotool"), {"getwindowname", box}, &title) && !title.trimmed().isEmpty();
     };
-    WaitUntil([&] { return titledBox() || !alive(); }, 30s);
+    WaitFor("the error box", [&] { return titledBox() || !alive(); });
     if (box == prompt || box.isEmpty()) return {};
     return box;
   };
@@ -175,13 +181,13 @@ TEST(BuiltProgram, RunsWithoutAReaderOfItsErrorsAndShowsACommandsError) {
     ASSERT_FALSE(box.isEmpty()) << "no error box";
     EXPECT_EQ(title.trimmed(), QStringLiteral("Error"));
     ASSERT_TRUE(Xdo({"windowactivate", "--sync", box, "key", "Return"}));
-    ASSERT_TRUE(WaitUntil([&] { return DialogOf(program.Pid(), main).isEmpty() || !alive(); }, 30s));
+    WaitFor("the error box closed", [&] { return DialogOf(program.Pid(), main).isEmpty() || !alive(); });
     ASSERT_TRUE(alive());
   }
 
   // Closed as the user closes it: it ends by itself.
   ASSERT_TRUE(Xdo({"windowactivate", "--sync", main, "key", "--clearmodifiers", "alt+F4"}));
-  ASSERT_TRUE(WaitUntil([&] { return program.Ended().has_value(); }, 30s)) << "the program did not end";
+  WaitFor("the program's end", [&] { return program.Ended().has_value(); });
   EXPECT_EQ(HowItEnded(*program.Ended()), "ended with exit code 0");
 }
 

@@ -87,7 +87,7 @@ void XdoAsync(const QStringList& args) {
 }
 
 // Waits until `w` has painted after this call (an update is asked for).
-bool Painted(QWidget* w, std::chrono::seconds limit = 10s) {
+void Painted(QWidget* w) {
   struct Spy : QObject {
     bool painted = false;
     bool eventFilter(QObject*, QEvent* e) override {
@@ -97,9 +97,8 @@ bool Painted(QWidget* w, std::chrono::seconds limit = 10s) {
   } spy;
   w->installEventFilter(&spy);
   w->update();
-  const bool done = WaitUntil([&] { return spy.painted; }, limit);
+  WaitFor(std::string("a paint of ") + w->metaObject()->className(), [&] { return spy.painted; });
   w->removeEventFilter(&spy);
-  return done;
 }
 
 // Where the X server has the window of `w` (its client area's top left);
@@ -128,16 +127,14 @@ bool Placed(QWidget* w) {
 // user drags a window over another; returns once the window manager has done
 // it (it handles the requests in order: the move seen done, a raise asked
 // before it was handled too).
-bool MoveOver(QWidget* w, const QPoint& frameTopLeft, bool raise) {
+void MoveOver(QWidget* w, const QPoint& frameTopLeft, bool raise) {
   const std::optional<QPoint> before = ServerPosition(w);
   if (raise) w->raise();
   w->move(frameTopLeft);
-  return WaitUntil(
-      [&] {
-        const std::optional<QPoint> now = ServerPosition(w);
-        return now && now != before && *now == w->geometry().topLeft();
-      },
-      10s);
+  WaitFor("the window manager to move " + std::string(w->metaObject()->className()), [&] {
+    const std::optional<QPoint> now = ServerPosition(w);
+    return now && now != before && *now == w->geometry().topLeft();
+  });
 }
 
 // openbox on xvfb-run's server for the whole run; managing once it has set its
@@ -147,15 +144,14 @@ class WindowManager : public ::testing::Environment {
   void SetUp() override {
     wm_ = std::make_unique<QProcess>();
     wm_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(wm_->waitForStarted(5000)) << "openbox did not start";
-    const bool managing = WaitUntil(
-        [] {
-          QString out;
-          return RunTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}, &out) &&
-                 out.contains(QStringLiteral("window id"));
-        },
-        10s);
-    ASSERT_TRUE(managing) << "openbox does not manage the screen";
+    ASSERT_TRUE(wm_->waitForStarted(-1)) << "openbox did not start";
+    WaitFor("openbox to manage the screen", [this] {
+      QString out;
+      return wm_->state() != QProcess::NotRunning &&
+             RunTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}, &out) &&
+             out.contains(QStringLiteral("window id"));
+    });
+    ASSERT_NE(wm_->state(), QProcess::NotRunning) << "openbox ended: " << wm_->readAllStandardError().toStdString();
   }
   void TearDown() override {
     wm_->terminate();
@@ -182,39 +178,28 @@ void ShootScreen(const char* name, std::chrono::milliseconds paint) {
   if (QScreen* s = QGuiApplication::primaryScreen()) SaveScreenshot(s->grabWindow(0).toImage(), name);
 }
 
-// A step run every 50 ms while the test waits (also inside modal loops).  A
-// test waits beneath the modal loops of the windows it drives, so the driver
-// bounds it: after `limit` it rejects every dialog still shown, which unwinds
-// those loops, and says so.
+// A step run every 50 ms while the test waits (also inside modal loops), for
+// as long as it lives: the test's wait for what the steps bring about (a
+// WaitFor) is what ends it, and only the test's own time-out ends a run in
+// which that never comes.
 class Driver {
  public:
-  explicit Driver(std::function<void()> step, std::chrono::seconds limit = 20s)
-      : step_(std::move(step)), end_(std::chrono::steady_clock::now() + limit) {
+  explicit Driver(std::function<void()> step) : step_(std::move(step)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
     timer_.start(50);
   }
-  bool GaveUp() const { return gaveUp_; }
 
  private:
   void Tick() {
     // A step that waits (for a tool, for the window manager) serves events
     // meanwhile: the ticks that come then wait for it.
     if (busy_) return;
-    if (std::chrono::steady_clock::now() < end_) {
-      busy_ = true;
-      step_();
-      busy_ = false;
-      return;
-    }
-    if (!gaveUp_) ADD_FAILURE() << "the windows did not answer in time; the dialogs still shown are rejected";
-    gaveUp_ = true;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) QTimer::singleShot(0, d, &QDialog::reject);
+    busy_ = true;
+    step_();
+    busy_ = false;
   }
 
   std::function<void()> step_;
-  std::chrono::steady_clock::time_point end_;
-  bool gaveUp_ = false;
   bool busy_ = false;
   QTimer timer_;
 };
@@ -277,21 +262,25 @@ class ProgramOnX : public ::testing::Test {
     return path;
   }
 
-  // The first data window once its recording is shown.
+  // The first data window once its recording is shown; none when a message
+  // came instead (the load failed).
   TTqDataFrm* LoadedWindow() {
     TTqDataFrm* w = nullptr;
-    WaitUntil(
-        [&] {
-          const auto subs = program_->MainFrm()->MdiArea().subWindowList();
-          w = subs.isEmpty() ? nullptr : qobject_cast<TTqDataFrm*>(subs.front()->widget());
-          if (!w || !w->Db() || w->DataFile().empty() || !w->GraphView()->isVisible()) return false;
-          const auto* progress = w->findChild<QProgressBar*>();
-          return !progress || !progress->isVisible();
-        },
-        30s);
-    if (w && !(WaitUntil([&] { return w->GraphView()->window()->windowHandle()->isExposed(); }, 10s) &&
-               Painted(w->GraphView())))
+    bool loaded = false;
+    WaitFor("the recording shown in a data window", [&] {
+      const auto subs = program_->MainFrm()->MdiArea().subWindowList();
+      w = subs.isEmpty() ? nullptr : qobject_cast<TTqDataFrm*>(subs.front()->widget());
+      loaded = w && w->Db() && !w->DataFile().empty() && w->GraphView()->isVisible();
+      if (loaded)
+        if (const auto* progress = w->findChild<QProgressBar*>()) loaded = !progress->isVisible();
+      return loaded || !ShownBoxes().empty();
+    });
+    if (!loaded) {
+      for (QMessageBox* b : ShownBoxes()) ADD_FAILURE() << "message: " << b->text().toStdString();
       return nullptr;
+    }
+    WaitFor("the data window exposed", [&] { return w->GraphView()->window()->windowHandle()->isExposed(); });
+    Painted(w->GraphView());
     return w;
   }
 
@@ -338,8 +327,7 @@ TEST_F(ProgramOnX, RemarkPlacedByAClickInTheGraph) {
     }
   });
   QTimer::singleShot(0, w->Action("ActionAddComment"), &QAction::trigger);
-  const bool placed = WaitUntil([&] { return w->Db()->Comments() != nullptr || driver.GaveUp(); }, 30s);
-  ASSERT_TRUE(placed && !driver.GaveUp()) << "typed " << typed << ", clicked " << clicked;
+  WaitFor("the remark typed and placed by a click", [&] { return w->Db()->Comments() != nullptr; });
   const TCommentEntry* c = w->Db()->Comments();
   EXPECT_EQ(c->Text(), "Pallet dropped");
   const TTRDataGraph& g = w->Graph();
@@ -379,9 +367,8 @@ TEST_F(ProgramOnX, BadFilesOfTheCommandLineReportOneAtATime) {
   });
   Start({missing, empty, trunc});
   // Every file opened, its load and its messages ended, and no message left.
-  const bool ended = WaitUntil([&] { return program_->CommandLineDone() && ShownBoxes().empty(); }, 60s);
-  for (QMessageBox* b : ShownBoxes()) b->done(0);
-  EXPECT_TRUE(ended);
+  WaitFor("every file of the command line opened and its messages answered",
+          [&] { return program_->CommandLineDone() && ShownBoxes().empty(); });
   EXPECT_EQ(most, 1u) << "message boxes stacked";
   ASSERT_GE(texts.size(), 3u);
   EXPECT_EQ(texts[0], "Failed to open file " + missing + "\r\nCannot open file \"" + missing +
@@ -410,12 +397,16 @@ TEST_F(ProgramOnX, ScaleDialogOkWithoutEditsKeepsTheAxes) {
     XdoAsync(ClickAt(dlg->OkButton()->mapToGlobal(dlg->OkButton()->rect().center())));
   });
   QTimer::singleShot(0, w->Action("ActionSetScale"), &QAction::trigger);
-  const bool closed = WaitUntil([&] { return (pressed && !Shown<TSetScaleFrm>()) || driver.GaveUp(); }, 30s);
+  WaitFor("the scale dialog shown and closed by a click on OK", [&] {
+    if (pressed && !Shown<TSetScaleFrm>()) return true;
+    // A message instead ends the step.
+    return !ShownBoxes().empty();
+  });
   for (QMessageBox* b : ShownBoxes()) {
     ADD_FAILURE() << "message: " << b->text().toStdString();
     b->done(0);
   }
-  ASSERT_TRUE(closed);
+  ASSERT_TRUE(pressed);
   const TScale after[] = {g.ScaleAcc(), g.ScaleTemp(), g.ScaleRh(), g.ScalePressure(), g.ScaleTime()};
   const char* names[] = {"acc", "temp", "rh", "pressure", "time"};
   for (int i = 0; i < 5; ++i) {
@@ -442,13 +433,13 @@ TEST_F(ProgramOnX, ValuesWindowLeavesTheFilterDialogsButtonsFree) {
     const QPoint cancel = dlg->CancelButton()->mapToGlobal(dlg->CancelButton()->rect().center());
     // Right over the Cancel button, as it may stand on a user's screen.
     clicked = true;
-    ASSERT_TRUE(MoveOver(values, cancel - QPoint(values->width() / 2, 40), false)) << "the values window was not moved";
+    MoveOver(values, cancel - QPoint(values->width() / 2, 40), false);
     ShootScreen("x_values_over_filter_dialog");
     XdoAsync(ClickAt(cancel));
   });
   QTimer::singleShot(0, w->Action("ActionEditFilter"), &QAction::trigger);
-  const bool ended = WaitUntil([&] { return (clicked && !Shown<TdlgFilterSettings>()) || driver.GaveUp(); }, 30s);
-  EXPECT_TRUE(ended && !driver.GaveUp()) << "the click did not reach Cancel";
+  // A click that does not reach Cancel leaves the dialog up.
+  WaitFor("the filter dialog closed by a click on Cancel", [&] { return clicked && !Shown<TdlgFilterSettings>(); });
 }
 
 // The map window stays on top of the program's windows, but a message shown
@@ -474,15 +465,14 @@ TEST_F(ProgramOnX, MessageComesAboveTheMapWindow) {
     const QPoint at = ok->mapToGlobal(ok->rect().center());
     // The map right over the message, raised, as it may stand on a user's screen.
     clicked = true;
-    ASSERT_TRUE(MoveOver(map, box->geometry().center() - QPoint(map->width() / 2, map->height() / 2), true))
-        << "the map was not moved";
+    MoveOver(map, box->geometry().center() - QPoint(map->width() / 2, map->height() / 2), true);
     text = box->text().toStdString();
     ShootScreen("x_message_over_map");
     XdoAsync(ClickAt(at));
   });
   QTimer::singleShot(0, w->Action("ActionFilterA"), &QAction::trigger);
-  const bool ended = WaitUntil([&] { return (clicked && ShownBoxes().empty()) || driver.GaveUp(); }, 30s);
-  EXPECT_TRUE(ended && !driver.GaveUp()) << "the click did not reach the message's OK";
+  // A click that does not reach the message's OK leaves it up.
+  WaitFor("the message closed by a click on its OK", [&] { return clicked && ShownBoxes().empty(); });
   EXPECT_EQ(text, "Show near value is turned off when using filter.");
   EXPECT_TRUE(map->isVisible());
 }
@@ -491,18 +481,22 @@ TEST_F(ProgramOnX, MessageComesAboveTheMapWindow) {
 TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
   Start({});
   // The user opens the dialog from the main window the window manager has placed.
-  ASSERT_TRUE(WaitUntil([&] { return Placed(program_->MainFrm()); }, 30s)) << "the main window was not placed";
+  WaitFor("the main window placed", [&] { return Placed(program_->MainFrm()); });
   // Client areas, which Placed() holds against the X server: Qt works a
   // window's frame out from the window manager's frame window, which a busy
   // manager may not have sized yet (a frame geometry of 1 x 1 then).
   const QRect main = program_->MainFrm()->geometry();
   TPropFrm* dlg = program_->PropFrm();
   const auto offCentre = [&](const QRect& r) { return (r.center() - main.center()).manhattanLength(); };
-  // Where the dialog stood when it was first seen placed, and where it stands
-  // once over the main window (or when the wait for that ended).
-  QRect first, placed;
+  const auto text = [](const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+  };
+  // The window manager may move a window again after it has shown it: the
+  // dialog is measured once it stands over the main window.  Each place it
+  // was seen at is logged, so that a run whose dialog never gets there (and
+  // which the test's time-out ends) shows where it stood.
+  QRect seen, placed;
   QPoint frameTopLeft;
-  std::chrono::steady_clock::time_point settleEnd;
   std::vector<std::string> texts;
   Driver driver([&] {
     for (QMessageBox* b : ShownBoxes()) {
@@ -510,28 +504,21 @@ TEST_F(ProgramOnX, OptionsDialogOpensOverTheMainWindow) {
       b->done(0);
     }
     if (!placed.isNull() || !Placed(dlg)) return;
-    if (first.isNull()) {
-      first = dlg->geometry();
-      settleEnd = std::chrono::steady_clock::now() + 30s;
+    if (dlg->geometry() != seen) {
+      seen = dlg->geometry();
+      std::fprintf(stderr, "the options dialog placed at %s\n", text(seen).c_str());
     }
-    // The window manager may move a window again after it has shown it: the
-    // dialog is measured where it settles over the main window, and a dialog
-    // that never gets there is measured when the wait ends.
-    if (offCentre(dlg->geometry()) > 60 && std::chrono::steady_clock::now() < settleEnd) return;
+    if (offCentre(dlg->geometry()) > 60) return;
     placed = dlg->geometry();
     frameTopLeft = dlg->frameGeometry().topLeft();
     EXPECT_EQ(program_->MainFrm()->geometry(), main) << "the main window moved";
     ShootScreen("x_options_dialog");
     QTimer::singleShot(0, dlg, &QDialog::reject);  // after this step: its messages come to the next
-  }, 90s);
+  });
   QTimer::singleShot(0, program_->MainFrm()->Action("ActionProperties"), &QAction::trigger);
-  ASSERT_TRUE(WaitUntil([&] { return (!placed.isNull() && !dlg->isVisible()) || driver.GaveUp(); }, 120s));
-  const auto text = [](const QRect& r) {
-    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-  };
+  WaitFor("the options dialog over the main window at " + text(main) + ", then closed",
+          [&] { return !placed.isNull() && !dlg->isVisible(); });
   EXPECT_TRUE(dlg->screen()->geometry().contains(frameTopLeft)) << "title bar off the screen";
-  EXPECT_LE(offCentre(placed), 60) << "the dialog at " << text(placed) << " (first placed at " << text(first)
-                                   << ") is not over the main window at " << text(main);
   // Cancel's own notice, as the dialog always gives it; nothing else.
   EXPECT_EQ(texts, std::vector<std::string>{"Changed values will not be saved"});
 }
@@ -585,9 +572,8 @@ TEST_F(ProgramOnX, ParameterWindowInEditMode) {
     w->EditModal("", true);
     ended = true;
   });
-  ASSERT_TRUE(WaitUntil([&] { return ended || driver.GaveUp(); }, 30s));
+  WaitFor("the parameter window shown and closed", [&] { return ended; });
   EXPECT_TRUE(shot);
-  EXPECT_FALSE(driver.GaveUp());
 }
 
 // The terminal link's question when the logger does not answer: a click on
@@ -604,9 +590,8 @@ TEST_F(ProgramOnX, TerminalQuestionAbortedByAClick) {
     XdoAsync(ClickAt(dlg->btnAbort().mapToGlobal(dlg->btnAbort().rect().center())));
   });
   QTimer::singleShot(0, dlg, [&] { result = dlg->ShowProcedModal(); });
-  ASSERT_TRUE(WaitUntil([&] { return result >= 0 || driver.GaveUp(); }, 30s));
+  WaitFor("the terminal question answered by a click on Abort", [&] { return result >= 0; });
   EXPECT_EQ(result, mrAbort);
-  EXPECT_FALSE(driver.GaveUp());
 }
 
 // Answers the file prompts of the commands with chosen files (none left:
@@ -672,9 +657,10 @@ TEST_F(ProgramOnX, CommandErrorsAreShownAndTheProgramGoesOn) {
         if (box->buttonRole(b) == QMessageBox::NoRole) answer = b;
       if (answer) XdoAsync(ClickAt(answer->mapToGlobal(answer->rect().center())));
     }
-  }, 120s);
-  const auto settled = [&](size_t count) {
-    return WaitUntil([&] { return (texts.size() >= count && ShownBoxes().empty()) || driver.GaveUp(); }, 30s);
+  });
+  const auto settled = [&](size_t count, const std::string& command) {
+    WaitFor(command + ": its message shown and answered",
+            [&] { return texts.size() >= count && ShownBoxes().empty(); });
   };
   const struct {
     const char* command;
@@ -703,7 +689,7 @@ TEST_F(ProgramOnX, CommandErrorsAreShownAndTheProgramGoesOn) {
       SCOPED_TRACE(std::string(c.command) + " " + file);
       const size_t before = texts.size();
       c.run(file);
-      ASSERT_TRUE(settled(before + 1) && !driver.GaveUp());
+      settled(before + 1, std::string(c.command) + " " + file);
       EXPECT_EQ(texts.back(), ReadError(file));
       // The program goes on: the recording's window is there as it was.
       ASSERT_EQ(frm->MdiArea().subWindowList().size(), 1);
@@ -762,8 +748,8 @@ TEST_F(ProgramOnX, CommandErrorsAreShownAndTheProgramGoesOn) {
   });
   prompts->files = {good};
   QTimer::singleShot(0, frm->Action("ActionLoadParamTavriLon"), &QAction::trigger);
-  ASSERT_TRUE(WaitUntil([&] { return (closed && !pw->isVisible()) || load.GaveUp(); }, 60s));
-  EXPECT_FALSE(load.GaveUp());
+  WaitFor("the parameter window's Load answered with an error, then the window closed",
+          [&] { return closed && !pw->isVisible(); });
   ASSERT_GT(texts.size(), atPress);
   const std::vector<std::string> afterPress(texts.begin() + static_cast<std::ptrdiff_t>(atPress), texts.end());
   const std::string emptySetting = "The setting MinAccRegLimit2 in " + SettingsStorePaths::FromEnvironment().user +
@@ -820,13 +806,11 @@ TEST_F(ProgramOnX, LanguageItemBesideTheButtonsOfAMaximizedWindow) {
     };
     // The bar lays out the maximized window's buttons and the item beside them
     // as its events come; the checks below hold once it has.
-    WaitUntil(
-        [&] {
-          const QRect at = itemAt(), b = buttonsAt();
-          return sub->isMaximized() && item->isVisible() && !b.isNull() && bar->rect().contains(at) &&
-                 bar->rect().contains(b) && !at.intersects(b) && b.left() - at.right() < 20;
-        },
-        30s);
+    WaitFor("the language item beside the maximized window's buttons", [&] {
+      const QRect at = itemAt(), b = buttonsAt();
+      return sub->isMaximized() && item->isVisible() && !b.isNull() && bar->rect().contains(at) &&
+             bar->rect().contains(b) && !at.intersects(b) && b.left() - at.right() < 20;
+    });
     ShootScreen(language == 1031 ? "x_maximized_window_german" : "x_maximized_window_english", frm);
     EXPECT_TRUE(item->isVisible());
     const QRect at = itemAt();
@@ -851,7 +835,7 @@ TEST_F(ProgramOnX, ModalDialogsComeAboveTheLegend) {
   TMainFrm* frm = program_->MainFrm();
   QTimer::singleShot(0, frm->Action("Legend"), &QAction::trigger);
   QWidget* legend = program_->LegendFrm();
-  ASSERT_TRUE(WaitUntil([&] { return legend->isVisible() && legend->windowHandle()->isExposed(); }, 10s));
+  WaitFor("the legend shown", [&] { return legend->isVisible() && legend->windowHandle()->isExposed(); });
   const struct {
     const char* action;
     std::function<QAbstractButton*()> button;
@@ -879,14 +863,14 @@ TEST_F(ProgramOnX, ModalDialogsComeAboveTheLegend) {
       const QPoint at = button->mapToGlobal(button->rect().center());
       // The legend right over the button, raised, as it may stand on a user's screen.
       clicked = true;
-      ASSERT_TRUE(MoveOver(legend, at - QPoint(legend->width() / 2, legend->height() / 2), true))
-          << "the legend was not moved";
+      MoveOver(legend, at - QPoint(legend->width() / 2, legend->height() / 2), true);
       ShootScreen((std::string("x_legend_under_") + d.action).c_str());
       XdoAsync(ClickAt(at));
     });
     QTimer::singleShot(0, frm->Action(d.action), &QAction::trigger);
-    const bool ended = WaitUntil([&] { return (clicked && !d.button()) || driver.GaveUp(); }, 30s);
-    EXPECT_TRUE(ended && !driver.GaveUp()) << "the click did not reach the dialog's button";
+    // A click that does not reach the dialog's button leaves the dialog up.
+    WaitFor(std::string(d.action) + ": the dialog closed by a click on its button",
+            [&] { return clicked && !d.button(); });
     EXPECT_TRUE(legend->isVisible());
   }
 }
@@ -897,20 +881,21 @@ TEST_F(ProgramOnX, ModalDialogsComeAboveTheLegend) {
 // waited for as long as the link lives (a busy machine starts an office slowly).
 bool LinkFilled(TTqDataFrm& w, TCalcUser& calc) {
   const auto filled = [&] { return calc.Visible() && calc.Cell(145, 1).kind != TSheetCell::TKind::kEmpty; };
-  WaitUntil([&] { return filled() || !w.IsLinkedToExcel(); }, 300s);
+  WaitFor("Calc started and its sheet filled by the link", [&] { return filled() || !w.IsLinkedToExcel(); });
   return filled();
 }
 
 // Waits until `done` holds or the link of `w` has made `passes` more passes of
 // its poll: a pass reads Calc and posts what it saw to the window before it
 // counts, and the wait serves those posts.  So a step taken before the call
-// is seen within two passes whatever the machine's speed; the outer bound
-// only ends a link that has stopped polling.
+// is seen within two passes whatever the machine's speed; only the test's
+// time-out ends a link that has stopped polling.
 bool SeenByLink(TTqDataFrm& w, const std::function<bool()>& done, int passes = 3) {
   const TXLThread* link = w.LinkThread();
   if (!link) return done();
   const int target = link->Passes() + passes;
-  WaitUntil([&] { return done() || !w.LinkThread() || w.LinkThread()->Passes() >= target; }, 300s);
+  WaitFor(std::to_string(passes) + " passes of the link",
+          [&] { return done() || !w.LinkThread() || w.LinkThread()->Passes() >= target; });
   QCoreApplication::sendPostedEvents();
   return done();
 }
@@ -944,7 +929,7 @@ TEST_F(ProgramOnX, DataWindowLinkedToAVisibleCalc) {
   w->raise();
   ShootScreen("data_window_linked_to_calc", 1s);
   calc.CloseApplication();
-  EXPECT_TRUE(WaitUntil([&] { return !w->IsLinkedToExcel(); }, 30s));
+  WaitFor("the link ended with Calc", [&] { return !w->IsLinkedToExcel(); });
   EXPECT_EQ(w->Action("ActionLinkToExcel")->text(), "&Link to Excel");
   EXPECT_TRUE(w->isVisible());
 }
@@ -984,13 +969,10 @@ TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
   const QPoint graph = w->GraphView()->mapToGlobal(w->GraphView()->rect().center());
   ASSERT_TRUE(RunTool(QStringLiteral("xdotool"), {"mousemove", QString::number(graph.x()),
                                                    QString::number(graph.y()), "click", "1"}));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const std::string top = TopWindowClass();
-        return !top.empty() && top.find("libreoffice") == std::string::npos;
-      },
-      10s))
-      << TopWindowClass();
+  WaitFor("the program's window above Calc's", [&] {
+    const std::string top = TopWindowClass();
+    return !top.empty() && top.find("libreoffice") == std::string::npos;
+  });
   ShootScreen("calc_link_before_close");
   // The user closes the window and answers OK (Enter) to "Graph is linked to
   // Excel. Link must first be closed.".
@@ -1004,19 +986,19 @@ TEST_F(ProgramOnX, CalcsQuestionAtTheLinksEndStandsInFront) {
         XdoAsync({"key", "Return"});
       }
     }
-  }, 420s);  // beyond the waits below: the driver only unwinds a failed run
+  });
   QTimer::singleShot(0, w.get(), [&] { w->close(); });
-  ASSERT_TRUE(WaitUntil([&] { return answered && w->ClosePendingDialog() != nullptr; }, 60s));
+  WaitFor("the close's message answered and the close waiting for Calc",
+          [&] { return answered && w->ClosePendingDialog() != nullptr; });
   // A busy office takes its time to ask; a program that does not bring it
-  // forward leaves it behind for good, so the bound only ends a failed run.
-  EXPECT_TRUE(WaitUntil([&] { return TopWindowClass().find("libreoffice") != std::string::npos; }, 300s))
-      << "on top: " << TopWindowClass();
+  // forward leaves it behind for good, which only the test's time-out ends.
+  WaitFor("Calc's question in front", [&] { return TopWindowClass().find("libreoffice") != std::string::npos; });
   ShootScreen("calc_link_question_in_front", 1s);
   // The window waits for the answer; Calc ended instead of answering ends it.
   EXPECT_TRUE(w->isVisible());
   EXPECT_NE(w->ClosePendingDialog(), nullptr);
   calc.CloseApplication();
-  EXPECT_TRUE(WaitUntil([&] { return !w->IsLinkedToExcel() && !w->isVisible(); }, 30s));
+  WaitFor("the link and the window ended with Calc", [&] { return !w->IsLinkedToExcel() && !w->isVisible(); });
 }
 #endif
 
@@ -1143,15 +1125,14 @@ TEST_F(LoadOnX, TerminalProgressStandsAboveTheParameterWindow) {
         } else if (asked && !progress->isVisible()) {
           QTimer::singleShot(0, w, [w] { w->done(QDialog::Accepted); });
         }
-      },
-      40s);
+      });
   QTimer::singleShot(0, w, [&] {
     w->LoadFromFile(tpf);
     w->EditModal("Load", false);
     ended = true;
   });
-  ASSERT_TRUE(WaitUntil([&] { return ended || driver.GaveUp(); }, 60s));
-  EXPECT_FALSE(driver.GaveUp());
+  WaitFor("the load's query shown, its question answered by a click on Abort, then the parameter window closed",
+          [&] { return ended; });
   EXPECT_TRUE(progressSeen);
   EXPECT_TRUE(progressAbove) << "the query's progress stands above the parameter window";
   EXPECT_TRUE(asked);
@@ -1226,15 +1207,13 @@ TEST_F(LoadOnX, BatchProgressShowsEveryLineAboveTheParameterWindow) {
         } else if (loadEnded) {
           QTimer::singleShot(0, w, [w] { w->done(QDialog::Accepted); });
         }
-      },
-      60s);
+      });
   QTimer::singleShot(0, w, [&] {
     w->LoadFromFile(tpf);
     w->EditModal("Load", false);
     ended = true;
   });
-  ASSERT_TRUE(WaitUntil([&] { return ended || driver.GaveUp(); }, 90s));
-  EXPECT_FALSE(driver.GaveUp());
+  WaitFor("the load run in the batch progress window, then the parameter window closed", [&] { return ended; });
   EXPECT_GE(shots, 1) << "the progress window was seen with its protocol line";
   EXPECT_NE(std::find(messages.begin(), messages.end(), "Load completed successfully"), messages.end())
       << ::testing::PrintToString(messages);

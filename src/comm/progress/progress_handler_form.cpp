@@ -875,7 +875,6 @@ void TProgressHandlerForm::WaitForBatch(const std::shared_ptr<TBatch>& batch, TV
       }
     }
   }
-  if (auto f = alive.lock(); f && *f) (*f)->RemoveBatchResult(batch);
   if (!closed) onForm([](TProgressHandlerForm& f) { f.SetModalResultOk(); });
   if (doneCall) {
     try {
@@ -885,6 +884,10 @@ void TProgressHandlerForm::WaitForBatch(const std::shared_ptr<TBatch>& batch, TV
       BeginInvoke([message] { UserInteraction()->ShowMessage(message); });
     }
   }
+  // Tracked, with nothing left to abort, until its handlers have run, as a
+  // failed batch is: else Abort would come back for the finished command
+  // while its completion message shows.
+  if (auto f = alive.lock(); f && *f) (*f)->RemoveBatchResult(batch);
   // The batch has ended and its handlers have run: ShowProgress may return.
   BeginInvoke([batch] {
     batch->ended = true;

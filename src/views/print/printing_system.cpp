@@ -56,6 +56,9 @@ struct TQuestionOut {
 std::mutex gateLock;
 std::map<std::string, TQuestionOut> questionsOut;
 
+// Told when a caller begins to wait for a question out; held under gateLock.
+std::function<void()> questionOutWaitObserver;
+
 // The question still out to `server`; null when none is.
 TQuestionOut* QuestionOut(const std::string& server) {
   const auto out = questionsOut.find(server);
@@ -72,6 +75,7 @@ std::optional<T> AskPrintingSystem(std::function<T(const std::string& server)> a
   if (TQuestionOut* out = QuestionOut(server)) {
     // Silent since a caller gave up on it; else (the printers asked at
     // start-up) it is waited for within this caller's bound.
+    if (!out->givenUp && questionOutWaitObserver) questionOutWaitObserver();
     if (out->givenUp || !out->question.CameBackBy(deadline)) {
       out->givenUp = true;
       return std::nullopt;
@@ -94,6 +98,11 @@ template std::optional<std::string> AskPrintingSystem(std::function<std::string(
                                                       std::chrono::milliseconds);
 template std::optional<TSystemPrinters> AskPrintingSystem(std::function<TSystemPrinters(const std::string&)>,
                                                           std::chrono::milliseconds);
+
+void SetQuestionOutWaitObserver(std::function<void()> observer) {
+  const std::lock_guard<std::mutex> hold(gateLock);
+  questionOutWaitObserver = std::move(observer);
+}
 
 std::unique_ptr<TPrintingSystemQuestion<TSystemPrinters>> AskSystemPrinters() {
   const std::string server = cupsServer();

@@ -116,6 +116,13 @@ template <class T>
 std::optional<T> AskPrintingSystem(std::function<T(const std::string& server)> ask,
                                    std::chrono::milliseconds bound = kSystemPrintAnswerBound);
 
+// Called when a caller of AskPrintingSystem begins to wait for the question
+// another put that is still out (the printers asked at start-up) instead of
+// putting its own, on the caller's thread, just before the wait; for tests
+// that let a silent printing system go on only then.  It runs while questions
+// are held back: it must not ask the printing system.  None by default.
+void SetQuestionOutWaitObserver(std::function<void()> observer);
+
 // Asks the printing system of this thread for its printers on a thread of its
 // own; the answer comes later through Answer().  While a question is still
 // out there, none is put: the one out is answered through it when it asked

@@ -153,12 +153,12 @@ void TfrmHistSetup::DrawScale() {
 bool TfrmHistSetup::eventFilter(QObject* watched, QEvent* e) {
   for (int i = 1; i <= 6; ++i) {
     if (watched == Handle(i)) {
-      auto* m = static_cast<QMouseEvent*>(e);
       if (e->type() == QEvent::MouseButtonPress) {
         dragging_ = i;
         return true;
       }
       if (e->type() == QEvent::MouseMove && dragging_ == i) {
+        const auto* m = static_cast<QMouseEvent*>(e);
         limits_.SetPosition(i, limits_.Position(i) + static_cast<int>(m->position().x()));
         ShowLimits();
         return true;
