@@ -297,18 +297,6 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
   }
 }
 
-// A data window holding a recording.
-class RecordingWindow : public FakeDataWindow {
- public:
-  RecordingWindow(FakeDataWindowLog& log, TTRDataDB* db, std::string file)
-      : FakeDataWindow(log, true), db_(db), file_(std::move(file)) {}
-  TTRDataDB* Recording() const override { return db_; }
-  std::string DataFile() const override { return file_; }
-
- private:
-  TTRDataDB* db_;
-  std::string file_;
-};
 
 // Dates a logger cannot hold in a recording's parameters viewed from its
 // data window, and in the profile's parameter template a new set starts

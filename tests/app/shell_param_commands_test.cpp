@@ -44,18 +44,6 @@ QByteArray StreamOf(TParametersEx& p) {
   return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
 
-// A data window holding a recording.
-class RecordingWindow : public test::FakeDataWindow {
- public:
-  RecordingWindow(test::FakeDataWindowLog& log, TTRDataDB* db, std::string file)
-      : FakeDataWindow(log, true), db_(db), file_(std::move(file)) {}
-  TTRDataDB* Recording() const override { return db_; }
-  std::string DataFile() const override { return file_; }
-
- private:
-  TTRDataDB* db_;
-  std::string file_;
-};
 
 class ShellParamCommands : public ::testing::Test {
  protected:
@@ -257,7 +245,7 @@ TEST_F(ShellParamCommands, NewParametersWithoutTemplateStartFromTheDefaults) {
 
 TEST_F(ShellParamCommands, ActiveDataWindowShowsItsOwnSet) {
   test::FakeDataWindowLog log;
-  SetDataWindowFactory([&](QWidget*) { return new RecordingWindow(log, db_.get(), "trip.DAT"); });
+  SetDataWindowFactory([&](QWidget*) { return new test::RecordingWindow(log, db_.get(), "trip.DAT"); });
   frm_->show();
   ASSERT_TRUE(frm_->OpenTQFile("trip.DAT"));
   ASSERT_EQ(frm_->MdiArea().subWindowList().size(), 1);

@@ -117,6 +117,19 @@ class FakeDataWindow : public TDataWindow {
   bool refuseClose_;
 };
 
+// A data window holding a recording.
+class RecordingWindow : public FakeDataWindow {
+ public:
+  RecordingWindow(FakeDataWindowLog& log, TTRDataDB* db, std::string file)
+      : FakeDataWindow(log, true), db_(db), file_(std::move(file)) {}
+  TTRDataDB* Recording() const override { return db_; }
+  std::string DataFile() const override { return file_; }
+
+ private:
+  TTRDataDB* db_;
+  std::string file_;
+};
+
 // Registers a factory of fake data windows for the life of the object.
 class ScopedFakeDataWindows {
  public:

@@ -82,6 +82,17 @@ class PrnProgFrmTest : public ::testing::Test {
     test::ModalDeadline bound("the print progress window to end its run");
     return w.Run();
   }
+  // Prints the Min / Max page and two graph pages into the printer's file:
+  // the error the run ended with, empty when it printed.
+  std::string PrintReport() {
+    auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+    try {
+      Run(*w);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return {};
+  }
   std::string dir_ = test::MakeTempDir("prnprog");
   QString pdf_ = QString::fromStdString(dir_ + "/run.pdf");
   QPrinter printer_{QPrinter::HighResolution};
@@ -223,13 +234,7 @@ TEST_F(PrnProgFrmTest, PrintToFileTouchesNoOtherFileAndNamesTheFileItCannotWrite
     SCOPED_TRACE(c.what);
     const QString target = folder.filePath(c.file);
     printer_.setOutputFileName(target);
-    auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
-    std::string error;
-    try {
-      Run(*w);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    const std::string error = PrintReport();
     if (*c.error) {
       EXPECT_EQ(error, "The file \"" + target.toStdString() + "\" could not be written: " + c.error);
     } else {
@@ -265,13 +270,7 @@ TEST_F(PrnProgFrmTest, ADocumentCutShortByAFullDiskNeverBecomesTheFile) {
   for (const QString& target : {folder.filePath("small/new.pdf"), old}) {
     SCOPED_TRACE(target.toStdString());
     printer_.setOutputFileName(target);
-    auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
-    std::string error;
-    try {
-      Run(*w);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    const std::string error = PrintReport();
     EXPECT_EQ(error, "The file \"" + target.toStdString() + "\" could not be written: No space left on device");
     EXPECT_EQ(printer_.outputFileName(), target) << "the printer keeps the file chosen";
   }
@@ -442,12 +441,7 @@ TEST_F(PrnProgFrmTest, AnotherUsersFilePrintedOverStaysTheirs) {
       if (c.printing != 0) {
         ASSERT_TRUE(as.emplace(c.printing).Ok());
       }
-      auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
-      try {
-        Run(*w);
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
+      error = PrintReport();
     }
     if (*c.error) {
       EXPECT_EQ(error, "The file \"" + file.toStdString() + "\" could not be written: " + c.error);
@@ -597,12 +591,7 @@ TEST_F(PrnProgFrmTest, AFileThatReplacingWouldChangeIsWrittenInto) {
       if (c.printing != 0) {
         ASSERT_TRUE(as.emplace(c.printing).Ok());
       }
-      auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
-      try {
-        Run(*w);
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
+      error = PrintReport();
     }
     EXPECT_EQ(WhatTheFileIs(file), before) << "the file is what it was";
     if (c.refused) {
@@ -648,15 +637,7 @@ TEST_F(PrnProgFrmTest, AFifoChosenAsTheFileHandsTheDocumentToItsReader) {
     }
   });
   printer_.setOutputFileName(folder.filePath("pipe"));
-  std::string error;
-  {
-    auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
-    try {
-      Run(*w);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-  }
+  const std::string error = PrintReport();
   ::close(holder);
   reading.join();
   ::close(reader);
