@@ -452,35 +452,57 @@ TEST(ParamFrameCorrections, TheStopKeepsToTheDatesALoggerHolds) {
 // A stop typed before the record start (both brought to the last date a
 // logger holds when the set opened) is not taken, and the stop editor says
 // why: the stop may not lie before the start.
-TEST(ParamFrameCorrections, AStopBeforeTheStartSaysWhyAtTheStop) {
+TEST(ParamFrameCorrections, AStopOutsideTheRecordPeriodSaysWhyAtTheStop) {
   test::ScopedLocale scoped("C");
   SetNowSource([] { return EncodeDateTime(2026, 12, 13, 8, 0, 0, 0); });
-  test::ScopedDialogs dialogs;
-  Loaded l([&](TParametersEx9& p) {
-    p.SetStartMode(params::smTimestamp);
-    p.SetStart(kLastLoggerDateTime);
-    p.SetStopMode(params::smTimestamp);
-    p.SetStop(kLastLoggerDateTime);
-  });
-  TParamFrameEx& f = l.f;
-  ASSERT_TRUE(ShownOn(f, tabRecord));
-  QDateEdit* date = f.dtStop->DateEdit();
-  ClickSection(date, "31");
-  TypeAsAKeyboard(date, "15 Mar 2027");
-  QTest::keyClick(date, Qt::Key_Return);
-  EXPECT_NEAR(f.Params().Stop(), kLastLoggerDateTime, 1e-8) << f.Params().StopString();
-  EXPECT_EQ(date->text().toStdString(), "31 Dec 2043");
-  const auto* why = f.dtStop->findChild<QLabel*>(QStringLiteral("lblRefusal"));
-  ASSERT_TRUE(why);
-  EXPECT_TRUE(why->isVisible());
-  EXPECT_EQ(why->text().toStdString(),
-            "15 Mar 2027 23:59:58 lies before the earliest date allowed here, 31 Dec 2043 23:59:58.");
-  // Shown beneath the stop's pickers, which keep their height.
-  EXPECT_TRUE(test::WaitUntil([&] { return date->height() >= date->minimumSizeHint().height(); }))
-      << date->height() << " high";
-  EXPECT_GE(why->mapTo(&f, QPoint(0, 0)).y(), date->mapTo(&f, QPoint(0, date->height())).y());
-  test::SaveScreenshot(f, "param_frame_stop_refused");
-  EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
+  const TDateTime start = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const struct {
+    const char* name;
+    TDateTime start, stop;  // as the set holds them
+    bool date;              // typed into the date picker, else the time picker
+    const char* section;    // clicked into
+    const char* keys;
+    TDateTime kept;         // the stop after Enter
+    const char* why;
+  } cases[] = {
+      {"a date before a start the pickers limit", kLastLoggerDateTime, kLastLoggerDateTime, true, "31",
+       "15 Mar 2027", kLastLoggerDateTime,
+       "15 Mar 2027 23:59:58 lies before the earliest date allowed here, 31 Dec 2043 23:59:58."},
+      {"an hour before the start on its own day", start, EncodeDateTime(2027, 1, 10, 12, 0, 0, 0), false, "12",
+       "06", start, "10 Jan 2027 06:00:00 lies before the earliest date allowed here, 10 Jan 2027 08:00:00."},
+      {"a stop more than 25 years after the start", EncodeDateTime(2017, 1, 10, 8, 0, 0, 0),
+       EncodeDateTime(2017, 3, 15, 8, 0, 0, 0), true, "2017", "2043", EncodeDateTime(2042, 1, 4, 8, 0, 0, 0),
+       "15 Mar 2043 08:00:00 lies after the latest date allowed here, 4 Jan 2042 08:00:00."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScopedDialogs dialogs;
+    Loaded l([&](TParametersEx9& p) {
+      p.SetStartMode(params::smTimestamp);
+      p.SetStart(c.start);
+      p.SetStopMode(params::smTimestamp);
+      p.SetStop(c.stop);
+    });
+    TParamFrameEx& f = l.f;
+    ASSERT_TRUE(ShownOn(f, tabRecord));
+    QDateTimeEdit* picker = c.date ? static_cast<QDateTimeEdit*>(f.dtStop->DateEdit()) : f.dtStop->TimeEdit();
+    ClickSection(picker, c.section);
+    TypeAsAKeyboard(picker, c.keys);
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_NEAR(f.Params().Stop(), c.kept, 1e-8) << f.Params().StopString();
+    EXPECT_NEAR(f.dtStop->DateTime(), c.kept, 1e-8);
+    const auto* why = f.dtStop->findChild<QLabel*>(QStringLiteral("lblRefusal"));
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(why->text().toStdString(), c.why);
+    // Shown beneath the stop's pickers, which keep their height.
+    QDateEdit* date = f.dtStop->DateEdit();
+    EXPECT_TRUE(test::WaitUntil([&] { return date->height() >= date->minimumSizeHint().height(); }))
+        << date->height() << " high";
+    EXPECT_GE(why->mapTo(&f, QPoint(0, 0)).y(), date->mapTo(&f, QPoint(0, date->height())).y());
+    test::SaveScreenshot(f, "param_frame_stop_refused");
+    EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
+  }
   SetNowSource({});
 }
 

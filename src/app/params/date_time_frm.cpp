@@ -133,17 +133,26 @@ void TDateTimeFrm::Commit(QObject* sender, bool changed) {
   const TDateTime limited = Limited(value);
   if (limited != value) {
     Put(limited);
-    const QString format = date_->displayFormat() + QLatin1Char(' ') + time_->displayFormat();
-    const auto text = [&](TDateTime t) { return date_->locale().toString(ToQDateTime(t), format); };
-    ShowRefusal(limited < value
-                    ? tr("%1 lies after the latest date allowed here, %2.").arg(text(value), text(limited))
-                    : tr("%1 lies before the earliest date allowed here, %2.").arg(text(value), text(limited)));
+    ShowRefusal(LimitText(value, limited));
   } else if (value != refused_) {
     HideRefusal();
   }
   if (!changed && !pending_ && limited == value) return;
   pending_ = false;
   if (OnChange) OnChange(sender);
+}
+
+QString TDateTimeFrm::LimitText(TDateTime value, TDateTime limited) const {
+  const QString format = date_->displayFormat() + QLatin1Char(' ') + time_->displayFormat();
+  const auto text = [&](TDateTime t) { return date_->locale().toString(ToQDateTime(t), format); };
+  return limited < value ? tr("%1 lies after the latest date allowed here, %2.").arg(text(value), text(limited))
+                         : tr("%1 lies before the earliest date allowed here, %2.").arg(text(value), text(limited));
+}
+
+void TDateTimeFrm::BringToLimit(TDateTime limit) {
+  const TDateTime given = DateTime();
+  SetDateTime(limit);
+  if (DateTime() != given) ShowRefusal(LimitText(given, DateTime()));
 }
 
 void TDateTimeFrm::SetDateTime(TDateTime value) {

@@ -41,6 +41,10 @@ class TDateTimeFrm : public QWidget {
   // Under the pickers: why the value typed last was refused or brought to a
   // limit; hidden while there is nothing to say.
   QLabel* RefusalLabel() const { return refusal_; }
+  // Sets `limit` in place of a value the user gave that the window allows
+  // only up to there (a stop before the start on the start's own day), and
+  // says why under the pickers, as a limit of the pickers' own does.
+  void BringToLimit(TDateTime limit);
 
   // Raised after the value was set from code (sender none) or changed in a
   // picker (sender the picker), once the value is complete.
@@ -63,6 +67,8 @@ class TDateTimeFrm : public QWidget {
   // Says why under the pickers, until a value other than the one the
   // refusal left is complete or the value is set from code.
   void ShowRefusal(const QString& why);
+  // Why `value` became `limited`: it lies before or after what is allowed.
+  QString LimitText(TDateTime value, TDateTime limited) const;
   void HideRefusal();
 
   QDateEdit* date_;

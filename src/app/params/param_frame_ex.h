@@ -319,7 +319,8 @@ class TParamFrameEx : public QWidget {
   void StartPageChanged(int index);
   void StopPageChanged(int index);
   void OnStartChange();
-  void OnStopChange();
+  // `sender`: the stop's picker the user changed, none when set from code.
+  void OnStopChange(QObject* sender = nullptr);
   void OnRecDurationChange();
   void PressurePageChanged(int index);
 

@@ -245,7 +245,7 @@ void TParamFrameEx::BindHandlers() {
   connect(pcStart, &QTabWidget::currentChanged, this, [this](int i) { StartPageChanged(i); });
   connect(pcStop, &QTabWidget::currentChanged, this, [this](int i) { StopPageChanged(i); });
   dtStart->OnChange = [this](QObject*) { OnStartChange(); };
-  dtStop->OnChange = [this](QObject*) { OnStopChange(); };
+  dtStop->OnChange = [this](QObject* sender) { OnStopChange(sender); };
   tsfRecDuration->SetExtInterval(true);
   tsfRecDuration->OnEditChange = [this](QObject*) { OnRecDurationChange(); };
   tsfRecDuration->OnEditExit = [this](QObject*) { OnRecDurationChange(); };
@@ -813,18 +813,21 @@ void TParamFrameEx::OnStartChange() {
   DoUpdBat();
 }
 
-void TParamFrameEx::OnStopChange() {
+void TParamFrameEx::OnStopChange(QObject* sender) {
   TParametersEx9& p = *params_;
   p.SetStop(dtStop->DateTime());
-  if (dtStart->DateTime() > dtStop->DateTime()) {
-    dtStop->SetDateTime(dtStart->DateTime());
+  // A stop the user typed or picked that the record period does not allow is
+  // brought within it, and the stop's editor says why.
+  const auto bring = [&](TDateTime limit) {
+    if (sender)
+      dtStop->BringToLimit(limit);
+    else
+      dtStop->SetDateTime(limit);
     p.SetStop(dtStop->DateTime());
-  }
+  };
+  if (dtStart->DateTime() > dtStop->DateTime()) bring(dtStart->DateTime());
   const TDateTime cap = (p.StartMode() != params::smTimestamp ? Now() : dtStart->DateTime()) + 9125;
-  if (dtStop->DateTime() > cap) {
-    dtStop->SetDateTime(cap);
-    p.SetStop(dtStop->DateTime());
-  }
+  if (dtStop->DateTime() > cap) bring(cap);
   DoUpdBat();
 }
 
