@@ -145,14 +145,13 @@ void TDateTimeFrm::Commit(QObject* sender, bool changed) {
 QString TDateTimeFrm::LimitText(TDateTime value, TDateTime limited) const {
   const QString format = date_->displayFormat() + QLatin1Char(' ') + time_->displayFormat();
   const auto text = [&](TDateTime t) { return date_->locale().toString(ToQDateTime(t), format); };
-  return limited < value ? tr("%1 lies after the latest date allowed here, %2.").arg(text(value), text(limited))
-                         : tr("%1 lies before the earliest date allowed here, %2.").arg(text(value), text(limited));
+  return LimitRefusal(limited < value, text(value), text(limited));
 }
 
-void TDateTimeFrm::BringToLimit(TDateTime limit) {
+void TDateTimeFrm::BringToLimit(TDateTime limit, const QString& why) {
   const TDateTime given = DateTime();
   SetDateTime(limit);
-  if (DateTime() != given) ShowRefusal(LimitText(given, DateTime()));
+  if (DateTime() != given) ShowRefusal(why.isEmpty() ? LimitText(given, DateTime()) : why);
 }
 
 void TDateTimeFrm::SetDateTime(TDateTime value) {

@@ -43,8 +43,8 @@ class TDateTimeFrm : public QWidget {
   QLabel* RefusalLabel() const { return refusal_; }
   // Sets `limit` in place of a value the user gave that the window allows
   // only up to there (a stop before the start on the start's own day), and
-  // says why under the pickers, as a limit of the pickers' own does.
-  void BringToLimit(TDateTime limit);
+  // says why under the pickers: `why`, else as a limit of the pickers' own.
+  void BringToLimit(TDateTime limit, const QString& why = {});
 
   // Raised after the value was set from code (sender none) or changed in a
   // picker (sender the picker), once the value is complete.

@@ -45,19 +45,21 @@ TEditGGVFrm::TEditGGVFrm(QWidget* parent) : QDialog(parent) {
   lblTo_ = new QLabel(gbTimespan_);
   lblTo2_ = new QLabel(gbTimespan_);
   lblForT_ = new QLabel(gbTimespan_);
-  lblStopNote_ = new QLabel(gbTimespan_);
-  lblStopNote_->setObjectName(QStringLiteral("lblStopNote"));
-  lblStopNote_->setWordWrap(true);
-  lblStopNote_->setStyleSheet(QStringLiteral("color: #b00000"));
-  lblStopNote_->hide();
   dtStop_ = new TDateTimeFrm(gbTimespan_);
   tsDuration_ = new TTimeSpan(gbTimespan_);
   dateRow_ = Row(gbTimespan_, {lblTo_, dtStop_});
+  // The editor's line under its pickers takes the row's width; "To" stays
+  // level with the pickers.
+  if (auto* row = static_cast<QHBoxLayout*>(dateRow_->layout())) {
+    row->setStretch(row->count() - 1, 0);
+    row->setStretchFactor(dtStop_, 1);
+    lblTo_->setMinimumHeight(dtStop_->DateEdit()->sizeHint().height());
+    row->setAlignment(lblTo_, Qt::AlignLeft | Qt::AlignTop);
+  }
   durationRow_ = Row(gbTimespan_, {lblTo2_, lblForT_, tsDuration_});
   auto* ts = new QVBoxLayout(gbTimespan_);
   ts->addWidget(Row(gbTimespan_, {lblFrom_, lblStartDate_}));
   ts->addWidget(dateRow_);
-  ts->addWidget(lblStopNote_);
   ts->addWidget(durationRow_);
 
   gbFlight_ = new QGroupBox(this);
@@ -240,7 +242,6 @@ void TEditGGVFrm::LoadControls() {
     SetChecked(cbGPSOn_, false);
     SetChecked(cbGPSRequired_, false);
   }
-  lblStopNote_->hide();
 }
 
 void TEditGGVFrm::StopChanged(QObject* sender) {
@@ -248,14 +249,15 @@ void TEditGGVFrm::StopChanged(QObject* sender) {
   // the start's on that same day would make the period end before it
   // begins, which the schedule turns into a period of no length.
   if (item_.StopMode() != params::smTimestamp || !dtStop_->isEnabled()) return;
-  if (dtStop_->DateTime() >= item_.Start()) {
-    if (sender) lblStopNote_->hide();
+  if (dtStop_->DateTime() >= item_.Start()) return;
+  // A stop the user entered is told of under "To"; one set from code (a
+  // stored period) is only brought to the start.
+  if (!sender) {
+    dtStop_->SetDateTime(item_.Start());
     return;
   }
-  dtStop_->SetDateTime(item_.Start());
-  lblStopNote_->setText(tr("To cannot lie before From: it was set to From, %1.")
-                            .arg(QString::fromStdString(item_.StartString())));
-  lblStopNote_->show();
+  dtStop_->BringToLimit(item_.Start(), tr("To cannot lie before From: it was set to From, %1.")
+                                           .arg(QString::fromStdString(item_.StartString())));
 }
 
 void TEditGGVFrm::ApplyFlightMode(bool on) {

@@ -50,7 +50,7 @@ class TEditGGVFrm : public QDialog {
   // Controls, for the frame and for tests.
   TDateTimeFrm* StopEditor() const { return dtStop_; }
   // Says why "To" shows another date than the one entered; hidden otherwise.
-  QLabel* StopNote() const { return lblStopNote_; }
+  QLabel* StopNote() const { return dtStop_->RefusalLabel(); }
   TTimeSpan* OnTime() const { return tsGSMOn_; }
   TTimeSpan* Period() const { return tsGSMIntervall_; }
   QCheckBox* ReceiveCalls() const { return cbGSMEnabled_; }
@@ -73,7 +73,7 @@ class TEditGGVFrm : public QDialog {
   void RetranslateUi();
   void LoadControls();
   // A stop entered before the period's start is brought to the start, and
-  // the note under it says so.
+  // the line under "To" says so.
   void StopChanged(QObject* sender);
   void StoreControls();
   void ApplyFlightMode(bool on);
@@ -98,7 +98,6 @@ class TEditGGVFrm : public QDialog {
   QLabel* lblTo_;
   QLabel* lblTo2_;
   QLabel* lblForT_;
-  QLabel* lblStopNote_;
   QWidget* dateRow_;
   QWidget* durationRow_;
   TDateTimeFrm* dtStop_;

@@ -207,6 +207,11 @@ std::optional<int> YearOfTwoDigits(int twoDigits, int first, int last) {
   return std::nullopt;
 }
 
+QString LimitRefusal(bool after, const QString& given, const QString& limit) {
+  return after ? Tr("%1 lies after the latest date allowed here, %2.").arg(given, limit)
+               : Tr("%1 lies before the earliest date allowed here, %2.").arg(given, limit);
+}
+
 CompletedDate CompleteDateText(const QString& text, const QString& format, const QLocale& locale, bool dayTyped,
                                QDate first, QDate last, int yearTyped) {
   CompletedDate done;
@@ -291,10 +296,8 @@ void TypedDateEdit::Complete() {
                 .arg(maximumDate().year());
       break;
     case CompletedDate::BeforeFirst:
-      why = Tr("%1 lies before the earliest date allowed here, %2.").arg(typed, shown(done.date));
-      break;
     case CompletedDate::AfterLast:
-      why = Tr("%1 lies after the latest date allowed here, %2.").arg(typed, shown(done.date));
+      why = LimitRefusal(done.verdict == CompletedDate::AfterLast, typed, shown(done.date));
       break;
   }
   if (done.verdict == CompletedDate::BeforeFirst || done.verdict == CompletedDate::AfterLast) {

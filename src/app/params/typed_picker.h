@@ -128,6 +128,11 @@ std::optional<DateText> ReadDateText(const QString& text, const QString& format,
 // 1980-1999 and 00-43 are 2000-2043.  None for the others.
 std::optional<int> YearOfTwoDigits(int twoDigits, int first, int last);
 
+// Why a date given was brought to a limit of the editor: it lies after the
+// latest date allowed (`after`) or before the earliest; `given` and `limit`
+// as the editor shows them.
+QString LimitRefusal(bool after, const QString& given, const QString& limit);
+
 // A typed date text once the typing ends (Enter, the picker left, a step, a
 // click), between the picker's first and last date.
 struct CompletedDate {
@@ -176,9 +181,13 @@ class TypedPicker : public Picker {
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     const KeyStroke key = KeyStroke::Of(*keyEvent);
     const int current = this->currentSectionIndex();
-    const std::vector<QString> separators = SectionSeparators(this->displayFormat());
-    const QString separator = current >= 1 && current <= static_cast<int>(separators.size()) ? separators[current - 1]
-                                                                                             : QString();
+    // What the format writes before this section, which only a separator
+    // typed is weighed against.
+    QString separator;
+    if (key.Separator() && current >= 1) {
+      const std::vector<QString> separators = SectionSeparators(this->displayFormat());
+      if (current <= static_cast<int>(separators.size())) separator = separators[current - 1];
+    }
     switch (keys_.Before(key, current, separator)) {
       case KeyAfterMoveOn::Keep:
         return Picker::event(event);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "foundation/date_time.h"
+
 namespace tavrilon {
 
 namespace {
@@ -47,12 +49,6 @@ void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
-
-int DaysInMonth(int64_t y, int m) {
-  static constexpr std::array<int, 12> kDaysIn = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-  return m == 2 && leap ? 29 : kDaysIn[size_t(m - 1)];
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -229,7 +225,7 @@ std::optional<int64_t> ParseHttpDate(std::string_view text, int64_t now) {
     y += FloorDiv(nowYear + 50, 100) * 100;
     while (seconds(y) > latest) y -= 100;
   }
-  if (d > DaysInMonth(y, m)) return std::nullopt;
+  if (d > DaysInMonth(static_cast<int>(y), m)) return std::nullopt;
   return seconds(y);
 }
 
