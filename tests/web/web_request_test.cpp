@@ -36,7 +36,10 @@ TEST(WebRequest, HttpDatesAreGmt) {
   EXPECT_EQ(ParseHttpDate("Sunday, 06-Nov-94 08:49:37 GMT"), 784111777);
   EXPECT_EQ(ParseHttpDate("Sun Nov  6 08:49:37 1994"), 784111777);
   for (const char* bad : {"", "yesterday", "Sun, 06 Nov 1994 08:49:37", "Sun, 06 Foo 1994 08:49:37 GMT",
-                          "Sun, 06 Nov 1994 25:00:00 GMT", "Sun, 06 Nov 1994 08:49:37 GMT x"})
+                          "Sun, 06 Nov 1994 25:00:00 GMT", "Sun, 06 Nov 1994 08:49:37 GMT x",
+                          // The RFC 850 form has a year of two digits.
+                          "Sunday, 06-Nov-994 08:49:37 GMT", "Sunday, 06-Nov-1994 08:49:37 GMT",
+                          "Sunday, 06-Nov-4 08:49:37 GMT", "Sunday, 06-Nov-94x 08:49:37 GMT"})
     EXPECT_FALSE(ParseHttpDate(bad)) << bad;
 }
 
@@ -212,6 +215,12 @@ TEST(WebRequest, ReadsConnectionOptionsAndTheHost) {
       {"GET / HTTP/1.1\r\nHost: [::1]:43210\r\n\r\n", 0, false},
       {"GET / HTTP/1.1\r\nHost: localhost\r\n\r\n", 0, false},
       {"GET / HTTP/1.1\r\nHost:\r\n\r\n", 0, false},
+      // A port without a host, or a host with an empty port, names no host.
+      {"GET / HTTP/1.1\r\nHost: :43210\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: :\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1:\r\n\r\n", 400, false},
+      {"GET / HTTP/1.1\r\nHost: [::1]:\r\n\r\n", 400, false},
+      {"GET / HTTP/1.0\r\nHost: :43210\r\n\r\n", 400, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head);
@@ -258,6 +267,7 @@ TEST(WebRequest, ReadsTheRequestLine) {
       {"GET http://[zzz]/a HTTP/1.1", 400, "", ""},
       {"GET http://:43210/a HTTP/1.1", 400, "", ""},
       {"GET http://:/a HTTP/1.1", 400, "", ""},
+      {"GET http://127.0.0.1:/a HTTP/1.1", 400, "", ""},
       {"GET https://:43210/a HTTP/1.1", 400, "", ""},
       {"GET https:///a HTTP/1.1", 400, "", ""},
       {"GET /a#x HTTP/1.1", 400, "", ""},

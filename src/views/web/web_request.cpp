@@ -189,9 +189,10 @@ std::optional<int64_t> ParseHttpDate(std::string_view text, int64_t now) {
     if (!r.Number(1, 2, d)) return std::nullopt;
     if (r.Char('-')) {  // RFC 850: Sunday, 06-Nov-94 08:49:37 GMT
       if (!r.Month(m) || !r.Char('-')) return std::nullopt;
-      const size_t yearAt = r.p;
-      if (!r.Number(2, 4, y)) return std::nullopt;
-      twoDigitYear = r.p - yearAt == 2;
+      // Its year has two digits, no more, no fewer.
+      if (!r.Number(2, 2, y) || (r.p < text.size() && std::isdigit(static_cast<unsigned char>(text[r.p]))))
+        return std::nullopt;
+      twoDigitYear = true;
     } else {  // RFC 1123: Sun, 06 Nov 1994 08:49:37 GMT
       r.Blanks();
       if (!r.Month(m)) return std::nullopt;
@@ -369,8 +370,11 @@ bool IpLiteralIsValid(std::string_view literal) {
 // A Host value, or the authority of an "http" address without user
 // information (RFC 9110 sections 4.2.1 and 7.2, RFC 3986 section 3.2.2): a
 // registered name, an IPv4 address or a bracketed IP literal, then maybe ":"
-// and a port of digits.
+// and a port of digits.  A value with a ":" names a host and its port: an
+// empty name or an empty port is no host (an empty value is, for a target
+// without an authority: RFC 9112 section 3.2).
 bool HostIsValid(std::string_view host) {
+  if (!host.empty() && host.back() == ':') return false;  // an empty port
   std::string_view port;
   if (!host.empty() && host.front() == '[') {
     const size_t close = host.find(']');
@@ -389,6 +393,7 @@ bool HostIsValid(std::string_view host) {
         return false;
       }
     }
+    if (colon != std::string_view::npos && name.empty()) return false;
     port = colon == std::string_view::npos ? std::string_view() : host.substr(colon + 1);
   }
   return port.find_first_not_of("0123456789") == std::string_view::npos;
@@ -507,7 +512,7 @@ TRequestHead ReadRequestHead(std::string_view head) {
       // An address of either scheme names a host, not merely a port (RFC
       // 9110 sections 4.2.1 and 4.2.2).
       const std::optional<std::string_view> authority = absolute->authority;
-      if (!authority || authority->empty() || authority->front() == ':' || !HostIsValid(*authority)) return {400};
+      if (!authority || authority->empty() || !HostIsValid(*authority)) return {400};
     }
     if (http) {
       targetHost = absolute->authority;
