@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "foundation/debug_output.h"
 #include "views/map/map_view.h"
+#include "views/web/content_coding.h"
 #include "views/web/local_http_server.h"
 #include "views/web/web_request.h"
 
@@ -78,19 +81,38 @@ std::string JsString(const std::string& text) {
 }
 
 // The stored-resource reader: the program's resource `Name`, modified when
-// the program file was.
+// the program file was.  Each resource is read at its first request and
+// kept: it never changes while the program runs.
 TResourceReadProc StoredReader(int64_t programModified) {
-  return MakeResourceReader([programModified](const TResourceInfo& r, const TResourceCallbackInfo& info) {
+  struct Kept {
+    std::mutex mutex;
+    std::map<QString, std::shared_ptr<const std::string>> files;  // null: no such resource
+  };
+  auto kept = std::make_shared<Kept>();
+  return MakeResourceReader([programModified, kept](const TResourceInfo& r, const TResourceCallbackInfo& info) {
     DebugOutputFmt("read static: %s", r.Name);
     info.Rsp.contentType = r.ContentType;
-    QString name = QString::fromStdString(r.Name).toLower();
-    QFile f(QString::fromLatin1(kStoredPrefix) + name);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QString name = QString::fromStdString(r.Name).toLower();
+    std::shared_ptr<const std::string> text;
+    {
+      std::lock_guard lock(kept->mutex);
+      const auto it = kept->files.find(name);
+      if (it != kept->files.end()) {
+        text = it->second;
+      } else {
+        QFile f(QString::fromLatin1(kStoredPrefix) + name);
+        if (f.open(QIODevice::ReadOnly)) {
+          const QByteArray bytes = f.readAll();
+          text = std::make_shared<const std::string>(bytes.constData(), size_t(bytes.size()));
+        }
+        kept->files.emplace(name, text);
+      }
+    }
+    if (!text) {
       info.Rsp.status = 404;
       return true;
     }
-    const QByteArray bytes = f.readAll();
-    info.Rsp.body.assign(bytes.constData(), size_t(bytes.size()));
+    info.Rsp.sharedBody = std::move(text);
     info.Rsp.lastModified = programModified;
     return true;
   });
@@ -137,11 +159,18 @@ void SetSharedContent(httplib::Response& res, std::shared_ptr<const std::string>
   });
 }
 
-TWebResponse TextResponse(int status, std::string text) {
+// A short text of the server's own (a refusal, a missing document), kept
+// once made like any document: its compressed forms are made once too.
+TWebResponse TextResponse(int status, const char* text) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const std::string>> texts;
   TWebResponse response;
   response.status = status;
   response.contentType = "text/plain";
-  response.body = std::move(text);
+  std::lock_guard lock(mutex);
+  auto& kept = texts[text];
+  if (!kept) kept = std::make_shared<const std::string>(text);
+  response.sharedBody = kept;
   return response;
 }
 
@@ -157,26 +186,31 @@ TPreconditions PreconditionsOf(const httplib::Request& req) {
 
 // The library's answer from ours: the document, the part of it a "Range"
 // header of a GET asks for (other methods ignore it) while an "If-Range"
-// header names this very document, or no content (304).
-void SendResponse(const httplib::Request& req, TWebResponse response, httplib::Response& res) {
+// header names this very document, or no content (304).  A whole text goes in
+// the coding the request accepts: a document its reader keeps in the bytes
+// compressed at its first request in that coding (or, while another request
+// is making them, as it is), any other text compressed for this answer.  A
+// part stays a part of the document's own bytes, as its Content-Range says.
+// The library is given only content to send as it is: it compresses nothing.
+void SendResponse(const httplib::Request& req, TWebResponse response, httplib::Response& res,
+                  TCodingStore& coding) {
   res.status = response.status;
   if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
   const char* type = response.contentType.empty() ? "application/octet-stream" : response.contentType.c_str();
   std::shared_ptr<const std::string> shared = std::move(response.sharedBody);
-  const size_t length = shared ? shared->size() : response.body.size();
+  const bool kept = shared != nullptr;
+  if (!shared) shared = std::make_shared<const std::string>(std::move(response.body));
+  const size_t length = shared->size();
   TByteRange range;
   if (res.status == 200 && req.method == "GET" && req.has_header("Range") &&
       (!req.has_header("If-Range") || IfRangeHolds(req.get_header_value("If-Range"), response.lastModified)))
     range = ResolveByteRange(req.get_header_value("Range"), length);
-  // The library sends a whole text of its own in the coding the request asks
-  // for: caches are told that the answer depends on it, and so are they of a
-  // part or a 304 of it (RFC 9110 sections 15.3.7 and 15.4.5).
-  if (!shared && MediaTypeIsCompressible(type) && range.kind != TByteRange::kUnsatisfiable)
-    res.set_header("Vary", "Accept-Encoding");
-  if (range.kind != TByteRange::kWhole) {
-    res.set_header("Content-Range", ContentRangeText(range, length));
-    if (!shared) shared = std::make_shared<const std::string>(std::move(response.body));
-  }
+  // A whole text is sent in the coding the request asks for: caches are
+  // told that the answer depends on it, and so are they of a part or a 304
+  // of it (RFC 9110 sections 15.3.7 and 15.4.5).
+  const bool compressible = MediaTypeIsCompressible(type);
+  if (compressible && range.kind != TByteRange::kUnsatisfiable) res.set_header("Vary", "Accept-Encoding");
+  if (range.kind != TByteRange::kWhole) res.set_header("Content-Range", ContentRangeText(range, length));
   if (range.kind == TByteRange::kUnsatisfiable) {
     res.status = 416;
     SetSharedContent(res, std::make_shared<const std::string>("Range Not Satisfiable"), 0, 21, "text/plain");
@@ -185,10 +219,23 @@ void SendResponse(const httplib::Request& req, TWebResponse response, httplib::R
     SetSharedContent(res, shared, range.first, range.count, type);
   } else if (res.status == 304) {
     // No content.
-  } else if (shared) {
-    SetSharedContent(res, shared, 0, length, type);
-  } else if (res.status == 200 || !response.body.empty()) {
-    res.set_content(std::move(response.body), type);
+  } else if (length == 0 && res.status != 200) {
+    // No content; the library says "Content-Length: 0".
+  } else {
+    // The gate has told the library the one coding chosen, or none.
+    const TContentCoding wanted = compressible && length > 0 ? ChooseContentCoding(req.get_header_value("Accept-Encoding"))
+                                                             : TContentCoding::kIdentity;
+    std::shared_ptr<const std::string> sent = shared;
+    if (wanted != TContentCoding::kIdentity) {
+      std::shared_ptr<const std::string> coded =
+          kept ? coding.Coded(shared, wanted)
+               : std::make_shared<const std::string>(coding.CompressOnce(*shared, wanted));
+      if (coded) {
+        res.set_header("Content-Encoding", wanted == TContentCoding::kBrotli ? "br" : "gzip");
+        sent = std::move(coded);
+      }
+    }
+    SetSharedContent(res, sent, 0, sent->size(), type);
   }
 }
 
@@ -243,12 +290,12 @@ void TTRWebServerModule::RegisterBuiltins() {
     const size_t at = url.find(key);
     if (at != std::string::npos && (at == 0 || url[at - 1] != '$')) url.insert(at, "$");
   }
-  const std::string tiles =
-      "var tileUrl = " + JsString(url) + ";\r\nvar tileAttribution = " + JsString(tileAttribution_) + ";\r\n";
+  const auto tiles = std::make_shared<const std::string>(
+      "var tileUrl = " + JsString(url) + ";\r\nvar tileAttribution = " + JsString(tileAttribution_) + ";\r\n");
   RegisterResources({{"tiles", "/tiles.js", "application/javascript"}},
                     MakeResourceReader([tiles](const TResourceInfo& r, const TResourceCallbackInfo& info) {
                       info.Rsp.contentType = r.ContentType;
-                      info.Rsp.body = tiles;
+                      info.Rsp.sharedBody = tiles;
                       return true;
                     }),
                     kBuiltinPrio);
@@ -283,17 +330,19 @@ bool TTRWebServerModule::Start() {
     return false;
   }
   port_ = port;
+  // The compressed forms of the documents are made anew for this run.
+  coding_ = std::make_shared<TCodingStore>();
   server->WidenListenQueue();
   server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     // Another name for this server (a page of some other site that found the
     // port), as the request spelt it, gets nothing; so does an HTTP/1.0
     // request that names none.
     if (HostIsOurs(req.get_header_value("Host"), port_)) return httplib::Server::HandlerResponse::Unhandled;
-    SendResponse(req, TextResponse(403, "Forbidden"), res);
+    SendResponse(req, TextResponse(403, "Forbidden"), res, *coding_);
     return httplib::Server::HandlerResponse::Handled;
   });
   server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    SendResponse(req, AnswerRequest(req), res);
+    SendResponse(req, AnswerRequest(req), res, *coding_);
     DebugOutputFmt("HTTP GET %s %d", req.target, res.status);
   });
   RegisterBuiltins();
@@ -370,6 +419,8 @@ void TTRWebServerModule::UnregisterResources(const TResourceReadProc& reader) {
 size_t TTRWebServerModule::WaitingConnections() const { return server_ ? server_->WaitingConnections() : 0; }
 
 size_t TTRWebServerModule::StalledAnswers() const { return server_ ? server_->StalledAnswers() : 0; }
+
+uint64_t TTRWebServerModule::Compressions() const { return coding_ ? coding_->Compressions() : 0; }
 
 std::shared_ptr<const std::vector<TResourceReg>> TTRWebServerModule::Registry() const {
   std::lock_guard lock(mutex_);

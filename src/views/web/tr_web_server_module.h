@@ -39,6 +39,7 @@ struct Request;
 namespace tavrilon {
 
 class TLocalHttpServer;
+class TCodingStore;
 
 // One served resource.
 struct TResourceInfo {
@@ -63,7 +64,8 @@ struct TWebResponse {
   std::string contentType;
   std::string body;
   // A body made once and sent to many requests without a copy; when set it
-  // is sent instead of `body`.
+  // is sent instead of `body`, and its compressed forms are made once and
+  // kept with it.  It must not change while it lives.
   std::shared_ptr<const std::string> sharedBody;
   // Seconds since 1970 (UTC); 0: none sent.  The request's conditions are
   // weighed against it.
@@ -141,6 +143,10 @@ class TTRWebServerModule {
   size_t WaitingConnections() const;
   // Answers waiting for their client to read (0 when not serving).
   size_t StalledAnswers() const;
+  // How many texts this run has compressed for its answers (0 before the
+  // first Start): a document kept by its reader is compressed once per
+  // coding, whatever asks for it later.
+  uint64_t Compressions() const;
 
  private:
   void RegisterBuiltins();
@@ -163,6 +169,7 @@ class TTRWebServerModule {
 
   std::chrono::milliseconds requestTimeout_{10000};
   std::chrono::milliseconds writeTimeout_{10000};
+  std::shared_ptr<TCodingStore> coding_;
   std::unique_ptr<TLocalHttpServer> server_;
   std::thread listener_;
 };

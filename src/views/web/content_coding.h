@@ -1,0 +1,63 @@
+// The content codings of the local web server's answers: texts compressed in
+// gzip or Brotli at settings chosen for speed, and a store that compresses a
+// document kept by its reader once per coding and keeps the bytes.
+//
+// A browser asks for every document in Brotli; compressing anew for each
+// request at the library's default (Brotli's slowest setting) cost seconds
+// per page.  A document kept by its reader (the stored front-end, a
+// recording's documents) is now compressed at its first request in a coding,
+// and every later request, HEAD or GET, is sent the kept bytes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "views/web/web_request.h"
+
+namespace tavrilon {
+
+// Brotli quality and gzip level of every compression: fast (a page's 1.3 MB
+// of scripts in a few tens of milliseconds, a recording's table at some
+// hundred MB/s) and still near the best sizes of text.
+constexpr int kBrotliQuality = 5;
+constexpr int kGzipLevel = 6;
+
+// `bytes` in `coding` (identity: as they are).  Throws std::runtime_error
+// when the coder fails (out of memory).
+std::string CompressText(std::string_view bytes, TContentCoding coding);
+
+// Compressed forms of documents that readers keep (shared and never changed),
+// each made once per coding while its document lives.
+class TCodingStore {
+ public:
+  // `document` in `coding` (not identity): the kept bytes, or made now and
+  // kept.  nullptr while another request is making them: that request's
+  // answer is sent in the document's own bytes meanwhile, so that no worker
+  // waits for another's compression.
+  std::shared_ptr<const std::string> Coded(const std::shared_ptr<const std::string>& document,
+                                           TContentCoding coding);
+  // A text made for one answer only, in `coding`; counted.
+  std::string CompressOnce(std::string_view bytes, TContentCoding coding);
+  // How many compressions have been made.
+  uint64_t Compressions() const { return compressions_.load(); }
+
+ private:
+  struct TEntry {
+    std::weak_ptr<const std::string> document;
+    std::mutex making[2];                        // per coding: held while it is being made
+    std::shared_ptr<const std::string> coded[2];  // under the store's mutex
+  };
+
+  std::mutex mutex_;
+  // By the document's address; an entry whose document is gone is dropped
+  // (a new document at that address is another one).
+  std::unordered_map<const std::string*, std::shared_ptr<TEntry>> entries_;
+  std::atomic<uint64_t> compressions_{0};
+};
+
+}  // namespace tavrilon

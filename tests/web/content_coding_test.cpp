@@ -1,0 +1,291 @@
+// The codings of the local web server's answers: what is sent in gzip or br
+// decodes to the document, and a document kept by its reader is compressed
+// once per coding, whatever asks for it later, HEAD or GET, one client or
+// many at once.
+#include <brotli/decode.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "views/web/content_coding.h"
+#include "views/web/web_request.h"
+#include "web_test_support.h"
+
+namespace tavrilon {
+namespace {
+
+// The bytes an answer of `coding` ("br", "gzip", "") decodes to; nullopt
+// when they do not decode.
+std::optional<std::string> Decode(const std::string& bytes, const std::string& coding) {
+  if (coding.empty()) return bytes;
+  std::string out;
+  if (coding == "br") {
+    std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
+        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
+    size_t availableIn = bytes.size();
+    const uint8_t* nextIn = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (;;) {
+      uint8_t piece[65536];
+      size_t availableOut = sizeof piece;
+      uint8_t* nextOut = piece;
+      const BrotliDecoderResult r =
+          BrotliDecoderDecompressStream(state.get(), &availableIn, &nextIn, &availableOut, &nextOut, nullptr);
+      out.append(reinterpret_cast<char*>(piece), sizeof piece - availableOut);
+      if (r == BROTLI_DECODER_RESULT_SUCCESS) return availableIn == 0 ? std::optional(out) : std::nullopt;
+      if (r != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
+    }
+  }
+  if (coding == "gzip") {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return std::nullopt;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+      char piece[65536];
+      z.next_out = reinterpret_cast<Bytef*>(piece);
+      z.avail_out = sizeof piece;
+      r = inflate(&z, Z_NO_FLUSH);
+      out.append(piece, sizeof piece - z.avail_out);
+    }
+    const bool whole = r == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    return whole ? std::optional(out) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+const char* CodingName(TContentCoding coding) {
+  return coding == TContentCoding::kBrotli ? "br" : coding == TContentCoding::kGzip ? "gzip" : "";
+}
+
+// Any text, compressed in either coding, decodes to itself: empty ones,
+// ones of one repeated byte, random bytes and random words, of sizes around
+// the coders' pieces.  TAVRILON_TEST_SEED repeats a run.
+TEST(ContentCoding, AnyTextDecodesToItself) {
+  const char* given = std::getenv("TAVRILON_TEST_SEED");
+  const uint64_t seed = given ? std::strtoull(given, nullptr, 10) : std::random_device{}();
+  std::cout << "TAVRILON_TEST_SEED=" << seed << std::endl;
+  SCOPED_TRACE("TAVRILON_TEST_SEED=" + std::to_string(seed));
+  std::mt19937_64 rng(seed);
+  const size_t sizes[] = {0, 1, 2, 100, 65535, 65536, 65537, 200000};
+  for (int round = 0; round < 24; ++round) {
+    const size_t size = round < 8 ? sizes[round] : size_t(rng() % 300000);
+    std::string text(size, '\0');
+    const int kind = round % 3;
+    for (size_t i = 0; i < size; ++i)
+      text[i] = kind == 0 ? 'x' : kind == 1 ? char(rng()) : "0123456789,.;\r\nabc"[rng() % 17];
+    for (const TContentCoding coding : {TContentCoding::kGzip, TContentCoding::kBrotli}) {
+      SCOPED_TRACE(std::string(CodingName(coding)) + " of " + std::to_string(size) + " bytes, kind " +
+                   std::to_string(kind));
+      EXPECT_EQ(Decode(CompressText(text, coding), CodingName(coding)), text);
+    }
+  }
+}
+
+QByteArray StoredFile(const char* name) {
+  QFile f(QStringLiteral(":/tavrilon_www/") + name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::string Table(size_t rows) {
+  std::string text = "Time,Temperature\r\n";
+  for (size_t i = 0; i < rows; ++i) text += std::to_string(1700000000 + i * 60) + "," + std::to_string(i % 97) + ".5\r\n";
+  return text;
+}
+
+// An answer's head without its Date, which may have moved on.
+std::string WithoutDate(std::string head) {
+  const size_t at = head.find("\r\nDate: ");
+  if (at != std::string::npos) head.erase(at, head.find("\r\n", at + 2) - at);
+  return head;
+}
+
+// A started server with a recording's document (kept by its reader, as
+// the recordings' documents are) and a text its reader makes anew for each
+// request.
+class ServerCoding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start()) << server_.LastError();
+    Register();
+  }
+
+  // The fixture's documents (again after a restart).
+  void Register() {
+    server_.RegisterResources({{"CSV", "/REC.DAT/sensordata.csv", "text/plain"}},
+                              MakeResourceReader([this](const TResourceInfo& r, const TResourceCallbackInfo& info) {
+                                info.Rsp.contentType = r.ContentType;
+                                info.Rsp.sharedBody = table_;
+                                return true;
+                              }),
+                              10);
+    server_.RegisterResources({{"made", "/made.txt", "text/plain"}}, test::TextReader(made_), 10);
+  }
+
+  // One request on a connection of its own.
+  test::RawAnswer Ask(const std::string& method, const std::string& path, const std::string& coding) {
+    test::RawClient client(server_.Port());
+    EXPECT_TRUE(client.Connected());
+    client.Send(method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server_.Port()) +
+                (coding.empty() ? "" : "\r\nAccept-Encoding: " + coding) + "\r\nConnection: close\r\n\r\n");
+    return test::ParseAnswer(client.ReadToEnd(std::chrono::seconds(60)));
+  }
+
+  TTRWebServerModule server_{0};
+  std::shared_ptr<const std::string> table_ = std::make_shared<const std::string>(Table(20000));
+  std::string made_ = Table(300);
+};
+
+// What each document of the page is sent as, in each coding a browser takes:
+// a text in that coding (saying so and that its coding depends on the
+// request), which decodes to the document as a client taking no coding gets
+// it, and to what a fresh compression of it decodes to; the same bytes
+// again to a second request.  A picture as it is.
+TEST_F(ServerCoding, EveryDocumentDecodesToItself) {
+  struct Case {
+    const char* path;
+    std::string document;  // empty: as the answer without a coding has it
+    bool text;
+  };
+  const auto stored = [](const char* name) { return StoredFile(name).toStdString(); };
+  const Case cases[] = {
+      {"/", stored("www_index"), true},
+      {"/openlayers/theme/default/style.css", stored("www_ol_style"), true},
+      {"/openlayers/openlayers.js", stored("www_openlayers"), true},
+      {"/openlayers/lib/openlayers/lang/en.js", stored("www_ol_en"), true},
+      {"/dygraph-combined.js", stored("www_dygraph"), true},
+      {"/functions.js", stored("www_functions"), true},
+      {"/globals.js", stored("www_globals"), true},
+      {"/default.css", stored("www_css"), true},
+      {"/tiles.js", "", true},
+      {"/marker-icon.png", stored("www_marker_blue"), false},
+      {"/REC.DAT/sensordata.csv", *table_, true},
+      {"/made.txt", made_, true},
+      {"/nothing", "Not Found", true},
+  };
+  for (const Case& c : cases) {
+    const test::RawAnswer plain = Ask("GET", c.path, "");
+    const std::string document = c.document.empty() ? plain.body : c.document;
+    ASSERT_FALSE(document.empty()) << c.path;
+    EXPECT_EQ(plain.body, document) << c.path;
+    for (const TContentCoding coding : {TContentCoding::kBrotli, TContentCoding::kGzip}) {
+      const std::string name = CodingName(coding);
+      SCOPED_TRACE(std::string(c.path) + " in " + name);
+      const test::RawAnswer first = Ask("GET", c.path, name), second = Ask("GET", c.path, name);
+      EXPECT_EQ(first.status, plain.status);
+      EXPECT_EQ(first.Header("Content-Encoding"), c.text ? name : "") << first.head;
+      EXPECT_EQ(first.Header("Vary"), c.text ? "Accept-Encoding" : "") << first.head;
+      EXPECT_EQ(first.Header("Content-Length"), std::to_string(first.body.size())) << first.head;
+      const std::string coded = c.text ? name : "";
+      EXPECT_EQ(Decode(first.body, coded), document);
+      EXPECT_EQ(Decode(first.body, coded), Decode(CompressText(document, c.text ? coding : TContentCoding::kIdentity), coded));
+      EXPECT_EQ(WithoutDate(second.head), WithoutDate(first.head));
+      EXPECT_EQ(second.body, first.body);
+    }
+  }
+}
+
+// A document kept by its reader (a stored file, the tile source, a
+// recording's document, the server's own texts) is compressed at its first
+// request in a coding, GET or HEAD, and never again for a later one: the
+// kept bytes go out, and a HEAD says what a GET sends.  A text its reader
+// makes for each request is compressed for each.
+TEST_F(ServerCoding, AKeptDocumentIsCompressedOncePerCoding) {
+  for (const char* path : {"/openlayers/openlayers.js", "/tiles.js", "/REC.DAT/sensordata.csv", "/nothing"}) {
+    for (const char* first : {"GET", "HEAD"}) {
+      SCOPED_TRACE(std::string(first) + " " + path + " first");
+      server_.Stop();
+      ASSERT_TRUE(server_.Start());
+      Register();
+      ASSERT_EQ(server_.Compressions(), 0u);
+      const std::string second = std::string(first) == "GET" ? "HEAD" : "GET";
+      const test::RawAnswer a = Ask(first, path, "br");
+      EXPECT_EQ(server_.Compressions(), 1u) << "made at the first request";
+      for (const std::string& method : {second, std::string("GET"), std::string("HEAD")}) {
+        const test::RawAnswer b = Ask(method, path, "br");
+        EXPECT_EQ(server_.Compressions(), 1u) << method << " again compressed it";
+        EXPECT_EQ(b.Header("Content-Encoding"), "br");
+        EXPECT_EQ(b.Header("Content-Length"), a.Header("Content-Length"));
+      }
+      Ask("GET", path, "gzip");
+      EXPECT_EQ(server_.Compressions(), 2u) << "gzip is another coding";
+      Ask("HEAD", path, "gzip");
+      Ask("GET", path, "gzip");
+      EXPECT_EQ(server_.Compressions(), 2u);
+      Ask("GET", path, "");
+      EXPECT_EQ(server_.Compressions(), 2u) << "a client that takes no coding";
+      Ask("GET", path, "br");
+      EXPECT_EQ(server_.Compressions(), 2u);
+    }
+  }
+  const uint64_t before = server_.Compressions();
+  Ask("GET", "/made.txt", "br");
+  Ask("GET", "/made.txt", "br");
+  EXPECT_EQ(server_.Compressions(), before + 2);
+}
+
+// Sixteen clients ask at once for the largest script in br from a server
+// just started: it is compressed once.  Each answer decodes to the script:
+// the ones that came while it was being made are sent it as it is, and
+// requests after it get the kept bytes.
+TEST_F(ServerCoding, ManyClientsAtOnceCompressOnce) {
+  const std::string script = StoredFile("www_openlayers").toStdString();
+  ASSERT_FALSE(script.empty());
+  std::vector<test::RawAnswer> answers(16);
+  std::vector<std::thread> clients;
+  std::atomic<int> ready{0};
+  for (size_t i = 0; i < answers.size(); ++i)
+    clients.emplace_back([&, i] {
+      ++ready;
+      while (ready < int(answers.size())) std::this_thread::yield();
+      answers[i] = Ask("GET", "/openlayers/openlayers.js", "br");
+    });
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(server_.Compressions(), 1u);
+  for (const test::RawAnswer& a : answers) {
+    ASSERT_EQ(a.status, 200) << a.head;
+    EXPECT_EQ(a.Header("Vary"), "Accept-Encoding");
+    EXPECT_EQ(Decode(a.body, a.Header("Content-Encoding")), script) << a.head;
+  }
+  const test::RawAnswer after = Ask("GET", "/openlayers/openlayers.js", "br");
+  EXPECT_EQ(after.Header("Content-Encoding"), "br");
+  EXPECT_EQ(server_.Compressions(), 1u);
+}
+
+// Documents come and go (recordings registered and withdrawn), a new one
+// often where an old one lay in memory: each is sent its own bytes, never
+// the kept bytes of one gone.
+TEST(ContentCoding, ADocumentGoneLeavesNoBytesForTheNext) {
+  TCodingStore store;
+  std::set<const void*> addresses;
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    // Made either way a reader may make it: the text beside its count, or
+    // apart from it (freed while the store still knows of it).
+    const std::shared_ptr<const std::string> document =
+        i % 2 ? std::make_shared<const std::string>(Table(100 + size_t(i)))
+              : std::shared_ptr<const std::string>(new std::string(Table(100 + size_t(i))));
+    addresses.insert(document.get());
+    const auto coded = store.Coded(document, TContentCoding::kBrotli);
+    ASSERT_TRUE(coded);
+    EXPECT_EQ(Decode(*coded, "br"), *document);
+    EXPECT_EQ(store.Coded(document, TContentCoding::kBrotli), coded) << "kept while the document lives";
+  }
+  EXPECT_EQ(store.Compressions(), 40u);
+  EXPECT_LT(addresses.size(), 40u) << "no document came where another had been: the case is not shown";
+}
+
+}  // namespace
+}  // namespace tavrilon
