@@ -10,6 +10,14 @@
 // BM_BesideSlowClients: the slowest of 20 normal requests while 64 clients
 // send their requests a byte every 250 ms, or while 500 connections stay
 // idle (goal: below 1 s).
+// BM_FirstPageLoad: a browser's first load of the page of a 10 MB journey
+// recording from a server just started (every document the page asks for,
+// six connections at once; the recording's documents made already), uncompressed, in gzip and in br (goal: br within
+// 1.5 times gzip).  BM_BesideEightLoads: eight such first loads in br at once
+// and, all the while, a plain GET / on a connection of its own (goal: the
+// slowest within 50 ms).  BM_MemoryOverBrLoads: the program's resident
+// memory before the first page load in br, after the first and the 40th,
+// and its peak meanwhile (goal: growth and peak within 50 MB of before).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -20,9 +28,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -239,6 +250,227 @@ void BM_BesideSlowClients(benchmark::State& state) {
 }
 BENCHMARK(BM_BesideSlowClients)->Arg(0)->Arg(1)->ArgName("trickling64_idle500")->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(1);
+
+// What a browser's first load of the page asks for, in the order the page
+// asks for it (the scripts and style sheets, then the recording's documents
+// and the markers its scripts ask for).
+std::vector<std::string> PageDocuments(const std::string& prefix) {
+  return {"/",
+          "/openlayers/theme/default/style.css",
+          "/openlayers/OpenLayers.js",
+          "/openlayers/lib/OpenLayers/Lang/en.js",
+          "/dygraph-combined.js",
+          "/tiles.js",
+          "/globals.js",
+          "/functions.js",
+          "/default.css",
+          prefix + "/gpsdata.js",
+          prefix + "/gpsdata.kml",
+          prefix + "/sensordata.csv",
+          "/marker-icon.png",
+          "/marker-icon-red.png",
+          "/marker-icon-blue.png"};
+}
+
+// The 10 MB recording of a journey, loaded once.
+TTRDataDB& JourneyRecording() {
+  static std::unique_ptr<TTRDataDB> db = [] {
+    SetUserInteraction(std::make_shared<bench::QuietDialogs>());
+    char tmpl[] = "/tmp/bench-web-page-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const auto rec = recording::MakeRecording(10u << 20, 1, recording::Shape::kJourney);
+    bench::WriteFile(dir + "/BENCH10.DAT", rec.dat);
+    return std::make_unique<TTRDataDB>(dir + "/BENCH10.DAT", false, "", false);
+  }();
+  return *db;
+}
+
+const char* const kCodings[] = {"", "gzip", "br"};
+
+// One load of the page in `coding` ("" for none) over `connections`
+// connections at once, as a browser takes them; the bytes received, or -1
+// when a document was not served.
+int64_t LoadPage(int port, const std::string& coding, int connections, const std::string& prefix) {
+  const std::vector<std::string> documents = PageDocuments(prefix);
+  std::atomic<size_t> next{0};
+  std::atomic<int64_t> bytes{0};
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < connections; ++c)
+    threads.emplace_back([&] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(120, 0);
+      client.set_decompress(false);  // the server's work is measured, not the client's
+      httplib::Headers headers;
+      if (!coding.empty()) headers.emplace("Accept-Encoding", coding);
+      for (size_t i = next++; i < documents.size(); i = next++) {
+        auto res = client.Get(documents[i], headers);
+        if (!res || res->status != 200 || res->body.empty()) failed = true;
+        else bytes += int64_t(res->body.size());
+      }
+    });
+  for (auto& t : threads) t.join();
+  return failed ? -1 : bytes.load();
+}
+
+// The reader of the journey recording's documents, made once: its documents
+// are made at their first request and kept, as a data window keeps them.
+TResourceReadProc JourneyReader() {
+  static TResourceReadProc reader = MakeReader(JourneyRecording().Data());
+  return reader;
+}
+
+// A server just started, with the journey recording's documents registered
+// (made already, so that the figures hold the server's work, not the
+// generators'; BM_Document measures those).
+struct PageServer {
+  TTRWebServerModule server{0};
+  bool started = false;
+  PageServer() {
+    started = server.Start();
+    if (started)
+      server.RegisterResources({{"CSV", "/BENCH10.DAT/sensordata.csv", "text/plain"},
+                                {"KML", "/BENCH10.DAT/gpsdata.kml", "application/xml"},
+                                {"JS", "/BENCH10.DAT/gpsdata.js", "application/javascript"}},
+                               JourneyReader(), TTRWebServerModule::kBuiltinPrio);
+  }
+};
+
+// The journey recording's documents made (once in the program).
+bool DocumentsMade() {
+  static const bool made = [] {
+    PageServer page;
+    return page.started && LoadPage(page.server.Port(), "", 1, "/BENCH10.DAT") >= 0;
+  }();
+  return made;
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FirstPageLoad(benchmark::State& state) {
+  bench::EnsureApp();
+  if (!DocumentsMade()) {
+    state.SkipWithError("the recording's documents were not served");
+    return;
+  }
+  const std::string coding = kCodings[state.range(0)];
+  int64_t bytes = 0;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto page = std::make_unique<PageServer>();
+    if (!page->started) {
+      state.SkipWithError(page->server.LastError().c_str());
+      break;
+    }
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    bytes = LoadPage(page->server.Port(), coding, 6, "/BENCH10.DAT");
+    total += MsSince(start);
+    if (bytes < 0) state.SkipWithError("a document was not served");
+    state.PauseTiming();
+    page.reset();
+    state.ResumeTiming();
+  }
+  state.counters["page ms"] = total / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_FirstPageLoad)->Arg(0)->Arg(1)->Arg(2)->ArgName("none_gzip_br")->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(3);
+
+void BM_BesideEightLoads(benchmark::State& state) {
+  bench::EnsureApp();
+  if (!DocumentsMade()) {
+    state.SkipWithError("the recording's documents were not served");
+    return;
+  }
+  double slowest = 0, loadsMs = 0;
+  int asked = 0;
+  for (auto _ : state) {
+    PageServer page;
+    if (!page.started) {
+      state.SkipWithError(page.server.LastError().c_str());
+      break;
+    }
+    std::atomic<int> running{8};
+    std::atomic<bool> failed{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> loads;
+    for (int i = 0; i < 8; ++i)
+      loads.emplace_back([&] {
+        if (LoadPage(page.server.Port(), "br", 1, "/BENCH10.DAT") < 0) failed = true;
+        --running;
+      });
+    // A plain GET / on a new connection, again and again while they load.
+    while (running > 0) {
+      const auto asking = std::chrono::steady_clock::now();
+      httplib::Client client("127.0.0.1", page.server.Port());
+      client.set_read_timeout(120, 0);
+      auto res = client.Get("/");
+      if (!res || res->status != 200) failed = true;
+      slowest = std::max(slowest, MsSince(asking));
+      ++asked;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (auto& t : loads) t.join();
+    loadsMs = MsSince(start);
+    if (failed) state.SkipWithError("a request was not answered");
+  }
+  state.counters["slowest GET / ms"] = slowest;
+  state.counters["GET / asked"] = asked;
+  state.counters["eight loads ms"] = loadsMs;
+}
+BENCHMARK(BM_BesideEightLoads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+double PeakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024 / 1e6;  // kB
+  return 0;
+}
+
+void BM_MemoryOverBrLoads(benchmark::State& state) {
+  bench::EnsureApp();
+  if (!DocumentsMade()) {
+    state.SkipWithError("the recording's documents were not served");
+    return;
+  }
+  double before = 0, after1 = 0, after40 = 0, peak = 0, ms = 0;
+  for (auto _ : state) {
+    PageServer page;
+    if (!page.started) {
+      state.SkipWithError(page.server.LastError().c_str());
+      break;
+    }
+    // What the benchmarks before left behind goes back to the system, and
+    // the peak counts from here.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    before = ResidentMB();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 40; ++i) {
+      if (LoadPage(page.server.Port(), "br", 6, "/BENCH10.DAT") < 0) {
+        state.SkipWithError("a document was not served");
+        break;
+      }
+      if (i == 1) after1 = ResidentMB();
+    }
+    ms = MsSince(start);
+    after40 = ResidentMB();
+    peak = PeakResidentMB();
+  }
+  state.counters["RSS before MB"] = before;
+  state.counters["RSS after 1 MB"] = after1;
+  state.counters["RSS after 40 MB"] = after40;
+  state.counters["RSS growth MB"] = after40 - before;
+  state.counters["RSS peak MB"] = peak;
+  state.counters["RSS peak growth MB"] = peak - before;
+  state.counters["40 loads ms"] = ms;
+}
+BENCHMARK(BM_MemoryOverBrLoads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace tavrilon

@@ -101,7 +101,8 @@ QByteArray StoredFile(const char* name) {
 
 std::string Table(size_t rows) {
   std::string text = "Time,Temperature\r\n";
-  for (size_t i = 0; i < rows; ++i) text += std::to_string(1700000000 + i * 60) + "," + std::to_string(i % 97) + ".5\r\n";
+  for (size_t i = 0; i < rows; ++i)
+    text += std::to_string(1700000000 + i * 60) + "," + std::to_string(i % 97) + ".5\r\n";
   return text;
 }
 
@@ -190,7 +191,8 @@ TEST_F(ServerCoding, EveryDocumentDecodesToItself) {
       EXPECT_EQ(first.Header("Content-Length"), std::to_string(first.body.size())) << first.head;
       const std::string coded = c.text ? name : "";
       EXPECT_EQ(Decode(first.body, coded), document);
-      EXPECT_EQ(Decode(first.body, coded), Decode(CompressText(document, c.text ? coding : TContentCoding::kIdentity), coded));
+      const TContentCoding fresh = c.text ? coding : TContentCoding::kIdentity;
+      EXPECT_EQ(Decode(first.body, coded), Decode(CompressText(document, fresh), coded));
       EXPECT_EQ(WithoutDate(second.head), WithoutDate(first.head));
       EXPECT_EQ(second.body, first.body);
     }

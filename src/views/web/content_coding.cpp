@@ -12,11 +12,11 @@ namespace {
 
 constexpr size_t kPiece = 64 * 1024;
 
-std::string Brotli(std::string_view bytes) {
+std::string Brotli(std::string_view bytes, int quality) {
   std::unique_ptr<BrotliEncoderState, decltype(&BrotliEncoderDestroyInstance)> state(
       BrotliEncoderCreateInstance(nullptr, nullptr, nullptr), &BrotliEncoderDestroyInstance);
   if (!state) throw std::runtime_error("Brotli coder not made");
-  BrotliEncoderSetParameter(state.get(), BROTLI_PARAM_QUALITY, kBrotliQuality);
+  BrotliEncoderSetParameter(state.get(), BROTLI_PARAM_QUALITY, uint32_t(quality));
   BrotliEncoderSetParameter(state.get(), BROTLI_PARAM_LGWIN, BROTLI_DEFAULT_WINDOW);
   BrotliEncoderSetParameter(state.get(), BROTLI_PARAM_MODE, BROTLI_MODE_TEXT);
   BrotliEncoderSetParameter(state.get(), BROTLI_PARAM_SIZE_HINT,
@@ -36,9 +36,9 @@ std::string Brotli(std::string_view bytes) {
   }
 }
 
-std::string Gzip(std::string_view bytes) {
+std::string Gzip(std::string_view bytes, int level) {
   z_stream z{};
-  if (deflateInit2(&z, kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("gzip coder not made");
   std::string out;
   std::string piece(kPiece, '\0');
@@ -69,11 +69,12 @@ int Slot(TContentCoding coding) { return coding == TContentCoding::kBrotli ? 1 :
 }  // namespace
 
 std::string CompressText(std::string_view bytes, TContentCoding coding) {
+  const TCodingSettings settings = CodingSettingsFor(bytes.size());
   switch (coding) {
     case TContentCoding::kBrotli:
-      return Brotli(bytes);
+      return Brotli(bytes, settings.brotliQuality);
     case TContentCoding::kGzip:
-      return Gzip(bytes);
+      return Gzip(bytes, settings.gzipLevel);
     case TContentCoding::kIdentity:
       break;
   }

@@ -21,14 +21,26 @@
 
 namespace tavrilon {
 
-// Brotli quality and gzip level of every compression: fast (a page's 1.3 MB
-// of scripts in a few tens of milliseconds, a recording's table at some
-// hundred MB/s) and still near the best sizes of text.
-constexpr int kBrotliQuality = 5;
-constexpr int kGzipLevel = 6;
+// The settings of a compression, by the size of the text.  Texts of the
+// front-end's size (its largest script is 0.9 MiB) at Brotli quality 5 and
+// gzip level 6: a few tens of milliseconds each, near the best sizes of text.
+// Larger texts (a recording's sensor table, tens of MB) at settings chosen
+// for speed: Brotli quality 3 and gzip level 1 take a 28 MB table in about
+// 150 ms (quality 4 in 250 ms, 5 in 450 ms, gzip 6 in 800 ms), its bytes cut
+// to an eighth and a sixth.
+struct TCodingSettings {
+  int brotliQuality;
+  int gzipLevel;
+};
+constexpr size_t kLargeText = 1u << 20;
+constexpr TCodingSettings kSmallTextCoding{5, 6};
+constexpr TCodingSettings kLargeTextCoding{3, 1};
+inline TCodingSettings CodingSettingsFor(size_t size) {
+  return size > kLargeText ? kLargeTextCoding : kSmallTextCoding;
+}
 
-// `bytes` in `coding` (identity: as they are).  Throws std::runtime_error
-// when the coder fails (out of memory).
+// `bytes` in `coding` (identity: as they are), at the settings for their
+// size.  Throws std::runtime_error when the coder fails (out of memory).
 std::string CompressText(std::string_view bytes, TContentCoding coding);
 
 // Compressed forms of documents that readers keep (shared and never changed),

@@ -223,13 +223,18 @@ void SendResponse(const httplib::Request& req, TWebResponse response, httplib::R
     // No content; the library says "Content-Length: 0".
   } else {
     // The gate has told the library the one coding chosen, or none.
-    const TContentCoding wanted = compressible && length > 0 ? ChooseContentCoding(req.get_header_value("Accept-Encoding"))
-                                                             : TContentCoding::kIdentity;
+    const TContentCoding wanted = compressible && length > 0
+                                      ? ChooseContentCoding(req.get_header_value("Accept-Encoding"))
+                                      : TContentCoding::kIdentity;
     std::shared_ptr<const std::string> sent = shared;
     if (wanted != TContentCoding::kIdentity) {
-      std::shared_ptr<const std::string> coded =
-          kept ? coding.Coded(shared, wanted)
-               : std::make_shared<const std::string>(coding.CompressOnce(*shared, wanted));
+      std::shared_ptr<const std::string> coded;
+      try {
+        coded = kept ? coding.Coded(shared, wanted)
+                     : std::make_shared<const std::string>(coding.CompressOnce(*shared, wanted));
+      } catch (const std::exception&) {
+        // A coder that fails (out of memory): the document goes as it is.
+      }
       if (coded) {
         res.set_header("Content-Encoding", wanted == TContentCoding::kBrotli ? "br" : "gzip");
         sent = std::move(coded);
