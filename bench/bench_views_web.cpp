@@ -24,6 +24,7 @@
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -450,17 +451,38 @@ void BM_MemoryOverBrLoads(benchmark::State& state) {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     before = ResidentMB();
+    // The browser is a process of its own, so that only the server's memory
+    // is counted: it says when it has loaded the page once, and 40 times.
+    int said[2];
+    if (::pipe(said) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 1; i <= 40; ++i) {
-      if (LoadPage(page.server.Port(), "br", 6, "/BENCH10.DAT") < 0) {
-        state.SkipWithError("a document was not served");
-        break;
+    const pid_t browser = ::fork();
+    if (browser == 0) {
+      ::close(said[0]);
+      for (int i = 1; i <= 40; ++i) {
+        const char verdict = LoadPage(page.server.Port(), "br", 6, "/BENCH10.DAT") < 0 ? 'x' : 'o';
+        if ((i == 1 || i == 40 || verdict == 'x') && ::write(said[1], &verdict, 1) != 1) _exit(1);
+        if (verdict == 'x') _exit(1);
       }
-      if (i == 1) after1 = ResidentMB();
+      _exit(0);
+    }
+    ::close(said[1]);
+    char verdict = 'x';
+    if (browser > 0 && ::read(said[0], &verdict, 1) == 1 && verdict == 'o') {
+      after1 = ResidentMB();
+      if (::read(said[0], &verdict, 1) != 1) verdict = 'x';
     }
     ms = MsSince(start);
     after40 = ResidentMB();
     peak = PeakResidentMB();
+    ::close(said[0]);
+    int status = 0;
+    if (browser > 0) ::waitpid(browser, &status, 0);
+    if (browser < 0 || verdict != 'o' || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("a document was not served");
   }
   state.counters["RSS before MB"] = before;
   state.counters["RSS after 1 MB"] = after1;

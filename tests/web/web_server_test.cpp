@@ -1199,7 +1199,8 @@ TEST(WebServerClients, AnswersAsHttp11Asks) {
 
 // HEAD is answered with the fields GET is, each as often and with the same
 // value (the date may have moved on): only the content is left out.  For
-// every document, a missing one too, over HTTP/1.1 and HTTP/1.0.
+// every document, a missing one too, over HTTP/1.1 and HTTP/1.0, to a client
+// that takes no coding, br or gzip.
 TEST(WebServerClients, HeadAndGetCarryTheSameFields) {
   const auto started = StartForBareConnections();
   TTRWebServerModule& server = *started;
@@ -1232,20 +1233,24 @@ TEST(WebServerClients, HeadAndGetCarryTheSameFields) {
                              "/nothing"};
   for (const char* document : documents) {
     for (const char* version : {"HTTP/1.1", "HTTP/1.0"}) {
-      SCOPED_TRACE(std::string(document) + " " + version);
-      test::RawAnswer answers[2];
-      for (int i = 0; i < 2; ++i) {
-        test::RawClient client(server.Port());
-        ASSERT_TRUE(client.Connected());
-        client.Send(std::string(i == 0 ? "GET " : "HEAD ") + document + " " + version + "\r\n" + host +
-                    "Connection: close\r\n\r\n");
-        answers[i] = test::ParseAnswer(client.ReadToEnd(std::chrono::seconds(60)));
+      for (const std::string coding : {"", "br", "gzip"}) {
+        SCOPED_TRACE(std::string(document) + " " + version + " " + coding);
+        // answers[0] to GET, answers[1] to HEAD.  In a coding HEAD asks
+        // first, so that it does not find the compressed bytes GET made.
+        test::RawAnswer answers[2];
+        for (const bool get : {coding.empty(), !coding.empty()}) {
+          test::RawClient client(server.Port());
+          ASSERT_TRUE(client.Connected());
+          client.Send(std::string(get ? "GET " : "HEAD ") + document + " " + version + "\r\n" + host +
+                      (coding.empty() ? "" : "Accept-Encoding: " + coding + "\r\n") + "Connection: close\r\n\r\n");
+          answers[get ? 0 : 1] = test::ParseAnswer(client.ReadToEnd(std::chrono::seconds(60)));
+        }
+        const auto& [get, head] = answers;
+        EXPECT_EQ(get.status, std::strcmp(document, "/nothing") == 0 ? 404 : 200) << get.head;
+        EXPECT_EQ(head.status, get.status) << head.head;
+        EXPECT_EQ(fieldsOf(head.head), fieldsOf(get.head)) << "HEAD:\n" << head.head << "GET:\n" << get.head;
+        EXPECT_EQ(head.body, "");
       }
-      const auto& [get, head] = answers;
-      EXPECT_EQ(get.status, std::strcmp(document, "/nothing") == 0 ? 404 : 200) << get.head;
-      EXPECT_EQ(head.status, get.status) << head.head;
-      EXPECT_EQ(fieldsOf(head.head), fieldsOf(get.head)) << "HEAD:\n" << head.head << "GET:\n" << get.head;
-      EXPECT_EQ(head.body, "");
     }
   }
 }

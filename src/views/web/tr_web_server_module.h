@@ -20,7 +20,10 @@
 // conditions a request sets on a document (If-Match, If-Unmodified-Since,
 // If-None-Match, If-Modified-Since) are weighed against its modification
 // time, in the order RFC 9110 gives, for every reader: 412 or 304 instead
-// of the document.
+// of the document.  A whole text goes in the coding the client accepts (br
+// or gzip, see content_coding.h); a document its reader keeps is compressed
+// once per coding and run of the server, a part of one is a part of its own
+// bytes.
 #pragma once
 
 #include <chrono>

@@ -153,9 +153,9 @@ TContentCoding ChooseContentCoding(std::string_view acceptEncoding);
 // "application/octet-stream" when unknown.
 std::string MediaTypeOfFile(std::string_view fileName);
 
-// Whether the HTTP library sends a content of this media type in the coding
-// the request accepts: texts, scripts and markup, no pictures or other
-// binary data.
+// Whether the server sends a content of this media type in the coding the
+// request accepts: texts, scripts and markup, no pictures or other binary
+// data.
 bool MediaTypeIsCompressible(std::string_view mediaType);
 
 }  // namespace tavrilon
