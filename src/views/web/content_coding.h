@@ -2,11 +2,12 @@
 // gzip or Brotli at settings chosen for speed, and a store that compresses a
 // document kept by its reader once per coding and keeps the bytes.
 //
-// A browser asks for every document in Brotli; compressing anew for each
-// request at the library's default (Brotli's slowest setting) cost seconds
-// per page.  A document kept by its reader (the stored front-end, a
-// recording's documents) is now compressed at its first request in a coding,
-// and every later request, HEAD or GET, is sent the kept bytes.
+// A browser asks for every document in Brotli, and for the same documents on
+// every load; the HTTP library would compress each answer anew at Brotli's
+// slowest setting, seconds per page.  A document kept by its reader (the
+// stored front-end, a recording's documents) is compressed at its first
+// request in a coding, and every later request, HEAD or GET, is sent the
+// kept bytes.
 #pragma once
 
 #include <atomic>
