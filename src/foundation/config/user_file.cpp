@@ -340,7 +340,7 @@ TUserFileWrite::TUserFileWrite(const std::string& name) {
   }
   staged_ = ::access("/proc/self/fd", X_OK) == 0 || name_.empty() ? "/proc/self/fd/" + std::to_string(fd_) : name_;
   try {
-    Step("staged", name_);
+    Step("staged", staged_);
   } catch (...) {
     Discard();
     throw;
@@ -435,24 +435,23 @@ bool TUserFileWrite::Commit(TUserFileLock* held, const std::function<bool()>& wa
   if (::fsync(fd_) != 0) throw EUserFile(file_, errno);
   // The content gets its name beside the file only now, and is renamed over
   // the file only while that name stands for it: a name taken over meanwhile
-  // (a folder others may write) is left, and the content named again.
-  for (int attempt = 0;; ++attempt) {
-    if (name_.empty()) {
-      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-      for (int tries = 0; name_.empty(); ++tries) {
-        const std::string staged = file_ + RandomSuffix();
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-          name_ = staged;
-        } else if (errno != EEXIST || tries >= 100) {
-          throw EUserFile(file_, errno);
-        }
+  // (a folder others may write) is left as it is, and the file too.
+  if (name_.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int tries = 0; name_.empty(); ++tries) {
+      const std::string staged = file_ + RandomSuffix();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        name_ = staged;
+      } else if (errno != EEXIST || tries >= 100) {
+        throw EUserFile(file_, errno);
       }
     }
-    Step("linked", name_);
-    struct stat named {};
-    if (::lstat(name_.c_str(), &named) == 0 && SameFile(named, content)) break;
+  }
+  Step("linked", name_);
+  struct stat named {};
+  if (::lstat(name_.c_str(), &named) != 0 || !SameFile(named, content)) {
     name_.clear();
-    if (attempt >= 10) throw EUserFile(file_, EEXIST);
+    throw EUserFile(file_, EEXIST);
   }
   if (::rename(name_.c_str(), file_.c_str()) != 0) throw EUserFile(file_, errno);
   name_.clear();

@@ -112,7 +112,8 @@ void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held = 
 // Seams for tests: each call that gives the new content a mode or an owner
 // ("fchmod", "fchown") asks `fail` first, which answers an error number to
 // take as the call's answer (0: make the call); `step` is told each step of a
-// save as it is reached ("staged": the new content made, `name` its name;
+// save as it is reached ("staged": the new content made, `name` a name that
+// opens it (Staged());
 // "linked": it has its name beside the file, just before it becomes the file;
 // "commit": a commit begins, `name` the file).
 struct TUserFileSeams {
