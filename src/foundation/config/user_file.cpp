@@ -302,7 +302,9 @@ TUserFileWrite::TUserFileWrite(const std::string& name) {
   // Without a name while it is written, and the user's alone from the start.
   fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   int refused = 0;
-  if (fd_ < 0) {
+  if (fd_ >= 0) {
+    Made();
+  } else {
     if (errno == EACCES || errno == EPERM || errno == EROFS) {
       refused = errno;
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -315,6 +317,7 @@ TUserFileWrite::TUserFileWrite(const std::string& name) {
         fd_ = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
           name_ = staged;
+          Made();
           break;
         }
         if (errno == EEXIST && attempt < 100) continue;
@@ -337,7 +340,11 @@ TUserFileWrite::TUserFileWrite(const std::string& name) {
     // No folder for it at all: the memory holds it.
     if (fd_ < 0) fd_ = ::memfd_create("tavrilon-save", MFD_CLOEXEC);
     if (fd_ < 0) throw EUserFile(folder, folderRefused_, true);
+    Made();
   }
+}
+
+void TUserFileWrite::Made() {
   staged_ = ::access("/proc/self/fd", X_OK) == 0 || name_.empty() ? "/proc/self/fd/" + std::to_string(fd_) : name_;
   try {
     Step("staged", staged_);

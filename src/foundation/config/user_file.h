@@ -96,6 +96,8 @@ class TUserFileWrite {
   bool Commit(TUserFileLock* held = nullptr, const std::function<bool()>& waiting = {});
 
  private:
+  // The new content was just made (told to the tests' seam).
+  void Made();
   // Closes the new content, and removes its name when it has one of its own.
   void Discard();
   std::string file_, staged_;
@@ -112,8 +114,8 @@ void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held = 
 // Seams for tests: each call that gives the new content a mode or an owner
 // ("fchmod", "fchown") asks `fail` first, which answers an error number to
 // take as the call's answer (0: make the call); `step` is told each step of a
-// save as it is reached ("staged": the new content made, `name` a name that
-// opens it (Staged());
+// save as it is reached ("staged": the new content just made, before any
+// other call, `name` a name that opens it (Staged());
 // "linked": it has its name beside the file, just before it becomes the file;
 // "commit": a commit begins, `name` the file).
 struct TUserFileSeams {
