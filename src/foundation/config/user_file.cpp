@@ -437,6 +437,7 @@ bool TUserFileWrite::Commit(TUserFileLock* held, const std::function<bool()>& wa
       failed = CopyIntoStream(fd_, out.fd, content.st_size, -1);
     }
     if (failed) throw EUserFile(file_, failed);
+    Discard();
     return true;
   }
   if (::fsync(fd_) != 0) throw EUserFile(file_, errno);
@@ -462,6 +463,7 @@ bool TUserFileWrite::Commit(TUserFileLock* held, const std::function<bool()>& wa
   }
   if (::rename(name_.c_str(), file_.c_str()) != 0) throw EUserFile(file_, errno);
   name_.clear();
+  Discard();
   if (const int failed = SyncFolder(file_)) throw EUserFile(file_, failed);
   return true;
 }

@@ -92,7 +92,8 @@ class TUserFileWrite {
   // the content goes to it on a thread of its own while `waiting` is called
   // again and again on this one: when it answers false, the writing stops and
   // Commit answers false.  Raises EUserFile when it cannot; a file replaced,
-  // or one whose disk lacks room, then is as it was.
+  // or one whose disk lacks room, then is as it was.  Once it answered true
+  // the new content is the file's and a further Commit does nothing.
   bool Commit(TUserFileLock* held = nullptr, const std::function<bool()>& waiting = {});
 
  private:
