@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/device_records.h"
 #include "foundation/format.h"
 #include "params/device_details_migration.h"
@@ -102,7 +103,7 @@ void TParametersEx::SaveToStream(Bytes& out) {
 
 void TParametersEx::SaveToFile(const std::string& fileName) {
   fMessages.Clear();
-  SaveFileAtomically(fileName, StreamOf(*this));
+  SaveUserFile(fileName, StreamOf(*this));
   ClearModified();
 }
 

@@ -1,9 +1,12 @@
 #include "views/recent_files.h"
 
 #include <exception>
+#include <filesystem>
+#include <optional>
 
 #include "foundation/config/config_folder.h"
 #include "foundation/config/ini_file.h"
+#include "foundation/config/user_file.h"
 
 namespace tavrilon {
 
@@ -15,13 +18,13 @@ TTRRecentFiles::TTRRecentFiles() : TTRRecentFiles(GetConfigFolder() + "/" + kFil
 
 TTRRecentFiles::TTRRecentFiles(std::string iniFileName) : iniFileName_(std::move(iniFileName)) { LoadList(); }
 
-bool TTRRecentFiles::LoadList() {
-  names_.clear();
+bool TTRRecentFiles::ReadList(std::vector<std::string>& names) const {
+  names.clear();
   try {
     TVEIniFile ini(iniFileName_);
     for (int i = 0; i < kMaxFiles; ++i) {
       std::string name = ini.ReadString(kSection, KeyOf(i), "");
-      if (!name.empty()) names_.push_back(std::move(name));
+      if (!name.empty()) names.push_back(std::move(name));
     }
     return true;
   } catch (const std::exception&) {
@@ -29,11 +32,20 @@ bool TTRRecentFiles::LoadList() {
   }
 }
 
-bool TTRRecentFiles::SaveList() {
+bool TTRRecentFiles::LoadList() {
+  std::vector<std::string> names;
+  if (!ReadList(names)) return false;
+  names_ = std::move(names);
+  return true;
+}
+
+bool TTRRecentFiles::SaveList() { return SaveList(nullptr); }
+
+bool TTRRecentFiles::SaveList(TUserFileLock* held) {
   try {
     TVEIniFile ini(iniFileName_);
     for (int i = 0; i < Count(); ++i) ini.WriteString(kSection, KeyOf(i), names_[i]);
-    ini.UpdateFile();
+    ini.UpdateFile(held);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -54,15 +66,27 @@ void TTRRecentFiles::AddFile(const std::string& name) { UpdateOrder(FindName(nam
 
 void TTRRecentFiles::UpdateOrder(int idx, const std::string& name) {
   if (idx == 0 || idx >= Count()) return;
-  if (idx < 0) {
-    if (Count() >= kMaxFiles) names_.pop_back();
-    names_.insert(names_.begin(), name);
-  } else {
-    std::string moved = names_[idx];
-    names_.erase(names_.begin() + idx);
-    names_.insert(names_.begin(), std::move(moved));
+  const std::string moved = idx < 0 ? name : names_[static_cast<size_t>(idx)];
+  std::optional<TUserFileLock> lock;
+  if (!iniFileName_.empty()) {
+    try {
+      lock.emplace(iniFileName_);
+    } catch (const std::exception&) {
+    }
+    // The list another instance saved meanwhile, unless it cannot be read
+    // (or the file was removed: the list then stays as it was).
+    std::error_code error;
+    if (std::filesystem::exists(iniFileName_, error)) LoadList();
   }
-  SaveList();
+  const int at = FindName(moved);
+  if (at == 0) return;
+  if (at > 0) {
+    names_.erase(names_.begin() + at);
+  } else if (Count() >= kMaxFiles) {
+    names_.pop_back();
+  }
+  names_.insert(names_.begin(), moved);
+  SaveList(lock ? &*lock : nullptr);
 }
 
 }  // namespace tavrilon

@@ -7,6 +7,8 @@
 
 namespace tavrilon {
 
+class TUserFileLock;
+
 class TTRRecentFiles {
  public:
   static constexpr int kMaxFiles = 10;
@@ -32,7 +34,9 @@ class TTRRecentFiles {
   // Puts `name` first (a new name pushes the oldest out of a full list).
   void AddFile(const std::string& name);
   // Moves entry `idx` (-1: the new `name`) to the top and saves; idx 0 changes
-  // and writes nothing.
+  // and writes nothing.  The move is made on the list as the file holds it
+  // (another instance of the program may have saved it since), under the
+  // file's lock from reading to writing.
   void UpdateOrder(int idx, const std::string& name);
 
   const std::vector<std::string>& Names() const { return names_; }
@@ -40,6 +44,9 @@ class TTRRecentFiles {
   const std::string& IniFileName() const { return iniFileName_; }
 
  private:
+  // The list the file holds; false when it could not be read.
+  bool ReadList(std::vector<std::string>& names) const;
+  bool SaveList(TUserFileLock* held);
   std::string iniFileName_;
   std::vector<std::string> names_;
 };

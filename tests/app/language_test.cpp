@@ -2,6 +2,9 @@
 // language dialog of the main window, and windows that follow a switch.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,6 +30,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "app/about/about_box.h"
 #include "app/about/loaded_modules_frm.h"
@@ -39,6 +44,7 @@
 #include "datamodel/data_stream.h"
 #include "datamodel/recording/load_progress.h"
 #include "views/dialogs/add_rem_frm.h"
+#include "foundation/config/user_file.h"
 #include "views/print/print_file_target.h"
 #include "views/print/report_panel_printer.h"
 #include "views/print/system_print_job.h"
@@ -459,6 +465,26 @@ std::string Told(const std::function<void()>& act) {
   return told;
 }
 
+// What a save of a new file into a folder the user may not write raises (in
+// a run as root, as another user), with the folder it names.
+std::string SavedIntoARefusingFolder(const std::string& dir) {
+  const std::string folder = dir + "/ro";
+  std::filesystem::create_directory(folder);
+  ::chmod(folder.c_str(), 0555);
+  for (std::filesystem::path p = dir; p.string().size() >= test::TempHome().size(); p = p.parent_path())
+    ::chmod(p.c_str(), 0711);
+  const bool root = ::geteuid() == 0;
+  if (root && (::setegid(65534) != 0 || ::seteuid(65534) != 0)) return "(cannot become another user)";
+  std::string said = "(nothing raised)";
+  try {
+    SaveUserFile(folder + "/new.ini", ByteSpan());
+  } catch (const std::exception& e) {
+    said = e.what();
+  }
+  if (root && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
+  return said;
+}
+
 // The messages of printing and of the report settings come in German, as
 // their windows and functions show them: each is made by the code that shows
 // it, under the German modules.
@@ -506,6 +532,12 @@ TEST_F(Language, PrintAndReportSettingsMessagesAreInTheGermanModule) {
       {"a file a print could not write",
        [] { return std::string(EPrintFile("/x/a.pdf", "No space left on device").what()); },
        "Die Datei \"/x/a.pdf\" konnte nicht geschrieben werden: No space left on device"},
+      {"a folder that refuses a new file of the user's",
+       [&] { return SavedIntoARefusingFolder(f.dir); },
+       "In den Ordner \"" + f.dir + "/ro\" kann nicht geschrieben werden. " + std::strerror(EACCES)},
+      {"a file of the user's that cannot be written",
+       [&] { return thrown([&] { SaveUserFile(f.dir + "/gone/new.ini", ByteSpan()); }); },
+       "Die Datei \"" + f.dir + "/gone/new.ini\" kann nicht geschrieben werden. " + std::strerror(ENOENT)},
       {"the report preview printed into no file",
        [] {
          const TPrintingSystemOutOfReach away;

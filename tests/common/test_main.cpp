@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +47,23 @@ class RunningTestRecorder : public ::testing::EmptyTestEventListener {
     inTest = true;
   }
   void OnTestEnd(const ::testing::TestInfo&) override { inTest = false; }
+};
+
+// A test that skipped is named on a line of its own with its reason, one
+// line, so that the run's summary can count and list them.
+class SkipReporter : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& test) override {
+    const ::testing::TestResult* result = test.result();
+    if (!result || !result->Skipped()) return;
+    std::string reason;
+    for (int i = 0; i < result->total_part_count(); ++i) {
+      const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+      if (part.skipped()) reason = part.message();
+    }
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    std::printf("TEST SKIPPED: %s.%s: %s\n", test.test_suite_name(), test.name(), reason.c_str());
+    std::fflush(stdout);
+  }
 };
 
 // The faults, and the end a time-out (timeout(1)) gives a run that hangs.
@@ -174,6 +192,7 @@ int main(int argc, char** argv) {
     tavrilon::TVEApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTestRecorder);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SkipReporter);
     NameTheTestOnDeath();
     rc = RUN_ALL_TESTS();
   }

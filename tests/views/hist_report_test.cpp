@@ -153,6 +153,25 @@ TEST(RptSettings, SavedSetIsTheExampleSectionAndLoadsBack) {
   test::SaveScreenshot(setup.grab().toImage(), "hist-setup");
 }
 
+// Two programs, each with its Save Report Settings dialog open, each save a
+// new name: both entries are in the file, neither written over.
+TEST(RptSettings, TwoProgramsSavingANewNameEachKeepBoth) {
+  test::ScopedDialogs dialogs;
+  SettingsDir d;
+  WriteAll(d.file, "[ACCHISTOGRAM]\nCount=1\nName_0=Truck\nMaxG_0=1000\n");
+  SetupOf first(d.file), second(d.file);
+  second.setup.ExecSettings = SaveAs("Two");
+  first.setup.ExecSettings = [&](TfrmRptSettings& dlg) {
+    // The other program saves while this one's dialog is open.
+    second.setup.SaveSettings();
+    return SaveAs("One")(dlg);
+  };
+  first.setup.SaveSettings();
+  std::vector<std::string> names;
+  TRptSettingsFile(d.file).ListNames("ACCHISTOGRAM", 1000, names);
+  EXPECT_EQ(names, (std::vector<std::string>{"One", "Truck", "Two"})) << ReadAll(d.file);
+}
+
 TEST(RptSettings, ListsByDeviceWarnsAcrossDevicesAndKeepsTheCount) {
   SettingsDir d;
   WriteAll(d.file,

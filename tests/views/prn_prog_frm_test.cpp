@@ -3,6 +3,7 @@
 // moments, the close box during a run and an exception inside a section.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <filesystem>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -35,6 +38,7 @@
 #include "screenshot.h"
 #include "small_disk.h"
 #include "test_support.h"
+#include "foundation/config/user_file.h"
 #include "views/print/print_file_target.h"
 #include "views/reports/prn_prog_frm.h"
 #include "views/reports/rpt_selector_frm.h"
@@ -348,15 +352,23 @@ TEST_F(PrnProgFrmTest, PrintingOverAFileKeepsItsPermissionsAndWritesThroughALink
     SCOPED_TRACE(c.what);
     printer_.setOutputFileName(folder.filePath(c.chosen));
     auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
-    // The rights of the document being written, seen at each graph page.
-    std::vector<mode_t> printing;
+    // The rights of the document being written: from the instant it is
+    // made, and as seen at each graph page.
+    std::vector<mode_t> made, printing;
+    UserFileSeams().step = [&](const char* step, const std::string& name) {
+      struct stat st {};
+      if (std::strcmp(step, "staged") == 0 && ::stat(name.c_str(), &st) == 0) made.push_back(st.st_mode & 07777);
+    };
     w->GraphPrinter().OnGraphRect = [&](const QRect&) {
       struct stat st {};
       if (::stat(QFile::encodeName(printer_.outputFileName()).constData(), &st) == 0)
         printing.push_back(st.st_mode & 07777);
     };
     EXPECT_NO_THROW(Run(*w));
+    UserFileSeams().step = nullptr;
+    EXPECT_EQ(made.size(), 1u);
     EXPECT_EQ(printing.size(), 2u);
+    for (mode_t mode : made) EXPECT_EQ(mode & 077, 0u) << "the document as it is made, mode " << std::oct << mode;
     for (mode_t mode : printing) EXPECT_EQ(mode & 077, 0u) << "the document being printed, mode " << std::oct << mode;
     EXPECT_EQ(test::PdfPages(folder.filePath(c.file)), 3);
     struct stat st {};
@@ -646,6 +658,87 @@ TEST_F(PrnProgFrmTest, AFifoChosenAsTheFileHandsTheDocumentToItsReader) {
   ASSERT_TRUE(Write(copy, received));
   EXPECT_EQ(test::PdfPages(copy), 3);
   QFile::remove(copy);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is still one";
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList{"pipe"});
+}
+
+// A FIFO that no one reads is refused at once, named with the reason, and
+// stays a FIFO.
+TEST_F(PrnProgFrmTest, AFifoWithoutAReaderIsRefused) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("prnnoreader")));
+  const QByteArray fifo = QFile::encodeName(folder.filePath("pipe"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  printer_.setOutputFileName(folder.filePath("pipe"));
+  EXPECT_EQ(PrintReport(), "The file \"" + folder.filePath("pipe").toStdString() +
+                               "\" could not be written: No such device or address");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList{"pipe"});
+}
+
+// A FIFO whose reader stops reading: the document goes on into it off the
+// window thread, the progress window keeps answering, and its Cancel ends
+// the print there.
+TEST_F(PrnProgFrmTest, AFifoWhoseReaderPausesLeavesTheWindowFreeAndCancelEndsIt) {
+  const QDir folder(QString::fromStdString(test::MakeTempDir("prnpause")));
+  const QByteArray fifo = QFile::encodeName(folder.filePath("pipe"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // A small pipe, filled long before the document's end.
+  const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  // The reader reads nothing until Cancel was pressed; should the window
+  // never get to it, the reader takes the rest after a bound, so that the
+  // test ends (and fails) rather than hangs.
+  std::mutex m;
+  std::condition_variable cv;
+  bool cancelled = false;
+  std::thread reading([&] {
+    {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait_for(lock, std::chrono::seconds(60), [&] { return cancelled; });
+    }
+    ::fcntl(reader, F_SETFL, 0);
+    char buffer[65536];
+    while (::read(reader, buffer, sizeof buffer) > 0) {
+    }
+  });
+  printer_.setOutputFileName(folder.filePath("pipe"));
+  auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
+  // Pressed by a timer of the window thread once the FIFO is full.
+  QTimer press;
+  press.setInterval(0);
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    int queued = 0;
+    if (::ioctl(reader, FIONREAD, &queued) != 0 || queued < capacity || !w->CancelButton()->isEnabled()) return;
+    w->CancelButton()->click();
+    const std::lock_guard<std::mutex> lock(m);
+    cancelled = true;
+    cv.notify_all();
+  });
+  press.start();
+  int result = -1;
+  std::string error;
+  try {
+    result = Run(*w);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  press.stop();
+  {
+    const std::lock_guard<std::mutex> lock(m);
+    EXPECT_TRUE(cancelled) << "the window never got to its Cancel while the FIFO was full";
+    cancelled = true;
+    cv.notify_all();
+  }
+  reading.join();
+  ::close(reader);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(result, TPrnProgFrm::kAbort);
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is still one";

@@ -68,6 +68,18 @@ TEST(RecentFiles, ReorderingAndWhatIsWritten) {
   EXPECT_EQ(TTRRecentFiles(ini).Names(), rf.Names());
 }
 
+// Two running programs open files: the list holds both programs' files,
+// the one opened last first.
+TEST(RecentFiles, TwoProgramsKeepEachOthersFiles) {
+  const std::string ini = IniIn("rftwo");
+  TTRRecentFiles first(ini), second(ini);
+  first.AddFile("/d/a.DAT");
+  second.AddFile("/d/b.DAT");
+  first.AddFile("/d/c.DAT");
+  EXPECT_EQ(TTRRecentFiles(ini).Names(), (std::vector<std::string>{"/d/c.DAT", "/d/b.DAT", "/d/a.DAT"}));
+  EXPECT_EQ(first.Names(), TTRRecentFiles(ini).Names());
+}
+
 TEST(RecentFiles, GapsAreSkippedAndKeysBeyondTheListStay) {
   const std::string ini = IniIn("rf");
   WriteAll(ini, "[FILES]\nNAME0=/d/zero.DAT\nNAME2=/d/two.DAT\nNAME5=\n");

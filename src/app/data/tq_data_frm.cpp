@@ -22,7 +22,7 @@
 
 #include "datamodel/recording/comment_entry.h"
 #include "datamodel/recording/tr_data_db.h"
-#include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/debug_output.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
@@ -383,7 +383,7 @@ bool TTqDataFrm::Save() {
         db_->SaveToBlock(out, e);
         if (e == before) throw Exception("remark cannot be saved");
       }
-      SaveFileAtomically(name, out);
+      SaveUserFile(name, out);
     }
     saveNeeded_ = false;
     return true;

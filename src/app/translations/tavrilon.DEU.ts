@@ -1195,6 +1195,17 @@
     </message>
 </context>
 <context>
+    <name>TUserFileWrite</name>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. %2</source>
+        <translation>Die Datei &quot;%1&quot; kann nicht geschrieben werden. %2</translation>
+    </message>
+    <message>
+        <source>Cannot write into the folder &quot;%1&quot;. %2</source>
+        <translation>In den Ordner &quot;%1&quot; kann nicht geschrieben werden. %2</translation>
+    </message>
+</context>
+<context>
     <name>TReportPreview</name>
     <message>
         <source>Page %1 / %2</source>

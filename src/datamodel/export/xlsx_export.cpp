@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <locale.h>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "datamodel/export/sheet_fields.h"
+#include "foundation/config/user_file.h"
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "datamodel/component_texts.h"
@@ -107,7 +109,16 @@ class CLocaleForLibraryCalls {
 TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string& headerLine, int rowCount,
                                   const RowTextFn& rowText, const ProgressFn& progress) const {
   const CLocaleForLibraryCalls cLocale;
-  std::string tmp = fileName + ".part";
+  // Written as any file the user names is: the workbook becomes the file
+  // only when whole.
+  std::unique_ptr<TUserFileWrite> file;
+  try {
+    file = std::make_unique<TUserFileWrite>(fileName);
+  } catch (const EUserFile& e) {
+    throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to create %s"), fileName) + ": " +
+                     std::strerror(e.Error()));
+  }
+  const std::string tmp = file->Staged();
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.use_zip64 = LXW_TRUE;
@@ -145,7 +156,6 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
       const CLocaleForLibraryCalls::Scope scope(cLocale);
       workbook_close(wb);
     }
-    std::remove(tmp.c_str());
     throw;
   }
   lxw_error err;
@@ -153,17 +163,14 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
     const CLocaleForLibraryCalls::Scope scope(cLocale);
     err = workbook_close(wb);
   }
-  if (cancelled) {
-    std::remove(tmp.c_str());
-    return Result::Cancelled;
-  }
-  if (err != LXW_NO_ERROR) {
-    std::remove(tmp.c_str());
+  if (cancelled) return Result::Cancelled;
+  if (err != LXW_NO_ERROR)
     throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to save %s: %s"), fileName, lxw_strerror(err)));
-  }
-  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to save %s"), fileName));
+  try {
+    file->Commit();
+  } catch (const EUserFile& e) {
+    throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to save %s"), fileName) + ": " +
+                     std::strerror(e.Error()));
   }
   return Result::Saved;
 }

@@ -4,7 +4,7 @@
 
 #include "datamodel/params/device_params.h"
 #include "datamodel/value.h"
-#include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/cp1252.h"
 #include "foundation/date_time.h"
 #include "foundation/debug_output.h"
@@ -63,7 +63,7 @@ void TTRDeviceParams::SaveIb(const std::string& fileName, Tfile_type ft) const {
   DebugOutputFmt("Save INI v%d to %s %d", Fib_version, name, static_cast<int>(ft));
   Bytes out;
   SaveIb(out, ft);
-  SaveFileAtomically(name, out);
+  SaveUserFile(name, out);
 }
 
 void TTRDeviceParams::SavePb(Bytes& s, Tfile_type ft) const {
@@ -81,7 +81,7 @@ void TTRDeviceParams::SavePb(const std::string& fileName, Tfile_type ft) const {
   DebugOutputFmt("Save PAR v%d to %s %d", Fpb_version, name, static_cast<int>(ft));
   Bytes out;
   SavePb(out, ft);
-  SaveFileAtomically(name, out);
+  SaveUserFile(name, out);
 }
 
 void TTRDeviceParams::SaveGGV(Bytes& s, Tfile_type ft) const {

@@ -14,7 +14,7 @@
 #include "datamodel/recording/acc_filter.h"
 #include "datamodel/recording/replacing_file.h"
 #include "datamodel/recording/row_text.h"
-#include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/debug_output.h"
 #include "foundation/find_files.h"
 #include "foundation/format.h"
@@ -490,7 +490,7 @@ void TTRDataDB::SaveComments(const std::string& fileName) {
     SaveToBlock(out, e);
     if (e == before) throw EAssertionFailed("remark cannot be saved");
   }
-  SaveFileAtomically(name, out);
+  SaveUserFile(name, out);
 }
 
 // ---------------------------------------------------------------- saving

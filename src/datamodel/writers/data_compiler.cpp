@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 
 namespace tavrilon {
 
@@ -59,7 +60,7 @@ void TDataCompiler::CompileFile(const std::string& fileName, int32_t newArf, con
                                 const TBlockHeaderDataValue& header) {
   Bytes content = ReadWholeFile(fileName).value_or(Bytes{});
   CompileStream(content, newArf, data, header);
-  SaveFileAtomically(fileName, content);
+  SaveUserFile(fileName, content);
 }
 
 void TDataCompiler::SaveDataToStream(Bytes& stream, int32_t newArf, const TDataSetBlockIterator& data,
@@ -72,7 +73,7 @@ void TDataCompiler::SaveDataToFile(const std::string& fileName, int32_t newArf, 
                                    const TBlockHeaderDataValue& header) {
   Bytes content;
   SaveDataToStream(content, newArf, data, header);
-  SaveFileAtomically(fileName, content);
+  SaveUserFile(fileName, content);
 }
 
 void TDataCompiler::SaveDataToStream(Bytes& stream, int32_t newArf, const std::string& blocks,
@@ -96,7 +97,7 @@ void TDataCompiler::SaveDataToFile(const std::string& fileName, int32_t newArf, 
                                    const IDataInterface& data, double now) {
   Bytes content;
   SaveDataToStream(content, newArf, blocks, data, now);
-  SaveFileAtomically(fileName, content);
+  SaveUserFile(fileName, content);
 }
 
 void SaveData(const std::string& fileName, int32_t newArf, const IDataInterface& data,

@@ -4,6 +4,8 @@
 #include "foundation/config/user_file.h"
 #include "foundation/debug_output.h"
 
+#include <optional>
+
 namespace tavrilon {
 
 namespace {
@@ -41,8 +43,14 @@ bool SplitIniLine(const std::string& line, std::string& key, std::string& value)
 
 TVEIniFile::TVEIniFile(const std::string& fileName) : TVECustomIniFile(fileName) {
   auto data = ReadWholeFile(fileName);
-  if (!data) return;
-  std::string text(data->begin(), data->end());
+  if (data) Parse(std::string(data->begin(), data->end()));
+}
+
+void TVEIniFile::Parse(const std::string& read) {
+  std::string text = read;
+  preamble_.clear();
+  sections_.clear();
+  eol_ = "\n";
   // Byte order marks at the start are no text (an editor may have added more than one).
   while (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   if (text.find("\r\n") != std::string::npos) eol_ = "\r\n";
@@ -100,6 +108,12 @@ std::string TVEIniFile::ReadString(const std::string& section, const std::string
 
 void TVEIniFile::WriteString(const std::string& section, const std::string& ident,
                              const std::string& value) {
+  if (!Set(section, ident, value)) return;
+  changes_.push_back({Change::kWrite, section, ident, value});
+  modified_ = true;
+}
+
+bool TVEIniFile::Set(const std::string& section, const std::string& ident, const std::string& value) {
   Section* s = FindSection(section);
   if (!s) {
     if (!sections_.empty() && !sections_.back().lines.empty() && !IsBlank(sections_.back().lines.back()))
@@ -114,16 +128,14 @@ void TVEIniFile::WriteString(const std::string& section, const std::string& iden
     std::string k, v;
     SplitIniLine(s->lines[static_cast<size_t>(i)], k, v);
     std::string line = k + "=" + StoredValue(value);
-    if (s->lines[static_cast<size_t>(i)] != line) {
-      s->lines[static_cast<size_t>(i)] = line;
-      modified_ = true;
-    }
-    return;
+    if (s->lines[static_cast<size_t>(i)] == line) return false;
+    s->lines[static_cast<size_t>(i)] = line;
+    return true;
   }
   size_t at = s->lines.size();
   while (at > 0 && IsBlank(s->lines[at - 1])) --at;  // before trailing blank lines
   s->lines.insert(s->lines.begin() + static_cast<long>(at), ident + "=" + StoredValue(value));
-  modified_ = true;
+  return true;
 }
 
 void TVEIniFile::ReadSection(const std::string& section, TVEStringList& strings) {
@@ -149,23 +161,37 @@ void TVEIniFile::ReadSectionValues(const std::string& section, TVEStringList& st
 }
 
 void TVEIniFile::EraseSection(const std::string& section) {
+  if (!Erase(section)) return;
+  changes_.push_back({Change::kEraseSection, section, {}, {}});
+  modified_ = true;
+}
+
+bool TVEIniFile::Erase(const std::string& section) {
+  bool erased = false;
   for (size_t i = 0; i < sections_.size();) {
     if (SameText(sections_[i].name, section)) {
       sections_.erase(sections_.begin() + static_cast<long>(i));
-      modified_ = true;
+      erased = true;
     } else {
       ++i;
     }
   }
+  return erased;
 }
 
 void TVEIniFile::DeleteKey(const std::string& section, const std::string& ident) {
-  Section* s = FindSection(section);
-  if (!s) return;
-  int i = FindKey(*s, ident);
-  if (i < 0) return;
-  s->lines.erase(s->lines.begin() + i);
+  if (!Delete(section, ident)) return;
+  changes_.push_back({Change::kDeleteKey, section, ident, {}});
   modified_ = true;
+}
+
+bool TVEIniFile::Delete(const std::string& section, const std::string& ident) {
+  Section* s = FindSection(section);
+  if (!s) return false;
+  int i = FindKey(*s, ident);
+  if (i < 0) return false;
+  s->lines.erase(s->lines.begin() + i);
+  return true;
 }
 
 std::string TVEIniFile::Text() const {
@@ -178,10 +204,29 @@ std::string TVEIniFile::Text() const {
   return out;
 }
 
-void TVEIniFile::UpdateFile() {
+void TVEIniFile::Reread() {
+  auto data = ReadWholeFile(FileName());
+  Parse(data ? std::string(data->begin(), data->end()) : std::string());
+  for (const Change& c : changes_) {
+    switch (c.kind) {
+      case Change::kWrite: Set(c.section, c.ident, c.value); break;
+      case Change::kDeleteKey: Delete(c.section, c.ident); break;
+      case Change::kEraseSection: Erase(c.section); break;
+    }
+  }
+}
+
+void TVEIniFile::UpdateFile() { UpdateFile(nullptr); }
+
+void TVEIniFile::UpdateFile(TUserFileLock* held) {
   if (!modified_) return;
+  // From the reading to the commit no other save of the file comes between.
+  std::optional<TUserFileLock> lock;
+  if (!held) held = &lock.emplace(FileName());
+  Reread();
   std::string text = Text();
-  SaveUserFile(FileName(), ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  SaveUserFile(FileName(), ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()), held);
+  changes_.clear();
   modified_ = false;
 }
 

@@ -2,7 +2,10 @@
 // blank lines.  The file is read when the object is made; changes are kept in
 // memory and written by UpdateFile (and on destruction when still pending) as
 // a user's file is (SaveUserFile): through links, the file keeping its owner,
-// group and permissions.  Section and key names are
+// group and permissions.  Another program (another instance of this one) may
+// have written the file since it was read: UpdateFile reads it again under the
+// file's lock and brings only this object's own changes into what it finds,
+// so that both programs' entries stay.  Section and key names are
 // compared without regard to case; a value read back loses one surrounding pair
 // of double quotes.
 #pragma once
@@ -13,6 +16,8 @@
 #include "foundation/config/custom_ini_file.h"
 
 namespace tavrilon {
+
+class TUserFileLock;
 
 class TVEIniFile : public TVECustomIniFile {
  public:
@@ -31,8 +36,15 @@ class TVEIniFile : public TVECustomIniFile {
   void ReadSectionValues(const std::string& section, TVEStringList& strings) override;
   void EraseSection(const std::string& section) override;
   void DeleteKey(const std::string& section, const std::string& ident) override;
-  // Writes pending changes; a failed write raises EFileError and keeps them pending.
+  // Writes pending changes into the file as it is now; a failed write raises
+  // EFileError and keeps them pending.  The object then holds the file as
+  // written.
   void UpdateFile() override;
+  // UpdateFile under `held`, a lock on the file taken before it was read.
+  void UpdateFile(TUserFileLock* held);
+  // Reads the file again as it is now, this object's pending changes made
+  // again on it.
+  void Reread();
   bool StripsQuotes() const override { return true; }
 
   bool Modified() const { return modified_; }
@@ -47,6 +59,18 @@ class TVEIniFile : public TVECustomIniFile {
   };
   Section* FindSection(const std::string& name);
   static int FindKey(const Section& s, const std::string& ident);
+  void Parse(const std::string& text);
+  // The changes themselves: each answers whether it changed anything.
+  bool Set(const std::string& section, const std::string& ident, const std::string& value);
+  bool Erase(const std::string& section);
+  bool Delete(const std::string& section, const std::string& ident);
+
+  // This object's changes since the file was last read or written, in order.
+  struct Change {
+    enum Kind { kWrite, kDeleteKey, kEraseSection } kind;
+    std::string section, ident, value;
+  };
+  std::vector<Change> changes_;
 
   std::vector<std::string> preamble_;  // lines before the first section
   std::vector<Section> sections_;

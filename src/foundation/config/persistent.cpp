@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/config/collection.h"
 #include "foundation/config/meta_property.h"
 #include "foundation/config/string_list.h"
@@ -513,7 +514,7 @@ std::unique_ptr<QObject> LoadPersistentFromStream(ByteSpan stream) {
 }
 
 void SavePersistentToFile(const std::string& path, const QObject& obj) {
-  SaveFileAtomically(path, SavePersistentToStream(obj));
+  SaveUserFile(path, SavePersistentToStream(obj));
 }
 
 std::unique_ptr<QObject> LoadPersistentFromFile(const std::string& path) {

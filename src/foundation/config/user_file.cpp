@@ -2,20 +2,32 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include "foundation/exceptions.h"
-#include "foundation/format.h"
 
 namespace tavrilon {
 
@@ -62,155 +74,419 @@ std::string FolderOf(const std::string& file) {
   return slash == 0 ? "/" : file.substr(0, slash);
 }
 
-// Whether the file carries extended attributes (an access list is one) that a
-// new file in its place would not have.
-bool HasAttributes(const std::string& file) { return ::listxattr(file.c_str(), nullptr, 0) > 0; }
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Writes all of `size` bytes from `in` into `out` at its start; a regular
-// file is written in place (`at` on), anything else (a FIFO, a device) as a
-// stream.  Returns 0 or the error met.
-int CopyInto(int in, int out, bool regular) {
-  char buffer[65536];
-  off_t at = 0;
-  if (::lseek(in, 0, SEEK_SET) != 0) return errno;
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      const size_t left = static_cast<size_t>(n - done);
-      const ssize_t w = regular ? ::pwrite(out, buffer + done, left, at) : ::write(out, buffer + done, left);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) return errno;
-      done += w;
-      at += w;
+// The permissions the process's new files get: 0666 less the file mask, as
+// the system tells it (read afresh, for the mask may be changed), else as
+// the mask was when first asked (setting it to learn it is not safe while
+// other threads make files).
+mode_t NewFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    try {
+      return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+    } catch (const std::exception&) {
+      break;
     }
   }
-  if (regular && ::ftruncate(out, at) != 0) return errno;
-  // A FIFO or a character device has nothing to bring to its disk.
-  if (::fsync(out) != 0 && (regular || errno != EINVAL)) return errno;
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+void Step(const char* step, const std::string& name) {
+  if (UserFileSeams().step) UserFileSeams().step(step, name);
+}
+
+// fchmod and fchown, through the tests' seam: 0 or the error met.
+int ChangeMode(int fd, mode_t mode) {
+  if (UserFileSeams().fail)
+    if (const int error = UserFileSeams().fail("fchmod")) return error;
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+int ChangeOwner(int fd, uid_t owner, gid_t group) {
+  if (UserFileSeams().fail)
+    if (const int error = UserFileSeams().fail("fchown")) return error;
+  return ::fchown(fd, owner, group) == 0 ? 0 : errno;
+}
+
+// Whether the file carries extended attributes (an access list is one) that a
+// new file in its place would not have.
+bool HasAttributes(const std::string& file) { return ::llistxattr(file.c_str(), nullptr, 0) > 0; }
+
+// The name a file's folder keeps of a change (a rename) brought to its disk.
+// A disk whose folders cannot be flushed (some FUSE ones) has nothing more to
+// give.
+int SyncFolder(const std::string& file) {
+  const Fd folder{::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.fd < 0) return 0;
+  if (::fsync(folder.fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
   return 0;
 }
 
-// Writes the whole new content into the file itself, which keeps all it is.
-// A regular file gets room for the whole content held on its disk first, so
-// that a full disk stops it before the file is touched.  A FIFO that no one
-// reads is refused (ENXIO) rather than waited on.  Returns 0 or the error met.
-int WriteInto(const std::string& file, int in, bool fifo) {
-  const Fd out{::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0))};
-  if (out.fd < 0) return errno;
-  if (fifo && ::fcntl(out.fd, F_SETFL, ::fcntl(out.fd, F_GETFL) & ~O_NONBLOCK) != 0) return errno;
-  struct stat what {}, size {};
-  if (::fstat(out.fd, &what) != 0 || ::fstat(in, &size) != 0) return errno;
-  const bool regular = S_ISREG(what.st_mode);
-  if (regular && size.st_size > 0 && ::fallocate(out.fd, FALLOC_FL_KEEP_SIZE, 0, size.st_size) != 0) {
-    if (errno != EOPNOTSUPP) return errno;
-    // A disk that cannot set room aside: the content must fit in what is free.
-    struct statvfs disk {};
-    if (::fstatvfs(out.fd, &disk) == 0 &&
-        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < static_cast<unsigned long long>(size.st_size))
-      return ENOSPC;
+std::string RandomSuffix() {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, ".%06x.part", static_cast<unsigned>(random() & 0xFFFFFF));
+  return suffix;
+}
+
+// Writes the `size` bytes of `in` into the regular file `out` at its start,
+// then cuts it there.  Returns 0 or the error met.
+int CopyIntoFile(int in, int out, off_t size) {
+  char buffer[65536];
+  for (off_t at = 0; at < size;) {
+    const ssize_t n = ::pread(in, buffer, static_cast<size_t>(std::min<off_t>(sizeof buffer, size - at)), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::pwrite(out, buffer + done, static_cast<size_t>(n - done), at + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno;
+      done += w;
+    }
+    at += n;
   }
-  return CopyInto(in, out.fd, regular);
+  if (::ftruncate(out, size) != 0) return errno;
+  return ::fsync(out) == 0 ? 0 : errno;
+}
+
+// Writes the `size` bytes of `in` into the stream `out` (a FIFO, a device),
+// which is non-blocking: waits for it to take more, until `stop` is readable.
+// Returns 0, ECANCELED when stopped, or the error met.
+int CopyIntoStream(int in, int out, off_t size, int stop) {
+  char buffer[65536];
+  for (off_t at = 0; at < size;) {
+    const ssize_t n = ::pread(in, buffer, static_cast<size_t>(std::min<off_t>(sizeof buffer, size - at)), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno == EAGAIN) {
+        pollfd fds[2] = {{out, POLLOUT, 0}, {stop, POLLIN, 0}};
+        if (::poll(fds, stop >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) return errno;
+        if (stop >= 0 && (fds[1].revents & POLLIN)) return ECANCELED;
+        continue;
+      }
+      if (w < 0) return errno;
+      done += w;
+    }
+    at += n;
+  }
+  // A FIFO or a character device has nothing to bring to its disk.
+  if (::fsync(out) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+// Hands the content to a stream on a thread of its own, calling `waiting` on
+// this one until it is done; stopped when `waiting` answers false.
+int CopyIntoStreamWaiting(int in, int out, off_t size, const std::function<bool()>& waiting) {
+  const Fd stop{::eventfd(0, EFD_CLOEXEC)};
+  if (stop.fd < 0) return errno;
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  int result = 0;
+  std::thread writer([&] {
+    const int r = CopyIntoStream(in, out, size, stop.fd);
+    const std::lock_guard<std::mutex> lock(m);
+    result = r;
+    done = true;
+    cv.notify_all();
+  });
+  bool stopped = false;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(m);
+      // The caller's window gets in at least ten times a second.
+      if (cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) break;
+    }
+    bool goOn = false;
+    try {
+      goOn = waiting();
+    } catch (...) {
+      goOn = false;
+    }
+    if (!goOn && !stopped) {
+      stopped = true;
+      const uint64_t one = 1;
+      if (::write(stop.fd, &one, sizeof one) < 0) {
+      }
+    }
+  }
+  writer.join();
+  return result;
 }
 
 }  // namespace
 
+TUserFileSeams& UserFileSeams() {
+  static TUserFileSeams seams;
+  return seams;
+}
+
 EUserFile::EUserFile(std::string path, int error, bool folder)
     : std::runtime_error(path + ": " + std::strerror(error)), path_(std::move(path)), error_(error), folder_(folder) {}
+
+// ------------------------------------------------------------------ the lock
+
+TUserFileLock::TUserFileLock(const std::string& name) {
+  int error = 0;
+  file_ = FollowLinks(name, error);
+  // Links that go round: nothing to lock, and the save names the reason.
+  if (file_.empty()) file_ = name;
+  else Take();
+}
+
+TUserFileLock::TUserFileLock(const std::string& file, Resolved) : file_(file) { Take(); }
+
+void TUserFileLock::Take() {
+  // The file itself is locked; a save that replaces it does so holding the
+  // lock of the file it replaced, so one that waited finds the name standing
+  // for another file and locks that.  A file not there yet: its folder holds
+  // the saves that would make it.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    int fd = ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(file_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno != ENOENT || folderFd_ >= 0) return;
+      folderFd_ = ::open(FolderOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folderFd_ < 0) return;
+      while (::flock(folderFd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        ::close(folderFd_);
+        folderFd_ = -1;
+        return;
+      }
+      continue;  // made meanwhile?
+    }
+    struct stat locked {};
+    if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+      ::close(fd);
+      return;
+    }
+    int taken;
+    while ((taken = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat named {};
+    if (taken != 0 || (::lstat(file_.c_str(), &named) == 0 && SameFile(named, locked))) {
+      if (taken == 0) fileFd_ = fd;
+      else ::close(fd);
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+TUserFileLock::~TUserFileLock() {
+  if (fileFd_ >= 0) ::close(fileFd_);
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+// ----------------------------------------------------------------- the write
 
 TUserFileWrite::TUserFileWrite(const std::string& name) {
   int error = 0;
   file_ = FollowLinks(name, error);
   if (file_.empty()) throw EUserFile(name, error);
-  // Made here and never there before (O_EXCL), so that no file of the user's
-  // can carry that name.  Created as any new file, to learn the permissions a
-  // new file gets here, and at once made the user's alone until it is the file.
-  std::random_device random;
+  const std::string folder = FolderOf(file_);
+  // Without a name while it is written, and the user's alone from the start.
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   int refused = 0;
-  for (int attempt = 0; !refused; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%06x.part", static_cast<unsigned>(random() & 0xFFFFFF));
-    const std::string staged = file_ + suffix;
-    const Fd fd{::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
-    if (fd.fd >= 0) {
-      staged_ = staged;
-      struct stat made {};
-      if (::fstat(fd.fd, &made) != 0 || ::fchmod(fd.fd, 0600) != 0) throw EUserFile(file_, errno);
-      newMode_ = made.st_mode & 07777;
-      return;
-    }
-    if (errno == EEXIST && attempt < 100) continue;
-    if (errno != EACCES && errno != EPERM && errno != EROFS) throw EUserFile(file_, errno);
-    refused = errno;
-  }
-  // The folder refuses new files: the file, when there, is written into, and
-  // the new content waits in a private folder meanwhile.
-  folderRefused_ = refused;
-  struct stat there {};
-  if (::stat(file_.c_str(), &there) != 0) {
-    if (errno == ENOENT) throw EUserFile(FolderOf(file_), folderRefused_, true);
-    throw EUserFile(file_, errno);
-  }
-  std::string folder = QFile::encodeName(QDir::tempPath()).toStdString() + "/tavrilon-XXXXXX";
-  if (!::mkdtemp(folder.data())) throw EUserFile(FolderOf(file_), folderRefused_, true);
-  privateFolder_ = folder;
-  const std::string staged = folder + "/document";
-  const Fd fd{::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
-  if (fd.fd < 0) {
-    ::rmdir(privateFolder_.c_str());
-    throw EUserFile(FolderOf(file_), folderRefused_, true);
-  }
-  staged_ = staged;
-}
-
-TUserFileWrite::~TUserFileWrite() {
-  if (!staged_.empty()) ::unlink(staged_.c_str());
-  if (!privateFolder_.empty()) ::rmdir(privateFolder_.c_str());
-}
-
-void TUserFileWrite::Commit() {
-  if (staged_.empty()) return;
-  const Fd in{::open(staged_.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) throw EUserFile(file_, errno);
-  struct stat there {};
-  if (::stat(file_.c_str(), &there) != 0) {
-    if (errno != ENOENT) throw EUserFile(file_, errno);
-    if (folderRefused_) throw EUserFile(FolderOf(file_), folderRefused_, true);
-    // A new file: the permissions any new file of the user's gets.
-    if (::fsync(in.fd) != 0 || ::fchmod(in.fd, newMode_) != 0) throw EUserFile(file_, errno);
+  if (fd_ >= 0) {
+    Made();
   } else {
-    bool replace = !folderRefused_ && S_ISREG(there.st_mode) && there.st_nlink == 1 && !HasAttributes(file_);
-    // The owner first: a change of owner clears the set-id bits.  One who may
-    // not give the file its owner or group writes into it instead.
-    if (replace && ::fchown(in.fd, there.st_uid, there.st_gid) != 0) replace = false;
-    if (!replace) {
-      if (const int failed = WriteInto(file_, in.fd, S_ISFIFO(there.st_mode))) throw EUserFile(file_, failed);
-      return;
-    }
-    if (::fsync(in.fd) != 0 || ::fchmod(in.fd, there.st_mode & 07777) != 0) throw EUserFile(file_, errno);
-  }
-  if (::rename(staged_.c_str(), file_.c_str()) != 0) throw EUserFile(file_, errno);
-  staged_.clear();
-}
-
-void SaveUserFile(const std::string& name, ByteSpan data) {
-  try {
-    TUserFileWrite file(name);
-    {
-      const Fd out{::open(file.Staged().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-      if (out.fd < 0) throw EUserFile(file.File(), errno);
-      for (size_t done = 0; done < data.size();) {
-        const ssize_t w = ::write(out.fd, data.data() + done, data.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) throw EUserFile(file.File(), errno);
-        done += static_cast<size_t>(w);
+    if (errno == EACCES || errno == EPERM || errno == EROFS) {
+      refused = errno;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      throw EUserFile(file_, errno);
+    } else {
+      // A disk without nameless files: a name no file of the user's can carry
+      // (made here and never there before), for the user alone.
+      for (int attempt = 0; fd_ < 0 && !refused; ++attempt) {
+        const std::string staged = file_ + RandomSuffix();
+        fd_ = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+          name_ = staged;
+          Made();
+          break;
+        }
+        if (errno == EEXIST && attempt < 100) continue;
+        if (errno != EACCES && errno != EPERM && errno != EROFS) throw EUserFile(file_, errno);
+        refused = errno;
       }
     }
-    file.Commit();
+  }
+  if (refused) {
+    // The folder refuses new files: the file, when there, is written into, and
+    // the new content waits elsewhere meanwhile.
+    folderRefused_ = refused;
+    struct stat there {};
+    if (::stat(file_.c_str(), &there) != 0) {
+      if (errno == ENOENT) throw EUserFile(folder, folderRefused_, true);
+      throw EUserFile(file_, errno);
+    }
+    const QByteArray temp = QFile::encodeName(QDir::tempPath());
+    fd_ = ::open(temp.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // No folder for it at all: the memory holds it.
+    if (fd_ < 0) fd_ = ::memfd_create("tavrilon-save", MFD_CLOEXEC);
+    if (fd_ < 0) throw EUserFile(folder, folderRefused_, true);
+    Made();
+  }
+}
+
+void TUserFileWrite::Made() {
+  staged_ = ::access("/proc/self/fd", X_OK) == 0 || name_.empty() ? "/proc/self/fd/" + std::to_string(fd_) : name_;
+  try {
+    Step("staged", staged_);
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
+TUserFileWrite::~TUserFileWrite() { Discard(); }
+
+void TUserFileWrite::Discard() {
+  if (!name_.empty()) {
+    // Only the file this write made: a name taken over meanwhile is left.
+    struct stat mine {}, named {};
+    if (::fstat(fd_, &mine) == 0 && ::lstat(name_.c_str(), &named) == 0 && SameFile(mine, named))
+      ::unlink(name_.c_str());
+    name_.clear();
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TUserFileWrite::Commit(TUserFileLock* held, const std::function<bool()>& waiting) {
+  if (fd_ < 0) return true;
+  Step("commit", file_);
+  std::unique_ptr<TUserFileLock> own;
+  if (!held) {
+    own.reset(new TUserFileLock(file_, TUserFileLock::Resolved{}));
+    held = own.get();
+  }
+  struct stat content {};
+  if (::fstat(fd_, &content) != 0) throw EUserFile(file_, errno);
+  struct stat there {};
+  const bool exists = ::lstat(file_.c_str(), &there) == 0;
+  if (!exists && errno != ENOENT) throw EUserFile(file_, errno);
+  // A name that became a link after the write began is not the file chosen.
+  if (exists && S_ISLNK(there.st_mode)) throw EUserFile(file_, ELOOP);
+  if (!exists && folderRefused_) throw EUserFile(FolderOf(file_), folderRefused_, true);
+  bool replace = !exists;
+  if (!exists) {
+    // A new file: the permissions any new file of the user's gets, where its
+    // disk keeps them.
+    ChangeMode(fd_, NewFileMode());
+  } else if (!folderRefused_ && S_ISREG(there.st_mode) && there.st_nlink == 1 && !HasAttributes(file_)) {
+    // The owner first: a change of owner clears the set-id bits.  One who may
+    // not give the new content the file's owner, group or permissions (or a
+    // disk that keeps none) writes into the file instead.
+    replace = true;
+    if (content.st_uid != there.st_uid || content.st_gid != there.st_gid)
+      replace = ChangeOwner(fd_, there.st_uid, there.st_gid) == 0;
+    struct stat given {};
+    if (replace && ::fstat(fd_, &given) != 0) throw EUserFile(file_, errno);
+    if (replace && (given.st_mode & 07777) != (there.st_mode & 07777))
+      replace = ChangeMode(fd_, there.st_mode & 07777) == 0;
+    if (replace && ::fstat(fd_, &given) == 0 &&
+        (given.st_uid != there.st_uid || given.st_gid != there.st_gid ||
+         (given.st_mode & 07777 & ~(there.st_mode & 07777)) != 0))
+      replace = false;  // a disk that answers a change it does not keep
+  }
+  if (!replace) {
+    // Into the file itself, which keeps all it is.  A regular file gets room
+    // for the whole content held on its disk first, so that a full disk stops
+    // it before the file is touched.  A FIFO that no one reads is refused
+    // (ENXIO) rather than waited on.
+    const bool stream = S_ISFIFO(there.st_mode) || S_ISCHR(there.st_mode);
+    const Fd out{::open(file_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | (stream ? O_NONBLOCK : 0))};
+    if (out.fd < 0) throw EUserFile(file_, errno);
+    struct stat opened {};
+    if (::fstat(out.fd, &opened) != 0) throw EUserFile(file_, errno);
+    if (!SameFile(opened, there)) throw EUserFile(file_, ESTALE);
+    int failed = 0;
+    if (S_ISREG(opened.st_mode)) {
+      if (content.st_size > 0 && ::fallocate(out.fd, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0) {
+        if (errno != EOPNOTSUPP) throw EUserFile(file_, errno);
+        // A disk that cannot set room aside: the content must fit in what is free.
+        struct statvfs disk {};
+        if (::fstatvfs(out.fd, &disk) == 0 && static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize <
+                                                  static_cast<unsigned long long>(content.st_size))
+          throw EUserFile(file_, ENOSPC);
+      }
+      failed = CopyIntoFile(fd_, out.fd, content.st_size);
+    } else if (!stream) {
+      if (::fcntl(out.fd, F_SETFL, ::fcntl(out.fd, F_GETFL) & ~O_NONBLOCK) != 0) throw EUserFile(file_, errno);
+      failed = CopyIntoStream(fd_, out.fd, content.st_size, -1);
+    } else if (waiting) {
+      failed = CopyIntoStreamWaiting(fd_, out.fd, content.st_size, waiting);
+      if (failed == ECANCELED) return false;
+    } else {
+      failed = CopyIntoStream(fd_, out.fd, content.st_size, -1);
+    }
+    if (failed) throw EUserFile(file_, failed);
+    Discard();
+    return true;
+  }
+  if (::fsync(fd_) != 0) throw EUserFile(file_, errno);
+  // The content gets its name beside the file only now, and is renamed over
+  // the file only while that name stands for it: a name taken over meanwhile
+  // (a folder others may write) is left as it is, and the file too.
+  if (name_.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int tries = 0; name_.empty(); ++tries) {
+      const std::string staged = file_ + RandomSuffix();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        name_ = staged;
+      } else if (errno != EEXIST || tries >= 100) {
+        throw EUserFile(file_, errno);
+      }
+    }
+  }
+  Step("linked", name_);
+  struct stat named {};
+  if (::lstat(name_.c_str(), &named) != 0 || !SameFile(named, content)) {
+    name_.clear();
+    throw EUserFile(file_, EEXIST);
+  }
+  if (::rename(name_.c_str(), file_.c_str()) != 0) throw EUserFile(file_, errno);
+  name_.clear();
+  Discard();
+  if (const int failed = SyncFolder(file_)) throw EUserFile(file_, failed);
+  return true;
+}
+
+void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held) {
+  try {
+    TUserFileWrite file(name);
+    for (size_t done = 0; done < data.size();) {
+      const ssize_t w = ::write(file.Descriptor(), data.data() + done, data.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) throw EUserFile(file.File(), errno);
+      done += static_cast<size_t>(w);
+    }
+    file.Commit(held);
   } catch (const EUserFile& e) {
-    throw EFileError(Fmt("Cannot write file \"%s\". %s", name, std::strerror(e.Error())));
+    const QString reason = QString::fromLocal8Bit(std::strerror(e.Error()));
+    if (e.Folder())
+      throw EFileError(QCoreApplication::translate("TUserFileWrite", "Cannot write into the folder \"%1\". %2")
+                           .arg(QFile::decodeName(QByteArray::fromStdString(e.Path())), reason)
+                           .toStdString());
+    throw EFileError(QCoreApplication::translate("TUserFileWrite", "Cannot write file \"%1\". %2")
+                         .arg(QFile::decodeName(QByteArray::fromStdString(name)), reason)
+                         .toStdString());
   }
 }
 

@@ -1,17 +1,25 @@
 // Writing a file the user named so that it stays what it was.  The new
-// content is written in full under a name of its own first, readable by the
-// user alone, and only then becomes the file.  A symbolic link is written
-// through to the file it points to (through further links, there yet or not).
+// content is written in full first, readable by the user alone from its first
+// instant (a file without a name in the file's folder, or one made there for
+// the user alone), and only then becomes the file.  A symbolic link is
+// written through to the file it points to (through further links, there yet
+// or not); a name that becomes a link while the content is written is refused.
 //
 // The file is replaced by the new content (renamed over) when that keeps all
 // it is: the content is given the file's owner, group and permissions.  Where
 // replacing would lose something of it (its folder may not be written, it is
 // no regular file, it has other names, an access list or other extended
-// attributes, or its owner or group cannot be given away by this user), the
-// content is written into the file itself, once its disk holds room for all
-// of it.  A new file gets the permissions any new file of the user's gets.
+// attributes, or its owner, group or permissions cannot be given to the new
+// content, as on a disk that keeps no Unix permissions), the content is
+// written into the file itself, once its disk holds room for all of it.  A new
+// file gets the permissions any new file of the user's gets.
+//
+// One save of a file at a time, in this program and in any other running:
+// a save holds a lock on the file from its reading (TUserFileLock) to its
+// commit.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -34,12 +42,36 @@ class EUserFile : public std::runtime_error {
   bool folder_;
 };
 
+// Holds the saves of one file (any process's) back while it lives: a save
+// that reads the file first and writes it again takes it before it reads.
+// Waits for a save of the file going on.  A file the system cannot lock (a
+// FIFO, a device, a disk without locks) is saved without.
+class TUserFileLock {
+ public:
+  // The file `name` stands for, links followed (none when they go round).
+  explicit TUserFileLock(const std::string& name);
+  ~TUserFileLock();
+  TUserFileLock(const TUserFileLock&) = delete;
+  TUserFileLock& operator=(const TUserFileLock&) = delete;
+  const std::string& File() const { return file_; }
+
+ private:
+  friend class TUserFileWrite;
+  struct Resolved {};
+  TUserFileLock(const std::string& file, Resolved);
+  void Take();
+
+  std::string file_;
+  int fileFd_ = -1, folderFd_ = -1;
+};
+
 class TUserFileWrite {
  public:
   // Makes the place the new content is written to: beside the file, or, when
-  // the file's folder refuses new files, in a private folder of its own.
-  // Raises EUserFile when the links go round, the folder is not there, or the
-  // folder refuses and the file is not there either.
+  // the file's folder refuses new files, in a place of its own (the folder of
+  // temporary files, else the memory).  Raises EUserFile when the links go
+  // round, the folder is not there, or the folder refuses and the file is not
+  // there either.
   explicit TUserFileWrite(const std::string& name);
   // Removes the new content unless it became the file.
   ~TUserFileWrite();
@@ -48,23 +80,49 @@ class TUserFileWrite {
 
   // The file the name stands for (links followed).
   const std::string& File() const { return file_; }
-  // Where the new content is to be written, by name; it is there and empty.
+  // The new content's descriptor, open for reading and writing; it is empty.
+  int Descriptor() const { return fd_; }
+  // A name that opens the new content itself, whatever is put at any name
+  // meanwhile (for a library that writes a file by name).
   const std::string& Staged() const { return staged_; }
 
-  // The written content becomes the file's.  Raises EUserFile when it cannot;
-  // a file replaced, or one whose disk lacks room, then is as it was.
-  void Commit();
+  // The written content becomes the file's, under `held` (a lock on the file
+  // taken before it was read) or a lock taken now.  Where the file is a FIFO
+  // or a device that takes its content as a stream and `waiting` is given,
+  // the content goes to it on a thread of its own while `waiting` is called
+  // again and again on this one: when it answers false, the writing stops and
+  // Commit answers false.  Raises EUserFile when it cannot; a file replaced,
+  // or one whose disk lacks room, then is as it was.  Once it answered true
+  // the new content is the file's and a further Commit does nothing.
+  bool Commit(TUserFileLock* held = nullptr, const std::function<bool()>& waiting = {});
 
  private:
+  // The new content was just made (told to the tests' seam).
+  void Made();
+  // Closes the new content, and removes its name when it has one of its own.
+  void Discard();
   std::string file_, staged_;
-  // A private folder holding the new content, when the file's folder refused it.
-  std::string privateFolder_;
+  int fd_ = -1;
+  std::string name_;       // the new content's name beside the file, when it has one
   int folderRefused_ = 0;  // the error the file's folder gave, 0 when none
-  unsigned newMode_ = 0;   // the permissions a new file gets here
 };
 
 // Writes `data` as the whole content of the user's file `name`, as
-// TUserFileWrite does.  A failure raises EFileError naming the file.
-void SaveUserFile(const std::string& name, ByteSpan data);
+// TUserFileWrite does, under `held` when given.  A failure raises EFileError
+// naming the file, or its folder where the folder refused.
+void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held = nullptr);
+
+// Seams for tests: each call that gives the new content a mode or an owner
+// ("fchmod", "fchown") asks `fail` first, which answers an error number to
+// take as the call's answer (0: make the call); `step` is told each step of a
+// save as it is reached ("staged": the new content just made, before any
+// other call, `name` a name that opens it (Staged());
+// "linked": it has its name beside the file, just before it becomes the file;
+// "commit": a commit begins, `name` the file).
+struct TUserFileSeams {
+  std::function<int(const char* call)> fail;
+  std::function<void(const char* step, const std::string& name)> step;
+};
+TUserFileSeams& UserFileSeams();
 
 }  // namespace tavrilon

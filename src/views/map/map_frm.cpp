@@ -1,10 +1,10 @@
 #include "views/map/map_frm.h"
 
+#include <QBuffer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,6 +13,7 @@
 
 #include "datamodel/recording/acc_filter.h"
 #include "datamodel/recording/tr_data_db.h"
+#include "foundation/config/user_file.h"
 #include "foundation/user_interaction.h"
 #include "views/map/map_view.h"
 #include "views/map/track_map.h"
@@ -320,8 +321,17 @@ void TfrmMap::SaveMap() {
   if (!UserInteraction()->PromptForFileName(name, tr("JPEG graphics |*.jpg").toStdString(), "jpg", "", "", true))
     return;
   const QImage shot = map_->Screenshot();
-  QSaveFile file(QString::fromStdString(name));
-  if (shot.isNull() || !file.open(QIODevice::WriteOnly) || !shot.save(&file, "JPG") || !file.commit())
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  bool saved = !shot.isNull() && buffer.open(QIODevice::WriteOnly) && shot.save(&buffer, "JPG");
+  if (saved) {
+    try {
+      SaveUserFile(name, ByteSpan(reinterpret_cast<const uint8_t*>(jpeg.constData()), static_cast<size_t>(jpeg.size())));
+    } catch (const std::exception&) {
+      saved = false;
+    }
+  }
+  if (!saved)
     UserInteraction()->MessageDlg(tr("The map could not be saved to file").toStdString(), TMsgDlgType::mtError,
                                   {TMsgDlgBtn::mbOK}, 0);
 }

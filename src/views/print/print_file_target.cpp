@@ -29,9 +29,9 @@ bool WrittenWhole(const QString& file) {
 
 // Why a document was cut short: the disk is full, or (when it has room again)
 // writing it failed.
-QString CutShortReason(const QString& file) {
+QString CutShortReason(const QString& folder) {
   struct statvfs disk {};
-  const bool full = ::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &disk) == 0 &&
+  const bool full = ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
                     disk.f_bavail == 0;
   return Reason(full ? ENOSPC : EIO);
 }
@@ -74,15 +74,17 @@ TPrintFileTarget::~TPrintFileTarget() {
   printer_.setOutputFileName(target_);
 }
 
-void TPrintFileTarget::Commit() {
-  if (!file_) return;
-  if (!WrittenWhole(temp_)) throw EPrintFile(target_, CutShortReason(temp_));
+bool TPrintFileTarget::Commit(const std::function<bool()>& waiting) {
+  if (!file_) return true;
+  if (!WrittenWhole(temp_)) throw EPrintFile(target_, CutShortReason(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file_->File()))).absolutePath()));
+  bool whole = false;
   try {
-    file_->Commit();
+    whole = file_->Commit(nullptr, waiting);
   } catch (const EUserFile& e) {
     throw Failed(target_, e);
   }
   file_.reset();
+  return whole;
 }
 
 }  // namespace tavrilon

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,8 +45,10 @@ class TPrintFileTarget {
 
   // The written document becomes the chosen file.  Raises EPrintFile when
   // it cannot, or when the document was cut short (a full disk), which then
-  // leaves the file as it was.
-  void Commit();
+  // leaves the file as it was.  A FIFO or a device gets the document on a
+  // thread of its own while `waiting` is called on this one; when it answers
+  // false the document stops there and Commit answers false.
+  bool Commit(const std::function<bool()>& waiting = {});
   const QString& Written() const { return temp_; }
 
  private:

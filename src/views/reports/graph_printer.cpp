@@ -336,10 +336,14 @@ void TGraphPrinter::PrintGraph(QPrinter& printer, uint32_t selection) {
   }
   const ProgressFn progress = std::move(OnProgress);
   OnProgress = nullptr;
+  handOverProgress_ = progress;
   struct Restore {
     TGraphPrinter& p;
     ProgressFn fn;
-    ~Restore() { p.OnProgress = std::move(fn); }
+    ~Restore() {
+      p.handOverProgress_ = nullptr;
+      p.OnProgress = std::move(fn);
+    }
   } restore{*this, progress};
   PrintRun(printer, selection, false);
 }
@@ -394,7 +398,16 @@ void TGraphPrinter::RunSections(QPrinter& printer, uint32_t selection) {
   TPrintFileTarget file(printer);
   failed_ = true;
   DrawSections(printer, selection);
-  if (!failed_ && !jobAborted_ && begun_) file.Commit();
+  if (failed_ || jobAborted_ || !begun_) return;
+  // A FIFO or a device takes the document at its reader's pace: the window
+  // goes on meanwhile, and its Cancel stops the document there.
+  const ProgressFn& progress = OnProgress ? OnProgress : handOverProgress_;
+  const bool whole = file.Commit([&] {
+    bool abort = false;
+    if (progress) progress(page_, PageTotal(), abort);
+    return !abort;
+  });
+  if (!whole) jobAborted_ = true;
 }
 
 void TGraphPrinter::DrawSections(QPrinter& printer, uint32_t selection) {

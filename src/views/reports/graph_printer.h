@@ -128,6 +128,8 @@ class TGraphPrinter {
   QPainter painter_;
   int page_ = 0;
   bool jobAborted_ = false;
+  // The run's progress while a run without one hands its document over.
+  ProgressFn handOverProgress_;
   bool failed_ = false;
   bool begun_ = false;  // the run ended by an exception
   bool breakPending_ = false;

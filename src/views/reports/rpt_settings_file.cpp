@@ -8,6 +8,7 @@
 #include "foundation/config/ini_file.h"
 #include "foundation/config/name_value.h"
 #include "foundation/config/string_list.h"
+#include "foundation/config/user_file.h"
 
 namespace tavrilon {
 
@@ -217,6 +218,18 @@ TRptSettingsFile::TSaveTarget TRptSettingsFile::SavedOver(const std::string& rep
 }
 
 int TRptSettingsFile::BeginSave(const std::string& report, const std::string& name, int deviceValue) {
+  if (!saving_) {
+    auto lock = std::make_unique<TUserFileLock>(ini_->FileName());
+    ini_->Reread();
+    saving_ = std::move(lock);
+  }
+  struct Release {
+    std::unique_ptr<TUserFileLock>& lock;
+    bool keep = false;
+    ~Release() {
+      if (!keep) lock.reset();
+    }
+  } release{saving_};
   const Scan scan = ScanReport(report);
   int index = SavedOver(scan, name, deviceValue).index;
   // "Count" stays above every entry the list shows: a damaged one lists them
@@ -238,10 +251,14 @@ int TRptSettingsFile::BeginSave(const std::string& report, const std::string& na
   }
   SetCount(report, std::max(count, index + 1));
   WriteStr(report, index, "Name", name);
+  release.keep = true;
   return index;
 }
 
-void TRptSettingsFile::Flush() { ini_->UpdateFile(); }
+void TRptSettingsFile::Flush() {
+  const std::unique_ptr<TUserFileLock> lock = std::move(saving_);
+  ini_->UpdateFile(lock.get());
+}
 
 std::string TRptSettingsFile::Text() const { return ini_->Text(); }
 

@@ -13,6 +13,7 @@
 namespace tavrilon {
 
 class TVEIniFile;
+class TUserFileLock;
 
 // The characters a settings name may hold; others become "_".
 std::string CleanSettingsName(const std::string& text);
@@ -89,8 +90,12 @@ class TRptSettingsFile {
   // name is written over; "Count" then covers it and every entry the list
   // showed.  When no index is left for it, or no "Count" can cover a listed
   // entry, raises ERptSettingsFull and changes nothing.
+  // The save holds the file's lock from here to Flush (or to the object's
+  // end), and looks at the file as it is now: an entry another instance of
+  // the program saved meanwhile is kept, never written over.
   int BeginSave(const std::string& report, const std::string& name, int deviceValue);
-  // Writes the changes (through a temporary file renamed over the old one).
+  // Writes the changes into the file as it is now (through a temporary file
+  // renamed over the old one), and ends a save's lock.
   void Flush();
   // The file's text as it would be written now.
   std::string Text() const;
@@ -124,6 +129,7 @@ class TRptSettingsFile {
   static TNamedEntry Seen(const Scan& scan, const Named& entry, int deviceValue);
 
   std::unique_ptr<TVEIniFile> ini_;
+  std::unique_ptr<TUserFileLock> saving_;  // a save's lock, from BeginSave to Flush
 };
 
 }  // namespace tavrilon

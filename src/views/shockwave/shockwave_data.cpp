@@ -10,7 +10,7 @@
 #include "datamodel/dbg_rem_values.h"
 #include "datamodel/par_values.h"
 #include "foundation/bytes.h"
-#include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 
 namespace tavrilon {
 namespace {
@@ -106,7 +106,7 @@ std::string ShockwaveCsv(const TShockwave& wave) {
 }
 
 void ExportShockwave(const std::string& fileName, const TShockwave& wave) {
-  SaveFileAtomically(fileName, ToBytes(ShockwaveCsv(wave)));
+  SaveUserFile(fileName, ToBytes(ShockwaveCsv(wave)));
 }
 
 }  // namespace tavrilon
