@@ -15,15 +15,27 @@
 
 namespace tavrilon {
 
-// Clicks into the section of `picker` whose shown text begins with `part`.
+// A point of `line` that a click puts the cursor at `pos` by, found as the
+// line edit itself maps a click to a cursor position: nothing is moved.
+inline QPoint PointAtCursor(QLineEdit* line, int pos) {
+  int first = -1, last = -1;
+  const int y = line->height() / 2;
+  for (int x = 0; x < line->width(); ++x) {
+    if (line->inputMethodQuery(Qt::ImCursorPosition, QPointF(x, y)).toInt() != pos) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  return first < 0 ? QPoint(line->width() - 2, y) : QPoint((first + last) / 2, y);
+}
+
+// Clicks into the section of `picker` whose shown text begins with `part`,
+// as a user does: the cursor stays where it was until the click.
 inline void ClickSection(QDateTimeEdit* picker, const QString& part) {
   auto* line = picker->findChild<QLineEdit*>();
   ASSERT_TRUE(line);
-  const int at = line->text().indexOf(part);
+  const int at = static_cast<int>(line->text().indexOf(part));
   ASSERT_GE(at, 0) << part.toStdString() << " in " << line->text().toStdString();
-  line->setCursorPosition(at + 1);
-  const QPoint inside = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, inside);
+  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, PointAtCursor(line, part.size() >= 2 ? at + 1 : at));
 }
 
 // "yyyy-mm-dd hh:nn:ss".
