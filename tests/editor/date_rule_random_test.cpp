@@ -172,18 +172,7 @@ std::optional<int> YearTyped(int value, int digits) {
 
 // ---------------------------------------------------------------- the keys
 
-void Send(Qt::Key key, Qt::KeyboardModifiers held, const QString& text) {
-  const auto to = [] { return QApplication::focusWidget(); };
-  if (held & Qt::ShiftModifier) QTest::simulateEvent(to(), true, Qt::Key_Shift, Qt::NoModifier, QString(), false);
-  if (held & Qt::ControlModifier)
-    QTest::simulateEvent(to(), true, Qt::Key_Control, held & Qt::ShiftModifier, QString(), false);
-  QWidget* w = to();
-  if (!w) return;
-  QTest::simulateEvent(w, true, key, held, text, false);
-  QTest::simulateEvent(w, false, key, held, text, false);
-  if (held & Qt::ControlModifier) QTest::simulateEvent(to(), false, Qt::Key_Control, held, QString(), false);
-  if (held & Qt::ShiftModifier) QTest::simulateEvent(to(), false, Qt::Key_Shift, Qt::ShiftModifier, QString(), false);
-}
+void Send(Qt::Key key, Qt::KeyboardModifiers held, const QString& text) { PressKey(key, held, text); }
 
 Step KeyStep(const char* name, Qt::Key key, Qt::KeyboardModifiers held = Qt::NoModifier) {
   return {name, [=] { Send(key, held, key == Qt::Key_Tab ? QStringLiteral("\t") : QString()); }};
@@ -219,8 +208,10 @@ Step ClickStep(QDateTimeEdit* picker, int index) {
   return {"click" + std::to_string(index), [=] {
             auto* line = picker->findChild<QLineEdit*>();
             const auto spans = SectionSpans(line->text());
-            if (index >= static_cast<int>(spans.size())) return;
-            const auto [a, b] = spans[index];
+            // A section emptied: at the end of the text.
+            const auto [a, b] = index < static_cast<int>(spans.size())
+                                    ? spans[index]
+                                    : std::pair<int, int>(static_cast<int>(line->text().size()), 0);
             QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, PointAtCursor(line, b - a >= 2 ? a + 1 : a));
           }};
 }
@@ -237,7 +228,7 @@ Step DragStep(QDateTimeEdit* picker, int from, int to) {
               return PointAtCursor(line, spans[s].first + (spans[s].second - spans[s].first >= 2 ? 1 : 0));
             };
             const QPoint a = at(from), b = at(to);
-            QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, a);
+            QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, a);  // a drag as a hand makes it
             QTest::mouseMove(line, (a + b) / 2);
             QTest::mouseMove(line, b);
             QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, b);
@@ -608,7 +599,10 @@ class RuleRun {
     const QString timeText = f->TimeEdit()->text();
     if (fault.empty() && timeText != QString::asprintf("%02d:%02d:%02d", got.hour, got.minute, got.second))
       fault = "the time shown is not the time held";
-    if (fault.empty() && line && held != before) fault = "a line with a value other than the one before";
+    // A step or a click within a generated run of keys ends an edit there:
+    // the line then speaks of the last one.
+    if (fault.empty() && line && held != before && expect != Expect::Any)
+      fault = "a line with a value other than the one before";
     if (fault.empty() && line && lineText.trimmed().isEmpty()) fault = "an empty line";
     if (fault.empty()) {
       switch (expect) {

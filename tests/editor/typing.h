@@ -35,7 +35,31 @@ inline void ClickSection(QDateTimeEdit* picker, const QString& part) {
   ASSERT_TRUE(line);
   const int at = static_cast<int>(line->text().indexOf(part));
   ASSERT_GE(at, 0) << part.toStdString() << " in " << line->text().toStdString();
-  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, PointAtCursor(line, part.size() >= 2 ? at + 1 : at));
+  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, PointAtCursor(line, at + 1));
+}
+
+// A key pressed and released at the widget with the focus, the modifiers
+// held pressed around it as a keyboard sends them.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers held = Qt::NoModifier, const QString& text = {}) {
+  const auto to = [] { return QApplication::focusWidget(); };
+  if (held & Qt::ShiftModifier) QTest::simulateEvent(to(), true, Qt::Key_Shift, Qt::NoModifier, QString(), false);
+  if (held & Qt::ControlModifier)
+    QTest::simulateEvent(to(), true, Qt::Key_Control, held & Qt::ShiftModifier, QString(), false);
+  if (QWidget* w = to()) {
+    QTest::simulateEvent(w, true, key, held, text, false);
+    QTest::simulateEvent(w, false, key, held, text, false);
+  }
+  if (held & Qt::ControlModifier) QTest::simulateEvent(to(), false, Qt::Key_Control, held, QString(), false);
+  if (held & Qt::ShiftModifier) QTest::simulateEvent(to(), false, Qt::Key_Shift, Qt::ShiftModifier, QString(), false);
+}
+
+// A mouse drag in `line` from the cursor position `from` to `to`.
+inline void DragAcross(QLineEdit* line, int from, int to) {
+  const QPoint a = PointAtCursor(line, from), b = PointAtCursor(line, to);
+  QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, a);
+  QTest::mouseMove(line, (a + b) / 2);
+  QTest::mouseMove(line, b);
+  QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, b);
 }
 
 // "yyyy-mm-dd hh:nn:ss".
