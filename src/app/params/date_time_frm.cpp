@@ -103,8 +103,7 @@ QDate TDateTimeFrm::MaxDate() const { return ToQDateTime(max_).date(); }
 
 bool TDateTimeFrm::Shows(TDateTime value) const {
   const QDateTime dt = ToQDateTime(value);
-  return dt.isValid() && dt.date() >= ToQDateTime(kFirstLoggerDateTime).date() &&
-         dt.date() <= ToQDateTime(kLastLoggerDateTime).date();
+  return dt.isValid() && dt.date() >= MinDate() && dt.date() <= MaxDate();
 }
 
 TDateTime TDateTimeFrm::Limited(TDateTime value) const {
