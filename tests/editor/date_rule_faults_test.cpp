@@ -202,6 +202,7 @@ TEST(DateRuleFaults, TheLineNamesWhatWasTypedAndGoesWithItsLimit) {
   column->addWidget(other);
   f->SetDateTime(At(2027, 3, 15));
   f->SetMinDateTime(At(2027, 1, 10));
+  window.resize(520, 110);
   window.show();
   window.activateWindow();
   ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
