@@ -21,7 +21,8 @@ namespace {
 
 TDateTime At(int y, int m, int d, int h = 8, int mi = 0, int s = 0) { return EncodeDateTime(y, m, d, h, mi, s, 0); }
 
-// Keys as the rows write them, one token each: a name below, "paste:<text>",
+// Keys as the rows write them, one token each: a key's name (Tab, Up...),
+// "leave" (the focus taken from the editor), "paste:<text>",
 // "drag:<from>:<to>" (the sections of the date picker whose texts begin
 // with them; "^" the text's start, "$" its end), "click:<part>" (into the
 // date picker; "@<part>" the time picker), or text typed key by key.
@@ -40,6 +41,8 @@ void Do(TDateTimeFrm* f, const std::vector<std::string>& tokens) {
     else if (t == "Right") PressKey(Qt::Key_Right);
     else if (t == "Left") PressKey(Qt::Key_Left);
     else if (t == "Enter") PressKey(Qt::Key_Return);
+    else if (t == "Up") PressKey(Qt::Key_Up);
+    else if (t == "leave" && QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
     else if (t == "Ctrl+A") PressKey(Qt::Key_A, Qt::ControlModifier);
     else if (starts("paste:")) {
       QGuiApplication::clipboard()->setText(QString::fromStdString(t.substr(6)));
@@ -165,6 +168,10 @@ TEST(DateRuleFaults, KeysAfterEndHomeArrowsAndDragsType) {
       {"a drag over Jan", "C", held, {"drag:Jan:Jan", "Mar"}, At(2027, 3, 10), ""},
       {"Right 3 1", "en_US.UTF-8", At(2027, 4, 15), {"click:4", "Right", "31"}, At(2027, 4, 15),
        "4/31/2027 is no date: April 2027 has 30 days."},
+      // Found by the generated edits: the picker kept the 31st from before a
+      // step to September and put it into the month typed next.
+      {"a month typed after a step", "en_US.UTF-8", At(2030, 8, 31), {"click:8", "Up", "leave", "click:9", "3"},
+       At(2030, 3, 30), ""},
   };
   for (const Row& r : rows) Check(r);
 }

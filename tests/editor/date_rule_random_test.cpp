@@ -145,8 +145,6 @@ enum class Expect {
   Taken,
   // The value before the edit, and a line.
   Refused,
-  // Nothing typed: the value and the line as before.
-  Unchanged,
   // Not modelled: only that the text shows the value held and that a line
   // comes only with the value before the edit.
   Any,
@@ -547,7 +545,6 @@ class RuleRun {
     TDateTimeFrm* f = e.frame;
     const TDateTime before = f->DateTime();
     const bool lineBefore = !f->RefusalLabel()->isHidden();
-    const QString lineTextBefore = f->RefusalLabel()->text();
     const Parts was = PartsOf(before);
     // What a taken edit gives.
     Expect expect = edit.expect;
@@ -587,6 +584,11 @@ class RuleRun {
     }
     ++edits_;
     const TDateTime held = f->DateTime();
+    // TAVRILON_DATE_EDIT_TRACE=1 prints every edit, to follow one that failed.
+    static const bool trace = std::getenv("TAVRILON_DATE_EDIT_TRACE") != nullptr;
+    if (trace)
+      std::printf("%d [%s] %s -> %s \"%s\"\n", edits_, keys.c_str(), Text(before).c_str(), Text(held).c_str(),
+                  f->RefusalLabel()->isHidden() ? "" : f->RefusalLabel()->text().toUtf8().constData());
     const Parts got = PartsOf(held);
     const bool line = !f->RefusalLabel()->isHidden();
     const QString lineText = f->RefusalLabel()->text();
@@ -616,9 +618,6 @@ class RuleRun {
         case Expect::Refused:
           if (held != before) fault = "a refused edit changed the value";
           else if (!line) fault = "refused without a line";
-          break;
-        case Expect::Unchanged:
-          if (held != before || line != lineBefore || lineText != lineTextBefore) fault = "changed by nothing";
           break;
         case Expect::Any:
           break;
@@ -711,6 +710,8 @@ TEST_P(DateEditRule, EditGSMAlarmsTo) {
     item.SetStart(start);
     item.SetStop(start + 30 + static_cast<int>(random() % 300));
     dialog.SetIsLastItem(true);
+    // Every other opening, a record stop the period may not pass.
+    if (o % 2) dialog.SetLatestStop(item.GetStop() + 10 + static_cast<int>(random() % 500));
     TEditGGVFrm::ExecHook = [&](TEditGGVFrm& d) {
       d.show();
       d.activateWindow();

@@ -228,6 +228,10 @@ class TypedPicker : public Picker {
     if (editing_) return;
     editing_ = true;
     editStart_ = this->dateTime();
+    // The picker forgets a day it kept from before a step (31 behind a 30
+    // shown): a month typed keeps the day shown.
+    const QSignalBlocker quiet(this);
+    this->setDateTime(editStart_);
   }
 
   // The end of an edit: the text taken, or the value at its beginning back.
