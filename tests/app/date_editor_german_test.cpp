@@ -35,6 +35,8 @@ TEST(DateEditorGerman, RefusalsAreSaidInGerman) {
       {"a year no logger holds", EncodeDateTime(2027, 2, 15, 8, 0, 0, 0), 0, "15.03.50",
        "Das Jahr \"50\" in 15.03.50 ist nicht lesbar. Geben Sie es mit vier Ziffern ein oder mit zwei für die Jahre "
        "1980 bis 2043."},
+      {"a day erased", EncodeDateTime(2027, 2, 15, 8, 0, 0, 0), 0, "\b",
+       "\".02.2027\" ist kein Datum: Geben Sie es ein wie 15.02.2027."},
       {"a stop before the start", kLastLoggerDateTime, kLastLoggerDateTime, "15.03.2027",
        "15.03.2027 23:59:58 liegt vor dem frühesten hier erlaubten Zeitpunkt, 31.12.2043 23:59:58."},
   };

@@ -17,6 +17,7 @@
 #include "params/device_features.h"
 #include "recording_builder/recording_builder.h"
 #include "shell_test_support.h"
+#include "../editor/typing.h"
 
 namespace tavrilon::test {
 namespace {
@@ -390,6 +391,64 @@ TEST_F(ParamWindowRoad, ARecordingOrTemplateWithDatesALoggerCannotHoldIsBroughtW
     EXPECT_EQ(IsoDateTimeText(back.Stop()), c.shown.substr(c.shown.size() - 19));
     EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
     EXPECT_EQ(LoggerPeriod(), viewed ? "button" + c.shown.substr(6) : c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace tavrilon::test
+
+namespace tavrilon::test {
+namespace {
+
+// A record start typed more than the longest record period (25 years)
+// before a stop at 31 Dec 2043 08:00: the start editor refuses it and says
+// why, whichever end the user moved; the page, Summary, the saved file and
+// the logger keep the period the set had.
+TEST_F(ParamWindowRoad, AStartTooLongBeforeTheStopIsRefusedAndNeverReachesTheLogger) {
+  ScopedLocale scoped("C");
+  const TDateTime start = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const TDateTime stop = EncodeDateTime(2043, 12, 31, 8, 0, 0, 0);
+  const std::string set = SavedSet("longest", [&](TParametersEx& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(start);
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(stop);
+  });
+  const std::string earliest =
+      QDate(2043, 12, 31).addDays(-static_cast<int>(kLongestRecordPeriod)).toString("d MMM yyyy").toStdString();
+  for (const char* typed : {"1 Jan 1990", "1 Jan 2015"}) {
+    SCOPED_TRACE(typed);
+    Seen seen;
+    std::string line;
+    TDateTime savedStart = 0, savedStop = 0;
+    InWindow("ActionLoadParamTavriLon", set, [&](TParamFrmEx& w) {
+      TParamFrameEx& f = w.Frame();
+      f.PageControl->setCurrentIndex(tabRecord);
+      ClickSection(f.dtStart->DateEdit(), "10");
+      TypeAsAKeyboard(f.dtStart->DateEdit(), QString::fromLatin1(typed));
+      // A click into the stop ends the edit of the start.
+      ClickSection(f.dtStop->DateEdit(), "31");
+      line = f.dtStart->RefusalLabel()->isHidden() ? std::string() : f.dtStart->RefusalLabel()->text().toStdString();
+      seen = Look(w, "record_start_past_the_longest_period");
+      const std::string file = pc_ + "/saved.TPF";
+      dialogs_->AnswerFile(file);
+      w.btnSave->click();
+      TParametersEx9 saved;
+      saved.LoadFromFile(file);
+      savedStart = saved.Start();
+      savedStop = saved.Stop();
+      Load(w);
+      Close(w);
+    });
+    EXPECT_EQ(line, std::string(typed) + " 08:00:00 lies before the earliest date allowed here, " + earliest +
+                        " 08:00:00.");
+    EXPECT_EQ(seen.editors, Period(start, stop));
+    EXPECT_EQ(seen.summary, Period(start, stop));
+    EXPECT_EQ(Period(savedStart, savedStop), Period(start, stop));
+    const auto texts = dialogs_->Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
+    EXPECT_EQ(LoggerPeriod(), Period(start, stop));
   }
 }
 

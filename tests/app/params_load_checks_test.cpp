@@ -58,6 +58,20 @@ TEST(ParamLoadChecks, CheckBeforeLoad) {
        {"Not logical start and end time"}},
       {"start equal to stop, both to come", [](TParametersEx& p) { p.SetStop(p.Start()); }, {}, {mrAbort}, false,
        {"Not logical start and end time"}},
+      // The longest record period: 25 years of 365 days, whichever end moved.
+      {"a record period of 54 years",
+       [](TParametersEx& p) {
+         p.SetStart(EncodeDateTime(1990, 1, 1, 8, 0, 0, 0));
+         p.SetStop(EncodeDateTime(2043, 12, 31, 8, 0, 0, 0));
+       },
+       {}, {mrAbort}, false,
+       {"The record period from 1990-01-01 08:00:00 to 2043-12-31 08:00:00 is longer than 25 years."}},
+      {"a record period of 25 years to the day",
+       [](TParametersEx& p) {
+         p.SetStart(EncodeDateTime(2043, 12, 31, 8, 0, 0, 0) - 9125);
+         p.SetStop(EncodeDateTime(2043, 12, 31, 8, 0, 0, 0));
+       },
+       {}, {}, true, {}},
       // A logger keeps its times as signed DOS date-times: the dates it holds
       // end at 2043-12-31 23:59:58, a later one would read as a start by button.
       {"unset start with a timestamp start", [](TParametersEx& p) { p.SetStart(0); }, {}, {mrAbort}, false,
@@ -216,6 +230,7 @@ TEST(ParamLoadChecks, AStartOnDownloadIsCheckedAtTheClock) {
     TDateTime clock;
     params::TINI_RecordPeriodMode stopMode;
     std::string refusal;  // empty: the load may go on
+    TDateTime stopAt = 0;  // the stop, when not `stop`
   } cases[] = {
       {"clock in 1975", EncodeDateTime(1975, 6, 1, 12, 0, 0, 0), params::smTimestamp,
        "The start on download, 1975-06-01 12:00:00 by the computer's clock, is outside" + range},
@@ -224,7 +239,9 @@ TEST(ParamLoadChecks, AStartOnDownloadIsCheckedAtTheClock) {
       {"clock in 2044, stop after a duration", EncodeDateTime(2044, 1, 10, 8, 0, 0, 0),
        params::smStopAfterDuration,
        "The start on download, 2044-01-10 08:00:00 by the computer's clock, is outside" + range},
-      {"clock on the first date a logger holds", EncodeDateTime(1980, 1, 1, 0, 0, 0, 0), params::smTimestamp, ""},
+      // (with a stop within the longest record period after it)
+      {"clock on the first date a logger holds", EncodeDateTime(1980, 1, 1, 0, 0, 0, 0), params::smTimestamp, "",
+       EncodeDateTime(2004, 1, 1, 0, 0, 0, 0)},
       {"a duration to the last date a logger holds", EncodeDateTime(2043, 12, 1, 23, 59, 58, 0),
        params::smStopAfterDuration, ""},
   };
@@ -234,7 +251,7 @@ TEST(ParamLoadChecks, AStartOnDownloadIsCheckedAtTheClock) {
     auto p = Set();
     p->SetStartMode(params::smStartOnDownload);
     p->SetStopMode(c.stopMode);
-    p->SetStop(c.stopMode == params::smTimestamp ? stop : 30);
+    p->SetStop(c.stopMode == params::smTimestamp ? (c.stopAt ? c.stopAt : stop) : 30);
     EXPECT_EQ(LoggerDateProblem(*p, c.clock), c.refusal);
     if (!c.refusal.empty()) dialogs->AnswerModal(mrAbort);
     EXPECT_EQ(CheckBeforeLoad(*p, {}, c.clock), c.refusal.empty());

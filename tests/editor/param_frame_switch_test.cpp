@@ -331,13 +331,19 @@ TEST(ParamFrameCorrections, RecordPeriodRules) {
     EXPECT_NEAR(l.f.Params().Stop(), start + 365, 1e-6);
   }
   {
-    // A stop more than 9125 days after the start is pulled back (a start
-    // early enough for the cap to lie among the dates a logger holds).
+    // No stop more than 9125 days after the start (a start early enough for
+    // the limit to lie among the dates a logger holds), nor a start as far
+    // before the stop: the editors' limits.
     const TDateTime early = EncodeDateTime(2019, 1, 2, 0, 0, 0, 0);
-    Loaded l([&](TParametersEx9& p) { p.SetStart(early), p.SetStop(early + 30); });
-    l.f.dtStop->SetDateTime(early + 9128);
-    EXPECT_NEAR(l.f.Params().Stop(), early + 9125, 1e-6);
-    EXPECT_NEAR(l.f.dtStop->DateTime(), early + 9125, 1e-6);
+    Loaded l([&](TParametersEx9& p) {
+      p.SetStartMode(params::smTimestamp), p.SetStopMode(params::smTimestamp);
+      p.SetStart(early), p.SetStop(early + 30);
+    });
+    EXPECT_NEAR(l.f.dtStop->MaxDateTime(), early + 9125, 1e-6);
+    EXPECT_NEAR(l.f.dtStart->MinDateTime(), early + 30 - 9125, 1e-6);
+    l.f.dtStop->SetDateTime(early + 9000);
+    EXPECT_NEAR(l.f.Params().Stop(), early + 9000, 1e-6);
+    EXPECT_NEAR(l.f.dtStart->MinDateTime(), early + 9000 - 9125, 1e-6);
   }
   {
     // A second set whose start lies after the first one's stop keeps its own
@@ -380,19 +386,13 @@ TEST(ParamFrameCorrections, ATypedStartMovesTheStopOnlyWhenComplete) {
   ASSERT_TRUE(ShownOn(f, tabRecord));
   QDateEdit* date = f.dtStart->DateEdit();
   auto* line = date->findChild<QLineEdit*>();
-  const auto clickYear = [&] {
-    line->setCursorPosition(line->text().indexOf("2026") + 1);
-    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
-                      line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
-  };
+  const auto clickYear = [&] { ClickSection(date, "2026"); };
   clickYear();
   QTest::keyClicks(date, "2027");
   EXPECT_NEAR(f.dtStop->DateTime(), stop, 1e-8) << "typing moves nothing";
   EXPECT_NEAR(f.Params().Stop(), stop, 1e-8);
   // The user meant 2026 after all.
-  line->setCursorPosition(line->text().indexOf("2027") + 1);
-  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
-  QTest::keyClicks(date, "2026");
+  QTest::keyClicks(date, "\b\b\b\b2026");
   QTest::keyClick(date, Qt::Key_Return);
   EXPECT_NEAR(f.Params().Start(), start, 1e-8);
   EXPECT_NEAR(f.Params().Stop(), stop, 1e-8);
@@ -424,26 +424,31 @@ TEST(ParamFrameCorrections, TheStopKeepsToTheDatesALoggerHolds) {
   });
   TParamFrameEx& f = l.f;
   ASSERT_TRUE(ShownOn(f, tabRecord));
+  const TDateTime held = EncodeDateTime(2027, 3, 15, 10, 30, 0, 0);
+  const TDateTime last = EncodeDateTime(2043, 12, 31, 10, 30, 0, 0);
   const struct {
     const char* name;
     QDateTimeEdit* picker;
     const char* section;  // clicked into
     const char* keys;
     TDateTime expected;
+    const char* why;  // under the stop; "" for none
   } steps[] = {
-      {"stop year 2052", f.dtStop->DateEdit(), "2027", "2052", EncodeDateTime(2043, 12, 31, 10, 30, 0, 0)},
-      {"stop time 23:59:59", f.dtStop->TimeEdit(), "10", "235959", EncodeDateTime(2043, 12, 31, 23, 59, 58, 0)},
+      {"stop year 2052", f.dtStop->DateEdit(), "2027", "2052", held,
+       "15 Mar 2052 10:30:00 lies after the latest date allowed here, 31 Dec 2043 23:59:58."},
+      {"the last day", f.dtStop->DateEdit(), "15", "31 Dec 2043", last, ""},
+      {"stop time 23:59:59", f.dtStop->TimeEdit(), "10", "235959", last,
+       "31 Dec 2043 23:59:59 lies after the latest date allowed here, 31 Dec 2043 23:59:58."},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
-    auto* line = s.picker->findChild<QLineEdit*>();
-    line->setCursorPosition(line->text().indexOf(QString::fromLatin1(s.section)) + 1);
-    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
-                      line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    ClickSection(s.picker, QString::fromLatin1(s.section));
     QTest::keyClicks(s.picker, QString::fromLatin1(s.keys));
     QTest::keyClick(s.picker, Qt::Key_Return);
     EXPECT_NEAR(f.Params().Stop(), s.expected, 1e-8) << f.Params().StopString();
     EXPECT_NEAR(f.dtStop->DateTime(), s.expected, 1e-8);
+    EXPECT_EQ(f.dtStop->RefusalLabel()->isHidden() ? std::string() : f.dtStop->RefusalLabel()->text().toStdString(),
+              s.why);
   }
   EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
   SetNowSource({});
@@ -469,9 +474,10 @@ TEST(ParamFrameCorrections, AStopOutsideTheRecordPeriodSaysWhyAtTheStop) {
        "15 Mar 2027", kLastLoggerDateTime,
        "15 Mar 2027 23:59:58 lies before the earliest date allowed here, 31 Dec 2043 23:59:58."},
       {"an hour before the start on its own day", start, EncodeDateTime(2027, 1, 10, 12, 0, 0, 0), false, "12",
-       "06", start, "10 Jan 2027 06:00:00 lies before the earliest date allowed here, 10 Jan 2027 08:00:00."},
+       "06", EncodeDateTime(2027, 1, 10, 12, 0, 0, 0),
+       "10 Jan 2027 06:00:00 lies before the earliest date allowed here, 10 Jan 2027 08:00:00."},
       {"a stop more than 25 years after the start", EncodeDateTime(2017, 1, 10, 8, 0, 0, 0),
-       EncodeDateTime(2017, 3, 15, 8, 0, 0, 0), true, "2017", "2043", EncodeDateTime(2042, 1, 4, 8, 0, 0, 0),
+       EncodeDateTime(2017, 3, 15, 8, 0, 0, 0), true, "2017", "2043", EncodeDateTime(2017, 3, 15, 8, 0, 0, 0),
        "15 Mar 2043 08:00:00 lies after the latest date allowed here, 4 Jan 2042 08:00:00."},
   };
   for (const auto& c : cases) {
@@ -551,6 +557,49 @@ TEST(ParamFramePeriods, AddEditDelete) {
   // With GSM off nothing can be added or edited.
   f.cbGSMEnabled->click();
   EXPECT_FALSE(f.btnAdd->isEnabled() || f.btnEdit->isEnabled() || f.btnDelete->isEnabled());
+}
+
+// To past the record's stop (which OK would cut it to) is refused, and the
+// note under To names the record's stop as the latest date allowed.
+TEST(ParamFramePeriods, ToPastTheRecordStopIsRefusedNamingIt) {
+  test::ScopedLocale scoped("C");
+  test::ScopedDialogs dialogs;
+  const TDateTime start = EncodeDateTime(2027, 1, 10, 8, 0, 0, 0);
+  const TDateTime stop = EncodeDateTime(2027, 3, 15, 10, 30, 0, 0);
+  const TDateTime firstStop = EncodeDateTime(2027, 2, 12, 15, 10, 44, 0);
+  Loaded l([&](TParametersEx9& p) {
+    Basic(p);
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(start);
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(stop);
+    p.AddGGVItem();
+    p.RebuildGGVTimes();
+    p.GGVs().Item(0)->SetStop(firstStop);
+    p.RebuildGGVTimes();
+  });
+  TParamFrameEx& f = l.f;
+  ASSERT_EQ(f.Params().GGVs().Count(), 2);
+  f.SelectPeriod(0);
+  std::string note;
+  {
+    ScopedItemHook hook([&](TEditGGVFrm& d) {
+      d.show();
+      d.activateWindow();
+      EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &d; }));
+      ClickSection(d.StopEditor()->DateEdit(), "12");
+      TypeAsAKeyboard(d.StopEditor()->DateEdit(), "3 Mar 2044");
+      d.ReceiveCalls()->setFocus();
+      note = d.StopNote()->isHidden() ? std::string() : d.StopNote()->text().toStdString();
+      test::SaveScreenshot(d, "item_editor_to_past_the_record_stop");
+      d.accept();
+      return d.result();
+    });
+    f.btnEdit->click();
+  }
+  EXPECT_EQ(note, "3 Mar 2044 15:10:44 lies after the latest date allowed here, 15 Mar 2027 10:30:00.");
+  EXPECT_EQ(IsoDateTimeText(f.Params().GGVs().Item(0)->GetStop()), IsoDateTimeText(firstStop));
+  EXPECT_TRUE(dialogs->Texts().empty()) << ::testing::PrintToString(dialogs->Texts());
 }
 
 TEST(ParamFramePressure, BandPageAndSlopeCalculator) {

@@ -13,6 +13,7 @@
 #include "../common/test_support.h"
 #include "app/params/calc_pressure_slope.h"
 #include "app/params/edit_ggv_frm.h"
+#include "typing.h"
 #include "foundation/user_locale.h"
 
 namespace tavrilon {
@@ -277,12 +278,17 @@ TEST(ItemEditor, ToIsKeptAtOrAfterFrom) {
     const char* section;   // clicked into
     const char* keys;
     TDateTime shown;       // To once the picker is left
-    bool noted;
+    const char* note;      // under To; "" for none
   } cases[] = {
-      {"the start's day over 12 Jan 00:00", EncodeDateTime(2027, 1, 12, 0, 0, 0, 0), true, "12", "10", from, true},
-      {"06 o'clock on the start's day", EncodeDateTime(2027, 1, 10, 12, 0, 0, 0), false, "12", "06", from, true},
+      // Refused: To keeps what it held, and the note names From as the limit.
+      {"the start's day over 12 Jan 00:00", EncodeDateTime(2027, 1, 12, 0, 0, 0, 0), true, "12", "10",
+       EncodeDateTime(2027, 1, 12, 0, 0, 0, 0),
+       "10 Jan 2027 00:00:00 lies before the earliest date allowed here, 10 Jan 2027 08:00:00."},
+      {"06 o'clock on the start's day", EncodeDateTime(2027, 1, 10, 12, 0, 0, 0), false, "12", "06",
+       EncodeDateTime(2027, 1, 10, 12, 0, 0, 0),
+       "10 Jan 2027 06:00:00 lies before the earliest date allowed here, 10 Jan 2027 08:00:00."},
       {"09 o'clock on the start's day", EncodeDateTime(2027, 1, 10, 12, 0, 0, 0), false, "12", "09",
-       EncodeDateTime(2027, 1, 10, 9, 0, 0, 0), false},
+       EncodeDateTime(2027, 1, 10, 9, 0, 0, 0), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,18 +304,14 @@ TEST(ItemEditor, ToIsKeptAtOrAfterFrom) {
       EXPECT_FALSE(dlg.StopNote()->isVisible());
       TDateTimeFrm* to = dlg.StopEditor();
       QDateTimeEdit* picker = c.date ? static_cast<QDateTimeEdit*>(to->DateEdit()) : to->TimeEdit();
-      auto* line = picker->findChild<QLineEdit*>();
-      line->setCursorPosition(line->text().indexOf(QString::fromLatin1(c.section)) + 1);
-      QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
-                        line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+      ClickSection(picker, QString::fromLatin1(c.section));
       QTest::keyClicks(picker, QString::fromLatin1(c.keys));
       dlg.ReceiveCalls()->setFocus();  // the picker left
       EXPECT_TRUE(test::WaitUntil([&] { return !picker->hasFocus(); }));
       EXPECT_EQ(IsoDateTimeText(to->DateTime()), IsoDateTimeText(c.shown));
-      EXPECT_EQ(dlg.StopNote()->isVisible(), c.noted);
-      if (c.noted) {
-        EXPECT_EQ(dlg.StopNote()->text().toStdString(),
-                  "To cannot lie before From: it was set to From, 2027-01-10 08:00:00.");
+      EXPECT_EQ(dlg.StopNote()->isVisible(), *c.note != 0);
+      if (*c.note) {
+        EXPECT_EQ(dlg.StopNote()->text().toStdString(), c.note);
         test::SaveScreenshot(dlg, "item_editor_to_before_from");
       }
       dlg.OkButton()->click();

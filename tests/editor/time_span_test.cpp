@@ -268,9 +268,10 @@ TEST(DateTimeFrm, DatesAreTypedAsPeopleTypeThem) {
     TDateTime expected;   // the value once complete
   } steps[] = {
       {"a day: 1 Dec lies below the minimum on the way", "13", "15", true, EncodeDateTime(2026, 12, 15, 10, 0, 0, 0)},
-      {"a month before the year: 15 Feb 2026 on the way", "Dec", "Feb", false, 0},
-      {"then the year", "2026", "2027", true, EncodeDateTime(2027, 2, 15, 10, 0, 0, 0)},
-      {"a complete value below the minimum is brought to it", "2027", "2026", true, minimum},
+      {"a month, then the year: 15 Feb 2026 on the way", "Dec", "Feb\t2027", true,
+       EncodeDateTime(2027, 2, 15, 10, 0, 0, 0)},
+      // Refused: the value held stays, and the line under the pickers says why.
+      {"a complete value below the minimum", "2027", "2026", true, 0},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
@@ -279,18 +280,26 @@ TEST(DateTimeFrm, DatesAreTypedAsPeopleTypeThem) {
     QTest::keyClicks(date, QString::fromLatin1(s.keys));
     EXPECT_TRUE(changes.empty()) << "nothing is reported while typing";
     if (!s.enter) continue;
+    const TDateTime before = f->DateTime();
     QTest::keyClick(date, Qt::Key_Return);
+    if (!s.expected) {
+      EXPECT_NEAR(f->DateTime(), before, 1e-8) << date->text().toStdString();
+      EXPECT_TRUE(changes.empty());
+      EXPECT_EQ(f->RefusalLabel()->text().toStdString(),
+                "15 Feb 2026 10:00:00 lies before the earliest date allowed here, 13 Dec 2026 00:00:00.");
+      continue;
+    }
     EXPECT_NEAR(f->DateTime(), s.expected, 1e-8) << date->text().toStdString();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_NEAR(changes[0], s.expected, 1e-8);
   }
   // Leaving the picker completes a value as Enter does.
   changes.clear();
-  ClickSection(date, "13");
+  ClickSection(date, "15");
   QTest::keyClicks(date, "20");
   other->setFocus();
   ASSERT_TRUE(test::WaitUntil([&] { return other->hasFocus(); }));
-  EXPECT_NEAR(f->DateTime(), EncodeDateTime(2026, 12, 20, 0, 0, 0, 0), 1e-8);
+  EXPECT_NEAR(f->DateTime(), EncodeDateTime(2027, 2, 20, 10, 0, 0, 0), 1e-8);
   EXPECT_EQ(changes.size(), 1u);
   test::SaveScreenshot(window, "date_time_frm_typed");
   SetNowSource({});
@@ -475,27 +484,28 @@ TEST(DateTimeFrm, OnlyDatesALoggerCanHold) {
   ASSERT_EQ(date->currentSection(), QDateTimeEdit::YearSection);
   QTest::keyClicks(date, "0830");
   QTest::keyClick(date, Qt::Key_Return);
-  // The year 830 lies before every date a logger holds: the earliest is
-  // shown, held and reported, one and the same date.
-  const TDateTime earliest = EncodeDateTime(1980, 1, 1, 9, 0, 0, 0);
-  EXPECT_EQ(date->text().toStdString(), "1 Jan 1980");
-  EXPECT_NEAR(f->DateTime(), earliest, 1e-8);
-  ASSERT_FALSE(changes.empty());
-  EXPECT_NEAR(changes.back(), earliest, 1e-8);
+  // The year 830 lies before every date a logger holds: the date held stays,
+  // shown, and the line names the earliest.
+  EXPECT_EQ(date->text().toStdString(), "13 Dec 2026");
+  EXPECT_NEAR(f->DateTime(), now, 1e-8);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(f->RefusalLabel()->text().toStdString(),
+            "13 Dec 0830 09:00:00 lies before the earliest date allowed here, 1 Jan 1980 00:00:00.");
   f->SetDateTime(now);
 
   // A year typed past 2043 (2044 would reach the logger as a negative word)
-  // gives the last day a logger holds.
+  // is refused with the last date a logger holds.
   for (const char* year : {"2044", "2108"}) {
     SCOPED_TRACE(year);
     changes.clear();
     ClickSection(date, "2026");
     QTest::keyClicks(date, year);
     QTest::keyClick(date, Qt::Key_Return);
-    EXPECT_EQ(date->text().toStdString(), "31 Dec 2043");
-    EXPECT_NEAR(f->DateTime(), EncodeDateTime(2043, 12, 31, 9, 0, 0, 0), 1e-8);
-    ASSERT_FALSE(changes.empty());
-    EXPECT_NEAR(changes.back(), f->DateTime(), 1e-8);
+    EXPECT_EQ(date->text().toStdString(), "13 Dec 2026");
+    EXPECT_NEAR(f->DateTime(), now, 1e-8);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(f->RefusalLabel()->text().toStdString(),
+              "13 Dec " + std::string(year) + " 09:00:00 lies after the latest date allowed here, 31 Dec 2043 23:59:58.");
     f->SetDateTime(now);
   }
 
@@ -537,7 +547,7 @@ TEST(DateTimeFrm, OnlyDatesALoggerCanHold) {
 // Between a minimum and a maximum: a date typed past the latest allowed
 // comes back as the latest, one before the earliest as the earliest, and a
 // value on the last allowed date keeps its time.
-TEST(DateTimeFrm, ATypedDateOutsideTheLimitsGoesToTheNearestOne) {
+TEST(DateTimeFrm, ATypedDateOutsideTheLimitsIsRefusedNamingTheLimit) {
   test::ScopedLocale scoped("C");
   const TDateTime minimum = EncodeDateTime(2026, 12, 13, 0, 0, 0, 0);
   const TDateTime maximum = EncodeDateTime(2027, 1, 31, 23, 59, 59, 0);
@@ -551,21 +561,24 @@ TEST(DateTimeFrm, ATypedDateOutsideTheLimitsGoesToTheNearestOne) {
   window.activateWindow();
   ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
   QDateEdit* date = f->DateEdit();
+  const TDateTime held = EncodeDateTime(2026, 12, 20, 10, 0, 0, 0);
   struct Step {
     const char* name;
-    const char* section;
     const char* keys;
-    TDateTime expected;
+    const char* why;
   } steps[] = {
-      {"a year past the latest", "2026", "2028", maximum},
-      {"a year before the earliest", "2027", "2025", minimum},
+      {"a year past the latest", "2028",
+       "20 Dec 2028 10:00:00 lies after the latest date allowed here, 31 Jan 2027 23:59:59."},
+      {"a year before the earliest", "2025",
+       "20 Dec 2025 10:00:00 lies before the earliest date allowed here, 13 Dec 2026 00:00:00."},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
-    ClickSection(date, QString::fromLatin1(s.section));
+    ClickSection(date, "2026");
     QTest::keyClicks(date, QString::fromLatin1(s.keys));
     QTest::keyClick(date, Qt::Key_Return);
-    EXPECT_NEAR(f->DateTime(), s.expected, 1e-8) << date->text().toStdString();
+    EXPECT_NEAR(f->DateTime(), held, 1e-8) << date->text().toStdString();
+    EXPECT_EQ(f->RefusalLabel()->text().toStdString(), s.why);
   }
   const TDateTime lastDay = EncodeDateTime(2027, 1, 31, 8, 15, 0, 0);
   f->SetDateTime(lastDay);

@@ -132,13 +132,13 @@ TEST(DateTimeFrm, KeysTypedGiveTheDateMeantOrAReasonAtTheEditor) {
        "The year \"50\" in 15 Mar 50 cannot be read. Type it with four digits, or with two for the years 1980 to 2043."},
       {"three digits", "C", At(2027, 2, 15), "15", "15 Mar 202", At(2027, 2, 15),
        "The year \"202\" in 15 Mar 202 cannot be read"},
-      // Dates before or after those allowed come to the limit, with the reason.
+      // Dates before or after those allowed are refused, naming the limit.
       {"a stop before the start", "C", latest, "31", "15 Mar 2027", latest,
        "15 Mar 2027 23:59:58 lies before the earliest date allowed here, 31 Dec 2043 23:59:58.", latest},
-      {"a year before 1980", "C", At(2026, 12, 13), "2026", "0830", At(1980, 1, 1),
-       "13 Dec 0830 lies before the earliest date allowed here, 1 Jan 1980."},
-      {"a year after 2043", "C", At(2026, 12, 13), "2026", "2108", At(2043, 12, 31),
-       "13 Dec 2108 lies after the latest date allowed here, 31 Dec 2043."},
+      {"a year before 1980", "C", At(2026, 12, 13), "2026", "0830", At(2026, 12, 13),
+       "13 Dec 0830 08:00:00 lies before the earliest date allowed here, 1 Jan 1980 00:00:00."},
+      {"a year after 2043", "C", At(2026, 12, 13), "2026", "2108", At(2026, 12, 13),
+       "13 Dec 2108 08:00:00 lies after the latest date allowed here, 31 Dec 2043 23:59:58."},
   };
   for (const auto& r : rows) {
     test::ScopedLocale scoped(r.locale);

@@ -150,7 +150,7 @@ TEST(TypedDates, TwoDigitYearsWithinTheLoggersYears) {
 // pickers use: what is taken, brought to a date or refused.
 TEST(TypedDates, ADateTextOnceTheTypingEnds) {
   using V = CompletedDate::Verdict;
-  const QDate first(1980, 1, 1), last(2043, 12, 31);
+  const int first = 1980, last = 2043;
   const struct {
     const char* format;
     const char* text;
@@ -171,8 +171,10 @@ TEST(TypedDates, ADateTextOnceTheTypingEnds) {
       {"d MMM yyyy", "31 Apr 2027", false, V::Taken, {2027, 4, 30}},
       {"d MMM yyyy", "29 Feb 2027", false, V::Taken, {2027, 2, 28}},
       {"d MMM yyyy", "29 Feb 2027", true, V::DayBeyondMonth, {}},
-      {"d MMM yyyy", "13 Dec 0830", false, V::BeforeFirst, {1980, 1, 1}},
-      {"d MMM yyyy", "13 Dec 2108", false, V::AfterLast, {2043, 12, 31}},
+      // Limits are the editor's to weigh: a four-digit year is the year.
+      {"d MMM yyyy", "13 Dec 0830", false, V::Taken, {830, 12, 13}},
+      {"d MMM yyyy", "13 Dec 2108", false, V::Taken, {2108, 12, 13}},
+      {"d MMM yyyy", "13 Dec 0000", false, V::YearUnreadable, {}},
       {"d MMM yyyy", " Feb 2027", true, V::Unread, {}},
       {"dd.MM.yyyy", "31.04.2027", false, V::Taken, {2027, 4, 30}},
       {"dd.MM.yyyy", "15.03.27", true, V::Taken, {2027, 3, 15}},
@@ -192,7 +194,9 @@ TEST(TypedDates, ADateTextOnceTheTypingEnds) {
   // which it was.
   const QString zeros = QStringLiteral("29 Feb 0000"), format = QStringLiteral("d MMM yyyy");
   EXPECT_EQ(CompleteDateText(zeros, format, QLocale::c(), true, first, last, 2).date, QDate(2000, 2, 29));
-  EXPECT_EQ(CompleteDateText(zeros, format, QLocale::c(), true, first, last, 4).verdict, V::BeforeFirst);
+  EXPECT_EQ(CompleteDateText(zeros, format, QLocale::c(), true, first, last, 4).verdict, V::YearUnreadable);
+  EXPECT_EQ(CompleteDateText(QStringLiteral("29 Feb 0020"), format, QLocale::c(), true, first, last, 2).date,
+            QDate(2020, 2, 29));
 }
 
 }  // namespace

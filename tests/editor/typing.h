@@ -15,15 +15,51 @@
 
 namespace tavrilon {
 
-// Clicks into the section of `picker` whose shown text begins with `part`.
+// A point of `line` that a click puts the cursor at `pos` by, found as the
+// line edit itself maps a click to a cursor position: nothing is moved.
+inline QPoint PointAtCursor(QLineEdit* line, int pos) {
+  int first = -1, last = -1;
+  const int y = line->height() / 2;
+  for (int x = 0; x < line->width(); ++x) {
+    if (line->inputMethodQuery(Qt::ImCursorPosition, QPointF(x, y)).toInt() != pos) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  return first < 0 ? QPoint(line->width() - 2, y) : QPoint((first + last) / 2, y);
+}
+
+// Clicks into the section of `picker` whose shown text begins with `part`,
+// as a user does: the cursor stays where it was until the click.
 inline void ClickSection(QDateTimeEdit* picker, const QString& part) {
   auto* line = picker->findChild<QLineEdit*>();
   ASSERT_TRUE(line);
-  const int at = line->text().indexOf(part);
+  const int at = static_cast<int>(line->text().indexOf(part));
   ASSERT_GE(at, 0) << part.toStdString() << " in " << line->text().toStdString();
-  line->setCursorPosition(at + 1);
-  const QPoint inside = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, inside);
+  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, PointAtCursor(line, at + 1));
+}
+
+// A key pressed and released at the widget with the focus, the modifiers
+// held pressed around it as a keyboard sends them.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers held = Qt::NoModifier, const QString& text = {}) {
+  const auto to = [] { return QApplication::focusWidget(); };
+  if (held & Qt::ShiftModifier) QTest::simulateEvent(to(), true, Qt::Key_Shift, Qt::NoModifier, QString(), false);
+  if (held & Qt::ControlModifier)
+    QTest::simulateEvent(to(), true, Qt::Key_Control, held & Qt::ShiftModifier, QString(), false);
+  if (QWidget* w = to()) {
+    QTest::simulateEvent(w, true, key, held, text, false);
+    QTest::simulateEvent(w, false, key, held, text, false);
+  }
+  if (held & Qt::ControlModifier) QTest::simulateEvent(to(), false, Qt::Key_Control, held, QString(), false);
+  if (held & Qt::ShiftModifier) QTest::simulateEvent(to(), false, Qt::Key_Shift, Qt::ShiftModifier, QString(), false);
+}
+
+// A mouse drag in `line` from the cursor position `from` to `to`.
+inline void DragAcross(QLineEdit* line, int from, int to) {
+  const QPoint a = PointAtCursor(line, from), b = PointAtCursor(line, to);
+  QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, a);
+  QTest::mouseMove(line, (a + b) / 2);
+  QTest::mouseMove(line, b);
+  QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, b);
 }
 
 // "yyyy-mm-dd hh:nn:ss".

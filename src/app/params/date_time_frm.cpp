@@ -52,8 +52,7 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   date_ = date;
   date_->setObjectName(QStringLiteral("dtDate"));
   date_->setCalendarPopup(true);
-  // Only dates a logger can hold (its times are signed DOS date-times): a
-  // year typed past them gives their last day once the date is complete.
+  // Only dates a logger can hold (its times are signed DOS date-times).
   date_->setDateRange(ToQDateTime(kFirstLoggerDateTime).date(), ToQDateTime(kLastLoggerDateTime).date());
   // The user's short date with the whole year: a two-digit year would be
   // read in the 1900s.
@@ -61,7 +60,8 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   QString format = UserTimeLocale().dateFormat(QLocale::ShortFormat);
   if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
   date_->setDisplayFormat(format);
-  time_ = new TypedPicker<QTimeEdit>(this);
+  auto* time = new TypedTimeEdit(this);
+  time_ = time;
   time_->setObjectName(QStringLiteral("dtTime"));
   time_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
   row->addWidget(date_);
@@ -73,24 +73,27 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   refusal_->setStyleSheet(QStringLiteral("color: #b00000;"));
   refusal_->hide();
   column->addWidget(refusal_);
-  date->OnRefused = [this](const QString& why) { ShowRefusal(why); };
   min_ = kFirstLoggerDateTime;
   max_ = kLastLoggerDateTime;
-  for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(date_), static_cast<QDateTimeEdit*>(time_)}) {
+  // A date typed is weighed with the time held against the limits before the
+  // date picker takes it: it may be one the picker cannot hold.
+  date->Limits = [this](QDate typed) { return OutsideLimits(QDateTime(typed, time_->time())); };
+  date->OnEditEnd = [this, date](const std::optional<DateRefusal>& why) { EditEnded(date, why); };
+  time->OnEditEnd = [this, time](const std::optional<DateRefusal>& why) { EditEnded(time, why); };
+  // A value typed is complete when its edit ends; a step or a calendar pick
+  // is complete at once.  What the picker reads of a text while an edit is
+  // under way is not a value.
+  const auto follow = [this](QDateTimeEdit* picker, std::function<bool()> editing) {
     picker->setKeyboardTracking(false);
-    if (auto* line = picker->findChild<QLineEdit*>()) line->installEventFilter(this);
-    // A value typed or stepped in a picker that has the focus is complete
-    // when the picker is left or Enter is pressed; any other change (code, a
-    // calendar pick) is complete at once.
-    connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this, picker] {
-      if (picker->hasFocus())
-        pending_ = true;
-      else
-        Commit(picker, true);
+    connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this, picker, editing] {
+      if (!editing()) Commit(picker, false);
     });
     connect(picker, &QDateTimeEdit::editingFinished, this, [this, picker] { Commit(picker, false); });
-  }
+  };
+  follow(date, [date] { return date->Editing(); });
+  follow(time, [time] { return time->Editing(); });
   if (QCalendarWidget* calendar = date_->calendarWidget()) calendar->installEventFilter(this);
+  valueBeforeEdit_ = DateTime();
 }
 
 TDateTime TDateTimeFrm::DateTime() const { return FromQDateTime(QDateTime(date_->date(), time_->time())); }
@@ -104,11 +107,9 @@ bool TDateTimeFrm::Shows(TDateTime value) const {
 }
 
 TDateTime TDateTimeFrm::Limited(TDateTime value) const {
-  const QDate date = ToQDateTime(value).date();
-  if (date < MinDate()) return min_;
-  if (date > MaxDate()) return max_;
-  // The last second of the last day a logger holds is no date of its own.
-  if (ToQDateTime(value) > ToQDateTime(kLastLoggerDateTime)) return kLastLoggerDateTime;
+  const QDateTime dt = ToQDateTime(value);
+  if (dt < ToQDateTime(min_)) return min_;
+  if (dt > ToQDateTime(max_)) return max_;
   return value;
 }
 
@@ -120,44 +121,66 @@ void TDateTimeFrm::Put(TDateTime value) {
   time_->setTime(dt.time());
 }
 
+QString TDateTimeFrm::Shown(const QDateTime& value) const {
+  return date_->locale().toString(value, date_->displayFormat() + QLatin1Char(' ') + time_->displayFormat());
+}
+
+std::optional<DateRefusal> TDateTimeFrm::OutsideLimits(const QDateTime& value) const {
+  const QDateTime first = ToQDateTime(min_);
+  const QDateTime last = ToQDateTime(max_);
+  if (value >= first && value <= last) return std::nullopt;
+  DateRefusal why;
+  why.kind = value < first ? DateRefusal::BeforeEarliest : DateRefusal::AfterLatest;
+  why.typed = Shown(value);
+  why.shown = Shown(value < first ? first : last);
+  return why;
+}
+
 void TDateTimeFrm::ShowRefusal(const QString& why) {
-  refused_ = DateTime();
   refusal_->setText(why);
   refusal_->show();
 }
 
 void TDateTimeFrm::HideRefusal() { refusal_->hide(); }
 
-void TDateTimeFrm::Commit(QObject* sender, bool changed) {
-  const TDateTime value = DateTime();
-  const TDateTime limited = Limited(value);
-  if (limited != value) {
-    Put(limited);
-    ShowRefusal(LimitText(value, limited));
-  } else if (value != refused_) {
-    HideRefusal();
+void TDateTimeFrm::EditEnded(QObject* picker, const std::optional<DateRefusal>& why) {
+  if (!why) {
+    Commit(picker, true);
+    return;
   }
-  if (!changed && !pending_ && limited == value) return;
-  pending_ = false;
-  if (OnChange) OnChange(sender);
+  // The whole value the edit began with, in both pickers.
+  Put(valueBeforeEdit_);
+  ShowRefusal(RefusalText(*why, date_->locale()));
 }
 
-QString TDateTimeFrm::LimitText(TDateTime value, TDateTime limited) const {
-  const QString format = date_->displayFormat() + QLatin1Char(' ') + time_->displayFormat();
-  const auto text = [&](TDateTime t) { return date_->locale().toString(ToQDateTime(t), format); };
-  return LimitRefusal(limited < value, text(value), text(limited));
+void TDateTimeFrm::Commit(QObject* sender, bool edited) {
+  const TDateTime value = DateTime();
+  if (const auto why = OutsideLimits(QDateTime(date_->date(), time_->time()))) {
+    Put(valueBeforeEdit_);
+    ShowRefusal(RefusalText(*why, date_->locale()));
+    return;
+  }
+  const bool changed = value != valueBeforeEdit_;
+  valueBeforeEdit_ = value;
+  if (changed || edited) HideRefusal();
+  if (changed && OnChange) OnChange(sender);
 }
 
 void TDateTimeFrm::BringToLimit(TDateTime limit, const QString& why) {
   const TDateTime given = DateTime();
   SetDateTime(limit);
-  if (DateTime() != given) ShowRefusal(why.isEmpty() ? LimitText(given, DateTime()) : why);
+  if (DateTime() == given) return;
+  DateRefusal limited;
+  limited.kind = given < DateTime() ? DateRefusal::BeforeEarliest : DateRefusal::AfterLatest;
+  limited.typed = Shown(ToQDateTime(given));
+  limited.shown = Shown(ToQDateTime(DateTime()));
+  ShowRefusal(why.isEmpty() ? RefusalText(limited, date_->locale()) : why);
 }
 
 void TDateTimeFrm::SetDateTime(TDateTime value) {
   HideRefusal();
   Put(Limited(Shows(value) ? value : Now()));
-  pending_ = false;
+  valueBeforeEdit_ = DateTime();
   if (OnChange) OnChange(nullptr);
 }
 
@@ -171,26 +194,24 @@ void TDateTimeFrm::ShowLimitsInCalendar() {
 void TDateTimeFrm::SetMinDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  min_ = std::clamp(value, kFirstLoggerDateTime, kLastLoggerDateTime);
-  if (DateTime() < min_) SetDateTime(min_);
+  const TDateTime min = std::clamp(value, kFirstLoggerDateTime, kLastLoggerDateTime);
+  // A line names the limit that refused: it goes when that changes.
+  if (min != min_) HideRefusal();
+  min_ = min;
+  if (ToQDateTime(DateTime()) < ToQDateTime(min_)) SetDateTime(min_);
 }
 
 void TDateTimeFrm::SetMaxDateTime(TDateTime value) {
   const QDateTime dt = ToQDateTime(value);
   if (!dt.isValid()) return;
-  max_ = std::clamp(value, kFirstLoggerDateTime, kLastLoggerDateTime);
-  if (DateTime() > max_) SetDateTime(max_);
+  const TDateTime max = std::clamp(value, kFirstLoggerDateTime, kLastLoggerDateTime);
+  if (max != max_) HideRefusal();
+  max_ = max;
+  if (ToQDateTime(DateTime()) > ToQDateTime(max_)) SetDateTime(max_);
 }
 
 bool TDateTimeFrm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Show && date_->calendarWidget() == watched) ShowLimitsInCalendar();
-  // A click into a section selects it, so that typing replaces it.
-  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(date_), static_cast<QDateTimeEdit*>(time_)}) {
-      auto* line = picker->findChild<QLineEdit*>();
-      if (watched == line && !line->hasSelectedText()) picker->setSelectedSection(picker->currentSection());
-    }
-  }
   return QWidget::eventFilter(watched, event);
 }
 

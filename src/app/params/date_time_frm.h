@@ -1,8 +1,10 @@
 // TDateTimeFrm: one date and time edited with a date picker (drop-down
 // calendar) and a time picker side by side.  The limits are checked on a
-// complete value (a picker left, Enter, a step or a calendar pick), not on
-// every key: a date is typed through values outside them.  A typed value
-// refused or brought to a limit is said under the pickers.
+// complete value (a picker left, Enter, a click, a step, a paste or a
+// calendar pick), not on every key: a date is typed through values outside
+// them.  An edit the editor refuses leaves the value it held before the edit,
+// and the line under the pickers says why until the value or the limits
+// change.
 #pragma once
 
 #include <QDateEdit>
@@ -11,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/params/date_refusal.h"
 #include "foundation/date_time.h"
 
 namespace tavrilon {
@@ -38,13 +41,16 @@ class TDateTimeFrm : public QWidget {
 
   QDateEdit* DateEdit() const { return date_; }
   QTimeEdit* TimeEdit() const { return time_; }
-  // Under the pickers: why the value typed last was refused or brought to a
-  // limit; hidden while there is nothing to say.
+  // Under the pickers: why the edit last ended was refused; hidden while
+  // there is nothing to say.
   QLabel* RefusalLabel() const { return refusal_; }
   // Sets `limit` in place of a value the user gave that the window allows
-  // only up to there (a stop before the start on the start's own day), and
-  // says why under the pickers: `why`, else as a limit of the pickers' own.
+  // only up to there, and says why under the pickers: `why`, else as a
+  // limit of the editor's own.
   void BringToLimit(TDateTime limit, const QString& why = {});
+
+  // The words of a refusal, in the editor's locale (date_refusal.cpp).
+  static QString RefusalText(const DateRefusal& why, const QLocale& locale);
 
   // Raised after the value was set from code (sender none) or changed in a
   // picker (sender the picker), once the value is complete.
@@ -57,29 +63,31 @@ class TDateTimeFrm : public QWidget {
   bool Shows(TDateTime value) const;
   QDate MinDate() const;
   QDate MaxDate() const;
-  // `value` with its date within the limits' dates (the limit when not).
+  // `value` within the limits (the limit when not).
   TDateTime Limited(TDateTime value) const;
   void Put(TDateTime value);
-  // A picker's complete value, brought within the limits; OnChange when it
-  // changed (`changed`, a change typed before, or the limits).
-  void Commit(QObject* sender, bool changed);
+  // An edit of `picker` ended: refused with `why`, else its value complete.
+  void EditEnded(QObject* picker, const std::optional<DateRefusal>& why);
+  // A picker's complete value: refused when it lies outside the limits;
+  // OnChange when it changed.  `edited`:
+  // the user ended an edit, which the line no longer speaks of.
+  void Commit(QObject* sender, bool edited);
+  // Why `value` lies outside the limits; none when it does not.
+  std::optional<DateRefusal> OutsideLimits(const QDateTime& value) const;
+  // A date and time as the editor shows it.
+  QString Shown(const QDateTime& value) const;
   void ShowLimitsInCalendar();
-  // Says why under the pickers, until a value other than the one the
-  // refusal left is complete or the value is set from code.
   void ShowRefusal(const QString& why);
-  // Why `value` became `limited`: it lies before or after what is allowed.
-  QString LimitText(TDateTime value, TDateTime limited) const;
   void HideRefusal();
 
   QDateEdit* date_;
   QTimeEdit* time_;
   QLabel* refusal_;
-  // The value a refusal left, shown with it.
-  TDateTime refused_ = 0;
+  // The value the last complete edit (or code) left: an edit the editor
+  // refuses brings it back.
+  TDateTime valueBeforeEdit_ = 0;
   TDateTime min_ = 0;
   TDateTime max_ = 0;
-  // A picker with the focus changed: OnChange once it is left.
-  bool pending_ = false;
 };
 
 }  // namespace tavrilon

@@ -50,7 +50,7 @@ TEditGGVFrm::TEditGGVFrm(QWidget* parent) : QDialog(parent) {
   dateRow_ = Row(gbTimespan_, {lblTo_, dtStop_});
   // The editor's line under its pickers takes the row's width; "To" stays
   // level with the pickers.
-  if (auto* row = static_cast<QHBoxLayout*>(dateRow_->layout())) {
+  if (auto* row = qobject_cast<QHBoxLayout*>(dateRow_->layout())) {
     row->setStretch(row->count() - 1, 0);
     row->setStretchFactor(dtStop_, 1);
     lblTo_->setMinimumHeight(dtStop_->DateEdit()->sizeHint().height());
@@ -210,6 +210,7 @@ void TEditGGVFrm::LoadControls() {
   lblStartDate_->setText(start);
   dtStop_->SetDateTime(item_.GetStop());
   dtStop_->SetMinDateTime(item_.Start());
+  if (latestStop_ > 0) dtStop_->SetMaxDateTime(latestStop_);
   tsDuration_->SetDateTimeValue(item_.Duration());
   lblForT_->setText(start + QStringLiteral("+"));
   for (int i = 0; i < 6; ++i) alarmEnabled_[i] = alarmBoxes_[i]->isEnabled();

@@ -33,6 +33,10 @@ class TEditGGVFrm : public QDialog {
   TGGVItem_v4& GGVItem() { return item_; }
   // False for the last period: its end cannot be edited.
   void SetIsLastItem(bool on);
+  // The latest stop the period may have (the record's stop, to which a later
+  // one would be cut): To refuses later ones and names it.  0: the last date
+  // a logger holds.
+  void SetLatestStop(TDateTime stop) { latestStop_ = stop; }
   void SetAvailableFeatures(TFeatures features);
   bool GPSEnabled() const { return gpsEnabled_; }
   void SetGPSEnabled(bool on) { gpsEnabled_ = on; }
@@ -84,6 +88,7 @@ class TEditGGVFrm : public QDialog {
   void DrawPie();
 
   TGGVItem_v4 item_;
+  TDateTime latestStop_ = 0;
   bool gpsEnabled_ = false;
   std::array<bool, 6> alarmEnabled_{};
   std::array<bool, 2> gpsBoxEnabled_{};

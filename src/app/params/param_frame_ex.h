@@ -321,6 +321,13 @@ class TParamFrameEx : public QWidget {
   void OnStartChange();
   // `sender`: the stop's picker the user changed, none when set from code.
   void OnStopChange(QObject* sender = nullptr);
+  // The record period's limits on the start and stop editors, kept in one
+  // place whichever end moves: a stop no earlier than the start and no later
+  // than the longest record period after it, a start no earlier than that
+  // before a stop at a date (nor than `startFloor_`).
+  void KeepRecordPeriodLimits();
+  TDateTime startFloor_ = 0;
+  bool keepingLimits_ = false;
   void OnRecDurationChange();
   void PressurePageChanged(int index);
 

@@ -10,6 +10,7 @@
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/ggv_table_model.h"
 #include "app/params/param_frame_ex.h"
+#include "app/params/param_load_checks.h"
 #include "app/shell/program_state.h"
 #include "foundation/dos_date_range.h"
 #include "foundation/format.h"
@@ -427,8 +428,11 @@ void TParamFrameEx::PropagateParams() {
     dtStop->OnChange = {};
     // The minimum a start page chosen earlier gave is not this set's: the
     // editors take any date a logger holds until this set's rules limit them.
-    dtStart->SetMinDateTime(kFirstLoggerDateTime);
-    dtStop->SetMinDateTime(kFirstLoggerDateTime);
+    startFloor_ = kFirstLoggerDateTime;
+    for (TDateTimeFrm* editor : {dtStart, dtStop}) {
+      editor->SetMinDateTime(kFirstLoggerDateTime);
+      editor->SetMaxDateTime(kLastLoggerDateTime);
+    }
     dtStart->SetDateTime(p.Start());
     pcStart->setCurrentIndex(std::clamp(static_cast<int>(p.StartMode()), 0, 2));
     // The stop editor the set does not use shows a new set's record period
@@ -452,6 +456,7 @@ void TParamFrameEx::PropagateParams() {
     dtStart->OnChange = std::move(onStart);
     dtStop->OnChange = std::move(onStop);
   }
+  KeepRecordPeriodLimits();
   // 6: no GSM, no periods.
   if (!HasFeature("GSM")) EmptyGGV();
   // 7: availability.
@@ -783,7 +788,8 @@ void TParamFrameEx::StartPageChanged(int index) {
   SetTabShown(pcStop, 1, mode != params::smButton);
   if (p.Start() < kEarliestStart) p.SetStart(Now());
   dtStart->SetDateTime(p.Start());
-  if (mode == params::smTimestamp) dtStart->SetMinDateTime(dtStart->DateTime());
+  startFloor_ = mode == params::smTimestamp ? dtStart->DateTime() : kFirstLoggerDateTime;
+  KeepRecordPeriodLimits();
   DoUpdBat();
 }
 
@@ -796,6 +802,7 @@ void TParamFrameEx::StopPageChanged(int index) {
     const TDateTime lower = p.StartMode() != params::smTimestamp ? Now() : std::max(p.Start(), Now());
     dtStop->SetMinDateTime(lower);
     if (dtStop->DateTime() < lower) dtStop->SetDateTime(Now());
+    KeepRecordPeriodLimits();
     OnStopChange();
   } else if (mode == params::smStopAfterDuration) {
     OnRecDurationChange();
@@ -810,25 +817,31 @@ void TParamFrameEx::OnStartChange() {
     if (dtStart->DateTime() > dtStop->DateTime()) dtStop->SetDateTime(dtStart->DateTime());
     dtStop->SetMinDateTime(p.Start());
   }
+  KeepRecordPeriodLimits();
   DoUpdBat();
 }
 
-void TParamFrameEx::OnStopChange(QObject* sender) {
+void TParamFrameEx::OnStopChange(QObject* /*sender*/) {
   TParametersEx9& p = *params_;
+  // The stop editor refuses a stop the record period does not allow, and
+  // says why under it.
   p.SetStop(dtStop->DateTime());
-  // A stop the user typed or picked that the record period does not allow is
-  // brought within it, and the stop's editor says why.
-  const auto bring = [&](TDateTime limit) {
-    if (sender)
-      dtStop->BringToLimit(limit);
-    else
-      dtStop->SetDateTime(limit);
-    p.SetStop(dtStop->DateTime());
-  };
-  if (dtStart->DateTime() > dtStop->DateTime()) bring(dtStart->DateTime());
-  const TDateTime cap = (p.StartMode() != params::smTimestamp ? Now() : dtStart->DateTime()) + 9125;
-  if (dtStop->DateTime() > cap) bring(cap);
+  KeepRecordPeriodLimits();
   DoUpdBat();
+}
+
+void TParamFrameEx::KeepRecordPeriodLimits() {
+  if (keepingLimits_) return;
+  keepingLimits_ = true;
+  TParametersEx9& p = *params_;
+  const bool timedStart = p.StartMode() == params::smTimestamp;
+  dtStop->SetMaxDateTime(LatestRecordStop(timedStart ? dtStart->DateTime() : Now()));
+  const TDateTime earliest =
+      timedStart && p.StopMode() == params::smTimestamp ? EarliestRecordStart(dtStop->DateTime()) : kFirstLoggerDateTime;
+  dtStart->SetMinDateTime(std::max(startFloor_, earliest));
+  if (p.StopMode() == params::smTimestamp) p.SetStop(dtStop->DateTime());
+  if (timedStart) p.SetStart(dtStart->DateTime());
+  keepingLimits_ = false;
 }
 
 void TParamFrameEx::OnRecDurationChange() {

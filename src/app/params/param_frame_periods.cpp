@@ -93,6 +93,8 @@ void TParamFrameEx::GSMEdit() {
   dlg.SetGPSEnabled(cbGPSEnabled->isChecked());
   dlg.GGVItem().Assign(*item);
   dlg.SetIsLastItem(index < p.GGVs().Count() - 1);
+  // A period stopping at a date stops at the record's stop at the latest.
+  if (p.StopMode() == params::smTimestamp) dlg.SetLatestStop(p.Stop());
   TFeatures available = TFeatures::FromBits(EnabledSensorMask());
   for (const auto& s : sensors_)
     if (!s.gsmTab->isChecked()) available.Exclude(static_cast<TFeature>(s.feature));

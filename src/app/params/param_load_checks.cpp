@@ -60,6 +60,22 @@ std::string LoggerDateProblem(const TParametersEx& params, TDateTime now) {
   return {};
 }
 
+TDateTime LatestRecordStop(TDateTime start) { return std::min(start + kLongestRecordPeriod, kLastLoggerDateTime); }
+
+TDateTime EarliestRecordStart(TDateTime stop) {
+  return std::max(stop - kLongestRecordPeriod, kFirstLoggerDateTime);
+}
+
+std::string RecordPeriodProblem(const TParametersEx& params, TDateTime now) {
+  using params::smTimestamp;
+  const TDateTime start = params.StartMode() == smTimestamp ? params.Start() : now;
+  const TDateTime stop = params.StopMode() == smTimestamp ? params.Stop() : start + params.Stop();
+  // Below the logger's second: the rounding of sums of durations.
+  if (stop - start <= kLongestRecordPeriod + 0.5 / kSecondsPerDay) return {};
+  return Tr("The record period from %1 to %2 is longer than 25 years.", QString::fromStdString(IsoDateTimeText(start)),
+            QString::fromStdString(IsoDateTimeText(stop)));
+}
+
 std::string SchedulePeriodProblem(const TParametersEx& params, TDateTime now) {
   using params::smTimestamp;
   const TDateTime start = params.StartMode() == smTimestamp ? params.Start() : now;
@@ -99,6 +115,10 @@ bool CheckBeforeLoad(const TParametersEx& params, const TLoadSwitches& boxes, TD
   }
   if (start >= stop || now >= stop) {
     ErrorAbort(Tr("Not logical start and end time"));
+    return false;
+  }
+  if (const std::string problem = RecordPeriodProblem(params, now); !problem.empty()) {
+    ErrorAbort(problem);
     return false;
   }
   if (const std::string problem = SchedulePeriodProblem(params, now); !problem.empty()) {

@@ -32,6 +32,18 @@ struct TLoadSwitches {
 // message names the date and the dates a logger holds; empty when all fit.
 std::string LoggerDateProblem(const TParametersEx& params, TDateTime now);
 
+// The longest record period a set may have: 25 years of 365 days.  The
+// parameter window keeps its stop within it whichever end moves, and a load
+// refuses a set past it.
+inline constexpr TDateTime kLongestRecordPeriod = 9125;
+// The latest stop of a recording that starts at `start`, and the earliest
+// start of one that stops at `stop`, within the dates a logger holds.
+TDateTime LatestRecordStop(TDateTime start);
+TDateTime EarliestRecordStart(TDateTime stop);
+// Why the record period (from the start, or `now` for a start without a
+// date, to the stop) is longer than the longest; empty when it is not.
+std::string RecordPeriodProblem(const TParametersEx& params, TDateTime now);
+
 // Why a scheduled period cannot go into a logger: it stops before it starts,
 // or it lies outside the record period (from the start, or `now` for a start
 // without a date, to the stop).  The message names the period by its number

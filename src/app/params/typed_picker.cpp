@@ -1,6 +1,5 @@
 #include "app/params/typed_picker.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -27,30 +26,6 @@ bool IsModifierKey(int key) {
   }
 }
 
-namespace {
-
-// The picker's messages stand with those of the frame that shows them.
-QString Tr(const char* text) { return QCoreApplication::translate("tavrilon::TDateTimeFrm", text); }
-
-// The month whose name `text` starts with at `at` (the longest name wins:
-// "June" before "Jun"), 0 for none; `length` gets the name's length.
-int ReadMonthName(const QString& text, qsizetype at, const QLocale& locale, QLocale::FormatType type,
-                  qsizetype* length) {
-  int month = 0;
-  *length = 0;
-  const QStringView rest = QStringView(text).sliced(at);
-  for (int m = 1; m <= 12; ++m) {
-    for (const QString& name : {locale.monthName(m, type), locale.standaloneMonthName(m, type)}) {
-      if (!name.isEmpty() && name.size() > *length && rest.startsWith(name, Qt::CaseInsensitive)) {
-        month = m;
-        *length = name.size();
-      }
-    }
-  }
-  return month;
-}
-
-}  // namespace
 
 KeyAfterMoveOn MoveOnKeys::Before(const KeyStroke& key, int current, const QString& separator) const {
   if (IsModifierKey(key.key)) return KeyAfterMoveOn::Keep;
@@ -108,149 +83,9 @@ void MoveOnKeys::Swallowed(const KeyStroke& key) {
   dayDigit_ = -1;
 }
 
-std::vector<QString> SectionSeparators(const QString& format) {
-  static const QString kSectionLetters = QStringLiteral("dMyhHmszapAPt");
-  std::vector<QString> separators;
-  QString literal;
-  bool section = false;
-  for (qsizetype f = 0; f < format.size();) {
-    const QChar c = format[f];
-    if (kSectionLetters.contains(c)) {
-      if (section) separators.push_back(literal);
-      literal.clear();
-      section = true;
-      while (f < format.size() && format[f] == c) ++f;
-    } else if (c == u'\'') {
-      const qsizetype end = format.indexOf(u'\'', f + 1);
-      literal += end == f + 1 ? QStringLiteral("'") : format.mid(f + 1, (end < 0 ? format.size() : end) - f - 1);
-      f = end < 0 ? format.size() : end + 1;
-    } else {
-      literal += c;
-      ++f;
-    }
-  }
-  return separators;
-}
-
 void MoveOnKeys::Reset() { *this = MoveOnKeys(); }
 
-bool DateText::DayBeyondMonth() const {
-  const QDate first(year, month, 1);
-  return first.isValid() && day > first.daysInMonth() && day <= 31;
-}
-
-std::optional<DateText> ReadDateText(const QString& text, const QString& format, const QLocale& locale) {
-  DateText read;
-  bool day = false;
-  bool month = false;
-  bool year = false;
-  qsizetype at = 0;
-  // Up to `most` digits at `at`; their count, 0 for none.
-  const auto digits = [&](qsizetype most, int* value) {
-    qsizetype n = 0;
-    *value = 0;
-    for (; n < most && at < text.size() && text[at].isDigit(); ++n, ++at) *value = *value * 10 + text[at].digitValue();
-    return n;
-  };
-  for (qsizetype f = 0; f < format.size();) {
-    const QChar c = format[f];
-    if (c == u'\'') {
-      const qsizetype end = format.indexOf(u'\'', f + 1);
-      if (end < 0) return std::nullopt;
-      const QString literal = end == f + 1 ? QStringLiteral("'") : format.mid(f + 1, end - f - 1);
-      if (!QStringView(text).sliced(at).startsWith(literal)) return std::nullopt;
-      at += literal.size();
-      f = end + 1;
-      continue;
-    }
-    if (!c.isLetter()) {
-      // Spaces of any kind stand for one another, as the pickers take them.
-      if (at >= text.size() || (text[at] != c && !(text[at].isSpace() && c.isSpace()))) return std::nullopt;
-      ++at;
-      ++f;
-      continue;
-    }
-    qsizetype count = 1;
-    while (f + count < format.size() && format[f + count] == c) ++count;
-    f += count;
-    if (c == u'd' && count <= 2) {
-      read.dayAt = at;
-      read.dayLength = digits(2, &read.day);
-      day = read.dayLength > 0;
-      if (!day) return std::nullopt;
-    } else if (c == u'M' && count <= 2) {
-      month = digits(2, &read.month) > 0;
-      if (!month) return std::nullopt;
-    } else if (c == u'M' && count <= 4) {
-      qsizetype length = 0;
-      read.month = ReadMonthName(text, at, locale, count == 3 ? QLocale::ShortFormat : QLocale::LongFormat, &length);
-      month = read.month > 0;
-      if (!month) return std::nullopt;
-      at += length;
-    } else if (c == u'y' && count == 4) {
-      read.yearAt = at;
-      read.yearLength = digits(4, &read.year);
-      year = read.yearLength > 0;
-      if (!year) return std::nullopt;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (at != text.size() || !day || !month || !year) return std::nullopt;
-  return read;
-}
-
-std::optional<int> YearOfTwoDigits(int twoDigits, int first, int last) {
-  if (twoDigits < 0 || twoDigits > 99 || last - first >= 100) return std::nullopt;
-  for (int year = first; year <= last; ++year)
-    if (year % 100 == twoDigits) return year;
-  return std::nullopt;
-}
-
-QString LimitRefusal(bool after, const QString& given, const QString& limit) {
-  return after ? Tr("%1 lies after the latest date allowed here, %2.").arg(given, limit)
-               : Tr("%1 lies before the earliest date allowed here, %2.").arg(given, limit);
-}
-
-CompletedDate CompleteDateText(const QString& text, const QString& format, const QLocale& locale, bool dayTyped,
-                               QDate first, QDate last, int yearTyped) {
-  CompletedDate done;
-  const auto read = ReadDateText(text, format, locale);
-  if (!read || read->day < 1 || read->day > 31 || read->month < 1 || read->month > 12) return done;
-  done.read = *read;
-  int year = read->year;
-  const qsizetype yearDigits = yearTyped == 2 && read->year < 100 ? 2 : read->yearLength;
-  if (yearDigits == 2) {
-    const auto full = YearOfTwoDigits(read->year, first.year(), last.year());
-    if (!full) {
-      done.verdict = CompletedDate::YearUnreadable;
-      return done;
-    }
-    year = *full;
-  } else if (yearDigits != 4) {
-    done.verdict = CompletedDate::YearUnreadable;
-    return done;
-  }
-  done.year = year;
-  if (year < first.year() || year > last.year()) {
-    done.verdict = year < first.year() ? CompletedDate::BeforeFirst : CompletedDate::AfterLast;
-    done.date = year < first.year() ? first : last;
-    return done;
-  }
-  const int days = QDate(year, read->month, 1).daysInMonth();
-  if (read->day > days && dayTyped) {
-    done.verdict = CompletedDate::DayBeyondMonth;
-    return done;
-  }
-  done.date = QDate(year, read->month, std::min(read->day, days));
-  done.verdict = done.date < first ? CompletedDate::BeforeFirst
-                 : done.date > last ? CompletedDate::AfterLast
-                                    : CompletedDate::Taken;
-  done.date = std::clamp(done.date, first, last);
-  return done;
-}
-
-TypedDateEdit::TypedDateEdit(QWidget* parent) : TypedPicker(parent) { lineEdit()->installEventFilter(this); }
+TypedDateEdit::TypedDateEdit(QWidget* parent) : TypedPicker(parent) {}
 
 int TypedDateEdit::SectionIndex(QDateTimeEdit::Section section) const {
   for (int i = 0; i < sectionCount(); ++i)
@@ -266,95 +101,108 @@ void TypedDateEdit::PutText(const QString& text) {
   lineEdit()->setText(text);
 }
 
-void TypedDateEdit::Complete() {
-  const QString typed = lineEdit()->text();
-  const CompletedDate done =
-      CompleteDateText(typed, displayFormat(), locale(), Typed(SectionIndex(QDateTimeEdit::DaySection)), minimumDate(),
-                       maximumDate(), TypedIn(SectionIndex(QDateTimeEdit::YearSection)));
-  ForgetTyped();
-  const auto shown = [this](QDate d) { return locale().toString(d, displayFormat()); };
-  QString why;
+std::optional<DateRefusal> TypedDateEdit::TakeText(const QString& text, bool pasted) {
+  const int year = SectionIndex(QDateTimeEdit::YearSection);
+  // The digits typed into the year: those typed last, or those of a short
+  // year shown padded when it was left.
+  int yearDigits = pasted ? 0 : KeysInARowIn(year);
+  QString typed = text;
+  if (!pasted && yearDigits == 0 && !paddedYear_.isEmpty()) {
+    const auto read = ReadDateText(text, displayFormat(), locale());
+    if (read && text.mid(read->yearAt, read->yearLength) == paddedYear_) {
+      yearDigits = yearDigits_;
+      typed.replace(read->yearAt, read->yearLength, paddedYear_.right(yearDigits_));
+    }
+  }
+  paddedYear_.clear();
+  yearDigits_ = 0;
+  const CompletedDate done = CompleteDateText(typed, displayFormat(), locale(),
+                                              pasted || TypedIntoSection(SectionIndex(QDateTimeEdit::DaySection)),
+                                              minimumDate().year(), maximumDate().year(), yearDigits);
+  DateRefusal why;
+  why.typed = typed;
   switch (done.verdict) {
     case CompletedDate::Unread:
-      return;
-    case CompletedDate::Taken:
-      // A two-digit year or a day brought to the month's last: the picker
-      // reads the date from the text it shows.
-      if (typed != shown(done.date)) PutText(shown(done.date));
-      return;
-    case CompletedDate::DayBeyondMonth: {
-      const QDate month(done.year, done.read.month, 1);
-      why = Tr("%1 is no date: %2 has %3 days.")
-                .arg(typed, locale().toString(month, QStringLiteral("MMMM yyyy")))
-                .arg(month.daysInMonth());
-      break;
-    }
+      why.kind = DateRefusal::NoDate;
+      why.shown = locale().toString(EditStart().date(), displayFormat());
+      return why;
+    case CompletedDate::DayBeyondMonth:
+      why.kind = DateRefusal::DayBeyondMonth;
+      why.month = QDate(done.year, done.read.month, 1);
+      return why;
     case CompletedDate::YearUnreadable:
-      why = Tr("The year \"%2\" in %1 cannot be read. Type it with four digits, or with two for the years %3 to %4.")
-                .arg(typed, typed.mid(done.read.yearAt, done.read.yearLength))
-                .arg(minimumDate().year())
-                .arg(maximumDate().year());
-      break;
-    case CompletedDate::BeforeFirst:
-    case CompletedDate::AfterLast:
-      why = LimitRefusal(done.verdict == CompletedDate::AfterLast, typed, shown(done.date));
+      why.kind = DateRefusal::YearUnreadable;
+      why.year = typed.mid(done.read.yearAt, done.read.yearLength);
+      why.firstYear = minimumDate().year();
+      why.lastYear = maximumDate().year();
+      return why;
+    case CompletedDate::Taken:
       break;
   }
-  if (done.verdict == CompletedDate::BeforeFirst || done.verdict == CompletedDate::AfterLast) {
-    setDate(done.date);
-  } else {
-    // Setting the date held shows it again and makes the picker forget the
-    // day typed, which it would otherwise put into the date it shows.
-    setDate(date());
+  if (Limits) {
+    if (auto outside = Limits(done.date)) return outside;
+  } else if (done.date < minimumDate() || done.date > maximumDate()) {
+    const bool after = done.date > maximumDate();
+    why.kind = after ? DateRefusal::AfterLatest : DateRefusal::BeforeEarliest;
+    why.shown = locale().toString(after ? maximumDate() : minimumDate(), displayFormat());
+    return why;
   }
-  if (OnRefused) OnRefused(why);
+  const QSignalBlocker quiet(this);
+  setDate(done.date);
+  // The picker shows the date it holds, whatever was typed for it.
+  const QString shown = locale().toString(done.date, displayFormat());
+  if (lineEdit()->text() != shown) PutText(shown);
+  return std::nullopt;
 }
 
-void TypedDateEdit::WidenTypedYear() {
-  const int year = SectionIndex(QDateTimeEdit::YearSection);
-  if (year < 0 || currentSectionIndex() != year || TypedIn(year) != 2) return;
+void TypedDateEdit::LeavingSection() {
+  const int index = currentSectionIndex();
+  if (index < 0) return;
+  const QDateTimeEdit::Section section = sectionAt(index);
   const QString typed = lineEdit()->text();
   const auto read = ReadDateText(typed, displayFormat(), locale());
-  if (!read || read->year >= 100) return;
-  const auto full = YearOfTwoDigits(read->year, minimumDate().year(), maximumDate().year());
-  if (!full) return;
+  if (!read) return;
   QString text = typed;
-  text.replace(read->yearAt, read->yearLength, QString::number(*full));
-  PutText(text);
-  setSelectedSection(QDateTimeEdit::YearSection);
-}
-
-bool TypedDateEdit::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      const KeyStroke key = KeyStroke::Of(*static_cast<QKeyEvent*>(event));
-      if (key.Separator() || key.Tab()) WidenTypedYear();
-      // Keys that move to another section leave the date incomplete; every
-      // other key that types nothing (Enter, a step) completes it.
-      const bool typing = IsModifierKey(key.key) || key.Backspace() || key.key == Qt::Key_Delete ||
-                          key.key == Qt::Key_Tab || key.key == Qt::Key_Backtab ||
-                          (!key.text.isEmpty() && key.text[0].isPrint());
-      if (!typing) Complete();
-      break;
+  if (section == QDateTimeEdit::YearSection) {
+    const int keys = KeysInARowIn(index);
+    const auto full = keys == 2 && read->year < 100
+                          ? YearOfTwoDigits(read->year, minimumDate().year(), maximumDate().year())
+                          : std::nullopt;
+    if (full) {
+      // A two-digit year becomes the year it stands for.
+      text.replace(read->yearAt, read->yearLength, QString::number(*full));
+    } else if (read->yearLength < 4) {
+      // A year of fewer digits is shown whole (the picker would put the
+      // year it holds in its place), and the end of the edit reads it as
+      // typed.
+      const QString padded = QStringLiteral("%1").arg(read->year, 4, 10, QLatin1Char('0'));
+      text.replace(read->yearAt, read->yearLength, padded);
+      paddedYear_ = padded;
+      yearDigits_ = keys > 0 ? keys : static_cast<int>(read->yearLength);
     }
-    case QEvent::FocusOut:
-    case QEvent::Wheel:
-    case QEvent::MouseButtonPress:
-      Complete();
-      break;
-    default:
-      break;
+  } else if (section == QDateTimeEdit::DaySection && read->dayLength == 1 &&
+             displayFormat().contains(QLatin1String("dd"))) {
+    text.replace(read->dayAt, 1, QLatin1Char('0') + typed.mid(read->dayAt, 1));
+  } else if (section == QDateTimeEdit::MonthSection && displayFormat().contains(QLatin1String("MM")) &&
+             !displayFormat().contains(QLatin1String("MMM"))) {
+    // A one-digit month the format writes with two.
+    const std::vector<QString> separators = SectionSeparators(displayFormat());
+    qsizetype at = 0;
+    for (int i = 0; i < index; ++i) {
+      const auto next = text.indexOf(separators[i], at);
+      if (next < 0) return;
+      at = next + separators[i].size();
+    }
+    if (at + 1 < text.size() && text[at].isDigit() && !text[at + 1].isDigit())
+      text.insert(at, QLatin1Char('0'));
   }
-  return TypedPicker::event(event);
-}
-
-bool TypedDateEdit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) Complete();
-  return TypedPicker::eventFilter(watched, event);
+  if (text == typed) return;
+  PutText(text);
+  setSelectedSection(section);
 }
 
 std::optional<QString> TypedDateEdit::WithTypedDay(const QString& typed, const QString& checked) const {
-  if (!Typed(SectionIndex(QDateTimeEdit::DaySection))) return std::nullopt;
+  if (!TypedIntoSection(SectionIndex(QDateTimeEdit::DaySection))) return std::nullopt;
   const auto t = ReadDateText(typed, displayFormat(), locale());
   const auto c = ReadDateText(checked, displayFormat(), locale());
   if (!t || !c || !t->DayBeyondMonth() || t->month != c->month || t->year != c->year) return std::nullopt;
@@ -365,16 +213,50 @@ std::optional<QString> TypedDateEdit::WithTypedDay(const QString& typed, const Q
 }
 
 QValidator::State TypedDateEdit::validate(QString& input, int& pos) const {
-  QString checked = input;
+  if (ReadingOnItsOwn()) return QValidator::Acceptable;
+  // A year typed that the picker does not hold (one of fewer digits shown
+  // padded, one outside its years) stands in a section left: the other
+  // sections are weighed with the year held, and the year stays as typed.
+  QString probe = input;
   int at = pos;
-  const QValidator::State state = TypedPicker::validate(checked, at);
+  QString yearTyped;
+  if (Editing() && currentSection() != QDateTimeEdit::YearSection) {
+    const auto typed = ReadDateText(input, displayFormat(), locale());
+    if (typed && (typed->yearLength != 4 || typed->year < minimumDate().year() || typed->year > maximumDate().year())) {
+      // A leap year within the picker's: no day of February is cut.
+      const QString stand = QStringLiteral("2000");
+      yearTyped = input.mid(typed->yearAt, typed->yearLength);
+      probe.replace(typed->yearAt, typed->yearLength, stand);
+      if (at > typed->yearAt) at += static_cast<int>(stand.size() - typed->yearLength);
+    }
+  }
+  QString checked = probe;
+  QValidator::State state = TypedPicker::validate(checked, at);
+  if (!yearTyped.isEmpty() && state != QValidator::Invalid) {
+    if (const auto fixed = ReadDateText(checked, displayFormat(), locale())) {
+      checked.replace(fixed->yearAt, fixed->yearLength, yearTyped);
+      if (at > fixed->yearAt) at += static_cast<int>(yearTyped.size() - fixed->yearLength);
+      // Taken as complete only to move on, as below.
+      if (state == QValidator::Acceptable && !(handlingTypedKey_ && !keyboardTracking()))
+        state = QValidator::Intermediate;
+    } else {
+      checked = input;
+      at = pos;
+      state = QValidator::Intermediate;
+    }
+  }
+  // A text the picker would make into no date of its format (a literal lost
+  // with a day it cut) stays as typed: the end of the edit reads it.
+  if (Editing() && state != QValidator::Invalid && ReadDateText(input, displayFormat(), locale()) &&
+      !ReadDateText(checked, displayFormat(), locale()))
+    return QValidator::Intermediate;
   pos = at;
   if (state == QValidator::Acceptable) {
     if (const auto kept = WithTypedDay(input, checked)) {
       input = *kept;
       // Taken as complete only to move on: the picker reads no value while a
       // key is typed unless it tracks the keyboard.
-      return typing_ && !keyboardTracking() ? QValidator::Acceptable : QValidator::Intermediate;
+      return handlingTypedKey_ && !keyboardTracking() ? QValidator::Acceptable : QValidator::Intermediate;
     }
   }
   input = checked;
@@ -382,6 +264,7 @@ QValidator::State TypedDateEdit::validate(QString& input, int& pos) const {
 }
 
 void TypedDateEdit::fixup(QString& input) const {
+  if (Editing()) return;
   QString fixed = input;
   TypedPicker::fixup(fixed);
   // A day typed that its month lacks is refused, not cut to the month's
@@ -399,6 +282,24 @@ bool TypedDateEdit::TypeDay(int day) {
   PutText(text);
   setSelectedSection(section);
   return true;
+}
+
+}  // namespace tavrilon
+
+namespace tavrilon {
+
+std::optional<DateRefusal> TypedTimeEdit::TakeText(const QString& text, bool /*pasted*/) {
+  const auto time = ReadTimeText(text, displayFormat());
+  if (!time) {
+    DateRefusal why;
+    why.kind = DateRefusal::NoTime;
+    why.typed = text;
+    why.shown = locale().toString(EditStart().time(), displayFormat());
+    return why;
+  }
+  const QSignalBlocker quiet(this);
+  setTime(*time);
+  return std::nullopt;
 }
 
 }  // namespace tavrilon

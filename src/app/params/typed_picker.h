@@ -1,16 +1,25 @@
 // The date and time pickers of TDateTimeFrm as people type into them: a
 // whole date or time typed over the one shown, separators, Tabs and
-// Backspaces and all, gives what was typed, whatever was shown before; what
-// the date picker refuses, it says why.
+// Backspaces and all, gives what was typed, whatever was shown before; once
+// an edit ends, a picker holds what its text shows, or what it held when the
+// edit began with the reason it did not take the text.
 #pragma once
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTimeEdit>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "app/params/date_refusal.h"
+#include "app/params/date_text.h"
 
 namespace tavrilon {
 
@@ -82,9 +91,9 @@ class MoveOnKeys {
   int MovedFrom() const { return from_; }
   // The letters and digits typed into the section moved from.
   int TypedInSectionLeft() const { return left_; }
-  // The letters and digits typed one after another into `section`, the one
-  // typed into last; 0 for another.
-  int TypedIn(int section) const { return section >= 0 && section == section_ ? count_ : 0; }
+  // How many letters and digits were typed one after another into
+  // `section`, the one typed into last; 0 for another.
+  int KeysInARowIn(int section) const { return section >= 0 && section == section_ ? count_ : 0; }
   int FirstDayDigit() const { return dayDigit_; }
 
  private:
@@ -100,86 +109,212 @@ class MoveOnKeys {
   int count_ = 0;
 };
 
-// The texts a display format writes between its sections ("HH:mm:ss": ":"
-// and ":"; "yyyy. MM. dd.": ". " and ". "), quoted text as it is shown.
-std::vector<QString> SectionSeparators(const QString& format);
 
-// The day, month and year a date text shows in a picker's display format
-// ("d MMM yyyy", "dd.MM.yyyy"...), and where its day stands; none when the
-// text does not hold all three.  The year is read as typed, one to four
-// digits.
-struct DateText {
-  int day = 0;
-  int month = 0;
-  int year = 0;
-  qsizetype dayAt = 0;
-  qsizetype dayLength = 0;
-  qsizetype yearAt = 0;
-  qsizetype yearLength = 0;
-
-  // The day is one some month has but not this month of this year (31
-  // April, 29 February 2027).
-  bool DayBeyondMonth() const;
-};
-std::optional<DateText> ReadDateText(const QString& text, const QString& format, const QLocale& locale);
-
-// The year between `first` and `last` (a span under a century) that ends in
-// the two digits `twoDigits`: with the years a logger holds, 80-99 are
-// 1980-1999 and 00-43 are 2000-2043.  None for the others.
-std::optional<int> YearOfTwoDigits(int twoDigits, int first, int last);
-
-// Why a date given was brought to a limit of the editor: it lies after the
-// latest date allowed (`after`) or before the earliest; `given` and `limit`
-// as the editor shows them.
-QString LimitRefusal(bool after, const QString& given, const QString& limit);
-
-// A typed date text once the typing ends (Enter, the picker left, a step, a
-// click), between the picker's first and last date.
-struct CompletedDate {
-  enum Verdict {
-    // Not a whole date: left to the picker.
-    Unread,
-    // `date` is what was typed; a two-digit year and a day the user did not
-    // type that the month lacks (31 over March, "Apr" typed into the month)
-    // are brought to a date.
-    Taken,
-    // Refused, the date held stays: the user typed a day the month lacks.
-    DayBeyondMonth,
-    // Refused, the date held stays: a year of one or three digits, or two
-    // that stand for no year between the first and the last.
-    YearUnreadable,
-    // Before the first date or after the last: `date` is that limit.
-    BeforeFirst,
-    AfterLast,
-  };
-  Verdict verdict = Unread;
-  QDate date;
-  DateText read;
-  // The year meant: two digits read as the whole year.
-  int year = 0;
-};
-// `yearTyped`: the digits the user typed into the year, 0 when not known
-// (the picker shows "00" typed as "0000").
-CompletedDate CompleteDateText(const QString& text, const QString& format, const QLocale& locale, bool dayTyped,
-                               QDate first, QDate last, int yearTyped = 0);
-
-// A picker that takes a separator or a Tab typed right after a section it
-// left by itself as that section's end and a Backspace there as one in that
-// section ("30 Dec 2040" is 30 December, not 30 January; "3", Backspace over
-// February erases the 3).  Modifier keys pressed in between (Shift for a
-// colon) change nothing.
+// A picker whose edits follow one rule.  An edit begins with the first key
+// that may change the text and ends with Enter, the picker left, a click, a
+// step or a paste; then the picker holds exactly what its text shows, as
+// typed (TakeText), or what it held when the edit began, and OnEditEnd says
+// why.  Between, sections are left and entered only by selecting them whole
+// (Tab, Shift+Tab, separators, arrows, Home, End, a click or a drag): the
+// picker never reads a half-typed text on its own and never mixes it with
+// the value it held.  A separator or a Tab typed right after a section the
+// picker left by itself is that section's end, and a Backspace there one in
+// that section ("30 Dec 2040" is 30 December, not 30 January; "3",
+// Backspace over February erases the 3).  Modifier keys pressed in between
+// (Shift for a colon) change nothing.
 template <class Picker>
 class TypedPicker : public Picker {
  public:
-  using Picker::Picker;
+  explicit TypedPicker(QWidget* parent = nullptr) : Picker(parent) { this->lineEdit()->installEventFilter(this); }
+
+  // Raised when an edit ends: none when the text typed was taken, else why
+  // it was not (the picker shows what it held when the edit began).
+  std::function<void(const std::optional<DateRefusal>& why)> OnEditEnd;
+
+  // An edit is under way: keys have been typed since it began.
+  bool Editing() const { return editing_; }
 
  protected:
+  // Reads the text typed (`pasted`: a whole text pasted, every section of it
+  // typed) and takes it, without a signal; or says why not.
+  virtual std::optional<DateRefusal> TakeText(const QString& text, bool pasted) = 0;
+  // The current section is left for another: a two-digit year becomes the
+  // year it stands for.
+  virtual void LeavingSection() {}
+  // Puts `day` (two digits typed) into the day section; false when the
+  // picker has none or cannot show it.
+  virtual bool TypeDay(int /*day*/) { return false; }
+
+  // The value shown when the current edit began.
+  QDateTime EditStart() const { return editStart_; }
+
   bool event(QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return Picker::event(event);
-    // Tab moves between sections before a picker's keyPressEvent sees it:
-    // every key is decided here.
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    const KeyStroke key = KeyStroke::Of(*keyEvent);
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        return KeyPress(static_cast<QKeyEvent*>(event));
+      case QEvent::FocusIn:
+        keys_.Reset();
+        break;
+      case QEvent::FocusOut:
+      case QEvent::Wheel:
+      case QEvent::MouseButtonPress:
+        EndEdit();
+        keys_.Reset();
+        break;
+      default:
+        break;
+    }
+    return Picker::event(event);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == this->lineEdit()) {
+      if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        EndEdit();
+        keys_.Reset();
+      } else if (event->type() == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        SelectClickedSection();
+      }
+    }
+    return Picker::eventFilter(watched, event);
+  }
+
+  // Tab, Shift+Tab and a format's separator: to the next or the previous
+  // section, selected whole; from the last or the first, on to the next
+  // control.
+  bool focusNextPrevChild(bool next) override {
+    const int to = this->currentSectionIndex() + (next ? 1 : -1);
+    if (to < 0 || to >= this->sectionCount()) return Picker::focusNextPrevChild(next);
+    const bool key = keyWithPicker_;
+    keyWithPicker_ = false;
+    LeavingSection();
+    this->setSelectedSection(this->sectionAt(to));
+    keyWithPicker_ = key;
+    return true;
+  }
+
+  // While an edit is under way the text stays as typed: the edit's end reads
+  // it.  The picker reads its text on its own when the cursor goes to
+  // another section, and puts what it holds in place of a text it does not
+  // take: then the text is taken as it is, and read as the value held.
+  QValidator::State validate(QString& input, int& pos) const override {
+    if (ReadingOnItsOwn()) return QValidator::Acceptable;
+    return Picker::validate(input, pos);
+  }
+  QDateTime dateTimeFromText(const QString& text) const override {
+    if (ReadingOnItsOwn()) return this->dateTime();
+    return Picker::dateTimeFromText(text);
+  }
+  QString textFromDateTime(const QDateTime& value) const override {
+    if (ReadingOnItsOwn()) return this->lineEdit()->text();
+    return Picker::textFromDateTime(value);
+  }
+  void fixup(QString& input) const override {
+    if (!editing_) Picker::fixup(input);
+  }
+  bool ReadingOnItsOwn() const { return editing_ && !keyWithPicker_; }
+
+  // A letter or digit was typed into the section `index` since the edit
+  // began.
+  bool TypedIntoSection(int index) const { return index >= 0 && index < 32 && (typedSections_ & (1u << index)); }
+  int KeysInARowIn(int section) const { return keys_.KeysInARowIn(section); }
+
+  // A letter or digit key is being handled by the picker.
+  bool handlingTypedKey_ = false;
+
+ private:
+  void BeginEdit() {
+    if (editing_) return;
+    editing_ = true;
+    editStart_ = this->dateTime();
+    // The picker forgets a day it kept from before a step (31 behind a 30
+    // shown): a month typed keeps the day shown.
+    const QSignalBlocker quiet(this);
+    this->setDateTime(editStart_);
+  }
+
+  // The end of an edit: the text taken, or the value at its beginning back.
+  void EndEdit(std::optional<QString> pasted = std::nullopt) {
+    if (!editing_) return;
+    editing_ = false;
+    std::optional<DateRefusal> why = TakeText(pasted ? *pasted : this->lineEdit()->text(), pasted.has_value());
+    if (why) {
+      const QSignalBlocker quiet(this);
+      this->setDateTime(editStart_);
+    }
+    typedSections_ = 0;
+    if (OnEditEnd) OnEditEnd(why);
+  }
+
+  void SelectClickedSection() {
+    QLineEdit* line = this->lineEdit();
+    // A drag selects from the section it began in (whichever way it went).
+    if (line->hasSelectedText()) line->setCursorPosition(line->selectionStart());
+    // A click on the first letter or digit of a section is one into it, not
+    // into the section before the separator.
+    const QString text = line->text();
+    const int at = line->cursorPosition();
+    if (at < text.size() && text[at].isLetterOrNumber() && (at == 0 || !text[at - 1].isLetterOrNumber()))
+      line->setCursorPosition(at + 1);
+    this->setSelectedSection(this->currentSection());
+  }
+
+  // Arrows, Home, End and Ctrl+A move by whole sections; with Shift they
+  // select, which types over from the section the selection begins in.
+  std::optional<int> SectionKeyTarget(const QKeyEvent& event) const {
+    const int current = std::max(0, this->currentSectionIndex());
+    const int last = this->sectionCount() - 1;
+    if (event.matches(QKeySequence::SelectAll)) return 0;
+    if (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::ControlModifier)) return std::nullopt;
+    if ((event.modifiers() & Qt::ControlModifier) && event.key() != Qt::Key_Left && event.key() != Qt::Key_Right)
+      return std::nullopt;
+    const bool shift = event.modifiers() & Qt::ShiftModifier;
+    switch (event.key()) {
+      case Qt::Key_Left:
+        return shift ? current : std::max(0, current - 1);
+      case Qt::Key_Right:
+        return shift ? current : std::min(last, current + 1);
+      case Qt::Key_Home:
+        return 0;
+      case Qt::Key_End:
+        return shift ? current : last;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  bool KeyPress(QKeyEvent* event) {
+    const KeyStroke key = KeyStroke::Of(*event);
+    if (IsModifierKey(key.key)) return Picker::event(event);
+    if (event->matches(QKeySequence::Paste)) {
+      BeginEdit();
+      EndEdit(QApplication::clipboard()->text());
+      keys_.Reset();
+      event->accept();
+      return true;
+    }
+    switch (key.key) {
+      // Enter and the steps end an edit first.
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        EndEdit();
+        keys_.Reset();
+        return Picker::event(event);
+      default:
+        break;
+    }
+    if (const auto to = SectionKeyTarget(*event)) {
+      if (*to != this->currentSectionIndex()) LeavingSection();
+      this->setSelectedSection(this->sectionAt(*to));
+      keys_.Reset();
+      event->accept();
+      return true;
+    }
     const int current = this->currentSectionIndex();
     // What the format writes before this section, which only a separator
     // typed is weighed against.
@@ -188,12 +323,16 @@ class TypedPicker : public Picker {
       const std::vector<QString> separators = SectionSeparators(this->displayFormat());
       if (current <= static_cast<int>(separators.size())) separator = separators[current - 1];
     }
+    const bool changesText = key.Types() || key.Backspace() || key.key == Qt::Key_Delete ||
+                             event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo) ||
+                             event->matches(QKeySequence::Redo);
+    if (changesText) BeginEdit();
     switch (keys_.Before(key, current, separator)) {
       case KeyAfterMoveOn::Keep:
-        return Picker::event(event);
+        return KeyToPicker(event);
       case KeyAfterMoveOn::Swallow:
         keys_.Swallowed(key);
-        keyEvent->accept();
+        event->accept();
         return true;
       case KeyAfterMoveOn::BackIntoSection: {
         // One key typed there (maybe shown padded, "03"): the section is
@@ -209,57 +348,68 @@ class TypedPicker : public Picker {
       case KeyAfterMoveOn::SecondDayDigit:
         if (TypeDay(keys_.FirstDayDigit() * 10 + key.text[0].digitValue())) {
           keys_.DayDigitTaken();
-          keyEvent->accept();
+          event->accept();
           return true;
         }
         break;
       case KeyAfterMoveOn::Pass:
         break;
     }
+    // A separator of the format after this section: on to the next one, as
+    // by Tab.
+    if (key.Separator() && current >= 0 && current + 1 < this->sectionCount()) {
+      const std::vector<QString> separators = SectionSeparators(this->displayFormat());
+      if (current < static_cast<int>(separators.size()) && separators[current].contains(key.text)) {
+        LeavingSection();
+        this->setSelectedSection(this->sectionAt(current + 1));
+        keys_.After(key, current, this->currentSectionIndex(), false);
+        event->accept();
+        return true;
+      }
+    }
     const int before = this->currentSectionIndex();
     const bool whole = this->lineEdit()->hasSelectedText();
     if (key.Types() && before >= 0 && before < 32) typedSections_ |= 1u << before;
-    typing_ = key.Types();
-    const bool handled = Picker::event(event);
-    typing_ = false;
+    handlingTypedKey_ = key.Types();
+    const QString textBefore = this->lineEdit()->text();
+    bool handled = KeyToPicker(event);
+    handlingTypedKey_ = false;
+    // A second digit the picker would not take after a first that could
+    // begin no other day of the month shown ("3", "1" in a last section over
+    // February): the day typed, which the end of the edit weighs.
+    if (key.Digit() && this->lineEdit()->text() == textBefore && this->currentSectionIndex() == before &&
+        this->sectionAt(before) == QDateTimeEdit::DaySection && keys_.KeysInARowIn(before) == 1) {
+      if (const auto read = ReadDateText(textBefore, this->displayFormat(), this->locale());
+          read && read->day < 10 && TypeDay(read->day * 10 + key.text[0].digitValue()))
+        handled = true;
+    }
     const bool day = before >= 0 && this->sectionAt(before) == QDateTimeEdit::DaySection;
     keys_.After(key, before, this->currentSectionIndex(), whole && day);
     return handled;
   }
 
-  void focusInEvent(QFocusEvent* event) override {
-    keys_.Reset();
-    Picker::focusInEvent(event);
+  bool KeyToPicker(QKeyEvent* event) {
+    keyWithPicker_ = true;
+    const bool handled = Picker::event(event);
+    keyWithPicker_ = false;
+    return handled;
   }
 
-  // Puts `day` (two digits typed) into the day section; false when the
-  // picker has none or cannot show it.
-  virtual bool TypeDay(int /*day*/) { return false; }
-
-  // The letters and digits typed one after another into `section`, the one
-  // typed into last.
-  int TypedIn(int section) const { return keys_.TypedIn(section); }
-
-  // A letter or digit was typed into the section `index` since ForgetTyped.
-  bool Typed(int index) const { return index >= 0 && index < 32 && (typedSections_ & (1u << index)); }
-  void ForgetTyped() { typedSections_ = 0; }
-
-  // A letter or digit key is with the picker.
-  bool typing_ = false;
-
- private:
   MoveOnKeys keys_;
   unsigned typedSections_ = 0;
+  bool editing_ = false;
+  // A key is with the picker: what it types is weighed.
+  bool keyWithPicker_ = false;
+  QDateTime editStart_;
 };
 
 // The date picker: each section of a typed date is checked against the
 // others as typed, not as shown before.  A day typed into a month shown that
 // lacks it ("31" over February, "29 Feb" over 2027 before "2028") stays as
-// typed until the date is complete; a complete date without a day the user
-// typed (31 April) is refused, the date shown before comes back, and
-// OnRefused says why.  A day not typed is brought to the month's last day
-// (31 March, "Apr" typed into the month: 30 April), and a two-digit year is
-// read within the picker's years.
+// typed until the date is complete; a complete date with a day the user
+// typed that its month lacks (31 April) is refused.  A day not typed is
+// brought to the month's last day (31 March, "Apr" typed into the month: 30
+// April), and a two-digit year is read within the picker's years.
 class TypedDateEdit : public TypedPicker<QDateEdit> {
  public:
   explicit TypedDateEdit(QWidget* parent = nullptr);
@@ -267,22 +417,17 @@ class TypedDateEdit : public TypedPicker<QDateEdit> {
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
 
-  // Raised with the reason when a typed date is refused or brought to the
-  // first or last date the picker offers.
-  std::function<void(const QString& why)> OnRefused;
+  // Why the date and time typed (`date` with the time held) lies outside
+  // what the editor allows; none when it does not.  Unset: the picker's own
+  // first and last dates.
+  std::function<std::optional<DateRefusal>(QDate date)> Limits;
 
  protected:
-  bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  std::optional<DateRefusal> TakeText(const QString& text, bool pasted) override;
+  void LeavingSection() override;
   bool TypeDay(int day) override;
 
  private:
-  // The typed date once the typing ends (Enter, the picker left, a click, a
-  // step): taken, brought to a date, or refused with its reason.
-  void Complete();
-  // A two-digit year in the year section as it is left for another section
-  // (a separator, Tab): the whole year, before the picker reads it.
-  void WidenTypedYear();
   int SectionIndex(QDateTimeEdit::Section section) const;
   // `checked` (the text as the picker corrected it) with the day of `typed`
   // in place of the month's last day the picker cut it to; none when the
@@ -290,6 +435,20 @@ class TypedDateEdit : public TypedPicker<QDateEdit> {
   std::optional<QString> WithTypedDay(const QString& typed, const QString& checked) const;
   // Sets the picker's text as the picker rewrites its own text.
   void PutText(const QString& text);
+
+  // A year typed with fewer than four digits, shown padded once left
+  // ("0056"), and the digits typed.
+  QString paddedYear_;
+  int yearDigits_ = 0;
+};
+
+// The time picker: a time typed is taken once every section holds one.
+class TypedTimeEdit : public TypedPicker<QTimeEdit> {
+ public:
+  explicit TypedTimeEdit(QWidget* parent = nullptr) : TypedPicker(parent) {}
+
+ protected:
+  std::optional<DateRefusal> TakeText(const QString& text, bool pasted) override;
 };
 
 }  // namespace tavrilon

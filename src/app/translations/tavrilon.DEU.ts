@@ -1063,6 +1063,10 @@
         <translation>Die Einstellung %1 in %2 ist keine Zahl.</translation>
     </message>
     <message>
+        <source>The record period from %1 to %2 is longer than 25 years.</source>
+        <translation>Der Aufzeichnungszeitraum von %1 bis %2 ist länger als 25 Jahre.</translation>
+    </message>
+    <message>
         <source>Scheduled period %1 (%2 to %3) stops before it starts.</source>
         <translation>Die Zeitplanperiode %1 (%2 bis %3) endet, bevor sie beginnt.</translation>
     </message>
@@ -1088,6 +1092,14 @@
     <message>
         <source>%1 lies after the latest date allowed here, %2.</source>
         <translation>%1 liegt nach dem spätesten hier erlaubten Zeitpunkt, %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no date: type it as %2.</source>
+        <translation>&quot;%1&quot; ist kein Datum: Geben Sie es ein wie %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no time: type it as %2.</source>
+        <translation>&quot;%1&quot; ist keine Uhrzeit: Geben Sie sie ein wie %2.</translation>
     </message>
 </context>
 <context>
