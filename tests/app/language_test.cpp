@@ -532,6 +532,8 @@ TEST_F(Language, PrintAndReportSettingsMessagesAreInTheGermanModule) {
       {"a file a print could not write",
        [] { return std::string(EPrintFile("/x/a.pdf", "No space left on device").what()); },
        "Die Datei \"/x/a.pdf\" konnte nicht geschrieben werden: No space left on device"},
+      {"a print stopped while a FIFO took it", [] { return std::string(EPrintFile::Aborted("/x/pipe").what()); },
+       "Der Druck in \"/x/pipe\" wurde abgebrochen, bevor das ganze Dokument geschrieben war."},
       {"a folder that refuses a new file of the user's",
        [&] { return SavedIntoARefusingFolder(f.dir); },
        "In den Ordner \"" + f.dir + "/ro\" kann nicht geschrieben werden. " + std::strerror(EACCES)},

@@ -2,16 +2,25 @@
 // "-" cells of axes left out, the dominant axis's colour, the optional panels,
 // the empty grid, and its printed page.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "foundation/user_locale.h"
@@ -194,6 +203,113 @@ TEST(HiAccRptFrm, AFullDiskIsNamedAndLeavesNoFile) {
   EXPECT_FALSE(closed) << "closed as printed";
   EXPECT_EQ(QDir(folder.filePath("small")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{});
+}
+
+// Printed into a FIFO whose reader stops reading: the document goes on into
+// it off the window thread, and a progress window answers meanwhile.  Its
+// Cancel ends the print: the user is told it was aborted and the preview stays
+// open.  A reader that goes on gets the whole document, and the preview closes
+// as printed.  Nothing is left beside the FIFO either way.
+TEST(HiAccRptFrm, AFifoWhoseReaderPausesLeavesTheWindowFreeAndCancelEndsThePrint) {
+  const struct Case {
+    const char* what;
+    bool cancel;  // Cancel pressed while the FIFO is full, else the reader goes on
+  } cases[] = {{"Cancel pressed", true}, {"the reader goes on", false}};
+  PageFixture f(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QDir folder(QString::fromStdString(test::MakeTempDir("top10pause")));
+    const QString pipe = folder.filePath("pipe");
+    const QByteArray fifo = QFile::encodeName(pipe);
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // A small pipe, filled long before the document's end.
+    const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    // The reader reads nothing until it is let go: once the print has ended,
+    // or, when it goes on, once the progress window showed over the full
+    // FIFO.  Should the window thread be held in the FIFO, the reader takes
+    // the rest after the bound of a modal wait, so that the test ends (and
+    // fails) rather than hangs.
+    std::mutex m;
+    std::condition_variable cv;
+    bool released = false;
+    QByteArray got;
+    std::thread reading([&] {
+      {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+      }
+      ::fcntl(reader, F_SETFL, 0);
+      char buffer[65536];
+      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<int>(n));
+    });
+    const auto release = [&] {
+      const std::lock_guard<std::mutex> lock(m);
+      released = true;
+      cv.notify_all();
+    };
+    TfrmHiAccRpt w;
+    w.Init(f.graph);
+    QString told;
+    bool closed = true, answered = false;
+    // The window thread's own timer: once the FIFO is full, it presses the
+    // progress window's Cancel or lets the reader go on; it reads the message
+    // that follows.
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        told = box->text();
+        box->accept();
+        return;
+      }
+      int queued = 0;
+      if (answered || ::ioctl(reader, FIONREAD, &queued) != 0 || queued < capacity) return;
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* cancel = window->isVisible() ? window->findChild<QPushButton*>("btnCancel") : nullptr;
+        if (!cancel || !cancel->isEnabled()) continue;
+        answered = true;
+        test::SaveScreenshot(window->grab(), "top10-fifo-progress");
+        if (c.cancel) cancel->click();
+        else release();
+      }
+    });
+    press.start();
+    w.ExecPreview = [&](TReportPreview& p) {
+      p.ExecPrintDialog = [&](QPrintDialog& d) {
+        d.printer()->setOutputFormat(QPrinter::PdfFormat);
+        d.printer()->setOutputFileName(pipe);
+        return static_cast<int>(QDialog::Accepted);
+      };
+      auto* print = p.findChild<QPushButton*>("btnPrintDialog");
+      ASSERT_NE(print, nullptr);
+      print->click();
+      closed = p.result() == QDialog::Accepted;
+    };
+    w.Preview();
+    press.stop();
+    EXPECT_TRUE(answered) << "the window never answered while the FIFO was full";
+    release();
+    reading.join();
+    ::close(reader);
+    if (c.cancel) {
+      EXPECT_EQ(told.toStdString(), "The print into \"" + pipe.toStdString() +
+                                        "\" was aborted before the whole document was written.");
+      EXPECT_FALSE(closed) << "closed as printed";
+      EXPECT_FALSE(got.trimmed().endsWith("%%EOF")) << "the whole document went";
+    } else {
+      EXPECT_EQ(told.toStdString(), "");
+      EXPECT_TRUE(closed) << "not closed as printed";
+      EXPECT_TRUE(got.startsWith("%PDF-") && got.trimmed().endsWith("%%EOF")) << got.size() << " bytes";
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is still one";
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{"pipe"});
+  }
 }
 
 }  // namespace

@@ -1205,6 +1205,10 @@
         <source>The folder &quot;%1&quot; could not be written: %2</source>
         <translation>In den Ordner &quot;%1&quot; konnte nicht geschrieben werden: %2</translation>
     </message>
+    <message>
+        <source>The print into &quot;%1&quot; was aborted before the whole document was written.</source>
+        <translation>Der Druck in &quot;%1&quot; wurde abgebrochen, bevor das ganze Dokument geschrieben war.</translation>
+    </message>
 </context>
 <context>
     <name>TUserFileWrite</name>
@@ -1222,6 +1226,14 @@
     <message>
         <source>Page %1 / %2</source>
         <translation>Seite %1 / %2</translation>
+    </message>
+    <message>
+        <source>Printing...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Writing the pages into &quot;%1&quot;...</source>
+        <translation>Die Seiten werden in &quot;%1&quot; geschrieben...</translation>
     </message>
 </context>
 <context>

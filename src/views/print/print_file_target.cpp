@@ -56,6 +56,13 @@ EPrintFile EPrintFile::Folder(const QString& folder, const QString& reason) {
                         .toStdString());
 }
 
+EPrintFile EPrintFile::Aborted(const QString& file) {
+  return EPrintFile(QCoreApplication::translate("TPrintFileTarget",
+                                                "The print into \"%1\" was aborted before the whole document was written.")
+                        .arg(file)
+                        .toStdString());
+}
+
 TPrintFileTarget::TPrintFileTarget(QPrinter& printer) : printer_(printer) {
   if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
   const QString chosen = printer.outputFileName();

@@ -23,6 +23,9 @@ class EPrintFile : public std::runtime_error {
   EPrintFile(const QString& file, const QString& reason);
   // The file's folder is what refused it.
   static EPrintFile Folder(const QString& folder, const QString& reason);
+  // The user stopped the print while the document went into the file (a FIFO
+  // or a device), which got only part of it.
+  static EPrintFile Aborted(const QString& file);
 
  private:
   explicit EPrintFile(const std::string& message) : std::runtime_error(message) {}

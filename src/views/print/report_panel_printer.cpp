@@ -13,6 +13,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -24,6 +26,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "views/data/export_progress_frm.h"
 #include "views/print/paper_choice.h"
 #include "views/print/print_file_target.h"
 #include "views/print/report_logo.h"
@@ -172,6 +175,44 @@ std::unique_ptr<QPrinter> PreviewPrinterFor(const QPrinter* chosen) {
   return printer;
 }
 
+// The progress window of a document handed to a FIFO or a device at its
+// reader's pace: shown once the hand-over takes a while, over `parent`; the
+// window thread serves its events meanwhile, and its Cancel (the close box,
+// Escape) stops the document there.
+class THandOverProgress {
+ public:
+  THandOverProgress(const QString& file, QWidget* parent) : file_(file), parent_(parent) {}
+  ~THandOverProgress() { delete window_; }
+  THandOverProgress(const THandOverProgress&) = delete;
+  THandOverProgress& operator=(const THandOverProgress&) = delete;
+
+  // Called again and again while the document goes on; false once cancelled.
+  bool Waiting() {
+    if (stopped_) return false;
+    if (!window_) {
+      window_ = new TExportProgressFrm(parent_);
+      window_->setObjectName("HandOverProgress");
+      // How much the reader has taken is not known.
+      window_->Bar()->hide();
+    }
+    window_->ShowProgress(QCoreApplication::translate("TReportPreview", "Printing...").toStdString(),
+                          QCoreApplication::translate("TReportPreview", "Writing the pages into \"%1\"...")
+                              .arg(file_)
+                              .toStdString(),
+                          1, 1);
+    QCoreApplication::processEvents();
+    // A window gone with the one it stood over stops the document too.
+    stopped_ = !window_ || window_->Canceled();
+    return !stopped_;
+  }
+
+ private:
+  QString file_;
+  QPointer<QWidget> parent_;
+  QPointer<TExportProgressFrm> window_;
+  bool stopped_ = false;
+};
+
 }  // namespace
 
 void ApplyPageSetup(QPrinter& printer, const TReportPageSetup& setup) {
@@ -186,7 +227,7 @@ int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSe
   return GeometryOf(panel, printer, setup, printer.pageLayout()).pages;
 }
 
-int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup) {
+int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup, QWidget* window) {
   // The paper and the orientation are the printer's as the print dialog left
   // them; nothing is drawn where the printer cannot print.
   printer.setFullPage(false);
@@ -194,9 +235,15 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
   if (printer.outputFormat() != QPrinter::NativeFormat) {
     // A file is written under a name of its own and becomes the file once
     // every page is in it; one that cannot be made is named with the reason.
+    // A FIFO or a device takes the document at its reader's pace, off the
+    // window thread; a print stopped there is named as such.
+    const QString chosen = printer.outputFileName();
     TPrintFileTarget file(printer);
     const int pages = DrawReportPanel(panel, printer, setup);
-    if (pages > 0) file.Commit();
+    if (pages > 0) {
+      THandOverProgress progress(chosen, window);
+      if (!file.Commit([&progress] { return progress.Waiting(); })) throw EPrintFile::Aborted(chosen);
+    }
     return pages;
   }
   // A system printer gets a finished PDF drawn in the page layout of its job
@@ -293,7 +340,7 @@ void TReportPreview::PrintNow() {
 
 void TReportPreview::PrintPages() {
   try {
-    if (PrintReportPanel(panel_, *printer_, setup_) == 0)
+    if (PrintReportPanel(panel_, *printer_, setup_, this) == 0)
       throw std::runtime_error(
           (printer_->outputFormat() == QPrinter::NativeFormat
                ? tr("Nothing was printed: the printer \"%1\" could not be started.").arg(printer_->printerName())

@@ -45,8 +45,11 @@ int ReportPageCount(const QWidget& panel, QPrinter& printer, const TReportPageSe
 // of pages printed, 0 when the printer could not be opened.  A file becomes
 // the file only once every page is in it; one that cannot be written raises
 // EPrintFile with the reason.  A system printer gets the job through the
-// printing system, whose refusal raises ESystemPrintJob.
-int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup);
+// printing system, whose refusal raises ESystemPrintJob.  A FIFO or a device
+// gets the document off the window thread, with a progress window over
+// `window` once that takes a while; its Cancel stops the document there and
+// raises EPrintFile::Aborted.
+int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& setup, QWidget* window = nullptr);
 // The same into a PDF file at 300 dpi on the report's paper.
 int PrintReportPanelToPdf(QWidget& panel, const TReportPageSetup& setup, const QString& fileName);
 
