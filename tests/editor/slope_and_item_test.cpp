@@ -308,8 +308,10 @@ TEST(ItemEditor, ToIsKeptAtOrAfterFrom) {
       EXPECT_EQ(IsoDateTimeText(to->DateTime()), IsoDateTimeText(c.shown));
       EXPECT_EQ(dlg.StopNote()->isVisible(), c.noted);
       if (c.noted) {
-        EXPECT_EQ(dlg.StopNote()->text().toStdString(),
-                  "To cannot lie before From: it was set to From, 2027-01-10 08:00:00.");
+        // The start as the pickers now show it, not as it is stored.
+        EXPECT_EQ(dlg.StopNote()->text(), QStringLiteral("To cannot lie before From: it was set to From, %1 %2.")
+                                              .arg(to->DateEdit()->text(), to->TimeEdit()->text()));
+        EXPECT_EQ(to->TimeEdit()->text(), QStringLiteral("08:00:00"));
         test::SaveScreenshot(dlg, "item_editor_to_before_from");
       }
       dlg.OkButton()->click();
