@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <filesystem>
 #include <map>
 
@@ -99,6 +100,8 @@ std::shared_ptr<const SettingsHive> SettingsFile::Load(Stamp& stamp) const {
 
 std::shared_ptr<const SettingsHive> SettingsFile::Snapshot() const {
   std::lock_guard<std::mutex> lock(mutex_);
+  const auto batch = batches_.find(std::this_thread::get_id());
+  if (batch != batches_.end()) return batch->second.current;
   const Stamp now = CurrentStamp();
   if (!cached_ || !(now == stamp_)) cached_ = Load(stamp_);
   return cached_;
@@ -120,6 +123,56 @@ bool SettingsFile::Save(const SettingsHive& hive) const {
 }
 
 bool SettingsFile::Modify(const std::function<bool(SettingsHive&)>& change) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto batch = batches_.find(std::this_thread::get_id());
+    if (batch != batches_.end()) {
+      SettingsHive hive = *batch->second.current;
+      if (!change(hive)) return false;
+      batch->second.current = std::make_shared<const SettingsHive>(std::move(hive));
+      return true;
+    }
+  }
+  return Commit(change);
+}
+
+std::shared_ptr<const SettingsHive> SettingsFile::BeginBatch() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Batch& batch = batches_[std::this_thread::get_id()];
+  if (batch.depth++ == 0) {
+    const Stamp now = CurrentStamp();
+    if (!cached_ || !(now == stamp_)) cached_ = Load(stamp_);
+    batch.base = batch.current = cached_;
+  }
+  return batch.current;
+}
+
+void SettingsFile::RollBack(const std::shared_ptr<const SettingsHive>& to) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto batch = batches_.find(std::this_thread::get_id());
+  if (batch != batches_.end()) batch->second.current = to;
+}
+
+bool SettingsFile::EndBatch(bool keep) {
+  std::shared_ptr<const SettingsHive> base, current;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto batch = batches_.find(std::this_thread::get_id());
+    if (batch == batches_.end()) return false;
+    if (--batch->second.depth > 0) return true;
+    base = std::move(batch->second.base);
+    current = std::move(batch->second.current);
+    batches_.erase(batch);
+  }
+  if (!keep) return false;
+  if (current == base || *current == *base) return true;
+  return Commit([&](SettingsHive& hive) {
+    SettingsHive::ApplyChanges(*base, *current, hive);
+    return true;
+  });
+}
+
+bool SettingsFile::Commit(const std::function<bool(SettingsHive&)>& change) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   if (!folder.empty()) {
@@ -141,6 +194,31 @@ bool SettingsFile::Modify(const std::function<bool(SettingsHive&)>& change) {
   cached_ = std::make_shared<const SettingsHive>(std::move(hive));
   stamp_ = CurrentStamp();
   return true;
+}
+
+SettingsBatch::SettingsBatch(std::shared_ptr<SettingsFile> file)
+    : file_(std::move(file)), exceptions_(std::uncaught_exceptions()) {
+  if (file_) start_ = file_->BeginBatch();
+}
+
+SettingsBatch::~SettingsBatch() {
+  if (!file_ || !open_) return;
+  const bool unwinding = std::uncaught_exceptions() > exceptions_;
+  try {
+    if (unwinding) file_->RollBack(start_);
+    if (!file_->EndBatch(!unwinding) && !unwinding)
+      TVEDebug::OutputDebugStringFmt("Settings store %s: changes not written", file_->Path());
+  } catch (...) {
+    // Nothing may leave a destructor; the file keeps what it held.
+  }
+}
+
+bool SettingsBatch::Commit() {
+  if (!file_) return false;
+  if (!open_) return result_;
+  open_ = false;
+  result_ = file_->EndBatch(true);
+  return result_;
 }
 
 }  // namespace tavrilon

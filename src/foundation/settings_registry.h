@@ -62,6 +62,9 @@ class TTRRegistry {
 
   const std::string& AppName() const { return appName_; }
   const SettingsStorePaths& Paths() const { return paths_; }
+  // The user's store, where writes go (and what a SettingsBatch of many writes
+  // is opened on).
+  const std::shared_ptr<SettingsFile>& UserFile() const { return user_; }
 
   // Typed reads: true and `value` set when a store holds the value; false and
   // `value` untouched otherwise.  A value of the wrong type or size raises

@@ -34,11 +34,13 @@
 #include "comm/utils/profile.h"
 #include "datamodel/params/device_params.h"
 #include "datamodel/recording/tr_data_db.h"
+#include "file_replacements.h"
 #include "foundation/ve_edit.h"
 #include "options_test_support.h"
 #include "recording_builder/recording_builder.h"
 #include "scripted_user_interaction.h"
 #include "screenshot.h"
+#include "small_disk.h"
 #include "test_support.h"
 #include "views/filter/acc_filter_frame.h"
 
@@ -383,6 +385,8 @@ TEST_F(OptionsDialog, ATemplateLongerThanALoadReadsIsRefusedAndReported) {
   EXPECT_EQ(Bin("NewParams").size(), kNewParamsReadLimit);
 }
 
+// The options, templates included, are one write of the store: a store that
+// cannot be written is reported once, and nothing of the save reaches it.
 TEST_F(OptionsDialog, TemplatesThatCannotBeWrittenAreReported) {
   auto dlg = Make();
   dlg->cbUseNewDataParser->setChecked(false);
@@ -391,10 +395,55 @@ TEST_F(OptionsDialog, TemplatesThatCannotBeWrittenAreReported) {
   std::filesystem::create_directories(user);
   EXPECT_FALSE(dlg->SaveToRegistry());
   std::filesystem::remove_all(user);
-  const auto texts = dialogs_->Texts();
-  EXPECT_TRUE(Contains(texts, "Failed to save the parameter template (\"Params\")"));
-  EXPECT_TRUE(Contains(texts, "Failed to save the parameter template (\"NewParams\")"));
-  EXPECT_TRUE(Contains(texts, "Failed to save properties to registry."));
+  EXPECT_EQ(dialogs_->Texts(), (std::vector<std::string>{"Failed to save properties to registry.\r\n"
+                                                         "The settings store could not be written."}));
+  EXPECT_FALSE(Has("Init_TempUnit", kGraphKey));
+}
+
+// OK is one write of the store, with "Load defaults", the templates and a
+// profile's communication settings.
+TEST_F(OptionsDialog, OkIsOneWriteOfTheStore) {
+  TRegisterBuiltinTavrilonComponents builtin;
+  Store().SetSettings("Obsolete", "x", kGraphKey);
+  Store().SetSettings("LinkType", "Serial Port", kMiscKey);
+  SetBin("NewParams", "template bytes");
+  TProfile profile("One write");
+  auto dlg = Make(&profile);
+  dlg->show();
+  dialogs_->AnswerModal(mrOk);
+  Action(*dlg, "Load &defaults")->trigger();
+  dlg->cbLink->setCurrentIndex(dlg->cbLink->findText("Bluetooth"));
+  dlg->LinkChanged();
+  test::FileReplacements writes(Store().Paths().user);
+  dlg->accept();
+  EXPECT_EQ(writes.Count(), 1);
+  EXPECT_FALSE(Has("Obsolete", kGraphKey));
+  EXPECT_TRUE(Has("Init_TempUnit", kGraphKey));
+  EXPECT_EQ(Text("LinkType", kMiscKey), "Bluetooth");
+  EXPECT_EQ(Bin("NewParams"), "template bytes");
+  EXPECT_EQ(dialogs_->Texts(),
+            (std::vector<std::string>{"You are about to reload all properties to their default values."}));
+}
+
+// A full disk under the store: OK reports it, the store keeps what it held and
+// "Load defaults" is still pending for the next OK.
+TEST_F(OptionsDialog, OkOnAFullDiskIsReportedAndLeavesTheStoreAsItWas) {
+  const std::string user = Store().Paths().user;
+  test::SmallDisk disk(QString::fromStdString(std::filesystem::path(user).parent_path().string()), "8k");
+  REQUIRE_SMALL_DISK(disk);
+  Store().SetSettings("Obsolete", "x", kGraphKey);
+  const std::string before = ReadWhole(user);
+  auto dlg = Make();
+  dlg->show();
+  dialogs_->AnswerModal(mrOk);
+  Action(*dlg, "Load &defaults")->trigger();
+  dlg->SetParamStream(QByteArray(20000, 'x'));  // more than the disk holds
+  EXPECT_FALSE(dlg->SaveToRegistry());
+  EXPECT_EQ(ReadWhole(user), before);
+  EXPECT_TRUE(Contains(dialogs_->Texts(), "Failed to save properties to registry."));
+  dlg->SetParamStream(QByteArray("small"));
+  EXPECT_TRUE(dlg->SaveToRegistry());
+  EXPECT_FALSE(Has("Obsolete", kGraphKey));
 }
 
 TEST_F(OptionsDialog, WithoutAProfileTheCommunicationSettingsAreNeitherReadNorWritten) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/options/option_values.h"
+#include "file_replacements.h"
 #include "foundation/unit_converters.h"
 #include "options_test_support.h"
 #include "test_support.h"
@@ -230,6 +231,42 @@ TEST_F(OptionStore, AFailedStepEndsTheLoadAndLaterOptionsKeepTheirState) {
   EXPECT_TRUE(v.showGPSErrors);                               // before the failed step
   EXPECT_FALSE(v.clampRh);                                    // after it: the form's state
   EXPECT_EQ(v.gpsMapCommand, TOptionValues{}.gpsMapCommand);  // after it
+}
+
+// One save of the options, the steps' writes included, is one write of the
+// store; a step that raises leaves the store as it was.
+TEST_F(OptionStore, ASaveOfTheOptionsIsOneWriteOfTheStore) {
+  Store().SetSettings("GPSMapCommand", "/bin/map %f %f", kMiscKey);
+  const std::string path = Store().Paths().user;
+  const std::string before = ReadWhole(path);
+  TOptionValues v = DefaultOptionValues();
+  v.graphFontPicked = true;
+  v.gpsMapCommand = "/usr/bin/show %f %f";
+  TOptionSteps steps;
+  steps.params = [] { Store().SetSettings("Params", "template", kParametersKey); };
+  steps.comm = [] { Store().SetSettings("ComPort", "ttyUSB0", kMiscKey); };
+  {
+    test::FileReplacements writes(path);
+    EXPECT_TRUE(SaveOptions(Store(), v, steps));
+    EXPECT_EQ(writes.Count(), 1);
+  }
+  EXPECT_EQ(Text("GPSMapCommand", kMiscKey), "/usr/bin/show %f %f");
+  EXPECT_EQ(Text("Params", kParametersKey), "template");
+  EXPECT_EQ(Text("ComPort", kMiscKey), "ttyUSB0");
+  TOptionValues back = DefaultOptionValues();
+  EXPECT_EQ(LoadOptions(Store(), back), "");
+  EXPECT_EQ(back.gpsMapCommand, v.gpsMapCommand);
+  EXPECT_EQ(back.graphFont.Name, v.graphFont.Name);
+
+  ClearStore();
+  Store().SetSettings("GPSMapCommand", "/bin/map %f %f", kMiscKey);
+  const std::string kept = ReadWhole(path);
+  steps.comm = [] { throw Exception("the profile could not be saved"); };
+  test::FileReplacements writes(path);
+  EXPECT_THROW(SaveOptions(Store(), v, steps), Exception);
+  EXPECT_EQ(writes.Count(), 0);
+  EXPECT_EQ(ReadWhole(path), kept);
+  EXPECT_EQ(Text("GPSMapCommand", kMiscKey), "/bin/map %f %f");
 }
 
 TEST(OptionRules, SlopeRangeAndStepsRoundHalvesToEven) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -55,6 +56,11 @@ class EmptyStoreTest : public ::testing::Test {
     for (const auto& n : names)
       if (n == name) return true;
     return false;
+  }
+  // The store's file as it lies on the disk.
+  static std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   static int Int(const std::string& name, const char* key) {
     int32_t v = -12345;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/interval_texts.h"
 #include "foundation/settings_registry.h"
 #include "datamodel/params/raw_blocks.h"
+#include "datamodel/data_set.h"
+#include "datamodel/params/device_params.h"
 #include "params/parameters_ex.h"
 #include "params_test_support.h"
 
@@ -263,6 +267,52 @@ TEST(ParametersExTest, StopModeSwitchesWithoutAStartDateGiveBackTheStops) {
   const TDateTime otherBase = later();
   p.ChangeStopMode(params::smStopAfterDuration, otherBase);
   EXPECT_EQ(stops()[0], "T+" + DurationText(first - otherBase));
+}
+
+// The moment a set without a start date counts its first stop-mode switch
+// from is forgotten when its start mode changes and when another set is taken
+// in, from a recording's data or from a logger's blocks: the next switch
+// counts from its own moment.
+TEST(ParametersExTest, TheStopModeMomentGoesWithTheStartModeAndWithASetTakenIn) {
+  FixedClock clock;
+  const TDateTime first = 46430.0 + (15 * 3600 + 10 * 60 + 44) / 86400.0;  // 2027-02-12 15:10:44
+  const TDateTime recordStop = 46461.4375;                                 // 2027-03-15 10:30
+  const auto fill = [&](TParametersEx& set) {
+    set.SetStartMode(params::smButton);  // a logger's blocks hold it as it is
+    set.SetStop(recordStop);
+    set.SetGSMEnabled(true);
+    for (int i = 0; i < 2; ++i) set.AddGGVItem();
+    set.RebuildGGVTimes();
+    set.GGVs().Item(0)->SetStop(first);
+    set.RebuildGGVTimes();
+  };
+  const struct {
+    const char* what;
+    std::function<void(TParametersEx9& p, TParametersEx9& other)> takeIn;
+  } cases[] = {
+      {"the start mode changed", [](TParametersEx9& p, TParametersEx9&) { p.SetStartMode(params::smStartOnDownload); }},
+      {"a set taken in from a recording's data", [](TParametersEx9& p, TParametersEx9& other) { p.SetData(*other.Data()); }},
+      {"a set taken in from a logger's blocks",
+       [](TParametersEx9& p, TParametersEx9& other) { p.SetParameters(*other.Parameters()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDateTime now = 46370.6;
+    const auto later = [&] { return now += 21.0 / 86400; };
+    TParametersEx9 p, other;
+    fill(p);
+    fill(other);
+    p.ChangeStopMode(params::smStopAfterDuration, later());  // the moment is taken here
+    p.ChangeStopMode(params::smTimestamp, later());
+    c.takeIn(p, other);
+    ASSERT_EQ(p.GGVs().Count(), 2);
+    ASSERT_NE(p.StartMode(), params::smTimestamp);
+    ASSERT_EQ(p.StopMode(), params::smTimestamp);
+    const TDateTime stop = p.GGVs().Item(0)->GetStop();
+    const TDateTime moment = later();
+    p.ChangeStopMode(params::smStopAfterDuration, moment);
+    EXPECT_EQ(p.GGVs().Item(0)->StopString(), "T+" + DurationText(stop - moment));
+  }
 }
 
 TEST(ParametersExTest, OlderVersionCopiesIntoTheCurrentOne) {

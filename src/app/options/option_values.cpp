@@ -369,7 +369,9 @@ std::string LoadOptions(const TTRRegistry& store, TOptionValues& v, const TOptio
   return {};
 }
 
-void SaveOptions(TTRRegistry& store, const TOptionValues& v, const TOptionSteps& steps) {
+bool SaveOptions(TTRRegistry& store, const TOptionValues& v, const TOptionSteps& steps) {
+  // Every value below is one change of the store, written once at the end.
+  SettingsBatch batch(store.UserFile());
   if (steps.params) steps.params();
   if (steps.newParams) steps.newParams();
   const Writer graph(store, kGraphKey), misc(store, kMiscKey), printer(store, kPrinterKey),
@@ -410,6 +412,7 @@ void SaveOptions(TTRRegistry& store, const TOptionValues& v, const TOptionSteps&
   if (steps.comm) steps.comm();
 
   SaveFields(error, kErrorReportFields, v);
+  return batch.Commit();
 }
 
 }  // namespace tavrilon

@@ -134,8 +134,12 @@ std::string LoadOptions(const TTRRegistry& store, TOptionValues& v, const TOptio
 
 // Writes every stored option of `v` in the order of the save; the first
 // failure raises.  The steps run at their places ("Params", "NewParams" at the
-// start, the communication settings before the error-report values).
-void SaveOptions(TTRRegistry& store, const TOptionValues& v, const TOptionSteps& steps = {});
+// start, the communication settings before the error-report values).  The
+// whole save, the steps' writes included, is one write of the store: false
+// when it could not be written (the store then holds what it held), and a
+// failure that raises leaves the store as it was.  Inside a caller's
+// SettingsBatch it joins that batch, whose end answers instead.
+bool SaveOptions(TTRRegistry& store, const TOptionValues& v, const TOptionSteps& steps = {});
 
 // A temperature or pressure as stored: temperatures in the user's number
 // format ("30", "-12,5"), pressures as "%.0f" of millibar.

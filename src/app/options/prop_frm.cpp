@@ -447,6 +447,9 @@ bool TPropFrm::SaveToRegistry() {
     profile->Save();
   };
   try {
+    // The reset below, the options, the templates and the communication
+    // settings reach the store in one write.
+    SettingsBatch batch(store->UserFile());
     if (resetPending_) {
       // "Load defaults" confirmed with OK: the stored options start afresh;
       // the parameter template is no option and stays.
@@ -460,9 +463,10 @@ bool TPropFrm::SaveToRegistry() {
       std::vector<std::string> values;
       store->ListValues(values, kPropertiesKey);
       for (const std::string& value : values) store->DeleteValue(value, kPropertiesKey);
-      resetPending_ = false;
     }
     SaveOptions(*store, v, steps);
+    if (!batch.Commit()) throw Exception("The settings store could not be written.");
+    resetPending_ = false;
     int32_t unit = -1;
     if (!store->GetSettings("Init_TempUnit", unit, kGraphKey) || unit != v.tempUnit) {
       throw Exception("The settings store could not be written.");

@@ -1469,5 +1469,131 @@
         <source>To cannot lie before From: it was set to From, %1.</source>
         <translation>Bis kann nicht vor Von liegen: Es wurde auf Von gesetzt, %1.</translation>
     </message>
+    <message>
+        <source>Edit GSM Alarm Parameters</source>
+        <translation>GSM-Alarmparameter bearbeiten</translation>
+    </message>
+    <message>
+        <source>Timespan</source>
+        <translation>Zeitraum</translation>
+    </message>
+    <message>
+        <source>Flight mode</source>
+        <translation>Flugmodus</translation>
+    </message>
+    <message>
+        <source>Alarm sources</source>
+        <translation>Alarmquellen</translation>
+    </message>
+    <message>
+        <source>Only allow alarms for:</source>
+        <translation>Alarme nur zulassen für:</translation>
+    </message>
+    <message>
+        <source>Acc</source>
+        <translation>Beschl.</translation>
+    </message>
+    <message>
+        <source>Temp</source>
+        <translation>Temp.</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Feuchte</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>External switch</source>
+        <translation>Externer Schalter</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>GPS options</source>
+        <translation>GPS-Optionen</translation>
+    </message>
+    <message>
+        <source>GPS always on</source>
+        <translation>GPS immer an</translation>
+    </message>
+    <message>
+        <source>GPS position required</source>
+        <translation>GPS-Position erforderlich</translation>
+    </message>
+    <message>
+        <source>GSM settings</source>
+        <translation>GSM-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Receive calls</source>
+        <translation>Anrufe annehmen</translation>
+    </message>
+    <message>
+        <source>Send periodic</source>
+        <translation>Periodisch senden</translation>
+    </message>
+    <message>
+        <source>During entire timespan</source>
+        <translation>Während des gesamten Zeitraums</translation>
+    </message>
+    <message>
+        <source>Periodic, for </source>
+        <translation>Periodisch, für </translation>
+    </message>
+    <message>
+        <source>every</source>
+        <translation>alle</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>The GSM modem is set to accept incomming calls periodically, but will never be switched on.</source>
+        <translation>Das GSM-Modem soll Anrufe periodisch annehmen, wird aber nie eingeschaltet.</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TSpanEditorBase</name>
+    <message>
+        <source>Days:</source>
+        <translation>Tage:</translation>
+    </message>
+    <message>
+        <source>Hours:</source>
+        <translation>Stunden:</translation>
+    </message>
+    <message>
+        <source>Minutes:</source>
+        <translation>Minuten:</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TParamFrameEx</name>
+    <message>
+        <source>Flight mode</source>
+        <translation>Flugmodus</translation>
+    </message>
+    <message>
+        <source>Flight mode not available for selected device</source>
+        <translation>Flugmodus für das gewählte Gerät nicht verfügbar</translation>
+    </message>
 </context>
 </TS>

@@ -96,6 +96,7 @@ void TProfile::Save() {
   try {
     auto store = Store();
     const std::string key = SubKey();
+    SettingsBatch batch(store->UserFile());  // the profile's values in one write
     std::string port;
     if (store->GetSettings("ComPort", port, kMiscKey)) store->SetSettings("ComPort", port, key);
     {
@@ -107,6 +108,7 @@ void TProfile::Save() {
     store->SetSettings("SessionConfig", GetTQ52Config()->Encode(), key);
     store->SetSettings("ExcludeTilts", excludeTilts_, key);
     store->SetSettings("ExcludeTime", excludeTime_, key);
+    if (!batch.Commit()) throw Exception("The settings store could not be written.");
   } catch (const std::exception& e) {
     UserInteraction()->MessageDlg(Fmt(ComponentText("TProfile", "Failed to save profile `%s'. Error: %s"), name_, std::string(e.what())),
                                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
