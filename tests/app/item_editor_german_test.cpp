@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "../editor/typing.h"
 #include "app/params/edit_ggv_frm.h"
 #include "screenshot.h"
 #include "scripted_user_interaction.h"
@@ -135,16 +136,14 @@ TEST(ItemEditorGerman, TheNoteUnderToNamesTheStartAsTheEditorsShowIt) {
     EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &dlg; }));
     // 06 o'clock typed over the hour of 12:00 on the start's day.
     QTimeEdit* picker = dlg.StopEditor()->TimeEdit();
-    auto* line = picker->findChild<QLineEdit*>();
-    line->setCursorPosition(1);
-    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier,
-                      line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    ClickSection(picker, QStringLiteral("12"));
     QTest::keyClicks(picker, QStringLiteral("06"));
     dlg.ReceiveCalls()->setFocus();
     EXPECT_TRUE(test::WaitUntil([&] { return !picker->hasFocus(); }));
     EXPECT_TRUE(dlg.StopNote()->isVisible());
+    // The refused To and its limit, the start, as the editors show a date.
     EXPECT_EQ(dlg.StopNote()->text().toStdString(),
-              "Bis kann nicht vor Von liegen: Es wurde auf Von gesetzt, 10.01.2027 08:00:00.");
+              "10.01.2027 06:00:00 liegt vor dem frühesten hier erlaubten Zeitpunkt, 10.01.2027 08:00:00.");
     test::SaveScreenshot(dlg, "item_editor_german_note");
     return int(QDialog::Rejected);
   });

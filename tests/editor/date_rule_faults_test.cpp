@@ -14,6 +14,7 @@
 #include "../common/test_support.h"
 #include "app/params/date_time_frm.h"
 #include "foundation/dos_date_range.h"
+#include "editor_window.h"
 #include "typing.h"
 
 namespace tavrilon {
@@ -84,19 +85,14 @@ void Check(const Row& r, const char* shot = nullptr) {
   test::ScopedLocale scoped(r.locale);
   SCOPED_TRACE(::testing::Message() << r.name << " (" << r.locale << "): " << ::testing::PrintToString(r.keys)
                                     << " over " << Text(r.shown));
-  QWidget window;
-  auto* f = new TDateTimeFrm(&window);
-  auto* other = new QLineEdit(&window);
-  auto* column = new QVBoxLayout(&window);
-  column->addWidget(f);
-  column->addWidget(other);
+  EditorWindow ew;
+  QWidget& window = ew.window;
+  TDateTimeFrm* f = ew.editor;
+  QLineEdit* other = ew.other;
   f->SetDateTime(r.shown);
   if (r.minimum) f->SetMinDateTime(r.minimum);
   if (r.maximum) f->SetMaxDateTime(r.maximum);
-  window.resize(520, 110);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+  ASSERT_TRUE(ew.Show(520, 110));
   Do(f, r.keys);
   other->setFocus();
   ASSERT_TRUE(test::WaitUntil([&] { return other->hasFocus(); }));
@@ -201,18 +197,12 @@ TEST(DateRuleFaults, TheLineNamesWhatWasTypedAndGoesWithItsLimit) {
 
   // A stop refused under a start: the line goes once the start moves.
   test::ScopedLocale scoped("C");
-  QWidget window;
-  auto* f = new TDateTimeFrm(&window);
-  auto* other = new QLineEdit(&window);
-  auto* column = new QVBoxLayout(&window);
-  column->addWidget(f);
-  column->addWidget(other);
+  EditorWindow ew;
+  QWidget& window = ew.window;
+  TDateTimeFrm* f = ew.editor;
   f->SetDateTime(At(2027, 3, 15));
   f->SetMinDateTime(At(2027, 1, 10));
-  window.resize(520, 110);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+  ASSERT_TRUE(ew.Show(520, 110));
   Do(f, {"click:15", "1 Jan 2027", "Enter"});
   EXPECT_EQ(Text(f->DateTime()), Text(At(2027, 3, 15)));
   ASSERT_FALSE(f->RefusalLabel()->isHidden());

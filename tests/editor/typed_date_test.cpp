@@ -14,6 +14,7 @@
 #include "../common/test_support.h"
 #include "app/params/date_time_frm.h"
 #include "foundation/dos_date_range.h"
+#include "editor_window.h"
 #include "typing.h"
 
 namespace tavrilon {
@@ -39,18 +40,13 @@ struct Outcome {
 // or leaves the editor.
 Outcome TypeInto(TDateTime shown, TDateTime minimum, bool time, const char* section, const char* keys, bool leave,
                  const char* shot = nullptr) {
-  QWidget window;
-  auto* f = new TDateTimeFrm(&window);
-  auto* other = new QLineEdit(&window);
-  auto* column = new QVBoxLayout(&window);
-  column->addWidget(f);
-  column->addWidget(other);
+  EditorWindow ew;
+  QWidget& window = ew.window;
+  TDateTimeFrm* f = ew.editor;
+  QLineEdit* other = ew.other;
   if (minimum) f->SetMinDateTime(minimum);
   f->SetDateTime(shown);
-  window.resize(460, 110);
-  window.show();
-  window.activateWindow();
-  if (!test::WaitUntil([&] { return QApplication::activeWindow() == &window; })) return {"no active window"};
+  if (!ew.Show(460, 110)) return {"no active window"};
   QDateTimeEdit* picker = time ? static_cast<QDateTimeEdit*>(f->TimeEdit()) : f->DateEdit();
   ClickSection(picker, QString::fromUtf8(section));
   TypeAsAKeyboard(picker, QString::fromUtf8(keys));
@@ -162,17 +158,11 @@ TEST(DateTimeFrm, KeysTypedGiveTheDateMeantOrAReasonAtTheEditor) {
 // separator typed after the focus comes back moves on as it always does.
 TEST(DateTimeFrm, AMoveOnIsForgottenWhenTheEditorIsLeft) {
   test::ScopedLocale scoped("C");
-  QWidget window;
-  auto* f = new TDateTimeFrm(&window);
-  auto* other = new QLineEdit(&window);
-  auto* column = new QVBoxLayout(&window);
-  column->addWidget(f);
-  column->addWidget(other);
+  EditorWindow ew;
+  TDateTimeFrm* f = ew.editor;
+  QLineEdit* other = ew.other;
   f->SetDateTime(At(2026, 1, 10, 10));
-  window.resize(460, 110);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+  ASSERT_TRUE(ew.Show(460, 110));
   QDateEdit* date = f->DateEdit();
   ClickSection(date, "10");
   TypeAsAKeyboard(date, "30");
@@ -189,17 +179,12 @@ TEST(DateTimeFrm, AMoveOnIsForgottenWhenTheEditorIsLeft) {
 // is taken.
 TEST(DateTimeFrm, ARefusalStaysUntilADateIsTaken) {
   test::ScopedLocale scoped("C");
-  QWidget window;
-  auto* f = new TDateTimeFrm(&window);
-  auto* other = new QLineEdit(&window);
-  auto* column = new QVBoxLayout(&window);
-  column->addWidget(f);
-  column->addWidget(other);
+  EditorWindow ew;
+  QWidget& window = ew.window;
+  TDateTimeFrm* f = ew.editor;
+  QLineEdit* other = ew.other;
   f->SetDateTime(At(2027, 2, 15));
-  window.resize(460, 110);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+  ASSERT_TRUE(ew.Show(460, 110));
   QDateEdit* date = f->DateEdit();
   ClickSection(date, "15");
   TypeAsAKeyboard(date, "31 Apr 2027");

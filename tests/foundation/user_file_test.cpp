@@ -28,6 +28,7 @@
 
 #include "foundation/config/ini_file.h"
 #include "foundation/exceptions.h"
+#include "as_user.h"
 #include "test_support.h"
 
 namespace tavrilon {
@@ -84,21 +85,7 @@ struct SeamsReset {
   ~SeamsReset() { UserFileSeams() = {}; }
 };
 
-// The process's effective user and group become `id` for as long as the
-// object lives (a run as root, which takes them back after).
-class AsUser {
- public:
-  explicit AsUser(uid_t id) : ok_(::setegid(id) == 0 && ::seteuid(id) == 0) {}
-  ~AsUser() {
-    if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
-  }
-  AsUser(const AsUser&) = delete;
-  AsUser& operator=(const AsUser&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
+using test::AsUser;
 
 // A folder others may reach (the test's home is its owner's alone).
 std::string ReachableFolder(const char* prefix, mode_t mode) {
@@ -265,7 +252,9 @@ TEST(UserFile, ARefusedChangeOfModeOrOwnerDoesNotStopASave) {
       ::unlink(fresh.c_str());
       ASSERT_TRUE(MakeFile(file, "old", 0644));
       // Owned by another user, where this run may give files away.
-      if (root) ASSERT_EQ(::chown(file.c_str(), kOwner, kOwner), 0);
+      if (root) {
+        ASSERT_EQ(::chown(file.c_str(), kOwner, kOwner), 0);
+      }
       const struct stat before = StatOf(file);
       int asked = 0;
       UserFileSeams().fail = [&](const char* c) {
@@ -305,7 +294,9 @@ TEST(UserFile, TwoProcessesSavingAtOnceNeverTearTheFile) {
     const std::string dir = test::MakeTempDir("twice");
     const std::string file = dir + "/data.csv";
     ASSERT_TRUE(MakeFile(file, "old", 0644));
-    if (into) ASSERT_EQ(::link(file.c_str(), (dir + "/second.csv").c_str()), 0);
+    if (into) {
+      ASSERT_EQ(::link(file.c_str(), (dir + "/second.csv").c_str()), 0);
+    }
     pid_t children[2];
     for (int p = 0; p < 2; ++p) {
       children[p] = ::fork();
@@ -489,7 +480,9 @@ TEST(UserFile, TheMessageNamesWhatRefused) {
   std::string folder, missing;
   {
     std::optional<AsUser> as;
-    if (::geteuid() == 0) ASSERT_TRUE(as.emplace(kNobody).Ok());
+    if (::geteuid() == 0) {
+      ASSERT_TRUE(as.emplace(kNobody).Ok());
+    }
     folder = Saved(dir + "/ro/new.ini", "x");
     missing = Saved(dir + "/gone/new.ini", "x");
   }

@@ -27,6 +27,7 @@
 
 #include "screenshot.h"
 #include "small_disk.h"
+#include "paused_fifo.h"
 #include "test_support.h"
 #include "graph_fixtures.h"
 #include "report_test_support.h"
@@ -221,35 +222,12 @@ TEST(HiAccRptFrm, AFifoWhoseReaderPausesLeavesTheWindowFreeAndCancelEndsThePrint
     const QDir folder(QString::fromStdString(test::MakeTempDir("top10pause")));
     const QString pipe = folder.filePath("pipe");
     const QByteArray fifo = QFile::encodeName(pipe);
-    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    // A small pipe, filled long before the document's end.
-    const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
-    ASSERT_GT(capacity, 0);
     // The reader reads nothing until it is let go: once the print has ended,
     // or, when it goes on, once the progress window showed over the full
     // FIFO.  Should the window thread be held in the FIFO, the reader takes
-    // the rest after the bound of a modal wait, so that the test ends (and
-    // fails) rather than hangs.
-    std::mutex m;
-    std::condition_variable cv;
-    bool released = false;
-    QByteArray got;
-    std::thread reading([&] {
-      {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
-      }
-      ::fcntl(reader, F_SETFL, 0);
-      char buffer[65536];
-      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<int>(n));
-    });
-    const auto release = [&] {
-      const std::lock_guard<std::mutex> lock(m);
-      released = true;
-      cv.notify_all();
-    };
+    // the rest after the bound of a modal wait.
+    test::PausedFifo reader(pipe, std::chrono::seconds(30));
+    ASSERT_TRUE(reader.Ok());
     TfrmHiAccRpt w;
     w.Init(f.graph);
     QString told;
@@ -265,15 +243,14 @@ TEST(HiAccRptFrm, AFifoWhoseReaderPausesLeavesTheWindowFreeAndCancelEndsThePrint
         box->accept();
         return;
       }
-      int queued = 0;
-      if (answered || ::ioctl(reader, FIONREAD, &queued) != 0 || queued < capacity) return;
+      if (answered || !reader.Full()) return;
       for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* cancel = window->isVisible() ? window->findChild<QPushButton*>("btnCancel") : nullptr;
         if (!cancel || !cancel->isEnabled()) continue;
         answered = true;
         test::SaveScreenshot(window->grab(), "top10-fifo-progress");
         if (c.cancel) cancel->click();
-        else release();
+        else reader.Release();
       }
     });
     press.start();
@@ -291,9 +268,7 @@ TEST(HiAccRptFrm, AFifoWhoseReaderPausesLeavesTheWindowFreeAndCancelEndsThePrint
     w.Preview();
     press.stop();
     EXPECT_TRUE(answered) << "the window never answered while the FIFO was full";
-    release();
-    reading.join();
-    ::close(reader);
+    const QByteArray got = reader.Finish();
     if (c.cancel) {
       EXPECT_EQ(told.toStdString(), "The print into \"" + pipe.toStdString() +
                                         "\" was aborted before the whole document was written.");

@@ -33,10 +33,12 @@
 
 #include "params/tr_device_details.h"
 #include "params/tr_device_features.h"
+#include "as_user.h"
 #include "report_fixture.h"
 #include "report_test_support.h"
 #include "screenshot.h"
 #include "small_disk.h"
+#include "paused_fifo.h"
 #include "test_support.h"
 #include "foundation/config/user_file.h"
 #include "views/print/print_file_target.h"
@@ -388,21 +390,7 @@ TEST_F(PrnProgFrmTest, PrintingOverAFileKeepsItsPermissionsAndWritesThroughALink
             (QStringList{"chained.pdf", "linked.pdf", "new.pdf"}));
 }
 
-// The process's effective user and group become `id` for as long as the
-// object lives (a run as root, which takes them back after).
-class AsUser {
- public:
-  explicit AsUser(uid_t id) : ok_(::setegid(id) == 0 && ::seteuid(id) == 0) {}
-  ~AsUser() {
-    if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
-  }
-  AsUser(const AsUser&) = delete;
-  AsUser& operator=(const AsUser&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
+using test::AsUser;
 
 constexpr uid_t kOwner = 4321, kUser = 1234;
 
@@ -685,40 +673,19 @@ TEST_F(PrnProgFrmTest, AFifoWithoutAReaderIsRefused) {
 TEST_F(PrnProgFrmTest, AFifoWhoseReaderPausesLeavesTheWindowFreeAndCancelEndsIt) {
   const QDir folder(QString::fromStdString(test::MakeTempDir("prnpause")));
   const QByteArray fifo = QFile::encodeName(folder.filePath("pipe"));
-  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-  const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  // A small pipe, filled long before the document's end.
-  const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
-  ASSERT_GT(capacity, 0);
   // The reader reads nothing until Cancel was pressed; should the window
-  // never get to it, the reader takes the rest after a bound, so that the
-  // test ends (and fails) rather than hangs.
-  std::mutex m;
-  std::condition_variable cv;
-  bool cancelled = false;
-  std::thread reading([&] {
-    {
-      std::unique_lock<std::mutex> lock(m);
-      cv.wait_for(lock, std::chrono::seconds(60), [&] { return cancelled; });
-    }
-    ::fcntl(reader, F_SETFL, 0);
-    char buffer[65536];
-    while (::read(reader, buffer, sizeof buffer) > 0) {
-    }
-  });
+  // never get to it, the reader takes the rest after a bound.
+  test::PausedFifo reader(folder.filePath("pipe"), std::chrono::seconds(60));
+  ASSERT_TRUE(reader.Ok());
   printer_.setOutputFileName(folder.filePath("pipe"));
   auto w = Window(rpt::kMinMax | rpt::kGraphs, 1, 2);
   // Pressed by a timer of the window thread once the FIFO is full.
   QTimer press;
   press.setInterval(0);
   QObject::connect(&press, &QTimer::timeout, [&] {
-    int queued = 0;
-    if (::ioctl(reader, FIONREAD, &queued) != 0 || queued < capacity || !w->CancelButton()->isEnabled()) return;
+    if (!reader.Full() || !w->CancelButton()->isEnabled()) return;
     w->CancelButton()->click();
-    const std::lock_guard<std::mutex> lock(m);
-    cancelled = true;
-    cv.notify_all();
+    reader.Release();
   });
   press.start();
   int result = -1;
@@ -729,14 +696,8 @@ TEST_F(PrnProgFrmTest, AFifoWhoseReaderPausesLeavesTheWindowFreeAndCancelEndsIt)
     error = e.what();
   }
   press.stop();
-  {
-    const std::lock_guard<std::mutex> lock(m);
-    EXPECT_TRUE(cancelled) << "the window never got to its Cancel while the FIFO was full";
-    cancelled = true;
-    cv.notify_all();
-  }
-  reading.join();
-  ::close(reader);
+  EXPECT_TRUE(reader.Released()) << "the window never got to its Cancel while the FIFO was full";
+  reader.Finish();
   EXPECT_EQ(error, "");
   EXPECT_EQ(result, TPrnProgFrm::kAbort);
   struct stat st {};

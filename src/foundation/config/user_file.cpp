@@ -137,23 +137,36 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// Writes the `size` bytes of `in` into the regular file `out` at its start,
-// then cuts it there.  Returns 0 or the error met.
-int CopyIntoFile(int in, int out, off_t size) {
+// Reads the `size` bytes of `in` from its start and hands each piece read to
+// `put` (the piece and where it lies), which answers 0 or the error it met.
+// Returns 0 or the first error met.
+template <class Put>
+int CopyContent(int in, off_t size, Put put) {
   char buffer[65536];
   for (off_t at = 0; at < size;) {
     const ssize_t n = ::pread(in, buffer, static_cast<size_t>(std::min<off_t>(sizeof buffer, size - at)), at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return EIO;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::pwrite(out, buffer + done, static_cast<size_t>(n - done), at + done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) return errno;
-      done += w;
-    }
+    if (const int failed = put(buffer, static_cast<size_t>(n), at)) return failed;
     at += n;
   }
+  return 0;
+}
+
+// Writes the `size` bytes of `in` into the regular file `out` at its start,
+// then cuts it there.  Returns 0 or the error met.
+int CopyIntoFile(int in, int out, off_t size) {
+  const int failed = CopyContent(in, size, [out](const char* piece, size_t n, off_t at) {
+    for (size_t done = 0; done < n;) {
+      const ssize_t w = ::pwrite(out, piece + done, n - done, at + static_cast<off_t>(done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno;
+      done += static_cast<size_t>(w);
+    }
+    return 0;
+  });
+  if (failed) return failed;
   if (::ftruncate(out, size) != 0) return errno;
   return ::fsync(out) == 0 ? 0 : errno;
 }
@@ -162,14 +175,9 @@ int CopyIntoFile(int in, int out, off_t size) {
 // which is non-blocking: waits for it to take more, until `stop` is readable.
 // Returns 0, ECANCELED when stopped, or the error met.
 int CopyIntoStream(int in, int out, off_t size, int stop) {
-  char buffer[65536];
-  for (off_t at = 0; at < size;) {
-    const ssize_t n = ::pread(in, buffer, static_cast<size_t>(std::min<off_t>(sizeof buffer, size - at)), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+  const int failed = CopyContent(in, size, [out, stop](const char* piece, size_t n, off_t) {
+    for (size_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, piece + done, n - done);
       if (w < 0 && errno == EINTR) continue;
       if (w < 0 && errno == EAGAIN) {
         pollfd fds[2] = {{out, POLLOUT, 0}, {stop, POLLIN, 0}};
@@ -178,10 +186,11 @@ int CopyIntoStream(int in, int out, off_t size, int stop) {
         continue;
       }
       if (w < 0) return errno;
-      done += w;
+      done += static_cast<size_t>(w);
     }
-    at += n;
-  }
+    return 0;
+  });
+  if (failed) return failed;
   // A FIFO or a character device has nothing to bring to its disk.
   if (::fsync(out) != 0 && errno != EINVAL && errno != EROFS) return errno;
   return 0;
