@@ -5,6 +5,8 @@
 // dates a logger cannot hold are brought within its dates on opening.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -450,6 +452,37 @@ TEST_F(ParamWindowRoad, AStartTooLongBeforeTheStopIsRefusedAndNeverReachesTheLog
     EXPECT_EQ(texts.back(), "Load completed successfully") << ::testing::PrintToString(texts);
     EXPECT_EQ(LoggerPeriod(), Period(start, stop));
   }
+}
+
+// Enter in a date editor ends what was typed there and nothing more: the
+// date is taken, and no button of the window is pressed (the device chooser
+// once opened over the window).
+TEST_F(ParamWindowRoad, EnterInADateEditorTakesTheDateAndPressesNoButton) {
+  ScopedLocale scoped("C");
+  const std::string set = SavedSet("enter", [&](TParametersEx& p) {
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(EncodeDateTime(2027, 1, 10, 8, 0, 0, 0));
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(EncodeDateTime(2027, 3, 31, 8, 0, 0, 0));
+  });
+  std::vector<std::string> pressed;
+  TDateTime stop = 0;
+  InWindow("ActionLoadParamTavriLon", set, [&](TParamFrmEx& w) {
+    TParamFrameEx& f = w.Frame();
+    f.PageControl->setCurrentIndex(tabRecord);
+    // A dialog presses a button for Enter at once, and clicks it a moment
+    // later: the press is what tells.
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+      QObject::connect(b, &QPushButton::pressed, &w, [&pressed, b] { pressed.push_back(b->objectName().toStdString()); });
+    QDateEdit* date = f.dtStop->DateEdit();
+    ClickSection(date, "31");
+    TypeAsAKeyboard(date, QStringLiteral("15 Apr 2030"));
+    QTest::keyClick(date, Qt::Key_Return);
+    stop = f.dtStop->DateTime();
+    Close(w);
+  });
+  EXPECT_EQ(pressed, std::vector<std::string>{});
+  EXPECT_EQ(IsoDateTimeText(stop), "2030-04-15 08:00:00");
 }
 
 }  // namespace

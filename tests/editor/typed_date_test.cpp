@@ -154,6 +154,36 @@ TEST(DateTimeFrm, KeysTypedGiveTheDateMeantOrAReasonAtTheEditor) {
   }
 }
 
+// A picker's size is that of the texts it can show, however much of a text
+// is typed when it is measured: measured on a half-typed time, it once
+// shrank and cut the whole time once typed.
+TEST(DateTimeFrm, APickerKeepsItsSizeWhileATextIsTyped) {
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    test::ScopedLocale scoped(locale);
+    SCOPED_TRACE(locale);
+    EditorWindow ew;
+    ew.editor->SetDateTime(At(2027, 1, 10, 0, 35, 48));
+    ASSERT_TRUE(ew.Show(460, 110));
+    QDateEdit* date = ew.editor->DateEdit();
+    QTimeEdit* time = ew.editor->TimeEdit();
+    const QSize dateSize = date->sizeHint(), timeSize = time->sizeHint();
+    const int timeWidth = time->width();
+    ClickSection(time, "00");
+    TypeAsAKeyboard(time, "0");
+    EXPECT_EQ(time->sizeHint(), timeSize) << "with " << time->text().toStdString() << " typed";
+    TypeAsAKeyboard(time, "80000\t");
+    ClickSection(date, "10");
+    TypeAsAKeyboard(date, "1");
+    EXPECT_EQ(date->sizeHint(), dateSize) << "with " << date->text().toStdString() << " typed";
+    QTest::keyClick(date, Qt::Key_Return);
+    ew.other->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return ew.other->hasFocus(); }));
+    EXPECT_EQ(time->sizeHint(), timeSize);
+    EXPECT_EQ(time->width(), timeWidth);
+    EXPECT_EQ(Text(ew.editor->DateTime()), Text(At(2027, 1, 1, 8, 0, 0)));
+  }
+}
+
 // The editor forgets a section that moved on by itself once it is left: a
 // separator typed after the focus comes back moves on as it always does.
 TEST(DateTimeFrm, AMoveOnIsForgottenWhenTheEditorIsLeft) {

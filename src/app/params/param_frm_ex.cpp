@@ -193,6 +193,9 @@ void TParamFrmEx::BuildUi() {
   top->addLayout(bottom);
   btnOpen->setEnabled(false);
   btnRead->setEnabled(false);
+  // Enter in an editor ends what was typed there: no button of the window
+  // takes it as its own (a dialog gives Enter to the next button otherwise).
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   LoadParametersAction = new QAction(this);
   LoadParametersAction->setObjectName("LoadParametersAction");

@@ -213,7 +213,17 @@ class TypedPicker : public Picker {
   void fixup(QString& input) const override {
     if (!editing_) Picker::fixup(input);
   }
-  bool ReadingOnItsOwn() const { return editing_ && !keyWithPicker_; }
+  // The picker's size is measured on the texts of its limits, never on a
+  // text half typed (a shorter one would cut the text once it is whole).
+  QSize sizeHint() const override {
+    const Measuring measuring(sizing_);
+    return Picker::sizeHint();
+  }
+  QSize minimumSizeHint() const override {
+    const Measuring measuring(sizing_);
+    return Picker::minimumSizeHint();
+  }
+  bool ReadingOnItsOwn() const { return editing_ && !keyWithPicker_ && !sizing_; }
 
   // A letter or digit was typed into the section `index` since the edit
   // began.
@@ -400,7 +410,19 @@ class TypedPicker : public Picker {
   bool editing_ = false;
   // A key is with the picker: what it types is weighed.
   bool keyWithPicker_ = false;
+  // The picker measures its size: it reads the texts of its limits.
+  mutable bool sizing_ = false;
   QDateTime editStart_;
+
+  // Sets a flag for as long as it lives.
+  struct Measuring {
+    explicit Measuring(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Measuring() { flag_ = was_; }
+    Measuring(const Measuring&) = delete;
+    Measuring& operator=(const Measuring&) = delete;
+    bool& flag_;
+    bool was_;
+  };
 };
 
 // The date picker: each section of a typed date is checked against the
