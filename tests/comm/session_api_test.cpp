@@ -426,3 +426,48 @@ TEST_F(SessionTest, SessionEndingOnTheMainThreadLetsADialogFinish) {
 
 }  // namespace
 }  // namespace tavrilon::test
+
+#include "foundation/invoke.h"
+
+namespace tavrilon::test {
+namespace {
+
+// A forwarder already inside the API's handler on a worker thread when the
+// main thread destroys the API: the destructor waits for it, serving the
+// handler's own call to the main thread meanwhile, so the handler never runs
+// on a freed object and nothing deadlocks.
+TEST(ApiLifetime, DestructionWaitsForAHandlerAlreadyRunning) {
+  auto api = std::make_unique<TBasicAPI>("Default");
+  api->CreateSession();
+  const ISessionPtr session = api->GetSession();
+  const ISessionContextPtr context = session->GetContext();
+  const TSessionContextChangeEvent forward = session->GetOnSessionContextChange();
+  ASSERT_TRUE(forward);
+
+  std::atomic<bool> entered{false}, finished{false}, mainCallRan{false};
+  std::string seen;
+  // Long enough to live outside the handler object, which is freed with the API.
+  api->OnSessionContextChange = [&, tag = std::string(64, 'k')](ISessionContext&) {
+    entered = true;
+    // A synchronous main-thread call, as the progress window's handlers make.
+    EndInvoke(BeginInvoke([&] { mainCallRan = true; }));
+    seen = tag;
+    finished = true;
+  };
+  std::thread worker([&] { forward(*context); });
+  // Not serving the main thread: the handler's call stays pending until the destruction.
+  ASSERT_TRUE(SpinUntil([&] { return entered.load(); }, std::chrono::seconds(30)));
+  api.reset();
+  EXPECT_TRUE(finished) << "the API was gone before its handler ended";
+  // Serves the handler's main-thread call if the destructor did not.
+  ASSERT_TRUE(WaitUntil([&] { return finished.load(); }, std::chrono::seconds(30)));
+  worker.join();
+  EXPECT_TRUE(mainCallRan);
+  EXPECT_EQ(seen, std::string(64, 'k'));
+
+  // Handlers that come after the destruction reach nothing.
+  forward(*context);
+}
+
+}  // namespace
+}  // namespace tavrilon::test

@@ -1,19 +1,45 @@
 #include "comm/session/basic_api.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
+
+#include <QScopeGuard>
 
 #include "comm/links/configuration.h"
 #include "comm/session/session.h"
+#include "foundation/main_thread.h"
 
 namespace tavrilon {
 
-TBasicAPI::TBasicAPI(const std::string& name) : name_(name) {}
+TBasicAPI::TBasicAPI(const std::string& name) : gate_(std::make_shared<TGate>()), name_(name) { gate_->api = this; }
 
 TBasicAPI::~TBasicAPI() {
-  alive_.reset();
+  CloseGate();
   try {
     SetSession(nullptr);
   } catch (...) {
+  }
+}
+
+void TBasicAPI::CloseGate() {
+  const int self = CurrentThreadId();
+  std::unique_lock<std::mutex> l(gate_->mutex);
+  gate_->api = nullptr;
+  // A forwarder on this thread (the API destroyed from its own handler) only has to return.
+  auto othersInside = [&] {
+    return std::any_of(gate_->inside.begin(), gate_->inside.end(), [self](int id) { return id != self; });
+  };
+  while (othersInside()) {
+    if (!IsMainThread()) {
+      gate_->left.wait(l);
+      continue;
+    }
+    // A handler may wait for a call to the main thread: serve them meanwhile.
+    if (gate_->left.wait_for(l, std::chrono::milliseconds(10), [&] { return !othersInside(); })) break;
+    l.unlock();
+    ServeMainThreadQueue(1);
+    l.lock();
   }
 }
 
@@ -30,10 +56,23 @@ void TBasicAPI::SetSession(const ISessionPtr& value) {
   session_ = value;
   if (!value) return;
   value->GetContext()->SetInteractive(interactive_);
-  std::weak_ptr<TBasicAPI*> weak = alive_;
-  // Calls `f` with this API when it still exists.
-  auto with = [weak](auto&& f) {
-    if (auto p = weak.lock()) f(**p);
+  // Calls `f` with this API when it still exists; the API is not destroyed
+  // before `f` returns.
+  auto with = [gate = gate_](auto&& f) {
+    const int self = CurrentThreadId();
+    TBasicAPI* api;
+    {
+      std::lock_guard<std::mutex> l(gate->mutex);
+      api = gate->api;
+      if (!api) return;
+      gate->inside.push_back(self);
+    }
+    auto leave = qScopeGuard([&] {
+      std::lock_guard<std::mutex> l(gate->mutex);
+      gate->inside.erase(std::find(gate->inside.begin(), gate->inside.end(), self));
+      gate->left.notify_all();
+    });
+    f(*api);
   };
   value->SetOnSessionChange([with](const ISessionPtr& s) {
     with([&](TBasicAPI& api) {

@@ -5,9 +5,12 @@
 // returns at once; the work is done on the session's command thread.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stack>
 #include <string>
+#include <vector>
 
 #include "comm/session/composite_command.h"
 #include "comm/session/device_commands.h"
@@ -90,8 +93,17 @@ class TBasicAPI {
   ICommandPtr SubmitCommand(const std::shared_ptr<TCommandCore>& command);
 
  private:
-  // The forwarders given to the session reach this object only while it lives.
-  std::shared_ptr<TBasicAPI*> alive_ = std::make_shared<TBasicAPI*>(this);
+  // The forwarders given to the session reach this object only while it
+  // lives: each one enters the gate for the time it runs, and the destructor
+  // closes the gate and waits for those still inside.
+  struct TGate {
+    std::mutex mutex;
+    std::condition_variable left;
+    TBasicAPI* api = nullptr;
+    std::vector<int> inside;  // the threads of the forwarders running
+  };
+  void CloseGate();
+  std::shared_ptr<TGate> gate_;
   std::string name_;
   ISessionPtr session_;
   std::stack<IBatchCommandPtr> batches_;
