@@ -16,6 +16,9 @@ const std::string& TempHome();
 // Makes a new empty folder below TempHome() and returns its path.
 std::string MakeTempDir(const std::string& prefix = "t");
 
+// The whole content of the file `path`; empty when it cannot be read.
+std::string FileText(const std::string& path);
+
 // Processes main-thread events until `done` answers true or `timeout` passes.
 // Returns the last answer of `done`.
 bool WaitUntil(const std::function<bool()>& done,

@@ -385,7 +385,6 @@ TEST(ParamFrameCorrections, ATypedStartMovesTheStopOnlyWhenComplete) {
   f.dtStart->SetMinDateTime(start);
   ASSERT_TRUE(ShownOn(f, tabRecord));
   QDateEdit* date = f.dtStart->DateEdit();
-  auto* line = date->findChild<QLineEdit*>();
   const auto clickYear = [&] { ClickSection(date, "2026"); };
   clickYear();
   QTest::keyClicks(date, "2027");

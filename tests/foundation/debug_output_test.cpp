@@ -104,13 +104,6 @@ ChildRun RunChild(const std::vector<std::pair<std::string, std::string>>& vars) 
   return r;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(DebugOutput, GoesWhereTheEnvironmentSays) {
   const std::string lines = "first trace line\nSetThreadName: 42 = 'Worker'\n";
 
@@ -127,7 +120,7 @@ TEST(DebugOutput, GoesWhereTheEnvironmentSays) {
   std::ofstream(log) << "earlier\n";
   ChildRun toFile = RunChild({{"TAVRILON_DEBUG_LOG", log}});
   ASSERT_TRUE(toFile.finished) << toFile.err;
-  EXPECT_EQ(ReadFile(log), "earlier\n" + lines);
+  EXPECT_EQ(test::FileText(log), "earlier\n" + lines);
   EXPECT_EQ(toFile.err.find("trace line"), std::string::npos) << toFile.err;
 }
 

@@ -28,18 +28,11 @@ namespace {
 
 const std::string kApp = TTRRegistry::kAppName;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class SettingsBatchTest : public ::testing::Test {
  protected:
   SettingsBatchTest() : dir_(test::MakeTempDir("batch")), paths_{dir_ + "/settings.reg", ""}, reg_(kApp, paths_) {}
 
-  std::string File() const { return ReadFile(paths_.user); }
+  std::string File() const { return test::FileText(paths_.user); }
   // The value as this thread reads it; -1 when there is none.
   int Int(const std::string& name, const std::string& subDir = {}) const {
     int32_t v = -1;
@@ -103,7 +96,7 @@ TEST_F(SettingsBatchTest, ManyChangesAreOneWriteSeenOnlyByTheBatchesThreadUntilI
   TTRRegistry oneByOne(kApp, SettingsStorePaths{dir_ + "/reference.reg", ""});
   Prefill(oneByOne);
   SaveOfManyValues(oneByOne);
-  EXPECT_EQ(File(), ReadFile(dir_ + "/reference.reg"));
+  EXPECT_EQ(File(), test::FileText(dir_ + "/reference.reg"));
 }
 
 TEST_F(SettingsBatchTest, NestedBatchesJoinTheOutermostWhichWritesOnce) {
@@ -179,14 +172,14 @@ TEST_F(SettingsBatchTest, ABatchThatCannotBeWrittenAnswersFalseAndLeavesTheFileA
   const std::string path = dir_ + "/small/settings.reg";
   TTRRegistry small(kApp, SettingsStorePaths{path, ""});
   small.SetSettings("Value", 1);
-  const std::string before = ReadFile(path);
+  const std::string before = test::FileText(path);
   {
     SettingsBatch batch(small.UserFile());
     small.SetSettings("Value", 2);
     small.SetSettings("Large", std::string(16384, 'x'));  // more than the disk holds
     EXPECT_FALSE(batch.Commit());
   }
-  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(test::FileText(path), before);
   int32_t v = -1;
   EXPECT_TRUE(small.GetSettings("Value", v));
   EXPECT_EQ(v, 1);
@@ -297,7 +290,9 @@ TEST_F(SettingsBatchTest, AnyRunOfChangesInABatchGivesTheFileOfTheChangesOneByOn
             const std::string key = keys[pick(5)], name = names[pick(6)];
             const int value = pick(1000);
             const bool got = change(batched, kind, key, name, value);
-            if (!fails) EXPECT_EQ(got, change(reference, kind, key, name, value)) << "round " << round;
+            if (!fails) {
+              EXPECT_EQ(got, change(reference, kind, key, name, value)) << "round " << round;
+            }
           }
           if (fails) throw std::runtime_error("inner batch fails");
         } catch (const std::runtime_error&) {
@@ -307,7 +302,7 @@ TEST_F(SettingsBatchTest, AnyRunOfChangesInABatchGivesTheFileOfTheChangesOneByOn
       EXPECT_TRUE(batch.Commit());
     }
     EXPECT_LE(writes.Count(), 1);
-    ASSERT_EQ(ReadFile(batchPath), ReadFile(refPath)) << "round " << round;
+    ASSERT_EQ(test::FileText(batchPath), test::FileText(refPath)) << "round " << round;
   }
 }
 

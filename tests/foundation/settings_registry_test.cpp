@@ -19,13 +19,6 @@ namespace {
 
 const std::string kApp = TTRRegistry::kAppName;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A user store and a machine store in a private folder, plus a writer that
 // fills the machine store (the program itself never writes there).
 class SettingsStore : public test::LocaleZoneTest {
@@ -106,7 +99,7 @@ TEST_P(SettingsStore, ReadsFallBackToMachineStoreAndWritesGoToUser) {
   machine_.SetSettings("Both", 2, "\\Properties\\Misc");
   reg_.SetSettings("Both", 3, "\\Properties\\Misc");
   machine_.SetSettings("KeyInBoth", 4, "\\Properties\\Misc");  // user key exists, value not
-  const std::string machineBefore = ReadFile(paths_.machine);
+  const std::string machineBefore = test::FileText(paths_.machine);
 
   int32_t v = 0;
   EXPECT_TRUE(reg_.GetSettings("OnlyMachine", v, "\\Properties\\Misc"));
@@ -119,7 +112,7 @@ TEST_P(SettingsStore, ReadsFallBackToMachineStoreAndWritesGoToUser) {
   reg_.SetSettings("OnlyMachine", 10, "\\Properties\\Misc");
   EXPECT_TRUE(reg_.GetSettings("OnlyMachine", v, "\\Properties\\Misc"));
   EXPECT_EQ(v, 10);
-  EXPECT_EQ(ReadFile(paths_.machine), machineBefore);
+  EXPECT_EQ(test::FileText(paths_.machine), machineBefore);
 
   std::vector<std::string> names{"untouched"};
   reg_.ListValues(TRootKey::LocalMachine, names, "\\Properties\\Misc");
@@ -353,7 +346,7 @@ TEST_P(SettingsStore, LanguageOverrideIsAValueOfTheUserStore) {
   EXPECT_EQ(reg_.DefaultLocale(), "");
   reg_.SetDefaultLocale("DEU");
   EXPECT_EQ(reg_.DefaultLocale(), "DEU");
-  EXPECT_NE(ReadFile(paths_.user).find("sz:\"DEU\""), std::string::npos);
+  EXPECT_NE(test::FileText(paths_.user).find("sz:\"DEU\""), std::string::npos);
 }
 
 TEST_P(SettingsStore, ConcurrentWritersFromThreadsAndInstancesLoseNothing) {

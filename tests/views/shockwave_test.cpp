@@ -34,13 +34,6 @@ const TDateTime kFirst = EncodeDateTime(2024, 5, 6, 7, 8, 10, 0);
 const TDateTime kSecond = EncodeDateTime(2024, 5, 6, 7, 8, 12, 0);
 constexpr std::array<bool, 3> kAll{true, true, true};
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // A parsed recording: an item first, then two sample blocks.
 class Shockwave : public ::testing::Test {
  protected:
@@ -196,14 +189,14 @@ TEST_F(Shockwave, FailedWriteIsReportedAndKeepsTheOldFile) {
   const std::string path = dir + "/wave.csv";
   const TShockwave w = ExtractShockwave(*data_, kSecond, kAll);
   ExportShockwave(path, w);
-  EXPECT_EQ(ReadFile(path), ShockwaveCsv(w));
+  EXPECT_EQ(test::FileText(path), ShockwaveCsv(w));
 
   {
     std::ofstream(path, std::ios::binary) << "old";
     test::ScopedFileSizeLimit limit(8);
     EXPECT_THROW(ExportShockwave(path, w), EFileError);
   }
-  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(test::FileText(path), "old");
   EXPECT_THROW(ExportShockwave(dir + "/missing/wave.csv", w), EFileError);
 }
 
@@ -241,7 +234,7 @@ TEST_F(ShockwaveWindow, ExportThroughTheSavePrompt) {
 
   dialogs->AnswerFile(dir + "/a.csv");
   frm_.ExportShockwave();
-  EXPECT_EQ(ReadFile(dir + "/a.csv"), "X;Y;Z\r\n1;2;3\r\n4;5;6\r\n");
+  EXPECT_EQ(test::FileText(dir + "/a.csv"), "X;Y;Z\r\n1;2;3\r\n4;5;6\r\n");
 
   dialogs->AnswerFile("", false);  // cancelled: nothing written, nothing said
   frm_.ExportShockwave();

@@ -52,6 +52,27 @@ qsizetype Digits(const QString& text, qsizetype& at, qsizetype most, int* value)
   return n;
 }
 
+// Walks `format` over `text`: its literals are matched, and each run of one
+// letter (a section: "dd", "MMM", "yyyy") is handed to `section` with its
+// letter and length, which reads it from `text` at `at` and answers whether
+// it could.  True when every literal and section was read, the text to its end.
+template <class Section>
+bool ReadSections(const QString& text, const QString& format, Section section) {
+  qsizetype at = 0;
+  for (qsizetype f = 0; f < format.size();) {
+    const QChar c = format[f];
+    if (c == u'\'' || !c.isLetter()) {
+      if (!MatchLiteral(text, at, format, f)) return false;
+      continue;
+    }
+    qsizetype count = 1;
+    while (f + count < format.size() && format[f + count] == c) ++count;
+    f += count;
+    if (!section(c, count, at)) return false;
+  }
+  return at == text.size();
+}
+
 }  // namespace
 
 std::vector<QString> SectionSeparators(const QString& format) {
@@ -88,59 +109,37 @@ std::optional<DateText> ReadDateText(const QString& text, const QString& format,
   bool day = false;
   bool month = false;
   bool year = false;
-  qsizetype at = 0;
-  for (qsizetype f = 0; f < format.size();) {
-    const QChar c = format[f];
-    if (c == u'\'' || !c.isLetter()) {
-      if (!MatchLiteral(text, at, format, f)) return std::nullopt;
-      continue;
-    }
-    qsizetype count = 1;
-    while (f + count < format.size() && format[f + count] == c) ++count;
-    f += count;
+  const bool whole = ReadSections(text, format, [&](QChar c, qsizetype count, qsizetype& at) {
     if (c == u'd' && count <= 2) {
       read.dayAt = at;
       read.dayLength = Digits(text, at, 2, &read.day);
-      day = read.dayLength > 0;
-      if (!day) return std::nullopt;
-    } else if (c == u'M' && count <= 2) {
-      month = Digits(text, at, 2, &read.month) > 0;
-      if (!month) return std::nullopt;
-    } else if (c == u'M' && count <= 4) {
+      return day = read.dayLength > 0;
+    }
+    if (c == u'M' && count <= 2) return month = Digits(text, at, 2, &read.month) > 0;
+    if (c == u'M' && count <= 4) {
       qsizetype length = 0;
       read.month = ReadMonthName(text, at, locale, count == 3 ? QLocale::ShortFormat : QLocale::LongFormat, &length);
-      month = read.month > 0;
-      if (!month) return std::nullopt;
       at += length;
-    } else if (c == u'y' && count == 4) {
+      return month = read.month > 0;
+    }
+    if (c == u'y' && count == 4) {
       read.yearAt = at;
       read.yearLength = Digits(text, at, 4, &read.year);
-      year = read.yearLength > 0;
-      if (!year) return std::nullopt;
-    } else {
-      return std::nullopt;
+      return year = read.yearLength > 0;
     }
-  }
-  if (at != text.size() || !day || !month || !year) return std::nullopt;
+    return false;
+  });
+  if (!whole || !day || !month || !year) return std::nullopt;
   return read;
 }
 
 std::optional<QTime> ReadTimeText(const QString& text, const QString& format) {
   int hour = 0, minute = 0, second = 0;
-  qsizetype at = 0;
-  for (qsizetype f = 0; f < format.size();) {
-    const QChar c = format[f];
-    if (c == u'\'' || !c.isLetter()) {
-      if (!MatchLiteral(text, at, format, f)) return std::nullopt;
-      continue;
-    }
-    qsizetype count = 1;
-    while (f + count < format.size() && format[f + count] == c) ++count;
-    f += count;
+  const bool whole = ReadSections(text, format, [&](QChar c, qsizetype count, qsizetype& at) {
     int* part = c == u'H' || c == u'h' ? &hour : c == u'm' ? &minute : c == u's' ? &second : nullptr;
-    if (!part || count > 2 || Digits(text, at, 2, part) == 0) return std::nullopt;
-  }
-  if (at != text.size()) return std::nullopt;
+    return part && count <= 2 && Digits(text, at, 2, part) > 0;
+  });
+  if (!whole) return std::nullopt;
   const QTime time(hour, minute, second);
   if (!time.isValid()) return std::nullopt;
   return time;
