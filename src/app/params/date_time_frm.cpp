@@ -125,15 +125,19 @@ QString TDateTimeFrm::Shown(const QDateTime& value) const {
   return date_->locale().toString(value, date_->displayFormat() + QLatin1Char(' ') + time_->displayFormat());
 }
 
+DateRefusal TDateTimeFrm::Beyond(const QDateTime& value, const QDateTime& limit) const {
+  DateRefusal why;
+  why.kind = value < limit ? DateRefusal::BeforeEarliest : DateRefusal::AfterLatest;
+  why.typed = Shown(value);
+  why.shown = Shown(limit);
+  return why;
+}
+
 std::optional<DateRefusal> TDateTimeFrm::OutsideLimits(const QDateTime& value) const {
   const QDateTime first = ToQDateTime(min_);
   const QDateTime last = ToQDateTime(max_);
   if (value >= first && value <= last) return std::nullopt;
-  DateRefusal why;
-  why.kind = value < first ? DateRefusal::BeforeEarliest : DateRefusal::AfterLatest;
-  why.typed = Shown(value);
-  why.shown = Shown(value < first ? first : last);
-  return why;
+  return Beyond(value, value < first ? first : last);
 }
 
 void TDateTimeFrm::ShowRefusal(const QString& why) {
@@ -170,11 +174,8 @@ void TDateTimeFrm::BringToLimit(TDateTime limit, const QString& why) {
   const TDateTime given = DateTime();
   SetDateTime(limit);
   if (DateTime() == given) return;
-  DateRefusal limited;
-  limited.kind = given < DateTime() ? DateRefusal::BeforeEarliest : DateRefusal::AfterLatest;
-  limited.typed = Shown(ToQDateTime(given));
-  limited.shown = Shown(ToQDateTime(DateTime()));
-  ShowRefusal(why.isEmpty() ? RefusalText(limited, date_->locale()) : why);
+  ShowRefusal(why.isEmpty() ? RefusalText(Beyond(ToQDateTime(given), ToQDateTime(DateTime())), date_->locale())
+                            : why);
 }
 
 void TDateTimeFrm::SetDateTime(TDateTime value) {

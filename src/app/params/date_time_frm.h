@@ -49,6 +49,9 @@ class TDateTimeFrm : public QWidget {
   // limit of the editor's own.
   void BringToLimit(TDateTime limit, const QString& why = {});
 
+  // A date and time as the editor shows it, in the user's order.
+  QString Shown(const QDateTime& value) const;
+
   // The words of a refusal, in the editor's locale (date_refusal.cpp).
   static QString RefusalText(const DateRefusal& why, const QLocale& locale);
 
@@ -74,8 +77,8 @@ class TDateTimeFrm : public QWidget {
   void Commit(QObject* sender, bool edited);
   // Why `value` lies outside the limits; none when it does not.
   std::optional<DateRefusal> OutsideLimits(const QDateTime& value) const;
-  // A date and time as the editor shows it.
-  QString Shown(const QDateTime& value) const;
+  // Why `value` stands in place of `limit`, a limit it lies beyond.
+  DateRefusal Beyond(const QDateTime& value, const QDateTime& limit) const;
   void ShowLimitsInCalendar();
   void ShowRefusal(const QString& why);
   void HideRefusal();

@@ -258,9 +258,8 @@ void TEditGGVFrm::StopChanged(QObject* sender) {
     return;
   }
   // The start is named as the editors show a date, in the user's order.
-  const QString shown = dtStop_->DateEdit()->displayFormat() + QLatin1Char(' ') + dtStop_->TimeEdit()->displayFormat();
-  const QString start = dtStop_->DateEdit()->locale().toString(ToQDateTime(item_.Start()), shown);
-  dtStop_->BringToLimit(item_.Start(), tr("To cannot lie before From: it was set to From, %1.").arg(start));
+  dtStop_->BringToLimit(item_.Start(), tr("To cannot lie before From: it was set to From, %1.")
+                                           .arg(dtStop_->Shown(ToQDateTime(item_.Start()))));
 }
 
 void TEditGGVFrm::ApplyFlightMode(bool on) {
