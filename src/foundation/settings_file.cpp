@@ -9,7 +9,9 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 
+#include "foundation/config/user_file.h"
 #include "foundation/debug_output.h"
 
 namespace tavrilon {
@@ -33,19 +35,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool ReadAll(int fd, std::string& data) {
   char buf[8192];
@@ -107,19 +96,33 @@ std::shared_ptr<const SettingsHive> SettingsFile::Snapshot() const {
   return cached_;
 }
 
-bool SettingsFile::Save(const SettingsHive& hive) const {
-  const std::string text = hive.ToText();
-  std::string tmp = path_ + ".XXXXXX";
-  FileDescriptor fd(::mkstemp(tmp.data()));
-  if (fd.get() < 0) return false;
-  bool ok = WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path_.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    TVEDebug::OutputDebugStringFmt("Settings store %s not written", path_);
+void SettingsFile::Failed(const std::string& error) {
+  TVEDebug::OutputDebugStringFmt("Settings store %s not written: %s", path_, error);
+  std::lock_guard<std::mutex> lock(mutex_);
+  lastError_ = error;
+}
+
+std::string SettingsFile::LastError() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastError_;
+}
+
+bool SettingsFile::Save(const SettingsHive& hive) {
+  // A store with no write permission for anyone was made so by its user: it
+  // is refused, as the system refuses one who is not its owner.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+    Failed(UserFileError(EUserFile(path_, EACCES), path_).what());
+    return false;
   }
-  return ok;
+  const std::string text = hive.ToText();
+  try {
+    SaveUserFile(path_, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  } catch (const std::exception& e) {
+    Failed(e.what());
+    return false;
+  }
+  return true;
 }
 
 bool SettingsFile::Modify(const std::function<bool(SettingsHive&)>& change) {
@@ -129,6 +132,8 @@ bool SettingsFile::Modify(const std::function<bool(SettingsHive&)>& change) {
     if (batch != batches_.end()) {
       SettingsHive hive = *batch->second.current;
       if (!change(hive)) return false;
+      for (SettingsChange& c : SettingsHive::Changes(*batch->second.current, hive))
+        batch->second.changes.push_back(std::move(c));
       batch->second.current = std::make_shared<const SettingsHive>(std::move(hive));
       return true;
     }
@@ -136,40 +141,92 @@ bool SettingsFile::Modify(const std::function<bool(SettingsHive&)>& change) {
   return Commit(change);
 }
 
-std::shared_ptr<const SettingsHive> SettingsFile::BeginBatch() {
+bool SettingsFile::Change(const std::vector<SettingsChange>& changes) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto batch = batches_.find(std::this_thread::get_id());
+    if (batch != batches_.end()) {
+      SettingsHive hive = *batch->second.current;
+      for (const SettingsChange& c : changes) {
+        c.ApplyTo(hive);
+        batch->second.changes.push_back(c);
+      }
+      batch->second.current = std::make_shared<const SettingsHive>(std::move(hive));
+      return true;
+    }
+  }
+  return Commit([&](SettingsHive& hive) {
+    bool any = false;
+    for (const SettingsChange& c : changes) any = c.ApplyTo(hive) || any;
+    return any;
+  }) || (!changes.empty() && LastError().empty());
+}
+
+SettingsFile::Mark SettingsFile::BeginBatch() {
   std::lock_guard<std::mutex> lock(mutex_);
   Batch& batch = batches_[std::this_thread::get_id()];
   if (batch.depth++ == 0) {
     const Stamp now = CurrentStamp();
     if (!cached_ || !(now == stamp_)) cached_ = Load(stamp_);
     batch.base = batch.current = cached_;
+    batch.changes.clear();
   }
-  return batch.current;
+  return Mark{batch.current, batch.changes.size()};
 }
 
-void SettingsFile::RollBack(const std::shared_ptr<const SettingsHive>& to) {
+SettingsFile::Mark SettingsFile::BatchMark() const {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto batch = batches_.find(std::this_thread::get_id());
-  if (batch != batches_.end()) batch->second.current = to;
+  if (batch == batches_.end()) return {};
+  return Mark{batch->second.current, batch->second.changes.size()};
+}
+
+void SettingsFile::RollBack(const Mark& to) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto batch = batches_.find(std::this_thread::get_id());
+  if (batch == batches_.end() || !to.hive) return;
+  batch->second.current = to.hive;
+  if (batch->second.changes.size() > to.changes) batch->second.changes.resize(to.changes);
+}
+
+void SettingsFile::KeepOnlyChanging(const Mark& since, const SettingsHive& shown) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto batch = batches_.find(std::this_thread::get_id());
+  if (batch == batches_.end() || !since.hive) return;
+  std::vector<SettingsChange>& changes = batch->second.changes;
+  SettingsHive hive = *since.hive;
+  SettingsHive probe = shown;
+  std::vector<SettingsChange> kept(changes.begin(), changes.begin() + static_cast<long>(since.changes));
+  for (size_t i = since.changes; i < changes.size(); ++i) {
+    // A change that leaves what was shown as it was is no change of the user's.
+    if (!changes[i].ApplyTo(probe)) continue;
+    changes[i].ApplyTo(hive);
+    kept.push_back(std::move(changes[i]));
+  }
+  changes = std::move(kept);
+  batch->second.current = std::make_shared<const SettingsHive>(std::move(hive));
 }
 
 bool SettingsFile::EndBatch(bool keep) {
-  std::shared_ptr<const SettingsHive> base, current;
+  std::vector<SettingsChange> changes;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto batch = batches_.find(std::this_thread::get_id());
     if (batch == batches_.end()) return false;
     if (--batch->second.depth > 0) return true;
-    base = std::move(batch->second.base);
-    current = std::move(batch->second.current);
+    changes = std::move(batch->second.changes);
     batches_.erase(batch);
   }
   if (!keep) return false;
-  if (current == base || *current == *base) return true;
-  return Commit([&](SettingsHive& hive) {
-    SettingsHive::ApplyChanges(*base, *current, hive);
-    return true;
+  if (changes.empty()) return true;
+  // Each change is laid onto the file as it is now; one that finds it so
+  // already writes nothing.
+  bool any = false;
+  const bool written = Commit([&](SettingsHive& hive) {
+    for (const SettingsChange& c : changes) any = c.ApplyTo(hive) || any;
+    return any;
   });
+  return written || (!any && LastError().empty());
 }
 
 bool SettingsFile::Commit(const std::function<bool(SettingsHive&)>& change) {
@@ -177,20 +234,40 @@ bool SettingsFile::Commit(const std::function<bool(SettingsHive&)>& change) {
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   if (!folder.empty()) {
     std::filesystem::create_directories(folder, ec);
-    if (ec) return false;
+    if (ec) {
+      Failed(UserFileError(EUserFile(folder.string(), ec.value(), true), path_).what());
+      return false;
+    }
   }
   // The lock file guards the whole read-change-write against other threads
-  // (each opens its own description) and other processes.
-  FileDescriptor lockFd(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (lockFd.get() < 0) return false;
-  while (::flock(lockFd.get(), LOCK_EX) != 0)
-    if (errno != EINTR) return false;
+  // and other processes: every instance of the program takes it (the store
+  // itself is replaced by each write, so it is no lock of its own).  Where it
+  // cannot be made the folder is locked instead.
+  {
+    const FileDescriptor made(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  }
+  std::optional<TUserFileLock> lockFile;
+  try {
+    lockFile.emplace(path_ + ".lock");
+  } catch (const EUserFile& e) {
+    Failed(UserFileError(e, path_).what());
+    return false;
+  }
 
-  std::lock_guard<std::mutex> lock(mutex_);
   Stamp stamp;
-  SettingsHive hive = *Load(stamp);
-  if (!change(hive)) return false;
+  SettingsHive hive;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hive = *Load(stamp);
+  }
+  if (!change(hive)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastError_.clear();
+    return false;
+  }
   if (!Save(hive)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  lastError_.clear();
   cached_ = std::make_shared<const SettingsHive>(std::move(hive));
   stamp_ = CurrentStamp();
   return true;

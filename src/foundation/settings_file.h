@@ -1,7 +1,11 @@
 // One settings hive kept in a file.  Readers get the parsed content, re-read
-// only when the file changed; writers change it under an exclusive lock file and
-// replace the file atomically (temporary file in the same folder, then rename),
-// so neither another thread nor another process ever sees half a file.
+// only when the file changed; writers change it under an exclusive lock file
+// ("<file>.lock", which every instance of the program running takes, a few
+// seconds at most: TUserFileLock) and write it as any user's file is
+// (SaveUserFile: the whole new content first, then renamed over the file, its
+// owner, group, permissions and links kept), so neither another thread nor
+// another process ever sees half a file.  A store the user made read-only
+// (no write permission for anyone) is refused, not replaced.
 #pragma once
 
 #include <functional>
@@ -10,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/settings_hive.h"
 
@@ -28,22 +33,45 @@ class SettingsFile {
   // true and the file was written; a folder or file that cannot be written
   // leaves the old file as it was.  Inside a SettingsBatch of this thread the
   // change is kept for the batch's end instead, and true means it was kept.
+  // In a batch, the changes `change` made to the batch's content are what is
+  // laid onto the file at its end, whatever the file holds then.
   bool Modify(const std::function<bool(SettingsHive&)>& change);
+  // Makes `changes` as Modify does; each is laid onto the file as it is at
+  // the save, also one that changed nothing in the content this thread saw
+  // (a value set back to what it read: another writer's value meanwhile is
+  // written over).  False when nothing was written (outside a batch) or no
+  // batch kept them.
+  bool Change(const std::vector<SettingsChange>& changes);
+  // Why the last write of this object (any thread's) failed, one text naming
+  // the file or folder that refused and the system's reason; empty when the
+  // last write succeeded.
+  std::string LastError() const;
+
+  // Inside a batch of this thread: a point of the batch's changes that
+  // RollBack returns to, and KeepOnlyChanging keeps the changes made since
+  // of only where they change `shown` (the rest dropped).
+  struct Mark {
+    std::shared_ptr<const SettingsHive> hive;
+    size_t changes = 0;
+  };
+  Mark BatchMark() const;
+  void RollBack(const Mark& to);
+  void KeepOnlyChanging(const Mark& since, const SettingsHive& shown);
 
   explicit SettingsFile(std::string path) : path_(std::move(path)) {}
 
  private:
   friend class SettingsBatch;
   // The changes a thread keeps for the end of its outermost batch: the content
-  // the batch began with and that content with every change made since.
+  // the batch began with, that content with every change made since, and the
+  // changes themselves, laid onto the file at the end.
   struct Batch {
     int depth = 0;
     std::shared_ptr<const SettingsHive> base, current;
+    std::vector<SettingsChange> changes;
   };
-  // Opens a batch level of this thread; answers the content at that point,
-  // which RollBack returns to.
-  std::shared_ptr<const SettingsHive> BeginBatch();
-  void RollBack(const std::shared_ptr<const SettingsHive>& to);
+  // Opens a batch level of this thread; answers the point RollBack returns to.
+  Mark BeginBatch();
   // Closes a level; the outermost writes the batch's changes (discards them
   // when `keep` is false).  False when they could not be written.
   bool EndBatch(bool keep);
@@ -56,13 +84,16 @@ class SettingsFile {
   };
   Stamp CurrentStamp() const;
   std::shared_ptr<const SettingsHive> Load(Stamp& stamp) const;
-  bool Save(const SettingsHive& hive) const;
+  // Writes `hive` as the file; false with lastError_ set when it cannot.
+  bool Save(const SettingsHive& hive);
+  void Failed(const std::string& error);
 
   const std::string path_;
   mutable std::mutex mutex_;
   mutable Stamp stamp_;
   mutable std::shared_ptr<const SettingsHive> cached_;
   std::map<std::thread::id, Batch> batches_;  // under mutex_
+  std::string lastError_;                     // under mutex_
 };
 
 // Makes the changes of one thread to a settings file, for as long as it lives,
@@ -90,7 +121,7 @@ class SettingsBatch {
 
  private:
   std::shared_ptr<SettingsFile> file_;
-  std::shared_ptr<const SettingsHive> start_;
+  SettingsFile::Mark start_;
   int exceptions_;
   bool open_ = true;
   bool result_ = false;

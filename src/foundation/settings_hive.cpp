@@ -231,6 +231,49 @@ void SettingsHive::ApplyChanges(const SettingsHive& from, const SettingsHive& to
   }
 }
 
+std::vector<SettingsChange> SettingsHive::Changes(const SettingsHive& from, const SettingsHive& to) {
+  std::vector<SettingsChange> changes;
+  for (const auto& [folded, key] : from.keys_)
+    if (!to.keys_.contains(folded)) changes.push_back({SettingsChange::kDeleteKey, key.path, {}});
+  for (const auto& [folded, key] : to.keys_) {
+    const auto old = from.keys_.find(folded);
+    const RegKey* before = old == from.keys_.end() ? nullptr : &old->second;
+    if (before && *before == key) continue;
+    if (!before) changes.push_back({SettingsChange::kCreateKey, key.path, {}});
+    if (before) {
+      for (const RegValue& v : before->values)
+        if (!FindValue(key, v.name)) changes.push_back(SettingsChange::DeleteValue(key.path, v.name));
+    }
+    for (const RegValue& v : key.values) {
+      const RegValue* was = before ? FindValue(*before, v.name) : nullptr;
+      if (!was || !(*was == v)) changes.push_back({SettingsChange::kSetValue, key.path, v});
+    }
+  }
+  return changes;
+}
+
+bool SettingsChange::ApplyTo(SettingsHive& hive) const {
+  switch (kind) {
+    case kSetValue: {
+      RegKey& key = hive.CreateKey(path);
+      const RegValue* was = SettingsHive::FindValue(key, value.name);
+      if (was && *was == value) return false;
+      SettingsHive::SetValue(key, value);
+      return true;
+    }
+    case kDeleteValue: {
+      if (!hive.FindKey(path)) return false;
+      return SettingsHive::DeleteValue(hive.CreateKey(path), value.name);
+    }
+    case kCreateKey:
+      if (hive.FindKey(path)) return false;
+      hive.CreateKey(path);
+      return true;
+    case kDeleteKey: return hive.DeleteKey(path);
+  }
+  return false;
+}
+
 std::string SettingsHive::ToText() const {
   std::string out = "; settings store\n";
   for (const auto& [folded, key] : keys_) {

@@ -47,6 +47,25 @@ std::string FoldName(std::string_view name);
 // "\a\\b\" -> "a\b": no leading, trailing or doubled separators.
 std::string NormalizeKeyPath(std::string_view path);
 
+class SettingsHive;
+
+// One change a writer made: a value set (`value`), a value deleted (the name
+// in `value.name`), a key created or a key deleted (with all below it), at
+// the key `path`.
+struct SettingsChange {
+  enum Kind { kSetValue, kDeleteValue, kCreateKey, kDeleteKey } kind = kSetValue;
+  std::string path;
+  RegValue value;
+  // A value deleted: only its name is given.
+  static SettingsChange DeleteValue(std::string path, std::string name) {
+    SettingsChange c{kDeleteValue, std::move(path), {}};
+    c.value.name = std::move(name);
+    return c;
+  }
+  // Makes the change in `hive`; answers whether that changed anything there.
+  bool ApplyTo(SettingsHive& hive) const;
+};
+
 class SettingsHive {
  public:
   const RegKey* FindKey(std::string_view path) const;
@@ -67,6 +86,8 @@ class SettingsHive {
   // changed or removed is so in `into` too.  What `into` holds beyond that
   // (values another writer changed meanwhile) stays.
   static void ApplyChanges(const SettingsHive& from, const SettingsHive& to, SettingsHive& into);
+  // The changes that turn `from` into `to`, in an order that makes them so.
+  static std::vector<SettingsChange> Changes(const SettingsHive& from, const SettingsHive& to);
 
   std::string ToText() const;
   static SettingsHive FromText(std::string_view text);

@@ -113,10 +113,9 @@ bool TTRRegistry::ReadWithFallback(const std::string& path, const std::string& p
 }
 
 void TTRRegistry::Write(const std::string& path, RegValue value) {
-  user_->Modify([&](SettingsHive& hive) {
-    SettingsHive::SetValue(hive.CreateKey(path), std::move(value));
-    return true;
-  });
+  // Set also when the store holds it so already: the save lays it over a
+  // value another writer saved meanwhile.
+  user_->Change({SettingsChange{SettingsChange::kSetValue, path, std::move(value)}});
 }
 
 bool TTRRegistry::GetSettings(const std::string& name, int32_t& value,
@@ -238,16 +237,13 @@ void TTRRegistry::SetSettings(const std::string& name, TDateTime value,
 void TTRRegistry::SetSettings(const std::string& name, const TFontValue& font,
                               const std::string& subDir) {
   const std::string path = KeyPath(subDir);
-  user_->Modify([&](SettingsHive& hive) {
-    RegKey& key = hive.CreateKey(path);
-    SettingsHive::SetValue(key, MakeDWord(name + ".Size", static_cast<uint32_t>(font.Size())));
-    SettingsHive::SetValue(key, MakeDWord(name + ".Height", static_cast<uint32_t>(font.Height)));
-    SettingsHive::SetValue(
-        key, MakeBinary(name + ".Style", Bytes{static_cast<uint8_t>(font.Style.Bits() & 0x0F)}));
-    SettingsHive::SetValue(key, MakeDWord(name + ".Color", static_cast<uint32_t>(font.Color)));
-    SettingsHive::SetValue(key, MakeString(name + ".Name", font.Name));
-    return true;
-  });
+  std::vector<SettingsChange> changes;
+  for (RegValue v : {MakeDWord(name + ".Size", static_cast<uint32_t>(font.Size())),
+                     MakeDWord(name + ".Height", static_cast<uint32_t>(font.Height)),
+                     MakeBinary(name + ".Style", Bytes{static_cast<uint8_t>(font.Style.Bits() & 0x0F)}),
+                     MakeDWord(name + ".Color", static_cast<uint32_t>(font.Color)), MakeString(name + ".Name", font.Name)})
+    changes.push_back({SettingsChange::kSetValue, path, std::move(v)});
+  user_->Change(changes);
 }
 
 void TTRRegistry::SetSettings(const std::string& name, QIODevice& stream,
@@ -298,17 +294,20 @@ void TTRRegistry::ListValues(TRootKey root, std::vector<std::string>& list,
 bool TTRRegistry::DeleteKey(const std::string& key, const std::string& subDir) {
   const std::string path = KeyPath(subDir);
   if (NormalizeKeyPath(key).empty()) return false;
-  return user_->Modify([&](SettingsHive& hive) {
-    return hive.FindKey(path) != nullptr && hive.DeleteKey(path + "\\" + key);
-  });
+  // Laid onto the store also when this thread's view lacks it: another writer
+  // may have made it meanwhile.
+  const bool had = user_->Snapshot()->FindKey(path + "\\" + key) != nullptr;
+  const bool written = user_->Change({SettingsChange{SettingsChange::kDeleteKey, path + "\\" + key, {}}});
+  return had && written;
 }
 
 bool TTRRegistry::DeleteValue(const std::string& name, const std::string& subDir) {
   const std::string path = KeyPath(subDir);
-  return user_->Modify([&](SettingsHive& hive) {
-    if (!hive.FindKey(path)) return false;
-    return SettingsHive::DeleteValue(hive.CreateKey(path), name);
-  });
+  const std::shared_ptr<const SettingsHive> seen = user_->Snapshot();
+  const RegKey* key = seen->FindKey(path);
+  const bool had = key && SettingsHive::FindValue(*key, name);
+  const bool written = user_->Change({SettingsChange::DeleteValue(path, name)});
+  return had && written;
 }
 
 void TTRRegistry::SetDefaultLocale(const std::string& locale) {

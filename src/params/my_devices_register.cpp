@@ -232,13 +232,17 @@ bool TMyDevicesRegister::CreateUserDevice() {
 
 std::string TMyDevicesRegister::ValueName(int32_t serial) { return Fmt("#%d", serial); }
 
-void TMyDevicesRegister::SaveDeviceDetails(ITRDeviceDetails& details) {
-  if (!store_) return;
+bool TMyDevicesRegister::SaveDeviceDetails(ITRDeviceDetails& details) {
+  if (!store_) return true;
   const Bytes data = SavePersistentToStream(details);
   store_->SetSettings(
       ValueName(details.GetSerialNumber()),
       [&](QIODevice& s) { s.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size())); },
       kStoreKey);
+  const std::string error = store_->UserFile() ? store_->UserFile()->LastError() : std::string();
+  if (error.empty()) return true;
+  if (OnSaveFailed) OnSaveFailed(error);
+  return false;
 }
 
 void TMyDevicesRegister::StoreDeviceDetails(ITRDeviceDetails& details) {

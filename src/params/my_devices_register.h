@@ -119,7 +119,10 @@ class TMyDevicesRegister : public ITRDeviceRegister {
   bool CreateUserDevice();
 
   // ---- storage
-  void SaveDeviceDetails(ITRDeviceDetails& details);
+  // False when the store could not be written (the device stays in the
+  // list); OnSaveFailed is told why, once.
+  bool SaveDeviceDetails(ITRDeviceDetails& details);
+  std::function<void(const std::string& error)> OnSaveFailed;
   // Refreshes the device's own row and saves it.
   void StoreDeviceDetails(ITRDeviceDetails& details);
   // Reads one stored value and adds it.  A value that cannot be read is

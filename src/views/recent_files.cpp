@@ -46,8 +46,10 @@ bool TTRRecentFiles::SaveList(TUserFileLock* held) {
     TVEIniFile ini(iniFileName_);
     for (int i = 0; i < Count(); ++i) ini.WriteString(kSection, KeyOf(i), names_[i]);
     ini.UpdateFile(held);
+    saveError_.clear();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    saveError_ = e.what();
     return false;
   }
 }
@@ -68,15 +70,19 @@ void TTRRecentFiles::UpdateOrder(int idx, const std::string& name) {
   if (idx == 0 || idx >= Count()) return;
   const std::string moved = idx < 0 ? name : names_[static_cast<size_t>(idx)];
   std::optional<TUserFileLock> lock;
+  bool locked = false;
   if (!iniFileName_.empty()) {
     try {
       lock.emplace(iniFileName_);
-    } catch (const std::exception&) {
+      locked = true;
+    } catch (const EUserFile& e) {
+      saveError_ = UserFileError(e, iniFileName_).what();
     }
     // The list another instance saved meanwhile, unless it cannot be read
-    // (or the file was removed: the list then stays as it was).
+    // (or the file was removed: the list then stays as it was); not while
+    // another program saves it.
     std::error_code error;
-    if (std::filesystem::exists(iniFileName_, error)) LoadList();
+    if (locked && std::filesystem::exists(iniFileName_, error)) LoadList();
   }
   const int at = FindName(moved);
   if (at == 0) return;
@@ -86,7 +92,10 @@ void TTRRecentFiles::UpdateOrder(int idx, const std::string& name) {
     names_.pop_back();
   }
   names_.insert(names_.begin(), moved);
-  SaveList(lock ? &*lock : nullptr);
+  if (iniFileName_.empty()) return;
+  if (!locked || !SaveList(&*lock)) {
+    if (OnSaveFailed) OnSaveFailed(saveError_);
+  }
 }
 
 }  // namespace tavrilon

@@ -2,6 +2,7 @@
 // of the per-user configuration folder ([FILES] NAME0 .. NAME9).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,16 @@ class TTRRecentFiles {
   // Reads NAME0 .. NAME9 in order, skipping empty ones; false when the file
   // could not be read (the list then holds what was read before).
   bool LoadList();
-  // Writes entry i as NAME<i>; false when the file could not be written.
-  // Keys beyond the list's length stay as they are.
+  // Writes entry i as NAME<i>; false when the file could not be written
+  // (SaveError() then tells why).  Keys beyond the list's length stay as
+  // they are.
   bool SaveList();
+  // Why the last save failed (one line naming the file and the reason);
+  // empty after a save that succeeded.
+  const std::string& SaveError() const { return saveError_; }
+  // Told, with SaveError(), of each save of UpdateOrder that failed (the list
+  // stays in memory as it was to be saved).
+  std::function<void(const std::string& error)> OnSaveFailed;
 
   // Index of the entry equal to `name` (case matters), -1 when none.
   int FindName(const std::string& name) const;
@@ -36,7 +44,9 @@ class TTRRecentFiles {
   // Moves entry `idx` (-1: the new `name`) to the top and saves; idx 0 changes
   // and writes nothing.  The move is made on the list as the file holds it
   // (another instance of the program may have saved it since), under the
-  // file's lock from reading to writing.
+  // file's lock from reading to writing.  A file in use by another program
+  // (its lock not free within a few seconds), or one that cannot be written,
+  // leaves the list moved in memory and is told once (OnSaveFailed).
   void UpdateOrder(int idx, const std::string& name);
 
   const std::vector<std::string>& Names() const { return names_; }
@@ -49,6 +59,7 @@ class TTRRecentFiles {
   bool SaveList(TUserFileLock* held);
   std::string iniFileName_;
   std::vector<std::string> names_;
+  std::string saveError_;
 };
 
 }  // namespace tavrilon

@@ -22,7 +22,11 @@
 #include <QGridLayout>
 #include <QTableWidget>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <memory>
@@ -440,10 +444,58 @@ TEST_F(OptionsDialog, OkOnAFullDiskIsReportedAndLeavesTheStoreAsItWas) {
   dlg->SetParamStream(QByteArray(20000, 'x'));  // more than the disk holds
   EXPECT_FALSE(dlg->SaveToRegistry());
   EXPECT_EQ(ReadWhole(user), before);
-  EXPECT_TRUE(Contains(dialogs_->Texts(), "Failed to save properties to registry."));
+  // The store's file and the system's reason.
+  EXPECT_TRUE(Contains(dialogs_->Texts(), "The options were not saved.")) << ::testing::PrintToString(dialogs_->Texts());
+  EXPECT_TRUE(Contains(dialogs_->Texts(), user)) << ::testing::PrintToString(dialogs_->Texts());
+  EXPECT_TRUE(Contains(dialogs_->Texts(), std::strerror(ENOSPC))) << ::testing::PrintToString(dialogs_->Texts());
   dlg->SetParamStream(QByteArray("small"));
   EXPECT_TRUE(dlg->SaveToRegistry());
   EXPECT_FALSE(Has("Obsolete", kGraphKey));
+}
+
+// Two Properties dialogs open at once (two instances of the program): each
+// OK writes only what the user changed in that dialog, compared with what it
+// showed as it opened; the other's change stays.  A store made read-only is
+// refused with its name and mode kept.
+TEST_F(OptionsDialog, TwoDialogsEachWriteOnlyWhatTheirUserChanged) {
+  test::ScopedLocale c("C");
+  Store().SetSettings("Graph_Acc_Width", "3", kGraphKey);
+  auto a = Make();
+  auto b = Make();
+  a->show();
+  b->show();
+  a->AccWidthEdt->setText("4");
+  a->accept();
+  EXPECT_EQ(Text("Graph_Acc_Width", kGraphKey), "4");
+  b->GPSEdt->setText("my-map %s");
+  b->accept();
+  EXPECT_EQ(Text("Graph_Acc_Width", kGraphKey), "4");
+  EXPECT_EQ(Text("GPSMapCommand", kMiscKey), "my-map %s");
+  // A set back to what its dialog showed is a change too.
+  auto c2 = Make();
+  c2->show();
+  Store().SetSettings("Graph_Acc_Width", "7", kGraphKey);
+  c2->AccWidthEdt->setText("5");
+  c2->AccWidthEdt->setText("4");
+  c2->accept();
+  EXPECT_EQ(Text("Graph_Acc_Width", kGraphKey), "7") << "unchanged in the dialog";
+  EXPECT_TRUE(dialogs_->Texts().empty()) << ::testing::PrintToString(dialogs_->Texts());
+
+  // Read-only: refused, named, left as it was.
+  const std::string user = Store().Paths().user;
+  const std::string before = ReadWhole(user);
+  ASSERT_EQ(::chmod(user.c_str(), 0444), 0);
+  auto d = Make();
+  d->show();
+  d->AccWidthEdt->setText("6");
+  EXPECT_FALSE(d->SaveToRegistry());
+  struct stat st {};
+  ASSERT_EQ(::stat(user.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(ReadWhole(user), before);
+  EXPECT_TRUE(Contains(dialogs_->Texts(), user)) << ::testing::PrintToString(dialogs_->Texts());
+  EXPECT_TRUE(Contains(dialogs_->Texts(), std::strerror(EACCES))) << ::testing::PrintToString(dialogs_->Texts());
+  ::chmod(user.c_str(), 0600);
 }
 
 TEST_F(OptionsDialog, WithoutAProfileTheCommunicationSettingsAreNeitherReadNorWritten) {

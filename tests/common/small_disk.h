@@ -1,5 +1,6 @@
 // A small disk of its own (a tmpfs, 4 KiB unless told) mounted on a folder for
-// as long as the object lives, for prints into a file on a disk that is full.
+// as long as the object lives, for saves onto a disk that is full (or filled,
+// or made read-only).
 // Only a run as root allowed to mount can make one: REQUIRE_SMALL_DISK skips
 // the test, with the reason, where mounting is not allowed, and fails it when
 // a mount that is allowed fails.
@@ -7,6 +8,7 @@
 
 #include <sys/mount.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -41,6 +43,26 @@ class SmallDisk {
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
   bool Mounted() const { return mounted_; }
+  // Fills what is left of the disk with a file of its own ("filler"): no
+  // further byte fits.  False when it could not.
+  bool Fill() const {
+    const std::string filler = dir_ + "/filler";
+    FILE* f = std::fopen(filler.c_str(), "wb");
+    if (!f) return false;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    while (std::fwrite("f", 1, 1, f) == 1) {
+    }
+    const bool full = errno == ENOSPC;
+    std::fclose(f);
+    return full;
+  }
+  // Mounts the disk again read-only (the files stay as they are).
+  bool MakeReadOnly() const {
+    return ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
   // Mounting is not allowed to this run (not root, or root in a sandbox).
   bool Refused() const { return !mounted_ && (error_ == EPERM || error_ == EACCES); }
   int Error() const { return error_; }

@@ -177,3 +177,32 @@ TEST_F(IniFileTest, FailedSaveIsReportedAndKeptPending) {
 
 }  // namespace
 }  // namespace tavrilon
+
+namespace tavrilon {
+namespace {
+
+// Two programs' objects of one file: each value set, key deleted or section
+// erased is laid onto the file at the save, also one that changes nothing in
+// what the object read (another program saved another value meanwhile).
+TEST_F(IniFileTest, EverythingSetIsSavedOverWhatAnotherProgramSavedMeanwhile) {
+  WriteText(path_, "[Options]\nLanguage=ENU\nUnits=C\n\n[Old]\nA=1\n");
+  TVEIniFile a(path_);
+  TVEIniFile b(path_);
+  b.WriteString("Options", "Language", "DEU");
+  b.WriteString("Options", "Extra", "1");
+  b.WriteString("Old", "A", "5");
+  b.UpdateFile();
+  a.WriteString("Options", "Language", "ENU");  // what `a` read
+  a.DeleteKey("Options", "Extra");                // `a` never saw it
+  a.UpdateFile();
+  EXPECT_EQ(ReadText(path_), "[Options]\nLanguage=ENU\nUnits=C\n\n[Old]\nA=5\n");
+  TVEIniFile c(path_);
+  b.WriteString("Old", "B", "6");
+  b.UpdateFile();
+  c.EraseSection("Old");
+  c.UpdateFile();
+  EXPECT_EQ(ReadText(path_), "[Options]\nLanguage=ENU\nUnits=C\n\n");
+}
+
+}  // namespace
+}  // namespace tavrilon

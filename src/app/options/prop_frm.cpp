@@ -94,7 +94,9 @@ void WriteChecked(TTRRegistry& store, const char* name, QByteArray data, int rea
   QBuffer buffer(&back);
   buffer.open(QIODevice::ReadWrite);
   if (!store.GetSettings(name, buffer, readLimit, kParametersKey) || back != data) {
-    throw Exception("The settings store could not be written.");
+    throw Exception(store.UserFile() && !store.UserFile()->LastError().empty()
+                        ? store.UserFile()->LastError()
+                        : QCoreApplication::translate("TPropFrm", "The settings store could not be written.").toStdString());
   }
 }
 
@@ -446,10 +448,17 @@ bool TPropFrm::SaveToRegistry() {
     profile->ConfigureSession();
     profile->Save();
   };
+  const std::shared_ptr<SettingsFile> file = store->UserFile();
+  // Why the store refused: its file or folder and the system's reason.
+  const auto notWritten = [&] {
+    const std::string error = file ? file->LastError() : std::string();
+    if (!error.empty()) return error;
+    return Std(tr("The settings store \"%1\" could not be written.").arg(Q(file ? file->Path() : std::string())));
+  };
   try {
     // The reset below, the options, the templates and the communication
     // settings reach the store in one write.
-    SettingsBatch batch(store->UserFile());
+    SettingsBatch batch(file);
     if (resetPending_) {
       // "Load defaults" confirmed with OK: the stored options start afresh;
       // the parameter template is no option and stays.
@@ -463,16 +472,27 @@ bool TPropFrm::SaveToRegistry() {
       std::vector<std::string> values;
       store->ListValues(values, kPropertiesKey);
       for (const std::string& value : values) store->DeleteValue(value, kPropertiesKey);
+      SaveOptions(*store, v, steps);
+    } else if (shownValues_ && file) {
+      // Only what the user changed in this dialog is written: each value is
+      // compared with what the dialog showed as it opened, and the others
+      // stay as the store holds them (another dialog's OK meanwhile).
+      const SettingsFile::Mark start = file->BatchMark();
+      SaveOptions(*store, *shownValues_);
+      const std::shared_ptr<const SettingsHive> shown = file->Snapshot();
+      file->RollBack(start);
+      SaveOptions(*store, v, steps);
+      file->KeepOnlyChanging(start, *shown);
+    } else {
+      SaveOptions(*store, v, steps);
     }
-    SaveOptions(*store, v, steps);
-    if (!batch.Commit()) throw Exception("The settings store could not be written.");
+    if (!batch.Commit()) throw Exception(notWritten());
     resetPending_ = false;
+    shownValues_ = v;
     int32_t unit = -1;
-    if (!store->GetSettings("Init_TempUnit", unit, kGraphKey) || unit != v.tempUnit) {
-      throw Exception("The settings store could not be written.");
-    }
+    if (!store->GetSettings("Init_TempUnit", unit, kGraphKey)) throw Exception(notWritten());
   } catch (const std::exception& e) {
-    ShowError(Fmt("Failed to save properties to registry.\r\n%s", std::string(e.what())));
+    ShowError(Std(tr("The options were not saved.\n%1").arg(Q(e.what()))));
     return false;
   }
   return ok;

@@ -276,6 +276,10 @@ void TMainFrm::CreateSteps() {
     ReportUnexpected(e);
   }
   if (!recentFiles_) recentFiles_ = std::make_unique<TTRRecentFiles>(std::string());
+  // A list that could not be saved is told on the status line, once a save.
+  recentFiles_->OnSaveFailed = [this](const std::string& error) {
+    statusBar()->showMessage(Tr("The recent files list was not saved: %1").arg(QString::fromStdString(error)), 15000);
+  };
   // 5.
   try {
     btChooser_ = std::make_unique<TfrmCfgBlueTooth>(this);

@@ -34,8 +34,10 @@
 #include "foundation/debug_output.h"
 #include "foundation/settings_registry.h"
 #include "foundation/thread.h"
+#include "foundation/user_interaction.h"
 #include "params/params_classes.h"
 #include "views/dialogs/dlg_filter_settings.h"
+#include "views/dialogs/lock_wait_window.h"
 #include "views/web/tr_web_server_module.h"
 
 namespace tavrilon {
@@ -59,6 +61,8 @@ void TProgram::Start(const std::vector<std::string>& args) {
   QCoreApplication::setApplicationVersion(QString::fromStdString(VersionField(TVersionResources::vrFileVersion)));
   // Every window without an icon of its own (data windows, dialogs) shows it.
   QApplication::setWindowIcon(ProgramIcon());
+  // A save waiting for another program's lock on its file shows it, with Cancel.
+  InstallLockWaitWindow();
 
   // The streamed classes of the parameter model and the device register.
   if (!IsPersistentClassRegistered("TTRDeviceDetails")) {
@@ -124,6 +128,10 @@ void TProgram::CreateLongLivedWindows() {
   devices.api = []() -> TTQ52Utils* { return CurrentProfile ? &CurrentProfile->GetTQ52() : nullptr; };
   myDevicesFrm_ = std::make_unique<TMyDevicesFrm>(mainFrm_.get(), std::move(devices));
   mainFrm_->OnMyDevices = [this] { myDevicesFrm_->ShowRegister(); };
+  // A device's details the store refused are told, with the store's file and reason.
+  myDevicesFrm_->Register().OnSaveFailed = [](const std::string& error) {
+    UserInteraction()->MessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+  };
   // View Status marks the logger as seen in the register (without selecting it).
   mainFrm_->OnFindDeviceDetails = [this](int32_t serialNumber) {
     if (myDevicesFrm_) myDevicesFrm_->Register().FindDeviceDetails(serialNumber, true, false);

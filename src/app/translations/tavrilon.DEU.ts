@@ -4,6 +4,10 @@
 <context>
     <name>TMainFrm</name>
     <message>
+        <source>The recent files list was not saved: %1</source>
+        <translation>Die Liste der zuletzt geöffneten Dateien wurde nicht gespeichert: %1</translation>
+    </message>
+    <message>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -1198,6 +1202,10 @@
 <context>
     <name>TPrintFileTarget</name>
     <message>
+        <source>it is in use by another program (nothing was written; try again when it is free)</source>
+        <translation>sie wird von einem anderen Programm verwendet (es wurde nichts geschrieben; versuchen Sie es erneut, wenn sie frei ist)</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; could not be written: %2</source>
         <translation>Die Datei &quot;%1&quot; konnte nicht geschrieben werden: %2</translation>
     </message>
@@ -1212,6 +1220,14 @@
 </context>
 <context>
     <name>TUserFileWrite</name>
+    <message>
+        <source>The file &quot;%1&quot; is in use by another program. Nothing was written; try again when it is free.</source>
+        <translation>Die Datei &quot;%1&quot; wird von einem anderen Programm verwendet. Es wurde nichts geschrieben; versuchen Sie es erneut, wenn sie frei ist.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is in use by another program. Nothing was written: the wait for it was cancelled.</source>
+        <translation>Die Datei &quot;%1&quot; wird von einem anderen Programm verwendet. Es wurde nichts geschrieben: das Warten darauf wurde abgebrochen.</translation>
+    </message>
     <message>
         <source>Cannot write file &quot;%1&quot;. %2</source>
         <translation>Die Datei &quot;%1&quot; kann nicht geschrieben werden. %2</translation>
@@ -1594,6 +1610,41 @@
     <message>
         <source>Flight mode not available for selected device</source>
         <translation>Flugmodus für das gewählte Gerät nicht verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>TLockWaitWindow</name>
+    <message>
+        <source>File in use</source>
+        <translation>Datei in Verwendung</translation>
+    </message>
+    <message>
+        <source>Waiting for &quot;%1&quot;, which another program is saving...</source>
+        <translation>Warten auf &quot;%1&quot;, das ein anderes Programm gerade speichert...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TPropFrm</name>
+    <message>
+        <source>The settings store &quot;%1&quot; could not be written.</source>
+        <translation>Der Einstellungsspeicher &quot;%1&quot; konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The options were not saved.
+%1</source>
+        <translation>Die Optionen wurden nicht gespeichert.
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TPropFrm</name>
+    <message>
+        <source>The settings store could not be written.</source>
+        <translation>Der Einstellungsspeicher konnte nicht geschrieben werden.</translation>
     </message>
 </context>
 </TS>

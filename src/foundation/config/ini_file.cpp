@@ -73,7 +73,9 @@ void TVEIniFile::Parse(const std::string& read) {
 }
 
 TVEIniFile::~TVEIniFile() {
-  if (!modified_) return;
+  // A save that failed was told by it; saving its changes again here would
+  // only fail again (a full disk), or wait for a lock its caller holds.
+  if (!modified_ || saveFailed_) return;
   try {
     UpdateFile();
   } catch (const std::exception& e) {
@@ -108,7 +110,9 @@ std::string TVEIniFile::ReadString(const std::string& section, const std::string
 
 void TVEIniFile::WriteString(const std::string& section, const std::string& ident,
                              const std::string& value) {
-  if (!Set(section, ident, value)) return;
+  // Set back to what this object read, it is still a change: another program
+  // may have saved another value meanwhile, which the save must lay over.
+  Set(section, ident, value);
   changes_.push_back({Change::kWrite, section, ident, value});
   modified_ = true;
 }
@@ -161,7 +165,7 @@ void TVEIniFile::ReadSectionValues(const std::string& section, TVEStringList& st
 }
 
 void TVEIniFile::EraseSection(const std::string& section) {
-  if (!Erase(section)) return;
+  Erase(section);
   changes_.push_back({Change::kEraseSection, section, {}, {}});
   modified_ = true;
 }
@@ -180,7 +184,7 @@ bool TVEIniFile::Erase(const std::string& section) {
 }
 
 void TVEIniFile::DeleteKey(const std::string& section, const std::string& ident) {
-  if (!Delete(section, ident)) return;
+  Delete(section, ident);
   changes_.push_back({Change::kDeleteKey, section, ident, {}});
   modified_ = true;
 }
@@ -220,14 +224,20 @@ void TVEIniFile::UpdateFile() { UpdateFile(nullptr); }
 
 void TVEIniFile::UpdateFile(TUserFileLock* held) {
   if (!modified_) return;
+  saveFailed_ = true;  // until it succeeded
   // From the reading to the commit no other save of the file comes between.
   std::optional<TUserFileLock> lock;
-  if (!held) held = &lock.emplace(FileName());
+  try {
+    if (!held) held = &lock.emplace(FileName());
+  } catch (const EUserFile& e) {
+    throw UserFileError(e, FileName());
+  }
   Reread();
   std::string text = Text();
   SaveUserFile(FileName(), ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()), held);
   changes_.clear();
   modified_ = false;
+  saveFailed_ = false;
 }
 
 }  // namespace tavrilon

@@ -1,6 +1,7 @@
 // A text ini file that keeps the order and spelling of its lines, comments and
 // blank lines.  The file is read when the object is made; changes are kept in
-// memory and written by UpdateFile (and on destruction when still pending) as
+// memory and written by UpdateFile (and on destruction when still pending and
+// no save of them failed: that failure was told) as
 // a user's file is (SaveUserFile): through links, the file keeping its owner,
 // group and permissions.  Another program (another instance of this one) may
 // have written the file since it was read: UpdateFile reads it again under the
@@ -37,8 +38,10 @@ class TVEIniFile : public TVECustomIniFile {
   void EraseSection(const std::string& section) override;
   void DeleteKey(const std::string& section, const std::string& ident) override;
   // Writes pending changes into the file as it is now; a failed write raises
-  // EFileError and keeps them pending.  The object then holds the file as
-  // written.
+  // EFileError and keeps them pending (for another UpdateFile; the
+  // destructor leaves them).  The object then holds the file as written.
+  // Every value set, key deleted or section erased is laid onto the file,
+  // also one that changed nothing in what this object read.
   void UpdateFile() override;
   // UpdateFile under `held`, a lock on the file taken before it was read.
   void UpdateFile(TUserFileLock* held);
@@ -76,6 +79,7 @@ class TVEIniFile : public TVECustomIniFile {
   std::vector<Section> sections_;
   std::string eol_ = "\n";
   bool modified_ = false;
+  bool saveFailed_ = false;  // the last UpdateFile raised
 };
 
 // Key and value of an ini line "key=value" (both trimmed); false for comments

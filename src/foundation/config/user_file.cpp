@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -248,6 +249,29 @@ EUserFile::EUserFile(std::string path, int error, bool folder)
 
 // ------------------------------------------------------------------ the lock
 
+namespace {
+
+// The files (device, inode) some lock of this process holds, and the thread
+// it holds them for.
+std::mutex heldMutex;
+std::map<std::pair<unsigned long long, unsigned long long>, std::thread::id>& HeldFiles() {
+  static std::map<std::pair<unsigned long long, unsigned long long>, std::thread::id> held;
+  return held;
+}
+
+std::mutex waitingMutex;
+std::function<bool(const std::string&)>& LockWaiting() {
+  static std::function<bool(const std::string&)> waiting;
+  return waiting;
+}
+
+}  // namespace
+
+void SetUserFileLockWaiting(std::function<bool(const std::string& file)> waiting) {
+  const std::lock_guard<std::mutex> lock(waitingMutex);
+  LockWaiting() = std::move(waiting);
+}
+
 TUserFileLock::TUserFileLock(const std::string& name) {
   int error = 0;
   file_ = FollowLinks(name, error);
@@ -257,6 +281,64 @@ TUserFileLock::TUserFileLock(const std::string& name) {
 }
 
 TUserFileLock::TUserFileLock(const std::string& file, Resolved) : file_(file) { Take(); }
+
+TUserFileLock::Taken TUserFileLock::Wait(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Taken::kNone;
+  const std::pair<unsigned long long, unsigned long long> id{st.st_dev, st.st_ino};
+  {
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    const auto mine = HeldFiles().find(id);
+    if (mine != HeldFiles().end() && mine->second == std::this_thread::get_id()) return Taken::kMine;
+  }
+  const std::chrono::milliseconds limit =
+      UserFileSeams().lockWait.count() > 0 ? UserFileSeams().lockWait : kUserFileLockWait;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::function<bool(const std::string&)> waiting;
+  {
+    const std::lock_guard<std::mutex> lock(waitingMutex);
+    waiting = LockWaiting();
+  }
+  bool told = false;
+  // The hook hears the end of a wait it was told of.
+  const auto over = [&] {
+    if (!told) return;
+    try {
+      waiting(std::string());
+    } catch (...) {
+    }
+  };
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      over();
+      return Taken::kNone;  // a disk without locks
+    }
+    int given = 0;
+    if (std::chrono::steady_clock::now() >= deadline) given = EWOULDBLOCK;
+    if (!given && waiting) {
+      bool goOn = false;
+      told = true;
+      try {
+        goOn = waiting(file_);
+      } catch (...) {
+      }
+      if (!goOn) given = ECANCELED;
+    }
+    if (given) {
+      over();
+      Release();
+      throw EUserFile(file_, given);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  over();
+  const std::lock_guard<std::mutex> lock(heldMutex);
+  HeldFiles()[id] = std::this_thread::get_id();
+  held_.push_back(id);
+  return Taken::kLocked;
+}
 
 void TUserFileLock::Take() {
   // The file itself is locked; a save that replaces it does so holding the
@@ -270,8 +352,7 @@ void TUserFileLock::Take() {
       if (errno != ENOENT || folderFd_ >= 0) return;
       folderFd_ = ::open(FolderOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (folderFd_ < 0) return;
-      while (::flock(folderFd_, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
+      if (Wait(folderFd_) != Taken::kLocked) {
         ::close(folderFd_);
         folderFd_ = -1;
         return;
@@ -283,23 +364,45 @@ void TUserFileLock::Take() {
       ::close(fd);
       return;
     }
-    int taken;
-    while ((taken = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    Taken taken;
+    try {
+      taken = Wait(fd);
+    } catch (...) {
+      ::close(fd);
+      throw;
     }
     struct stat named {};
-    if (taken != 0 || (::lstat(file_.c_str(), &named) == 0 && SameFile(named, locked))) {
-      if (taken == 0) fileFd_ = fd;
-      else ::close(fd);
+    if (taken != Taken::kLocked) {
+      ::close(fd);
       return;
+    }
+    if (::lstat(file_.c_str(), &named) == 0 && SameFile(named, locked)) {
+      fileFd_ = fd;
+      return;
+    }
+    // Replaced meanwhile: the lock of the file that is gone holds nothing.
+    {
+      const std::lock_guard<std::mutex> lock(heldMutex);
+      const std::pair<unsigned long long, unsigned long long> id{locked.st_dev, locked.st_ino};
+      HeldFiles().erase(id);
+      std::erase(held_, id);
     }
     ::close(fd);
   }
 }
 
-TUserFileLock::~TUserFileLock() {
+void TUserFileLock::Release() {
+  {
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    for (const auto& id : held_) HeldFiles().erase(id);
+    held_.clear();
+  }
   if (fileFd_ >= 0) ::close(fileFd_);
   if (folderFd_ >= 0) ::close(folderFd_);
+  fileFd_ = folderFd_ = -1;
 }
+
+TUserFileLock::~TUserFileLock() { Release(); }
 
 // ----------------------------------------------------------------- the write
 
@@ -488,15 +591,32 @@ void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held) {
     }
     file.Commit(held);
   } catch (const EUserFile& e) {
-    const QString reason = QString::fromLocal8Bit(std::strerror(e.Error()));
-    if (e.Folder())
-      throw EFileError(QCoreApplication::translate("TUserFileWrite", "Cannot write into the folder \"%1\". %2")
-                           .arg(QFile::decodeName(QByteArray::fromStdString(e.Path())), reason)
-                           .toStdString());
-    throw EFileError(QCoreApplication::translate("TUserFileWrite", "Cannot write file \"%1\". %2")
-                         .arg(QFile::decodeName(QByteArray::fromStdString(name)), reason)
-                         .toStdString());
+    throw UserFileError(e, name);
   }
+}
+
+EFileError UserFileError(const EUserFile& e, const std::string& name) {
+  const QString reason = QString::fromLocal8Bit(std::strerror(e.Error()));
+  if (e.Folder())
+    return EFileError(QCoreApplication::translate("TUserFileWrite", "Cannot write into the folder \"%1\". %2")
+                          .arg(QFile::decodeName(QByteArray::fromStdString(e.Path())), reason)
+                          .toStdString());
+  const QString file = QFile::decodeName(QByteArray::fromStdString(name));
+  if (e.Error() == EWOULDBLOCK)
+    return EFileError(QCoreApplication::translate("TUserFileWrite",
+                                                  "The file \"%1\" is in use by another program. Nothing was "
+                                                  "written; try again when it is free.")
+                          .arg(file)
+                          .toStdString());
+  if (e.Error() == ECANCELED)
+    return EFileError(QCoreApplication::translate("TUserFileWrite",
+                                                  "The file \"%1\" is in use by another program. Nothing was "
+                                                  "written: the wait for it was cancelled.")
+                          .arg(file)
+                          .toStdString());
+  return EFileError(QCoreApplication::translate("TUserFileWrite", "Cannot write file \"%1\". %2")
+                        .arg(file, reason)
+                        .toStdString());
 }
 
 }  // namespace tavrilon

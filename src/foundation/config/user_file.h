@@ -16,14 +16,20 @@
 //
 // One save of a file at a time, in this program and in any other running:
 // a save holds a lock on the file from its reading (TUserFileLock) to its
-// commit.
+// commit.  A save waits a few seconds at most for another program's save of
+// the file (kUserFileLockWait); past that it is refused as "in use" and
+// changes nothing, so that it can be tried again.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/bytes.h"
+#include "foundation/exceptions.h"
 
 namespace tavrilon {
 
@@ -42,10 +48,19 @@ class EUserFile : public std::runtime_error {
   bool folder_;
 };
 
+// The longest a save waits for another program's (or thread's) save of the
+// same file.
+inline constexpr std::chrono::milliseconds kUserFileLockWait{5000};
+
 // Holds the saves of one file (any process's) back while it lives: a save
 // that reads the file first and writes it again takes it before it reads.
-// Waits for a save of the file going on.  A file the system cannot lock (a
-// FIFO, a device, a disk without locks) is saved without.
+// Waits for a save of the file going on, kUserFileLockWait at most, calling
+// the waiting hook (SetUserFileLockWaiting) meanwhile; past it, or when the
+// hook answers false, raises EUserFile (EWOULDBLOCK: in use; ECANCELED) and
+// holds nothing.  A lock of a file this thread holds already is taken at
+// once and holds nothing of its own: no thread waits for itself.  A file the
+// system cannot lock (a FIFO, a device, a disk without locks) is saved
+// without.
 class TUserFileLock {
  public:
   // The file `name` stands for, links followed (none when they go round).
@@ -60,10 +75,26 @@ class TUserFileLock {
   struct Resolved {};
   TUserFileLock(const std::string& file, Resolved);
   void Take();
+  enum class Taken { kLocked, kMine, kNone };
+  // Locks `fd` (the file or its folder): kMine when this thread holds it
+  // already, kNone when the system locks nothing there.  Raises as the
+  // constructor tells, all released.
+  Taken Wait(int fd);
+  void Release();
 
   std::string file_;
   int fileFd_ = -1, folderFd_ = -1;
+  // The files (device, inode) this lock holds for its thread.
+  std::vector<std::pair<unsigned long long, unsigned long long>> held_;
 };
+
+// Called again and again on the thread that waits for a file's lock (the
+// file's name given), ten times a second at least, until the lock is taken or
+// kUserFileLockWait is over; answering false gives the wait up (ECANCELED).
+// Called once more with an empty name when such a wait is over.
+// One hook for the process (the program's shows a window with Cancel when
+// the window thread waits); none: the wait only ends by its time.
+void SetUserFileLockWaiting(std::function<bool(const std::string& file)> waiting);
 
 class TUserFileWrite {
  public:
@@ -107,6 +138,10 @@ class TUserFileWrite {
   int folderRefused_ = 0;  // the error the file's folder gave, 0 when none
 };
 
+// The EFileError telling the user why `name` was not written: its folder
+// refused, it is in use by another program, or the system's reason.
+EFileError UserFileError(const EUserFile& e, const std::string& name);
+
 // Writes `data` as the whole content of the user's file `name`, as
 // TUserFileWrite does, under `held` when given.  A failure raises EFileError
 // naming the file, or its folder where the folder refused.
@@ -121,6 +156,8 @@ void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held = 
 // "commit": a commit begins, `name` the file).
 struct TUserFileSeams {
   std::function<int(const char* call)> fail;
+  // The lock wait in place of kUserFileLockWait, when above zero.
+  std::chrono::milliseconds lockWait{0};
   std::function<void(const char* step, const std::string& name)> step;
 };
 TUserFileSeams& UserFileSeams();

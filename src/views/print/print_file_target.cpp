@@ -16,7 +16,12 @@ namespace tavrilon {
 
 namespace {
 
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString Reason(int error) {
+  if (error == EWOULDBLOCK || error == ECANCELED)
+    return QCoreApplication::translate("TPrintFileTarget",
+                                       "it is in use by another program (nothing was written; try again when it is free)");
+  return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // Whether the document written ends as a PDF does.  Qt's PDF writer does not
 // tell when a write failed: a document cut short (a full disk) lacks its end.

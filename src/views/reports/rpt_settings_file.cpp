@@ -219,7 +219,14 @@ TRptSettingsFile::TSaveTarget TRptSettingsFile::SavedOver(const std::string& rep
 
 int TRptSettingsFile::BeginSave(const std::string& report, const std::string& name, int deviceValue) {
   if (!saving_) {
-    auto lock = std::make_unique<TUserFileLock>(ini_->FileName());
+    // Another program's save of the file is waited for a few seconds at
+    // most: past that nothing is changed and the user may try again.
+    std::unique_ptr<TUserFileLock> lock;
+    try {
+      lock = std::make_unique<TUserFileLock>(ini_->FileName());
+    } catch (const EUserFile& e) {
+      throw UserFileError(e, ini_->FileName());
+    }
     ini_->Reread();
     saving_ = std::move(lock);
   }
