@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QTranslator>
 #include <functional>
+#include <iostream>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -96,8 +98,9 @@ const TSameInGerman kSameInGerman[] = {
      "Position:|Export|Hostname|Port|Details [<>]{2}|Scanner:?|Bluetooth:|GPS:|GSM:|DVA:|S/N:|[XYZ] \\((G|ms)\\)",
      "words German uses as they stand"},
     {"TQ52 V2 \\(TQ52-[0-9A-Z-]+\\)|(Lithium|Alkaline) .*|V1|V2", "the product table's names of loggers and batteries"},
-    {"°C|mbar|mbar / °C|[XYZ]:", "units and axes"},
-    {"&Details|Filter [A-D]|Zoom", "words German uses as they stand"},
+    {"°C|°F|mbar|mbar / °C|[XYZ]:|[XYZ]:\\s*-(\\s+[XYZ]:\\s*-)*|-?[0-9]+ (G|ms|°C)|0m", "units, axes and values"},
+    {"&Details|Filter [A-D]|Zoom|Extras", "words German uses as they stand"},
+    {"V3|TQ52v2 GSM/GPS", "names of logger generations and models"},
     {"PortName|FriendlyName|DeviceName|Description|Present|Busy|ImageIndex|HardwareID|VID|PID|State",
      "the field names of the port table, which the list of communication interfaces shows as they are named"},
     {"April|August|September|November", "month names the same in German (the date pickers' calendars)"},
@@ -120,12 +123,12 @@ bool HasLetters(const QString& s) {
 
 // Widgets whose texts are Qt's own (the program ships no German module of
 // Qt): a list's pop-up, a tab bar's scroll buttons, an MDI window's system
-// menu, the parts Qt names "qt_...".
+// menu, a calendar's parts.
 bool QtsOwn(const QWidget& w) {
   const QWidget* parent = w.parentWidget();
   return qobject_cast<const QComboBox*>(parent) || qobject_cast<const QTabBar*>(parent) ||
          (qobject_cast<const QMenu*>(&w) && qobject_cast<const QMdiSubWindow*>(parent)) ||
-         w.objectName().startsWith(QStringLiteral("qt_"));
+         w.objectName().startsWith(QStringLiteral("qt_calendar_"));
 }
 
 // The texts of every window opened, by the window's name.  A window made
@@ -134,6 +137,7 @@ bool QtsOwn(const QWidget& w) {
 class Seen {
  public:
   void Add(const std::string& window, const QWidget& w) {
+    added_.insert(&w);
     std::vector<QString>& out = texts_[window];
     auto add = [&](const QString& s) {
       if (HasLetters(s)) out.push_back(s.trimmed());
@@ -143,8 +147,12 @@ class Seen {
     for (int i = 0; i < widgets.size(); ++i)
       for (const QObject* o : widgets[i]->children())
         if (auto* c = qobject_cast<const QWidget*>(o)) {
-          if (c->isWindow() && !qobject_cast<const QMenu*>(c))
-            Add(window + " > " + c->metaObject()->className(), *c);
+          if (c->isWindow() && !qobject_cast<const QMenu*>(c)) {
+            if (!added_.count(c))
+              Add(window + " > " + c->metaObject()->className() +
+                      (c->objectName().isEmpty() ? "" : " " + c->objectName().toStdString()),
+                  *c);
+          }
           else if (!QtsOwn(*c))
             widgets.push_back(c);
         }
@@ -177,6 +185,7 @@ class Seen {
 
  private:
   std::map<std::string, std::vector<QString>> texts_;
+  std::set<const QWidget*> added_;
 };
 
 // Told of every text the German modules above it do not translate, with its
@@ -250,7 +259,6 @@ void ProgramWindows(Seen& seen, bool german) {
   ASSERT_TRUE(program.MainFrm() && program.PropFrm() && program.DeviceDetailsFrm() && program.MyDevicesFrm());
   TMainFrm& main = *program.MainFrm();
   main.resize(1100, 760);
-  Look(seen, "main window", main, pic("german_main"));
   // My Devices as the register and as the selection, with a GSM logger in it.
   TMyDevicesFrm& devices = *program.MyDevicesFrm();
   devices.Register().AddDeviceDetails(test::GsmLogger(), false);
@@ -280,6 +288,7 @@ void ProgramWindows(Seen& seen, bool german) {
   else ADD_FAILURE() << "no legend window";
   if (program.TrmConDlg()) Look(seen, "terminal", *program.TrmConDlg());
   else ADD_FAILURE() << "no terminal window";
+  Look(seen, "main window", main, pic("german_main"));
   // The data window of a recording, its score, map and dialogs.
   TTqDataFrm* data = test::OpenARecording(program, test::MakeTempDir("germandata"));
   ASSERT_NE(data, nullptr);
@@ -287,12 +296,11 @@ void ProgramWindows(Seen& seen, bool german) {
     Look(seen, std::string("data window > ") + d.metaObject()->className(), d);
     return int(QDialog::Rejected);
   };
-  Look(seen, "data window", *data);
   for (const char* action : {"ActionSetScale", "ActionEditFilter", "ActionAddComment"})
     if (QAction* a = data->Action(action)) a->trigger();
   data->ShowMapExecute();
-  if (data->ScoreFrm()) Look(seen, "score window", *data->ScoreFrm());
-  if (data->MapFrm()) Look(seen, "map", *data->MapFrm());
+  // The score window and the map are windows of the data window's own.
+  Look(seen, "data window", *data);
   program.Stop();
 }
 
@@ -375,6 +383,7 @@ TEST(GermanWindows, NoTextOfAnyWindowStaysEnglish) {
       continue;
     }
     const std::set<QString> before(found->second.begin(), found->second.end());
+    if (std::getenv("GW_DEBUG")) std::cerr << window << ": " << found->second.size() << " / " << texts.size() << "\n";
     std::set<QString> listed;
     for (const QString& t : texts) {
       ++compared;

@@ -331,8 +331,8 @@ void TParamFrameEx::BuildUi() {
             seTempAlarmInterval);
   edtRhLow = Edit(gbRhAlarm, 2, "edtRhLow", digitsMinus, false);
   edtRhHigh = Edit(gbRhAlarm, 2, "edtRhHigh", digitsMinus, false);
-  Unit(edtRhLow, QStringLiteral("% Rh"));
-  Unit(edtRhHigh, QStringLiteral("% Rh"));
+  Unit(edtRhLow, tr("% Rh"));
+  Unit(edtRhHigh, tr("% Rh"));
   alarmRows(gbRhAlarm, {{tr("Low"), edtRhLow}, {tr("High"), edtRhHigh}}, cbRhGPS, cbRhGSM, seRhAlarmInterval);
   edtAngleX = Edit(gbAngleAlarm, 4, "edtAngleX", digitsMinus, false);
   edtAngleY = Edit(gbAngleAlarm, 4, "edtAngleY", digitsMinus, false);

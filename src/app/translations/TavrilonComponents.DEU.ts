@@ -35,6 +35,18 @@
         <source>Init block version missmatch block length!&#xd;&#xa;&#xd;&#xa;Change block version from 1.%d to 1.%d?</source>
         <translation>Die Version des Startblocks passt nicht zu seiner Länge!&#xd;&#xa;&#xd;&#xa;Blockversion von 1.%d in 1.%d ändern?</translation>
     </message>
+    <message>
+        <source>No BIAS needed</source>
+        <translation>Kein BIAS nötig</translation>
+    </message>
+    <message>
+        <source>BIAS in use</source>
+        <translation>BIAS in Verwendung</translation>
+    </message>
+    <message>
+        <source>No valid BIAS in use</source>
+        <translation>Kein gültiges BIAS in Verwendung</translation>
+    </message>
 </context>
 <context>
     <name>TFileStream</name>

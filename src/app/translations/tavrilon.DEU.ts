@@ -1113,6 +1113,18 @@
         <source>Close all data files before changing this setting.</source>
         <translation>Schließen Sie alle Datendateien, bevor Sie diese Einstellung ändern.</translation>
     </message>
+    <message>
+        <source>Serial Port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>Zigbee</source>
+        <translation>Zigbee</translation>
+    </message>
 </context>
 <context>
     <name>tavrilon::TSetScaleFrm</name>
@@ -3943,6 +3955,10 @@
     <message>
         <source>Page %1/%2</source>
         <translation>Seite %1/%2</translation>
+    </message>
+    <message>
+        <source>% Rh</source>
+        <translation>% rF</translation>
     </message>
 </context>
 </TS>
