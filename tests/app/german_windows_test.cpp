@@ -98,7 +98,7 @@ const TSameInGerman kSameInGerman[] = {
      "Position:|Export|Hostname|Port|Details [<>]{2}|Scanner:?|Bluetooth:|GPS:|GSM:|DVA:|S/N:|[XYZ] \\((G|ms)\\)",
      "words German uses as they stand"},
     {"TQ52 V2 \\(TQ52-[0-9A-Z-]+\\)|(Lithium|Alkaline) .*|V1|V2", "the product table's names of loggers and batteries"},
-    {"°C|°F|mbar|mbar / °C|[XYZ]:|[XYZ]:\\s*-(\\s+[XYZ]:\\s*-)*|-?[0-9]+ (G|ms|°C)|0m", "units, axes and values"},
+    {"°C|°F|% Rh|mbar|mbar / °C|[XYZ]:|[XYZ]:\\s*-(\\s+[XYZ]:\\s*-)*|-?[0-9]+ (G|ms|°C)|0m", "units, axes and values"},
     {"&Details|Filter [A-D]|Zoom|Extras", "words German uses as they stand"},
     {"V3|TQ52v2 GSM/GPS", "names of logger generations and models"},
     {"PortName|FriendlyName|DeviceName|Description|Present|Busy|ImageIndex|HardwareID|VID|PID|State",
@@ -241,9 +241,9 @@ std::string AllFeaturesSet() {
 }
 
 // Shows `w` (pictures are taken of shown windows) and records it.
-void Look(Seen& seen, const std::string& name, QWidget& w, const char* picture = nullptr) {
+void Look(Seen& seen, const std::string& name, QWidget& w, const QString& picture = {}) {
   seen.Add(name, w);
-  if (picture) {
+  if (!picture.isEmpty()) {
     w.show();
     QApplication::processEvents();
     test::SaveScreenshot(w, picture);
@@ -252,7 +252,7 @@ void Look(Seen& seen, const std::string& name, QWidget& w, const char* picture =
 
 // The windows the program makes itself, and the data window's.
 void ProgramWindows(Seen& seen, bool german) {
-  auto pic = [&](const char* name) { return german ? name : nullptr; };
+  auto pic = [&](const char* name) { return QString(name) + (german ? "" : "_en"); };
   test::ClearSettingsStore();
   TProgram program(test::ProgramTestOptions());
   program.Start({});
@@ -275,12 +275,12 @@ void ProgramWindows(Seen& seen, bool german) {
   details.hide();
   TPropFrm& options = *program.PropFrm();
   Look(seen, "Options", options, pic("german_options"));
-  if (german) {
+  {
     if (auto* pages = options.findChild<QTabWidget*>())
       for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         QApplication::processEvents();
-        test::SaveScreenshot(options, QString("german_options_%1").arg(i));
+        test::SaveScreenshot(options, pic("german_options_") + QString::number(i));
       }
   }
   options.hide();
@@ -306,19 +306,19 @@ void ProgramWindows(Seen& seen, bool german) {
 
 // The windows and dialogs made where they are used.
 void Dialogs(Seen& seen, bool german) {
-  auto pic = [&](const char* name) { return german ? name : nullptr; };
+  auto pic = [&](const char* name) { return QString(name) + (german ? "" : "_en"); };
   {
     TParamFrmServices s;
     TParamFrmEx w(nullptr, std::move(s));
     w.LoadFromFile(AllFeaturesSet());
     w.resize(900, 640);
     Look(seen, "parameter window", w, pic("german_params"));
-    if (german) {
+    {
       if (auto* pages = w.findChild<QTabWidget*>("PageControl"))
         for (int i = 0; i < pages->count(); ++i) {
           pages->setCurrentIndex(i);
           QApplication::processEvents();
-          test::SaveScreenshot(w, QString("german_params_%1").arg(i));
+          test::SaveScreenshot(w, pic("german_params_") + QString::number(i));
         }
     }
     w.hide();

@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>High: %d%% Rh</source>
-        <translation>Hoch: %d%% rF</translation>
+        <translation>Hoch: %d%% Rh</translation>
     </message>
     <message>
         <source>Ignore alarm %d times</source>
@@ -84,7 +84,7 @@
     </message>
     <message>
         <source>Low: %d%% Rh</source>
-        <translation>Niedrig: %d%% rF</translation>
+        <translation>Niedrig: %d%% Rh</translation>
     </message>
     <message>
         <source>No</source>
@@ -1204,7 +1204,7 @@
     </message>
     <message>
         <source>Filter active from start</source>
-        <translation>Filter von Beginn an aktiv</translation>
+        <translation>Ab Beginn aktiv</translation>
     </message>
     <message>
         <source>Get values from filter above to create next filter intervall</source>
@@ -1212,7 +1212,7 @@
     </message>
     <message>
         <source>Values for next intervall</source>
-        <translation>Werte für das nächste Intervall</translation>
+        <translation>Nächstes Intervall</translation>
     </message>
     <message>
         <source>max:</source>
@@ -3955,10 +3955,6 @@
     <message>
         <source>Page %1/%2</source>
         <translation>Seite %1/%2</translation>
-    </message>
-    <message>
-        <source>% Rh</source>
-        <translation>% rF</translation>
     </message>
 </context>
 </TS>
