@@ -26,8 +26,6 @@
 #include <QTabWidget>
 #include <QTranslator>
 #include <functional>
-#include <iostream>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -250,6 +248,23 @@ void Look(Seen& seen, const std::string& name, QWidget& w, const QString& pictur
   }
 }
 
+// Makes a window of type W with `args` and records it.
+template <class W, class... Args>
+void LookAtNew(Seen& seen, const std::string& name, Args&&... args) {
+  W w(std::forward<Args>(args)...);
+  Look(seen, name, w);
+}
+
+// A picture of each page of `pages` in `w`.
+void PictureEachPage(QWidget& w, QTabWidget* pages, const QString& name) {
+  if (!pages || test::ShotDir().isEmpty()) return;
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
+    QApplication::processEvents();
+    test::SaveScreenshot(w, name + QString::number(i));
+  }
+}
+
 // The windows the program makes itself, and the data window's.
 void ProgramWindows(Seen& seen, bool german) {
   auto pic = [&](const char* name) { return QString(name) + (german ? "" : "_en"); };
@@ -275,14 +290,7 @@ void ProgramWindows(Seen& seen, bool german) {
   details.hide();
   TPropFrm& options = *program.PropFrm();
   Look(seen, "Options", options, pic("german_options"));
-  {
-    if (auto* pages = options.findChild<QTabWidget*>())
-      for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
-        QApplication::processEvents();
-        test::SaveScreenshot(options, pic("german_options_") + QString::number(i));
-      }
-  }
+  PictureEachPage(options, options.findChild<QTabWidget*>(), pic("german_options_"));
   options.hide();
   if (program.LegendFrm()) Look(seen, "legend", *program.LegendFrm());
   else ADD_FAILURE() << "no legend window";
@@ -313,41 +321,34 @@ void Dialogs(Seen& seen, bool german) {
     w.LoadFromFile(AllFeaturesSet());
     w.resize(900, 640);
     Look(seen, "parameter window", w, pic("german_params"));
-    {
-      if (auto* pages = w.findChild<QTabWidget*>("PageControl"))
-        for (int i = 0; i < pages->count(); ++i) {
-          pages->setCurrentIndex(i);
-          QApplication::processEvents();
-          test::SaveScreenshot(w, pic("german_params_") + QString::number(i));
-        }
-    }
+    PictureEachPage(w, w.findChild<QTabWidget*>("PageControl"), pic("german_params_"));
     w.hide();
   }
-  { TAboutBox w; Look(seen, "about", w); }
-  { TLoadedModulesFrm w; Look(seen, "loaded modules", w); }
-  { TfrmLangSelect w; Look(seen, "language", w); }
-  { TStatusFrm w(false); Look(seen, "status", w); }
-  { TDelProfileFrm w; Look(seen, "delete profiles", w); }
-  { TSelParamDlg w; Look(seen, "new parameters", w); }
-  { TfrmStart w; Look(seen, "start", w); }
-  { TCalcPressureSlope w; Look(seen, "slope calculator", w); }
-  { TEditGGVFrm w; Look(seen, "Edit GSM Alarm", w); }
-  { TAddRemFrm w; Look(seen, "add comment", w); }
-  { TModifyFrm w; Look(seen, "modify comment", w); }
-  { TSetScaleFrm w; Look(seen, "set scale", w); }
-  { TdlgFilterSettings w; Look(seen, "filter settings", w); }
-  { TPointPickerFrm w(false); Look(seen, "point control", w); }
-  { TfrmRecentFiles w; Look(seen, "recent files", w); }
-  { TfrmHistSetup w; Look(seen, "histogram setup", w); }
-  { TfrmRptSettings w; Look(seen, "report settings", w); }
-  { TfrmGraphRptSelector w; Look(seen, "graph report", w); }
-  { TfrmProjRptSelector w; Look(seen, "project report", w); }
-  { TfrmHiAccRpt w; Look(seen, "top 10 report", w); }
-  { TfrmHistRpt w; Look(seen, "histogram report", w); }
-  { TfrmScoreMap w; Look(seen, "score map", w); }
-  { TShockwaveFrm w; Look(seen, "shockwave", w); }
-  { TExportProgressFrm w; Look(seen, "export progress", w); }
-  { TProgressHandlerForm w; Look(seen, "communication progress", w); }
+  LookAtNew<TAboutBox>(seen, "about");
+  LookAtNew<TLoadedModulesFrm>(seen, "loaded modules");
+  LookAtNew<TfrmLangSelect>(seen, "language");
+  LookAtNew<TStatusFrm>(seen, "status", false);
+  LookAtNew<TDelProfileFrm>(seen, "delete profiles");
+  LookAtNew<TSelParamDlg>(seen, "new parameters");
+  LookAtNew<TfrmStart>(seen, "start");
+  LookAtNew<TCalcPressureSlope>(seen, "slope calculator");
+  LookAtNew<TEditGGVFrm>(seen, "Edit GSM Alarm");
+  LookAtNew<TAddRemFrm>(seen, "add comment");
+  LookAtNew<TModifyFrm>(seen, "modify comment");
+  LookAtNew<TSetScaleFrm>(seen, "set scale");
+  LookAtNew<TdlgFilterSettings>(seen, "filter settings");
+  LookAtNew<TPointPickerFrm>(seen, "point control", false);
+  LookAtNew<TfrmRecentFiles>(seen, "recent files");
+  LookAtNew<TfrmHistSetup>(seen, "histogram setup");
+  LookAtNew<TfrmRptSettings>(seen, "report settings");
+  LookAtNew<TfrmGraphRptSelector>(seen, "graph report");
+  LookAtNew<TfrmProjRptSelector>(seen, "project report");
+  LookAtNew<TfrmHiAccRpt>(seen, "top 10 report");
+  LookAtNew<TfrmHistRpt>(seen, "histogram report");
+  LookAtNew<TfrmScoreMap>(seen, "score map");
+  LookAtNew<TShockwaveFrm>(seen, "shockwave");
+  LookAtNew<TExportProgressFrm>(seen, "export progress");
+  LookAtNew<TProgressHandlerForm>(seen, "communication progress");
   {
     QPrinter printer(QPrinter::HighResolution);
     TPrnProgFrm w(printer);
@@ -383,7 +384,6 @@ TEST(GermanWindows, NoTextOfAnyWindowStaysEnglish) {
       continue;
     }
     const std::set<QString> before(found->second.begin(), found->second.end());
-    if (std::getenv("GW_DEBUG")) std::cerr << window << ": " << found->second.size() << " / " << texts.size() << "\n";
     std::set<QString> listed;
     for (const QString& t : texts) {
       ++compared;
