@@ -286,7 +286,9 @@ void TTqDataFrm::FinishLoad(std::unique_ptr<TTRDataDB> db, std::shared_ptr<const
         if (options_.initScale >= 0 && options_.initScale <= 9)
           graph_->SetScaleMode(static_cast<TScaleMode>(options_.initScale));
         graph_->SetShowPageBreaks(options_.showPageBreaks);
-        score_->BIASLbl()->setText(QString::fromStdString(db_->BIASInUseString()));
+        // The recording's words for its BIAS ("No BIAS needed", "BIAS in use",
+        // "No valid BIAS in use"), in the user's language.
+        score_->BIASLbl()->setText(QCoreApplication::translate("TTRDataDB", db_->BIASInUseString().c_str()));
         graph_->SetIsInvalid(
             {TInvalidateItem::ivVertScales, TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
         dataFile_ = fileName;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/settings_registry.h"
+#include "params/device_features.h"
 
 namespace tavrilon {
 
@@ -289,6 +290,8 @@ void UnloadCompanionResourceModules() {
 void UnloadLanguageModules() {
   UnloadCompanionResourceModules();
   Unload(MainModule());
+  // The feature names are built from texts once: built again in the program's own words.
+  InitDeviceFeatureNames();
 }
 
 std::vector<std::string> LoadedLanguageFiles() {

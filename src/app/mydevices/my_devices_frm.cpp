@@ -1,6 +1,7 @@
 #include "app/mydevices/my_devices_frm.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -130,7 +131,7 @@ void TMyDevicesFrm::BuildForm() {
 
 void TMyDevicesFrm::RetranslateUi() {
   const auto& captions = TMyDevicesRegister::TabCaptions();
-  for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, tr(captions[static_cast<size_t>(i)].c_str()));
+  for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, QCoreApplication::translate("TMyDevicesFrm", captions[static_cast<size_t>(i)].c_str()));
   addBtn_->setText(tr("&Add"));
   addBtn_->setShortcut(QKeySequence("Ctrl+A"));
   detailsBtn_->setText(tr("&Details"));

@@ -339,7 +339,8 @@ void TPropFrm::CommToControls() {
   {
     const QSignalBlocker block(cbLink);
     cbLink->clear();
-    for (const auto& link : comm_.Links()) cbLink->addItem(Q(link.name));
+    // A link's name in the user's language; the choice is by its place in the list.
+    for (const auto& link : comm_.Links()) cbLink->addItem(tr(link.name.c_str()));
     cbLink->setCurrentIndex(comm_.LinkIndex());
   }
   {

@@ -331,8 +331,8 @@ void TParamFrameEx::BuildUi() {
             seTempAlarmInterval);
   edtRhLow = Edit(gbRhAlarm, 2, "edtRhLow", digitsMinus, false);
   edtRhHigh = Edit(gbRhAlarm, 2, "edtRhHigh", digitsMinus, false);
-  Unit(edtRhLow, QStringLiteral("% Rh"));
-  Unit(edtRhHigh, QStringLiteral("% Rh"));
+  Unit(edtRhLow, tr("% Rh"));
+  Unit(edtRhHigh, tr("% Rh"));
   alarmRows(gbRhAlarm, {{tr("Low"), edtRhLow}, {tr("High"), edtRhHigh}}, cbRhGPS, cbRhGSM, seRhAlarmInterval);
   edtAngleX = Edit(gbAngleAlarm, 4, "edtAngleX", digitsMinus, false);
   edtAngleY = Edit(gbAngleAlarm, 4, "edtAngleY", digitsMinus, false);
@@ -648,17 +648,19 @@ void TParamFrameEx::BuildTables() {
 }
 
 void TParamFrameEx::RetranslateUi() {
-  const char* tabs[kParamTabCount] = {"Summary",  "Record Period",    "Acceleration", "Temperature", "Humidity",
-                                      "Angle",    "User Information", "GPS",          "GSM",         "Tilt",
-                                      "Pressure", "Ext Switch",       "Security"};
+  const char* tabs[kParamTabCount] = {
+      QT_TR_NOOP("Summary"),          QT_TR_NOOP("Record Period"), QT_TR_NOOP("Acceleration"), QT_TR_NOOP("Temperature"),
+      QT_TR_NOOP("Humidity"),         QT_TR_NOOP("Angle"),         QT_TR_NOOP("User Information"), QT_TR_NOOP("GPS"),
+      QT_TR_NOOP("GSM"),              QT_TR_NOOP("Tilt"),          QT_TR_NOOP("Pressure"),     QT_TR_NOOP("Ext Switch"),
+      QT_TR_NOOP("Security")};
   for (int i = 0; i < kParamTabCount; ++i) PageControl->setTabText(i, tr(tabs[i]));
   btnPrint->setText(tr("Print"));
   btnShowValues->setText(tr("Show Values"));
-  const char* starts[] = {"Start by date", "Start by button", "Start on download"};
+  const char* starts[] = {QT_TR_NOOP("Start by date"), QT_TR_NOOP("Start by button"), QT_TR_NOOP("Start on download")};
   const char* startTexts[] = {
-      "The record period will begin at the specifed date:",
-      "The record period will begin after the Check limit button on the Tavrilon unit has been pressed.",
-      "The record period will begin after the parameters has been downloaded into the Tavrilon unit."};
+      QT_TR_NOOP("The record period will begin at the specifed date:"),
+      QT_TR_NOOP("The record period will begin after the Check limit button on the Tavrilon unit has been pressed."),
+      QT_TR_NOOP("The record period will begin after the parameters has been downloaded into the Tavrilon unit.")};
   for (int i = 0; i < 3; ++i) {
     pcStart->setTabText(i, tr(starts[i]));
     pcStart->widget(i)->findChild<QLabel*>(QStringLiteral("lblStart%1").arg(i))->setText(tr(startTexts[i]));
@@ -706,7 +708,8 @@ void TParamFrameEx::RetranslateUi() {
   cbGPSSpeed->setText(tr("Include GPS speed with position."));
   gbGPSSensors->setTitle(tr("Store GPS position on alarm from sensor(s)"));
   gbGSMSensors->setTitle(tr("Sensors available for GSM alarm(s)"));
-  const char* sensorNames[] = {"Acc", "Temp", "Humidity", "Ext. switch", "Angle", "Pressure"};
+  const char* sensorNames[] = {QT_TR_NOOP("Acc"),         QT_TR_NOOP("Temp"),  QT_TR_NOOP("Humidity"),
+                               QT_TR_NOOP("Ext. switch"), QT_TR_NOOP("Angle"), QT_TR_NOOP("Pressure")};
   int i = 0;
   for (QCheckBox* b : {cbGPSAcc, cbGPSTemp, cbGPSRh, cbGPSExtSw, cbGPSAngle, cbGPSPressure})
     b->setText(tr(sensorNames[i++]));

@@ -35,6 +35,18 @@
         <source>Init block version missmatch block length!&#xd;&#xa;&#xd;&#xa;Change block version from 1.%d to 1.%d?</source>
         <translation>Die Version des Startblocks passt nicht zu seiner Länge!&#xd;&#xa;&#xd;&#xa;Blockversion von 1.%d in 1.%d ändern?</translation>
     </message>
+    <message>
+        <source>No BIAS needed</source>
+        <translation>Kein BIAS nötig</translation>
+    </message>
+    <message>
+        <source>BIAS in use</source>
+        <translation>BIAS in Verwendung</translation>
+    </message>
+    <message>
+        <source>No valid BIAS in use</source>
+        <translation>Kein gültiges BIAS in Verwendung</translation>
+    </message>
 </context>
 <context>
     <name>TFileStream</name>
@@ -120,6 +132,70 @@
     <message>
         <source>%s failed: %s</source>
         <translation>%s fehlgeschlagen: %s</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;History</source>
+        <translation>&amp;Verlauf</translation>
+    </message>
+    <message>
+        <source>&amp;Sessions</source>
+        <translation>&amp;Sitzungen</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Communication Progress</source>
+        <translation>Kommunikationsfortschritt</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;</source>
+        <translation>Details &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Enable debug logging</source>
+        <translation>Debug-Protokoll aktivieren</translation>
+    </message>
+    <message>
+        <source>History scrollback</source>
+        <translation>Länge des Verlaufs</translation>
+    </message>
+    <message>
+        <source>Log Rx Data</source>
+        <translation>Rx-Daten protokollieren</translation>
+    </message>
+    <message>
+        <source>Log Rx PDU</source>
+        <translation>Rx-PDU protokollieren</translation>
+    </message>
+    <message>
+        <source>Log Tx Data</source>
+        <translation>Tx-Daten protokollieren</translation>
+    </message>
+    <message>
+        <source>Log Tx PDU</source>
+        <translation>Tx-PDU protokollieren</translation>
+    </message>
+    <message>
+        <source>Remove finished session commands</source>
+        <translation>Befehle beendeter Sitzungen entfernen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;</source>
+        <translation>Details &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>Run in ba&amp;ckground</source>
+        <translation>Im &amp;Hintergrund ausführen</translation>
     </message>
 </context>
 <context>

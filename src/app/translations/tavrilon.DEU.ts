@@ -2,6 +2,1687 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>DayNames</name>
+    <message>
+        <source>Saturday</source>
+        <translation>Samstag</translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation>Mi</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>Sonntag</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>Montag</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>Dienstag</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>Mittwoch</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>Donnerstag</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>Freitag</translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation>So</translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation>Di</translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation>Do</translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation>Sa</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersEx</name>
+    <message>
+        <source>Acc %1:s G Max (unknown resolution)</source>
+        <translation>Beschl. %1:s G max. (unbekannte Auflösung)</translation>
+    </message>
+    <message>
+        <source>High: </source>
+        <translation>Hoch: </translation>
+    </message>
+    <message>
+        <source>High: %d%% Rh</source>
+        <translation>Hoch: %d%% Rh</translation>
+    </message>
+    <message>
+        <source>Ignore alarm %d times</source>
+        <translation>Alarm %d Mal übergehen</translation>
+    </message>
+    <message>
+        <source>Low: </source>
+        <translation>Niedrig: </translation>
+    </message>
+    <message>
+        <source>Low: %d%% Rh</source>
+        <translation>Niedrig: %d%% Rh</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>Acc</source>
+        <translation>Beschl.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Ext.Sw.</source>
+        <translation>Ext. Schalter</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Not logical start and end time</source>
+        <translation>Start- und Endzeit passen nicht zusammen</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>Rh</source>
+        <translation>Feuchte</translation>
+    </message>
+    <message>
+        <source>Temp</source>
+        <translation>Temp.</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Nicht festgelegt</translation>
+    </message>
+    <message>
+        <source>Upside Down</source>
+        <translation>Kopfüber</translation>
+    </message>
+    <message>
+        <source>Vibration</source>
+        <translation>Vibration</translation>
+    </message>
+</context>
+<context>
+    <name>TActionsModule</name>
+    <message>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
+    </message>
+</context>
+<context>
+    <name>TDelProfileFrm</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Delete selected</source>
+        <translation>Gewählte löschen</translation>
+    </message>
+    <message>
+        <source>Delete user profiles</source>
+        <translation>Benutzerprofile löschen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the selected Profiles?</source>
+        <translation>Möchten Sie die gewählten Profile wirklich löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>TMyDevicesFrm</name>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>V1</source>
+        <translation>V1</translation>
+    </message>
+    <message>
+        <source>V2</source>
+        <translation>V2</translation>
+    </message>
+    <message>
+        <source>Zigbee</source>
+        <translation>Zigbee</translation>
+    </message>
+</context>
+<context>
+    <name>TRptSelector</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Event summary</source>
+        <translation>Ereignisübersicht</translation>
+    </message>
+    <message>
+        <source>Graph</source>
+        <translation>Grafik</translation>
+    </message>
+    <message>
+        <source>Graph report</source>
+        <translation>Grafikbericht</translation>
+    </message>
+    <message>
+        <source>Histogram over accelerations</source>
+        <translation>Histogramm der Beschleunigungen</translation>
+    </message>
+    <message>
+        <source>Legend</source>
+        <translation>Legende</translation>
+    </message>
+    <message>
+        <source>Min / Max values</source>
+        <translation>Min.-/Max.-Werte</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Project report</source>
+        <translation>Projektbericht</translation>
+    </message>
+    <message>
+        <source>Recording parameters</source>
+        <translation>Aufzeichnungsparameter</translation>
+    </message>
+    <message>
+        <source>Sensor Graphs</source>
+        <translation>Sensorgrafiken</translation>
+    </message>
+    <message>
+        <source>Summary Graph</source>
+        <translation>Übersichtsgrafik</translation>
+    </message>
+    <message>
+        <source>Top 10 Accelerations</source>
+        <translation>Top-10-Beschleunigungen</translation>
+    </message>
+</context>
+<context>
+    <name>TSelParamDlg</name>
+    <message>
+        <source>Create a new parameter file</source>
+        <translation>Eine neue Parameterdatei anlegen</translation>
+    </message>
+    <message>
+        <source>Use a saved parameter file</source>
+        <translation>Eine gespeicherte Parameterdatei verwenden</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmCfgBlueTooth</name>
+    <message>
+        <source>A dialog simular to the picture below should come up.</source>
+        <translation>Ein Dialog ähnlich dem Bild unten sollte erscheinen.</translation>
+    </message>
+    <message>
+        <source>A smal popup should soon be seen in the lower right corner for a short time. Click on the popup.</source>
+        <translation>Unten rechts sollte bald kurz ein kleines Fenster erscheinen. Klicken Sie darauf.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Connect Device</source>
+        <translation>Gerät verbinden</translation>
+    </message>
+    <message>
+        <source>Devices not paired yet:</source>
+        <translation>Noch nicht gekoppelte Geräte:</translation>
+    </message>
+    <message>
+        <source>Handle Bluetooth devices</source>
+        <translation>Bluetooth-Geräte verwalten</translation>
+    </message>
+    <message>
+        <source>Paired devices:</source>
+        <translation>Gekoppelte Geräte:</translation>
+    </message>
+    <message>
+        <source>Password, if any:</source>
+        <translation>Passwort (falls vorhanden):</translation>
+    </message>
+    <message>
+        <source>Press Enter to complete the pairing.</source>
+        <translation>Drücken Sie die Eingabetaste, um die Kopplung abzuschließen.</translation>
+    </message>
+    <message>
+        <source>Press and hold &apos;Check&apos; on device (&gt;6 sec) until only Angle is lit. </source>
+        <translation>Halten Sie &apos;Check&apos; am Gerät gedrückt (&gt;6 s), bis nur noch Angle leuchtet. </translation>
+    </message>
+    <message>
+        <source>Remove device</source>
+        <translation>Gerät entfernen</translation>
+    </message>
+    <message>
+        <source>Scan for new devices</source>
+        <translation>Nach neuen Geräten suchen</translation>
+    </message>
+    <message>
+        <source>Select device</source>
+        <translation>Gerät auswählen</translation>
+    </message>
+    <message>
+        <source>That is not a problem and should be ignored.</source>
+        <translation>Das ist kein Problem und kann übergangen werden.</translation>
+    </message>
+    <message>
+        <source>Trying to pair with selected device.</source>
+        <translation>Kopplung mit dem gewählten Gerät wird versucht.</translation>
+    </message>
+    <message>
+        <source>Wait until Angle is blinking before clicking the &apos;Connect Device&apos; button.</source>
+        <translation>Warten Sie, bis Angle blinkt, bevor Sie auf &apos;Gerät verbinden&apos; klicken.</translation>
+    </message>
+    <message>
+        <source>Wait until Angle is blinking before clicking the &apos;Select device&apos; or &apos;Scan for new devices&apos; buttons</source>
+        <translation>Warten Sie, bis Angle blinkt, bevor Sie auf &apos;Gerät auswählen&apos; oder &apos;Nach neuen Geräten suchen&apos; klicken</translation>
+    </message>
+    <message>
+        <source>Windows might show a message that a driver could not be installed.</source>
+        <translation>Das System meldet vielleicht, dass ein Treiber nicht installiert werden konnte.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmRecentFiles</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Zuletzt geöffnete Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmStart</name>
+    <message>
+        <source>Loading Tavrilon...</source>
+        <translation>Tavrilon wird geladen...</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TAddRemFrm</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Add comment</source>
+        <translation>Kommentar hinzufügen</translation>
+    </message>
+    <message>
+        <source>Comment text</source>
+        <translation>Kommentartext</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TCalcPressureSlope</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Pressure 1</source>
+        <translation>&amp;Druck 1</translation>
+    </message>
+    <message>
+        <source>&amp;Temperature 1</source>
+        <translation>&amp;Temperatur 1</translation>
+    </message>
+    <message>
+        <source>P&amp;ressure 2</source>
+        <translation>D&amp;ruck 2</translation>
+    </message>
+    <message>
+        <source>Pressure 1</source>
+        <translation>Druck 1</translation>
+    </message>
+    <message>
+        <source>Pressure 2</source>
+        <translation>Druck 2</translation>
+    </message>
+    <message>
+        <source>Slope</source>
+        <translation>Steigung</translation>
+    </message>
+    <message>
+        <source>Slope Calculator</source>
+        <translation>Steigungsrechner</translation>
+    </message>
+    <message>
+        <source>T&amp;emperature 2</source>
+        <translation>T&amp;emperatur 2</translation>
+    </message>
+    <message>
+        <source>Temperature 1</source>
+        <translation>Temperatur 1</translation>
+    </message>
+    <message>
+        <source>Temperature 2</source>
+        <translation>Temperatur 2</translation>
+    </message>
+    <message>
+        <source>Invalid value for %s</source>
+        <translation>Ungültiger Wert für %s</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TDeviceDetailsFrmEx</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;E-Mail Addresses for received data</source>
+        <translation>&amp;E-Mail-Adressen für empfangene Daten</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Clear received data</source>
+        <translation>Empfangene Daten löschen</translation>
+    </message>
+    <message>
+        <source>Default Password</source>
+        <translation>Standardpasswort</translation>
+    </message>
+    <message>
+        <source>Device Details</source>
+        <translation>Gerätedetails</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>Gerätename</translation>
+    </message>
+    <message>
+        <source>Feature</source>
+        <translation>Merkmal</translation>
+    </message>
+    <message>
+        <source>Features</source>
+        <translation>Merkmale</translation>
+    </message>
+    <message>
+        <source>GSM/GPRS APN</source>
+        <translation>GSM/GPRS-APN</translation>
+    </message>
+    <message>
+        <source>Last Seen</source>
+        <translation>Zuletzt gesehen</translation>
+    </message>
+    <message>
+        <source>Own GSM Number</source>
+        <translation>Eigene GSM-Nummer</translation>
+    </message>
+    <message>
+        <source>Power Source</source>
+        <translation>Stromversorgung</translation>
+    </message>
+    <message>
+        <source>Primay Battery For Main Functions</source>
+        <translation>Primärbatterie für die Hauptfunktionen</translation>
+    </message>
+    <message>
+        <source>Receive only new data</source>
+        <translation>Nur neue Daten empfangen</translation>
+    </message>
+    <message>
+        <source>SIM PIN Code</source>
+        <translation>SIM-PIN</translation>
+    </message>
+    <message>
+        <source>Secondary Battery (GSM)</source>
+        <translation>Sekundärbatterie (GSM)</translation>
+    </message>
+    <message>
+        <source>Select Your Device Art.No</source>
+        <translation>Wählen Sie die Art.-Nr. Ihres Geräts</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Tavrilon Device Details</source>
+        <translation>Tavrilon-Gerätedetails</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TGGVTableModel</name>
+    <message>
+        <source>Alarms</source>
+        <translation>Alarme</translation>
+    </message>
+    <message>
+        <source>Begin Date</source>
+        <translation>Beginn</translation>
+    </message>
+    <message>
+        <source>End Date</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>GSM On</source>
+        <translation>GSM ein</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TModifyFrm</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Modify comment</source>
+        <translation>Kommentar ändern</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TMyDevicesFrm</name>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Details</source>
+        <translation>&amp;Details</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>&amp;Auswählen</translation>
+    </message>
+    <message>
+        <source>C&amp;reate</source>
+        <translation>&amp;Anlegen</translation>
+    </message>
+    <message>
+        <source>Clo&amp;se</source>
+        <translation>Schli&amp;eßen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>My Tavrilon Devices</source>
+        <translation>Meine Tavrilon-Geräte</translation>
+    </message>
+    <message>
+        <source>Select Tavrilon Device</source>
+        <translation>Tavrilon-Gerät auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TMyDevicesModel</name>
+    <message>
+        <source>DeviceDetails</source>
+        <translation>Gerätedetails</translation>
+    </message>
+    <message>
+        <source>Features </source>
+        <translation>Merkmale </translation>
+    </message>
+    <message>
+        <source>Last Seen </source>
+        <translation>Zuletzt gesehen </translation>
+    </message>
+    <message>
+        <source>Name </source>
+        <translation>Name </translation>
+    </message>
+    <message>
+        <source>Serial Number </source>
+        <translation>Seriennummer </translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TPointPickerFrm</name>
+    <message>
+        <source>Click in the graph to select target</source>
+        <translation>Klicken Sie in die Grafik, um das Ziel zu wählen</translation>
+    </message>
+    <message>
+        <source>Point control</source>
+        <translation>Punktsteuerung</translation>
+    </message>
+    <message>
+        <source>Position:</source>
+        <translation>Position:</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TPropFrm</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit template for new parameter files</source>
+        <translation>Vorlage für neue Parameterdateien &amp;bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>Acc</source>
+        <translation>Beschl.</translation>
+    </message>
+    <message>
+        <source>Acc width in 60 sec scale</source>
+        <translation>Beschl.-Breite in 60-s-Skala</translation>
+    </message>
+    <message>
+        <source>Acceleration Histogram</source>
+        <translation>Beschleunigungshistogramm</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Auto scale</source>
+        <translation>Automatische Skala</translation>
+    </message>
+    <message>
+        <source>Backup Battery (mV)</source>
+        <translation>Pufferbatterie (mV)</translation>
+    </message>
+    <message>
+        <source>Bottom:</source>
+        <translation>Unten:</translation>
+    </message>
+    <message>
+        <source>Clamp Rh when close to zero</source>
+        <translation>Feuchte nahe null begrenzen</translation>
+    </message>
+    <message>
+        <source>Communication settings</source>
+        <translation>Kommunikationseinstellungen</translation>
+    </message>
+    <message>
+        <source>Create Sample Report</source>
+        <translation>Beispielbericht erstellen</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Data separator</source>
+        <translation>Datentrennzeichen</translation>
+    </message>
+    <message>
+        <source>Don&apos;t update Acc common length value</source>
+        <translation>Gemeinsame Länge der Beschl.-Werte nicht aktualisieren</translation>
+    </message>
+    <message>
+        <source>Enable Error Reporting</source>
+        <translation>Fehlerberichte aktivieren</translation>
+    </message>
+    <message>
+        <source>Error Report Server (FTP)</source>
+        <translation>Server für Fehlerberichte (FTP)</translation>
+    </message>
+    <message>
+        <source>Error Reporting</source>
+        <translation>Fehlerberichte</translation>
+    </message>
+    <message>
+        <source>Event Summary</source>
+        <translation>Ereignisübersicht</translation>
+    </message>
+    <message>
+        <source>Extras</source>
+        <translation>Extras</translation>
+    </message>
+    <message>
+        <source>Filter A defaults</source>
+        <translation>Standardwerte Filter A</translation>
+    </message>
+    <message>
+        <source>Filter B defaults</source>
+        <translation>Standardwerte Filter B</translation>
+    </message>
+    <message>
+        <source>Filter C defaults</source>
+        <translation>Standardwerte Filter C</translation>
+    </message>
+    <message>
+        <source>Filter D defaults</source>
+        <translation>Standardwerte Filter D</translation>
+    </message>
+    <message>
+        <source>Filter defaults</source>
+        <translation>Filter-Standardwerte</translation>
+    </message>
+    <message>
+        <source>First X milli seconds</source>
+        <translation>Erste X Millisekunden</translation>
+    </message>
+    <message>
+        <source>GPS Map position command</source>
+        <translation>Befehl für die GPS-Kartenposition</translation>
+    </message>
+    <message>
+        <source>GSM/GPRS APN</source>
+        <translation>GSM/GPRS-APN</translation>
+    </message>
+    <message>
+        <source>Graph</source>
+        <translation>Grafik</translation>
+    </message>
+    <message>
+        <source>Graph options</source>
+        <translation>Grafikoptionen</translation>
+    </message>
+    <message>
+        <source>Graph report Margins (mm)</source>
+        <translation>Ränder des Grafikberichts (mm)</translation>
+    </message>
+    <message>
+        <source>Graph report default options</source>
+        <translation>Standardoptionen des Grafikberichts</translation>
+    </message>
+    <message>
+        <source>Hostname</source>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>Ignore damaged time data in data file</source>
+        <translation>Beschädigte Zeitdaten in der Datendatei übergehen</translation>
+    </message>
+    <message>
+        <source>Initial scale values</source>
+        <translation>Anfangswerte der Skalen</translation>
+    </message>
+    <message>
+        <source>Initial time scale range</source>
+        <translation>Anfänglicher Zeitbereich</translation>
+    </message>
+    <message>
+        <source>Left:</source>
+        <translation>Links:</translation>
+    </message>
+    <message>
+        <source>Legend</source>
+        <translation>Legende</translation>
+    </message>
+    <message>
+        <source>Legend </source>
+        <translation>Legende </translation>
+    </message>
+    <message>
+        <source>Link type</source>
+        <translation>Verbindungsart</translation>
+    </message>
+    <message>
+        <source>Link:</source>
+        <translation>Verbindung:</translation>
+    </message>
+    <message>
+        <source>Load &amp;defaults</source>
+        <translation>&amp;Standardwerte laden</translation>
+    </message>
+    <message>
+        <source>Main Battery (mV)</source>
+        <translation>Hauptbatterie (mV)</translation>
+    </message>
+    <message>
+        <source>Make zero line centered</source>
+        <translation>Nulllinie mittig anordnen</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max.</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>Min / Max values</source>
+        <translation>Min.-/Max.-Werte</translation>
+    </message>
+    <message>
+        <source>Minimum acc reg limit (1/10 G)</source>
+        <translation>Minimale Beschl.-Registriergrenze (1/10 G)</translation>
+    </message>
+    <message>
+        <source>Minimum acc reg limit for high sensitive devices (Max 2G) (1/100 G)</source>
+        <translation>Minimale Beschl.-Registriergrenze für hochempfindliche Geräte (max. 2 G) (1/100 G)</translation>
+    </message>
+    <message>
+        <source>Misc</source>
+        <translation>Verschiedenes</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>No conversions or limits will be performed on the Rh values present in the data files.</source>
+        <translation>Die Feuchtewerte der Datendateien werden weder umgerechnet noch begrenzt.</translation>
+    </message>
+    <message>
+        <source>Only values between min and max and with duration longer than entered time will be shown</source>
+        <translation>Nur Werte zwischen Min. und Max., die länger als die eingegebene Zeit andauern, werden angezeigt</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Anschluss:</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>Pressure unit</source>
+        <translation>Druckeinheit</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Drucker</translation>
+    </message>
+    <message>
+        <source>Project report default options</source>
+        <translation>Standardoptionen des Projektberichts</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <source>Protocol:</source>
+        <translation>Protokoll:</translation>
+    </message>
+    <message>
+        <source>Psi</source>
+        <translation>Psi</translation>
+    </message>
+    <message>
+        <source>Recording parameters</source>
+        <translation>Aufzeichnungsparameter</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove early ACC data</source>
+        <translation>Frühe Beschl.-Daten entfernen</translation>
+    </message>
+    <message>
+        <source>Revert all properties to default values</source>
+        <translation>Alle Eigenschaften auf Standardwerte zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Rh</source>
+        <translation>Feuchte</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>Rechts:</translation>
+    </message>
+    <message>
+        <source>Save data format</source>
+        <translation>Format beim Speichern</translation>
+    </message>
+    <message>
+        <source>Scale 1 h</source>
+        <translation>Skala 1 h</translation>
+    </message>
+    <message>
+        <source>Scale 10 days</source>
+        <translation>Skala 10 Tage</translation>
+    </message>
+    <message>
+        <source>Scale 10 min</source>
+        <translation>Skala 10 min</translation>
+    </message>
+    <message>
+        <source>Scale 12 h</source>
+        <translation>Skala 12 h</translation>
+    </message>
+    <message>
+        <source>Scale 20 days</source>
+        <translation>Skala 20 Tage</translation>
+    </message>
+    <message>
+        <source>Scale 24 h</source>
+        <translation>Skala 24 h</translation>
+    </message>
+    <message>
+        <source>Scale 40 days</source>
+        <translation>Skala 40 Tage</translation>
+    </message>
+    <message>
+        <source>Scale 5 days</source>
+        <translation>Skala 5 Tage</translation>
+    </message>
+    <message>
+        <source>Scale 60 s</source>
+        <translation>Skala 60 s</translation>
+    </message>
+    <message>
+        <source>Scale database</source>
+        <translation>Skala gesamte Daten</translation>
+    </message>
+    <message>
+        <source>Score options</source>
+        <translation>Optionen der Übersicht</translation>
+    </message>
+    <message>
+        <source>Select &amp;Font</source>
+        <translation>&amp;Schriftart wählen</translation>
+    </message>
+    <message>
+        <source>Select protocol</source>
+        <translation>Protokoll wählen</translation>
+    </message>
+    <message>
+        <source>Sensible battery level threshold</source>
+        <translation>Empfindliche Batterieschwelle</translation>
+    </message>
+    <message>
+        <source>Sensor Graphs</source>
+        <translation>Sensorgrafiken</translation>
+    </message>
+    <message>
+        <source>Set time to UTC for Tavrilon GSM devices</source>
+        <translation>Zeit für Tavrilon-GSM-Geräte auf UTC stellen</translation>
+    </message>
+    <message>
+        <source>Show GSM/GPS Errors</source>
+        <translation>GSM-/GPS-Fehler anzeigen</translation>
+    </message>
+    <message>
+        <source>Show map automaticly</source>
+        <translation>Karte automatisch anzeigen</translation>
+    </message>
+    <message>
+        <source>Show near value</source>
+        <translation>Nächsten Wert anzeigen</translation>
+    </message>
+    <message>
+        <source>Show page breaks in graph</source>
+        <translation>Seitenumbrüche in der Grafik anzeigen</translation>
+    </message>
+    <message>
+        <source>Show raw Rh values</source>
+        <translation>Rohe Feuchtewerte anzeigen</translation>
+    </message>
+    <message>
+        <source>Show time stored in UTC in PC local time</source>
+        <translation>In UTC gespeicherte Zeit in der Ortszeit des PCs anzeigen</translation>
+    </message>
+    <message>
+        <source>Skip damaged time data</source>
+        <translation>Beschädigte Zeitdaten überspringen</translation>
+    </message>
+    <message>
+        <source>Skip times not within start &amp;&amp; stop setting</source>
+        <translation>Zeiten außerhalb von Start &amp;&amp; Stopp überspringen</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message>
+        <source>Summary Graph</source>
+        <translation>Übersichtsgrafik</translation>
+    </message>
+    <message>
+        <source>Temp</source>
+        <translation>Temp.</translation>
+    </message>
+    <message>
+        <source>Temperature unit</source>
+        <translation>Temperatureinheit</translation>
+    </message>
+    <message>
+        <source>Top 10 Accelerations values</source>
+        <translation>Top-10-Beschleunigungswerte</translation>
+    </message>
+    <message>
+        <source>Top:</source>
+        <translation>Oben:</translation>
+    </message>
+    <message>
+        <source>UTC settings</source>
+        <translation>UTC-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Use OpenStreetMaps</source>
+        <translation>OpenStreetMap verwenden</translation>
+    </message>
+    <message>
+        <source>Use margins</source>
+        <translation>Ränder verwenden</translation>
+    </message>
+    <message>
+        <source>Use new data parser</source>
+        <translation>Neuen Datenleser verwenden</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>kPa</source>
+        <translation>kPa</translation>
+    </message>
+    <message>
+        <source>mBar</source>
+        <translation>mBar</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>pixels</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Close all data files before changing this setting.</source>
+        <translation>Schließen Sie alle Datendateien, bevor Sie diese Einstellung ändern.</translation>
+    </message>
+    <message>
+        <source>Serial Port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>Zigbee</source>
+        <translation>Zigbee</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TSetScaleFrm</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Acc Scale</source>
+        <translation>Beschl.-Skala</translation>
+    </message>
+    <message>
+        <source>Edit Scale Config</source>
+        <translation>Skaleneinstellungen bearbeiten</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max.</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>Pressure Scale</source>
+        <translation>Druckskala</translation>
+    </message>
+    <message>
+        <source>Rh Scale</source>
+        <translation>Feuchteskala</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message>
+        <source>Temp Scale</source>
+        <translation>Temp.-Skala</translation>
+    </message>
+    <message>
+        <source>Time Scale</source>
+        <translation>Zeitskala</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TShockwaveFrm</name>
+    <message>
+        <source>Shockwave</source>
+        <translation>Stoßwelle</translation>
+    </message>
+    <message>
+        <source>Export Shockwave</source>
+        <translation>Stoßwelle exportieren</translation>
+    </message>
+    <message>
+        <source>Export shockwave</source>
+        <translation>Stoßwelle exportieren</translation>
+    </message>
+    <message>
+        <source>Export shockwave failed:</source>
+        <translation>Export der Stoßwelle fehlgeschlagen:</translation>
+    </message>
+    <message>
+        <source>Semicolon separated data|*.csv</source>
+        <translation>Durch Semikolon getrennte Daten|*.csv</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TTRAccFilterFrame</name>
+    <message>
+        <source>Duration:</source>
+        <translation>Dauer:</translation>
+    </message>
+    <message>
+        <source>Filter active from start</source>
+        <translation>Ab Beginn aktiv</translation>
+    </message>
+    <message>
+        <source>Get values from filter above to create next filter intervall</source>
+        <translation>Werte des Filters oben für das nächste Filterintervall übernehmen</translation>
+    </message>
+    <message>
+        <source>Values for next intervall</source>
+        <translation>Nächstes Intervall</translation>
+    </message>
+    <message>
+        <source>max:</source>
+        <translation>max.:</translation>
+    </message>
+    <message>
+        <source>min:</source>
+        <translation>min.:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TTRScoreFrm</name>
+    <message>
+        <source>Acceleration</source>
+        <translation>Beschleunigung</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Check limit</source>
+        <translation>Check limit</translation>
+    </message>
+    <message>
+        <source>Extra info</source>
+        <translation>Zusatzinfo</translation>
+    </message>
+    <message>
+        <source>GPS Position</source>
+        <translation>GPS-Position</translation>
+    </message>
+    <message>
+        <source>GPS/GSM Error</source>
+        <translation>GPS-/GSM-Fehler</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Feuchte</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Last Position</source>
+        <translation>Letzte Position</translation>
+    </message>
+    <message>
+        <source>Max Values</source>
+        <translation>Höchstwerte</translation>
+    </message>
+    <message>
+        <source>Max:</source>
+        <translation>Max.:</translation>
+    </message>
+    <message>
+        <source>Min:</source>
+        <translation>Min.:</translation>
+    </message>
+    <message>
+        <source>Position on map</source>
+        <translation>Position auf der Karte</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>Score Values</source>
+        <translation>Übersichtswerte</translation>
+    </message>
+    <message>
+        <source>Shockwave</source>
+        <translation>Stoßwelle</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <source>Tilt/Check limit</source>
+        <translation>Neigung/Check limit</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Time at cursor position</source>
+        <translation>Zeit an der Cursorposition</translation>
+    </message>
+    <message>
+        <source>Values</source>
+        <translation>Werte</translation>
+    </message>
+    <message>
+        <source>X neg</source>
+        <translation>X neg.</translation>
+    </message>
+    <message>
+        <source>X pos</source>
+        <translation>X pos.</translation>
+    </message>
+    <message>
+        <source>Y neg</source>
+        <translation>Y neg.</translation>
+    </message>
+    <message>
+        <source>Y pos</source>
+        <translation>Y pos.</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TdlgFilterSettings</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Filter %1</source>
+        <translation>Filter %1</translation>
+    </message>
+    <message>
+        <source>Filter settings</source>
+        <translation>Filtereinstellungen</translation>
+    </message>
+    <message>
+        <source>Only absolute values equal or between min and max values are shown when filter is active </source>
+        <translation>Bei aktivem Filter werden nur Beträge angezeigt, die gleich oder zwischen Min. und Max. liegen </translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TfrmHiAccRpt</name>
+    <message>
+        <source>Acc filter applied:</source>
+        <translation>Angewandter Beschl.-Filter:</translation>
+    </message>
+    <message>
+        <source>Data excluded from report:</source>
+        <translation>Vom Bericht ausgenommene Daten:</translation>
+    </message>
+    <message>
+        <source>S/N:</source>
+        <translation>S/N:</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Timeperiod:</source>
+        <translation>Zeitraum:</translation>
+    </message>
+    <message>
+        <source>Top 10 acc report</source>
+        <translation>Top-10-Beschleunigungsbericht</translation>
+    </message>
+    <message>
+        <source>Top 10 acc values</source>
+        <translation>Top-10-Beschleunigungswerte</translation>
+    </message>
+    <message>
+        <source>X (G)</source>
+        <translation>X (G)</translation>
+    </message>
+    <message>
+        <source>X (ms)</source>
+        <translation>X (ms)</translation>
+    </message>
+    <message>
+        <source>Y (G)</source>
+        <translation>Y (G)</translation>
+    </message>
+    <message>
+        <source>Y (ms)</source>
+        <translation>Y (ms)</translation>
+    </message>
+    <message>
+        <source>Z (G)</source>
+        <translation>Z (G)</translation>
+    </message>
+    <message>
+        <source>Z (ms)</source>
+        <translation>Z (ms)</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TfrmHistRpt</name>
+    <message>
+        <source>Acc filter applied:</source>
+        <translation>Angewandter Beschl.-Filter:</translation>
+    </message>
+    <message>
+        <source>Data excluded from report:</source>
+        <translation>Vom Bericht ausgenommene Daten:</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Häufigkeit</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>Histogramm</translation>
+    </message>
+    <message>
+        <source>Histogram report</source>
+        <translation>Histogrammbericht</translation>
+    </message>
+    <message>
+        <source>Intervall (G)</source>
+        <translation>Intervall (G)</translation>
+    </message>
+    <message>
+        <source>S/N:</source>
+        <translation>S/N:</translation>
+    </message>
+    <message>
+        <source>Timeperiod:</source>
+        <translation>Zeitraum:</translation>
+    </message>
+    <message>
+        <source>X-axle</source>
+        <translation>X-Achse</translation>
+    </message>
+    <message>
+        <source>Y-axle</source>
+        <translation>Y-Achse</translation>
+    </message>
+    <message>
+        <source>Z-axle</source>
+        <translation>Z-Achse</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TfrmMap</name>
+    <message>
+        <source>Goto first position</source>
+        <translation>Zur ersten Position</translation>
+    </message>
+    <message>
+        <source>Goto last position</source>
+        <translation>Zur letzten Position</translation>
+    </message>
+    <message>
+        <source>Goto next position</source>
+        <translation>Zur nächsten Position</translation>
+    </message>
+    <message>
+        <source>Goto previous position</source>
+        <translation>Zur vorigen Position</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Karte</translation>
+    </message>
+    <message>
+        <source>Return to saved position</source>
+        <translation>Zur gespeicherten Position zurück</translation>
+    </message>
+    <message>
+        <source>Save center position</source>
+        <translation>Mittelpunkt speichern</translation>
+    </message>
+    <message>
+        <source>Save map</source>
+        <translation>Karte speichern</translation>
+    </message>
+    <message>
+        <source>Zoom all</source>
+        <translation>Alles zeigen</translation>
+    </message>
+    <message>
+        <source>Database not set.</source>
+        <translation>Keine Datenbank festgelegt.</translation>
+    </message>
+    <message>
+        <source>JPEG graphics |*.jpg</source>
+        <translation>JPEG-Grafiken |*.jpg</translation>
+    </message>
+    <message>
+        <source>No location saved yet</source>
+        <translation>Noch keine Position gespeichert</translation>
+    </message>
+    <message>
+        <source>The map could not be saved to file</source>
+        <translation>Die Karte konnte nicht in eine Datei gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TfrmScoreMap</name>
+    <message>
+        <source>Tavrilon - Map</source>
+        <translation>Tavrilon - Karte</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceDetails</name>
+    <message>
+        <source>SerialNumber: %d, Last seen: %s, Details: %s, Features: %s</source>
+        <translation>Seriennummer: %d, zuletzt gesehen: %s, Details: %s, Merkmale: %s</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceFeatures</name>
+    <message>
+        <source>Acc</source>
+        <translation>Beschl.</translation>
+    </message>
+    <message>
+        <source>Acc Res</source>
+        <translation>Beschl.-Aufl.</translation>
+    </message>
+    <message>
+        <source>Acc Resolution</source>
+        <translation>Beschleunigungsauflösung</translation>
+    </message>
+    <message>
+        <source>Acceleration (X, Y, Z)</source>
+        <translation>Beschleunigung (X, Y, Z)</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>DVA</source>
+        <translation>DVA</translation>
+    </message>
+    <message>
+        <source>Detailed Vibration Analysis</source>
+        <translation>Detaillierte Vibrationsanalyse</translation>
+    </message>
+    <message>
+        <source>Ext Interval</source>
+        <translation>Erw. Intervall</translation>
+    </message>
+    <message>
+        <source>Ext. Sw.</source>
+        <translation>Ext. Schalter</translation>
+    </message>
+    <message>
+        <source>Extended Temp</source>
+        <translation>Erw. Temp.</translation>
+    </message>
+    <message>
+        <source>Extended Temperature range</source>
+        <translation>Erweiterter Temperaturbereich</translation>
+    </message>
+    <message>
+        <source>Extended Time Interval</source>
+        <translation>Erweitertes Zeitintervall</translation>
+    </message>
+    <message>
+        <source>External Switch</source>
+        <translation>Externer Schalter</translation>
+    </message>
+    <message>
+        <source>Flight mode</source>
+        <translation>Flugmodus</translation>
+    </message>
+    <message>
+        <source>Flight mode support</source>
+        <translation>Flugmodus-Unterstützung</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>GSM</source>
+        <translation>GSM</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Feuchte</translation>
+    </message>
+    <message>
+        <source>INI v</source>
+        <translation>INI v</translation>
+    </message>
+    <message>
+        <source>Incompatible set of device features.</source>
+        <translation>Unverträgliche Zusammenstellung von Gerätemerkmalen.</translation>
+    </message>
+    <message>
+        <source>Init block version </source>
+        <translation>Version des Init-Blocks </translation>
+    </message>
+    <message>
+        <source>Max G</source>
+        <translation>Max. G</translation>
+    </message>
+    <message>
+        <source>PAR v</source>
+        <translation>PAR v</translation>
+    </message>
+    <message>
+        <source>Parameter block version </source>
+        <translation>Version des Parameterblocks </translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>Rh</source>
+        <translation>Feuchte</translation>
+    </message>
+    <message>
+        <source>Scanner</source>
+        <translation>Scanner</translation>
+    </message>
+    <message>
+        <source>Scanner via Bluetooth</source>
+        <translation>Scanner über Bluetooth</translation>
+    </message>
+    <message>
+        <source>Temp</source>
+        <translation>Temp.</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Neigung</translation>
+    </message>
+    <message>
+        <source>User Info</source>
+        <translation>Benutzerinfo</translation>
+    </message>
+    <message>
+        <source>User Info Size (chars)</source>
+        <translation>Größe der Benutzerinfo (Zeichen)</translation>
+    </message>
+    <message>
+        <source>Zigbee</source>
+        <translation>Zigbee</translation>
+    </message>
+    <message>
+        <source>Zigbee Auto</source>
+        <translation>Zigbee auto</translation>
+    </message>
+    <message>
+        <source>Zigbee Autoconnect</source>
+        <translation>Zigbee automatisch verbinden</translation>
+    </message>
+</context>
+<context>
+    <name>TSplashFrm</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Wird geladen...</translation>
+    </message>
+</context>
+<context>
     <name>TMainFrm</name>
     <message>
         <source>The recent files list was not saved: %1</source>
@@ -465,6 +2146,14 @@
         <source>Unexpected error: </source>
         <translation>Unerwarteter Fehler: </translation>
     </message>
+    <message>
+        <source>&amp;Dummy</source>
+        <translation>&amp;Platzhalter</translation>
+    </message>
+    <message>
+        <source>E&amp;nglish</source>
+        <translation>E&amp;nglisch</translation>
+    </message>
 </context>
 <context>
     <name>TfrmLangSelect</name>
@@ -587,6 +2276,18 @@
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
+    <message>
+        <source>BIOS</source>
+        <translation>BIOS</translation>
+    </message>
+    <message>
+        <source>EEPROM</source>
+        <translation>EEPROM</translation>
+    </message>
+    <message>
+        <source>MCU</source>
+        <translation>MCU</translation>
+    </message>
 </context>
 <context>
     <name>TLegendFrm</name>
@@ -638,6 +2339,18 @@
         <source>GPS Error</source>
         <translation>GPS-Fehler</translation>
     </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -656,6 +2369,10 @@
     <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Running in %d bit mode under&#xd;&#xa;%s (%s %s)</source>
+        <translation>Läuft im %d-Bit-Modus unter&#xd;&#xa;%s (%s %s)</translation>
     </message>
 </context>
 <context>
@@ -858,6 +2575,222 @@
     <message>
         <source>The local web server is not available.</source>
         <translation>Der lokale Webserver ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>&amp;All scales</source>
+        <translation>&amp;Alle Skalen</translation>
+    </message>
+    <message>
+        <source>&amp;Free time scale</source>
+        <translation>&amp;Freie Zeitskala</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Pressure scale</source>
+        <translation>&amp;Druckskala</translation>
+    </message>
+    <message>
+        <source>&amp;Rh scale</source>
+        <translation>F&amp;euchteskala</translation>
+    </message>
+    <message>
+        <source>&amp;Save As...</source>
+        <translation>&amp;Speichern unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Temp scale</source>
+        <translation>&amp;Temp.-Skala</translation>
+    </message>
+    <message>
+        <source>A&amp;cc scale</source>
+        <translation>&amp;Beschl.-Skala</translation>
+    </message>
+    <message>
+        <source>Add comment to graph</source>
+        <translation>Kommentar zur Grafik hinzufügen</translation>
+    </message>
+    <message>
+        <source>Change Scale parameters for the graph</source>
+        <translation>Skalen der Grafik ändern</translation>
+    </message>
+    <message>
+        <source>Click and drag the desired area</source>
+        <translation>Klicken und den gewünschten Bereich aufziehen</translation>
+    </message>
+    <message>
+        <source>Edit filter settings</source>
+        <translation>Filtereinstellungen bearbeiten</translation>
+    </message>
+    <message>
+        <source>EditFilter</source>
+        <translation>Filter bearbeiten</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, Filter A</source>
+        <translation>Filter A ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, Filter B</source>
+        <translation>Filter B ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, Filter C</source>
+        <translation>Filter C ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, Filter D</source>
+        <translation>Filter D ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, acceleration graph X</source>
+        <translation>Beschleunigungsgrafik X ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, acceleration graph Y</source>
+        <translation>Beschleunigungsgrafik Y ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, acceleration graph Z</source>
+        <translation>Beschleunigungsgrafik Z ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, graph Angle</source>
+        <translation>Grafik Winkel ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, graph External Switch</source>
+        <translation>Grafik Externer Schalter ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, graph GPS</source>
+        <translation>Grafik GPS ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, graph Pressure</source>
+        <translation>Grafik Druck ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, graph Rh</source>
+        <translation>Grafik Feuchte ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, graph Temp</source>
+        <translation>Grafik Temperatur ein/aus</translation>
+    </message>
+    <message>
+        <source>Enable/Disable, graph Tilt</source>
+        <translation>Grafik Neigung ein/aus</translation>
+    </message>
+    <message>
+        <source>FilterA</source>
+        <translation>Filter A</translation>
+    </message>
+    <message>
+        <source>FilterB</source>
+        <translation>Filter B</translation>
+    </message>
+    <message>
+        <source>FilterC</source>
+        <translation>Filter C</translation>
+    </message>
+    <message>
+        <source>FilterD</source>
+        <translation>Filter D</translation>
+    </message>
+    <message>
+        <source>Free time scale</source>
+        <translation>Freie Zeitskala</translation>
+    </message>
+    <message>
+        <source>Load into Tavrilon Device</source>
+        <translation>In das Tavrilon-Gerät laden</translation>
+    </message>
+    <message>
+        <source>Load previous saved registration file</source>
+        <translation>Eine gespeicherte Aufzeichnungsdatei laden</translation>
+    </message>
+    <message>
+        <source>LoadParamTR</source>
+        <translation>Parameter laden</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Karte</translation>
+    </message>
+    <message>
+        <source>Read from Tavrilon Device</source>
+        <translation>Aus dem Tavrilon-Gerät lesen</translation>
+    </message>
+    <message>
+        <source>ReadTR</source>
+        <translation>Gerät lesen</translation>
+    </message>
+    <message>
+        <source>Save registration as new file or text</source>
+        <translation>Aufzeichnung als neue Datei oder als Text speichern</translation>
+    </message>
+    <message>
+        <source>Scale 1 hour</source>
+        <translation>Skala 1 Stunde</translation>
+    </message>
+    <message>
+        <source>Scale 10 days</source>
+        <translation>Skala 10 Tage</translation>
+    </message>
+    <message>
+        <source>Scale 10 min</source>
+        <translation>Skala 10 min</translation>
+    </message>
+    <message>
+        <source>Scale 12 hours</source>
+        <translation>Skala 12 Stunden</translation>
+    </message>
+    <message>
+        <source>Scale 20 days</source>
+        <translation>Skala 20 Tage</translation>
+    </message>
+    <message>
+        <source>Scale 24 hours</source>
+        <translation>Skala 24 Stunden</translation>
+    </message>
+    <message>
+        <source>Scale 40 days</source>
+        <translation>Skala 40 Tage</translation>
+    </message>
+    <message>
+        <source>Scale 5 days</source>
+        <translation>Skala 5 Tage</translation>
+    </message>
+    <message>
+        <source>Scale 60 sec</source>
+        <translation>Skala 60 s</translation>
+    </message>
+    <message>
+        <source>Scale Database</source>
+        <translation>Skala gesamte Daten</translation>
+    </message>
+    <message>
+        <source>Set time frame for graph</source>
+        <translation>Zeitrahmen der Grafik festlegen</translation>
+    </message>
+    <message>
+        <source>Set time scale to entire data range</source>
+        <translation>Zeitskala auf den gesamten Datenbereich setzen</translation>
+    </message>
+    <message>
+        <source>Show map</source>
+        <translation>Karte anzeigen</translation>
+    </message>
+    <message>
+        <source>T&amp;ime scale</source>
+        <translation>&amp;Zeitskala</translation>
+    </message>
+    <message>
+        <source>View data and GPS route in a browser</source>
+        <translation>Daten und GPS-Route im Browser anzeigen</translation>
     </message>
 </context>
 <context>
@@ -1470,6 +3403,134 @@
         <source> - scheduled period %1 stopping at %2, shown as %3</source>
         <translation> - Zeitplanperiode %1 mit Ende %2, angezeigt als %3</translation>
     </message>
+    <message>
+        <source>Acc Resolution:</source>
+        <translation>Beschl.-Auflösung:</translation>
+    </message>
+    <message>
+        <source>Acceleration:</source>
+        <translation>Beschleunigung:</translation>
+    </message>
+    <message>
+        <source>Alarm level:</source>
+        <translation>Alarmschwelle:</translation>
+    </message>
+    <message>
+        <source>Angle:</source>
+        <translation>Winkel:</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>Verfügbar</translation>
+    </message>
+    <message>
+        <source>Bluetooth:</source>
+        <translation>Bluetooth:</translation>
+    </message>
+    <message>
+        <source>Current parameter configuration:</source>
+        <translation>Aktuelle Parametereinstellung:</translation>
+    </message>
+    <message>
+        <source>DVA in use:</source>
+        <translation>DVA verwendet:</translation>
+    </message>
+    <message>
+        <source>DVA:</source>
+        <translation>DVA:</translation>
+    </message>
+    <message>
+        <source>Device capabilities:</source>
+        <translation>Fähigkeiten des Geräts:</translation>
+    </message>
+    <message>
+        <source>Ext. Switch:</source>
+        <translation>Ext. Schalter:</translation>
+    </message>
+    <message>
+        <source>Extended Temp:</source>
+        <translation>Erw. Temp.:</translation>
+    </message>
+    <message>
+        <source>Extended Time:</source>
+        <translation>Erw. Zeit:</translation>
+    </message>
+    <message>
+        <source>GPS:</source>
+        <translation>GPS:</translation>
+    </message>
+    <message>
+        <source>GSM:</source>
+        <translation>GSM:</translation>
+    </message>
+    <message>
+        <source>Humidity:</source>
+        <translation>Feuchte:</translation>
+    </message>
+    <message>
+        <source>Interval:</source>
+        <translation>Intervall:</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Not available for selected device</source>
+        <translation>Für das gewählte Gerät nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Not used</source>
+        <translation>Nicht verwendet</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Pressure:</source>
+        <translation>Druck:</translation>
+    </message>
+    <message>
+        <source>Record period:</source>
+        <translation>Aufzeichnungszeitraum:</translation>
+    </message>
+    <message>
+        <source>Registration level:</source>
+        <translation>Registrierschwelle:</translation>
+    </message>
+    <message>
+        <source>Scanner:</source>
+        <translation>Scanner:</translation>
+    </message>
+    <message>
+        <source>Security:</source>
+        <translation>Sicherheit:</translation>
+    </message>
+    <message>
+        <source>Sensors:</source>
+        <translation>Sensoren:</translation>
+    </message>
+    <message>
+        <source>Serial No:</source>
+        <translation>Seriennr.:</translation>
+    </message>
+    <message>
+        <source>Store Angle:</source>
+        <translation>Winkel speichern:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Temperatur:</translation>
+    </message>
+    <message>
+        <source>Tilt:</source>
+        <translation>Neigung:</translation>
+    </message>
+    <message>
+        <source>User information:</source>
+        <translation>Benutzerinformation:</translation>
+    </message>
 </context>
 <context>
     <name>tavrilon::TEditGGVFrm</name>
@@ -1610,6 +3671,306 @@
     <message>
         <source>Flight mode not available for selected device</source>
         <translation>Flugmodus für das gewählte Gerät nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>APN</source>
+        <translation>APN</translation>
+    </message>
+    <message>
+        <source>Acc</source>
+        <translation>Beschl.</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Beschleunigung</translation>
+    </message>
+    <message>
+        <source>Advanced options</source>
+        <translation>Erweiterte Optionen</translation>
+    </message>
+    <message>
+        <source>Alarm level</source>
+        <translation>Alarmschwelle</translation>
+    </message>
+    <message>
+        <source>Alarm server</source>
+        <translation>Alarmserver</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Axis</source>
+        <translation>Achse</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <source>Enabled (Read only)</source>
+        <translation>Aktiviert (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>Ext Switch</source>
+        <translation>Ext. Schalter</translation>
+    </message>
+    <message>
+        <source>Ext. switch</source>
+        <translation>Ext. Schalter</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>GSM</source>
+        <translation>GSM</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Horizon</source>
+        <translation>Horizont</translation>
+    </message>
+    <message>
+        <source>Humidity</source>
+        <translation>Feuchte</translation>
+    </message>
+    <message>
+        <source>Ignore alarm</source>
+        <translation>Alarm übergehen</translation>
+    </message>
+    <message>
+        <source>Ignore changes</source>
+        <translation>Änderungen übergehen</translation>
+    </message>
+    <message>
+        <source>Include GPS speed with position.</source>
+        <translation>GPS-Geschwindigkeit mit der Position speichern.</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Notice: Any change here will affect stored User Information.</source>
+        <translation>Hinweis: Jede Änderung hier wirkt sich auf die gespeicherte Benutzerinformation aus.</translation>
+    </message>
+    <message>
+        <source>Notice: Only text in bold will be present in the data file.</source>
+        <translation>Hinweis: Nur fett gedruckter Text erscheint in der Datendatei.</translation>
+    </message>
+    <message>
+        <source>Notice: The sensor alarm source must also be enabled for the current Alarm Parameter entry in the Alarm Parameters list.</source>
+        <translation>Hinweis: Die Alarmquelle des Sensors muss auch im aktuellen Eintrag der Liste der Alarmparameter aktiviert sein.</translation>
+    </message>
+    <message>
+        <source>On Acc alarm</source>
+        <translation>Bei Beschleunigungsalarm</translation>
+    </message>
+    <message>
+        <source>On change</source>
+        <translation>Bei Änderung</translation>
+    </message>
+    <message>
+        <source>Parameter file summary</source>
+        <translation>Übersicht der Parameterdatei</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>Pressure with temperature compensation</source>
+        <translation>Druck mit Temperaturkompensation</translation>
+    </message>
+    <message>
+        <source>Pressure without temperature compensation</source>
+        <translation>Druck ohne Temperaturkompensation</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Record Period</source>
+        <translation>Aufzeichnungszeitraum</translation>
+    </message>
+    <message>
+        <source>Registration limits (G)</source>
+        <translation>Registriergrenzen (G)</translation>
+    </message>
+    <message>
+        <source>Sample interval</source>
+        <translation>Messintervall</translation>
+    </message>
+    <message>
+        <source>Scheduled GSM Alarm Parameters and Periodic transmission</source>
+        <translation>Geplante GSM-Alarmparameter und periodische Übertragung</translation>
+    </message>
+    <message>
+        <source>Security</source>
+        <translation>Sicherheit</translation>
+    </message>
+    <message>
+        <source>Send GSM alarm</source>
+        <translation>GSM-Alarm senden</translation>
+    </message>
+    <message>
+        <source>Sensors available for GSM alarm(s)</source>
+        <translation>Für GSM-Alarme verfügbare Sensoren</translation>
+    </message>
+    <message>
+        <source>Show Values</source>
+        <translation>Werte anzeigen</translation>
+    </message>
+    <message>
+        <source>Slope</source>
+        <translation>Steigung</translation>
+    </message>
+    <message>
+        <source>Slope Calculator</source>
+        <translation>Steigungsrechner</translation>
+    </message>
+    <message>
+        <source>Start by button</source>
+        <translation>Start per Taste</translation>
+    </message>
+    <message>
+        <source>Start by date</source>
+        <translation>Start nach Datum</translation>
+    </message>
+    <message>
+        <source>Start on download</source>
+        <translation>Start beim Laden</translation>
+    </message>
+    <message>
+        <source>Stop after duration</source>
+        <translation>Stopp nach Dauer</translation>
+    </message>
+    <message>
+        <source>Stop by date</source>
+        <translation>Stopp nach Datum</translation>
+    </message>
+    <message>
+        <source>Store Angle</source>
+        <translation>Winkel speichern</translation>
+    </message>
+    <message>
+        <source>Store GPS</source>
+        <translation>GPS speichern</translation>
+    </message>
+    <message>
+        <source>Store GPS position</source>
+        <translation>GPS-Position speichern</translation>
+    </message>
+    <message>
+        <source>Store GPS position on alarm from sensor(s)</source>
+        <translation>GPS-Position bei Alarm von Sensor(en) speichern</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Übersicht</translation>
+    </message>
+    <message>
+        <source>Switch description</source>
+        <translation>Schalterbeschreibung</translation>
+    </message>
+    <message>
+        <source>TQ52 Password</source>
+        <translation>TQ52-Passwort</translation>
+    </message>
+    <message>
+        <source>Temp</source>
+        <translation>Temp.</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <source>The record period will begin after the Check limit button on the Tavrilon unit has been pressed.</source>
+        <translation>Der Aufzeichnungszeitraum beginnt, sobald die Taste &quot;Check limit&quot; am Tavrilon-Gerät gedrückt wurde.</translation>
+    </message>
+    <message>
+        <source>The record period will begin after the parameters has been downloaded into the Tavrilon unit.</source>
+        <translation>Der Aufzeichnungszeitraum beginnt, sobald die Parameter in das Tavrilon-Gerät geladen wurden.</translation>
+    </message>
+    <message>
+        <source>The record period will begin at the specifed date:</source>
+        <translation>Der Aufzeichnungszeitraum beginnt zum angegebenen Zeitpunkt:</translation>
+    </message>
+    <message>
+        <source>The record period will end after specified duration:</source>
+        <translation>Der Aufzeichnungszeitraum endet nach der angegebenen Dauer:</translation>
+    </message>
+    <message>
+        <source>The record period will end at the specified date:</source>
+        <translation>Der Aufzeichnungszeitraum endet zum angegebenen Zeitpunkt:</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Neigung</translation>
+    </message>
+    <message>
+        <source>Tilt level</source>
+        <translation>Neigungsstufe</translation>
+    </message>
+    <message>
+        <source>Trigger alarm when temperature level outside specified range.</source>
+        <translation>Alarm auslösen, wenn die Temperatur außerhalb des angegebenen Bereichs liegt.</translation>
+    </message>
+    <message>
+        <source>Trigger level</source>
+        <translation>Auslöseschwelle</translation>
+    </message>
+    <message>
+        <source>Upside Down</source>
+        <translation>Kopfüber</translation>
+    </message>
+    <message>
+        <source>Use Detailed Vibration Analysis (DVA)</source>
+        <translation>Detaillierte Vibrationsanalyse (DVA) verwenden</translation>
+    </message>
+    <message>
+        <source>User Information</source>
+        <translation>Benutzerinformation</translation>
+    </message>
+    <message>
+        <source>Vibration</source>
+        <translation>Vibration</translation>
+    </message>
+    <message>
+        <source>times</source>
+        <translation>Mal</translation>
+    </message>
+    <message>
+        <source>Not available for selected device</source>
+        <translation>Für das gewählte Gerät nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Page %1/%2</source>
+        <translation>Seite %1/%2</translation>
     </message>
 </context>
 <context>
