@@ -7,7 +7,8 @@
 #include <QLocale>
 #include <vector>
 
-#include "app/params/typed_picker.h"
+#include "app/params/date_text.h"
+#include "app/params/move_on_keys.h"
 
 namespace tavrilon {
 namespace {

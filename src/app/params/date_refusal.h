@@ -1,6 +1,6 @@
 // Why a date and time editor did not take what the user typed or pasted: the
 // editor then holds and shows what it held before, and its line says why in
-// words made in one place (TDateTimeFrm::RefusalText, date_refusal.cpp).
+// words made in one place (TDateTimeFrm::RefusalText).
 #pragma once
 
 #include <QDate>

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/params/typed_picker.h"
+#include "app/params/typed_date_edit.h"
+#include "app/params/typed_time_edit.h"
 #include "foundation/dos_date_range.h"
 #include "foundation/user_locale.h"
 
@@ -138,6 +139,29 @@ std::optional<DateRefusal> TDateTimeFrm::OutsideLimits(const QDateTime& value) c
   const QDateTime last = ToQDateTime(max_);
   if (value >= first && value <= last) return std::nullopt;
   return Beyond(value, value < first ? first : last);
+}
+
+QString TDateTimeFrm::RefusalText(const DateRefusal& why, const QLocale& locale) {
+  switch (why.kind) {
+    case DateRefusal::NoDate:
+      return tr("\"%1\" is no date: type it as %2.").arg(why.typed, why.shown);
+    case DateRefusal::NoTime:
+      return tr("\"%1\" is no time: type it as %2.").arg(why.typed, why.shown);
+    case DateRefusal::DayBeyondMonth:
+      return tr("%1 is no date: %2 has %3 days.")
+          .arg(why.typed, locale.toString(why.month, QStringLiteral("MMMM yyyy")))
+          .arg(why.month.daysInMonth());
+    case DateRefusal::YearUnreadable:
+      return tr("The year \"%2\" in %1 cannot be read. Type it with four digits, or with two for the years %3 to %4.")
+          .arg(why.typed, why.year)
+          .arg(why.firstYear)
+          .arg(why.lastYear);
+    case DateRefusal::BeforeEarliest:
+      return tr("%1 lies before the earliest date allowed here, %2.").arg(why.typed, why.shown);
+    case DateRefusal::AfterLatest:
+      return tr("%1 lies after the latest date allowed here, %2.").arg(why.typed, why.shown);
+  }
+  return {};
 }
 
 void TDateTimeFrm::ShowRefusal(const QString& why) {

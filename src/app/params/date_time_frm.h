@@ -52,7 +52,7 @@ class TDateTimeFrm : public QWidget {
   // A date and time as the editor shows it, in the user's order.
   QString Shown(const QDateTime& value) const;
 
-  // The words of a refusal, in the editor's locale (date_refusal.cpp).
+  // The words of a refusal, in the editor's locale.
   static QString RefusalText(const DateRefusal& why, const QLocale& locale);
 
   // Raised after the value was set from code (sender none) or changed in a
