@@ -18,11 +18,11 @@ KeyAfterMoveOn MoveOnKeys::Before(const KeyStroke& key, int current, const QStri
   if (bySeparator_) return KeyAfterMoveOn::Pass;
   if (key.Tab()) return KeyAfterMoveOn::Swallow;
   if (key.Backspace() && from_ >= 0) return KeyAfterMoveOn::BackIntoSection;
-  if (key.Digit() && dayDigit_ > 0) return KeyAfterMoveOn::SecondDayDigit;
+  if (key.Digit() && firstDigit_ >= 0) return KeyAfterMoveOn::SecondDigit;
   return KeyAfterMoveOn::Pass;
 }
 
-void MoveOnKeys::After(const KeyStroke& key, int before, int after, bool wholeDay) {
+void MoveOnKeys::After(const KeyStroke& key, int before, int after, bool whole) {
   if (key.Modifier()) return;
   if (key.Types() && before >= 0) {
     if (before != section_) count_ = 0;
@@ -39,15 +39,15 @@ void MoveOnKeys::After(const KeyStroke& key, int before, int after, bool wholeDa
   bySeparator_ = separated;
   separators_ = separated ? key.text : QString();
   left_ = moved ? count_ : 0;
-  dayDigit_ = moved && wholeDay && key.Digit() ? key.text[0].digitValue() : -1;
+  firstDigit_ = moved && whole && key.Digit() ? key.text[0].digitValue() : -1;
   if (moved) {
     section_ = after;
     count_ = 0;
   }
 }
 
-void MoveOnKeys::DayDigitTaken() {
-  dayDigit_ = -1;
+void MoveOnKeys::SecondDigitTaken() {
+  firstDigit_ = -1;
   ++left_;
 }
 
@@ -55,7 +55,7 @@ void MoveOnKeys::Swallowed(const KeyStroke& key) {
   from_ = -1;
   bySeparator_ = true;
   if (key.Separator()) separators_ += key.text;
-  dayDigit_ = -1;
+  firstDigit_ = -1;
 }
 
 void MoveOnKeys::Reset() { *this = MoveOnKeys(); }

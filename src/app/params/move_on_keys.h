@@ -22,9 +22,10 @@ enum class KeyAfterMoveOn {
   // Backspace: back into the section left, erasing there what was typed
   // last (the whole section when one key was typed into it).
   BackIntoSection,
-  // A second digit of a day that moved on after one because the month shown
-  // has no day beginning with it ("3" over February, then "1": the 31st).
-  SecondDayDigit,
+  // A second digit of a section that moved on after one because no value
+  // of it begins with the first ("3" in a day over February, then "1": the
+  // 31st; "7" in the minutes, then "5": minute 75, which is none).
+  SecondDigit,
 };
 
 // The one place that decides what a key does after a section moved on by
@@ -36,11 +37,11 @@ class MoveOnKeys {
   // writes after `separator` (". " in "yyyy. MM. dd.").
   KeyAfterMoveOn Before(const KeyStroke& key, int current, const QString& separator) const;
   // `key` went to the picker in the section `before` and left it in `after`;
-  // `wholeDay`: it was typed over the whole of the day section.
-  void After(const KeyStroke& key, int before, int after, bool wholeDay);
-  // The second day digit was put into the day: the month stays where the
-  // first digit moved on to.
-  void DayDigitTaken();
+  // `whole`: it was typed over the whole of that section.
+  void After(const KeyStroke& key, int before, int after, bool whole);
+  // The second digit was weighed with the first: the picker stays in the
+  // section the first moved on to.
+  void SecondDigitTaken();
   // `key`, a separator or a Tab, was swallowed: further separators there
   // are swallowed while they are the rest of the format's separator ("2027"
   // then ". " in "yyyy. MM. dd."); a Tab moves on again.
@@ -54,7 +55,11 @@ class MoveOnKeys {
   // How many letters and digits were typed one after another into
   // `section`, the one typed into last; 0 for another.
   int KeysInARowIn(int section) const { return section >= 0 && section == section_ ? count_ : 0; }
-  int FirstDayDigit() const { return dayDigit_; }
+  int FirstDigit() const { return firstDigit_; }
+  // The section `current` was entered by a separator (or one typed after it
+  // moved on by itself) and nothing has been typed into it since: another
+  // separator that leaves it leaves it empty ("2027. . 03").
+  bool EnteredBySeparator(int current) const { return current >= 0 && to_ == current && bySeparator_; }
 
  private:
   int from_ = -1;
@@ -64,7 +69,7 @@ class MoveOnKeys {
   // The separators typed since, swallowed or the one that moved on.
   QString separators_;
   int left_ = 0;
-  int dayDigit_ = -1;
+  int firstDigit_ = -1;
   int section_ = -1;
   int count_ = 0;
 };

@@ -29,16 +29,25 @@ namespace tavrilon {
 // picker left by itself is that section's end, and a Backspace there one in
 // that section ("30 Dec 2040" is 30 December, not 30 January; "3",
 // Backspace over February erases the 3).  Modifier keys pressed in between
-// (Shift for a colon) change nothing.  Made for QDateEdit and QTimeEdit
-// (typed_picker.cpp).
+// (Shift for a colon) change nothing.  A digit that no value of its section
+// can have ("5" after "3" in a day, "5" after a "7" in the minutes that moved
+// on by itself) or a separator that leaves a section empty ("2027. . 03")
+// makes the edit one that is refused when it ends, whatever follows, unless
+// that section is typed anew.  A step, the wheel or Enter that ends a
+// refused edit does nothing more: the value held stays, with the line.
+// Ctrl+A selects the whole text, over which typing begins in the first
+// section.  A paste of a text without separators over a section selected is
+// read as typed into it; any other paste as the whole text.  Made for
+// QDateEdit and QTimeEdit (typed_picker.cpp).
 template <class Picker>
 class TypedPicker : public Picker {
  public:
   explicit TypedPicker(QWidget* parent = nullptr);
 
   // Raised when an edit ends: none when the text typed was taken, else why
-  // it was not (the picker shows what it held when the edit began).
-  std::function<void(const std::optional<DateRefusal>& why)> OnEditEnd;
+  // it was not (the picker shows what it held when the edit began).  Answers
+  // whether the value taken stands (false: the editor refused it as well).
+  std::function<bool(const std::optional<DateRefusal>& why)> OnEditEnd;
 
   // An edit is under way: keys have been typed since it began.
   bool Editing() const { return editing_; }
@@ -87,8 +96,17 @@ class TypedPicker : public Picker {
 
  private:
   void BeginEdit();
-  // The end of an edit: the text taken, or the value at its beginning back.
-  void EndEdit(std::optional<QString> pasted = std::nullopt);
+  // The end of an edit: the text taken (`text` in place of the text shown;
+  // `pasted`: a whole text pasted), or the value at its beginning back.
+  // True when the edit was refused.
+  bool EndEdit(std::optional<QString> text = std::nullopt, bool pasted = false);
+  // A paste: over a section selected, as typed into it; else the whole text.
+  void Paste();
+  // A key the picker cannot take in the section `index` (`value`: that
+  // section as typed): the edit is refused when it ends.
+  void Spoil(int index, const QString& value);
+  // Why a spoiled edit is refused, its text with the section as typed.
+  DateRefusal SpoilRefusal(const QString& text) const;
   void SelectClickedSection();
   // Arrows, Home, End and Ctrl+A move by whole sections; with Shift they
   // select, which types over from the section the selection begins in.
@@ -105,6 +123,16 @@ class TypedPicker : public Picker {
   // The picker measures its size: it reads the texts of its limits.
   mutable bool sizing_ = false;
   QDateTime editStart_;
+  // A section typed that cannot be, and its text as typed.
+  struct SpoiledSection {
+    int index = -1;
+    QString value;
+  };
+  std::optional<SpoiledSection> spoil_;
+  // The letters and digits typed one after another into the current
+  // section, and whether the first was typed over it whole.
+  QString run_;
+  bool runWhole_ = false;
 };
 
 extern template class TypedPicker<QDateEdit>;
