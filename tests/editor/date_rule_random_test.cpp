@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -354,8 +355,9 @@ class RuleRun {
     return {QString::number(2044 + Pick(100)), 4};
   }
 
-  // Keys that take the editor to section `index` of the date picker.
-  void Reach(std::vector<Step>& steps, QDateTimeEdit* picker, int index) {
+  // Keys that take the editor to section `index` of the date picker; true
+  // when they select the whole text instead (Ctrl+A).
+  bool Reach(std::vector<Step>& steps, QDateTimeEdit* picker, int index) {
     const int last = static_cast<int>(f_.order.size()) - 1;
     switch (Pick(index == 0 ? 7 : 5)) {
       case 0:
@@ -404,8 +406,9 @@ class RuleRun {
       case 6:
         steps.push_back(ClickStep(picker, Pick(last + 1)));
         steps.push_back(KeyStep("Ctrl+A", Qt::Key_A, Qt::ControlModifier));
-        break;
+        return true;
     }
+    return false;
   }
 
   // The keys of one section's value, sometimes with a wrong digit erased.
@@ -559,7 +562,7 @@ class RuleRun {
   Edit Paste(const Editor& e) {
     Edit edit;
     QDateTimeEdit* picker = e.frame->DateEdit();
-    Reach(edit.steps, picker, 0);
+    const bool whole = Reach(edit.steps, picker, 0);
     const int month = 1 + Pick(12);
     const int day = Pick(10) == 0 ? 29 + Pick(3) : 1 + Pick(28);
     const auto [yearKeys, digits] = YearKeys();
@@ -579,12 +582,35 @@ class RuleRun {
         text += QStringLiteral(" 09:30:00");
         edit.expect = Expect::Refused;
         break;
-      case 1:
-        // Part of a date.
+      case 1: {
+        // Part of a date: without a separator and over the first section
+        // selected, that section as typed; else no date.
         text = text.left(1 + Pick(static_cast<int>(text.size()) - 2));
-        if (!Read(f_, text)) edit.expect = Expect::Refused;
-        else edit.expect = Expect::Any;
+        const bool section = !whole && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (!section) {
+          edit.expect = Read(f_, text) ? Expect::Any : Expect::Refused;
+          break;
+        }
+        edit.day = edit.month = edit.year = edit.yearDigits = 0;
+        edit.dayTyped = false;
+        const int value = text.toInt();
+        switch (f_.order.front()) {
+          case kDay:
+            edit.day = value;
+            edit.dayTyped = true;
+            if (value < 1 || value > 31) edit.expect = Expect::Refused;
+            break;
+          case kMonth:
+            edit.month = value;
+            if (f_.monthName || value < 1 || value > 12) edit.expect = Expect::Refused;
+            break;
+          case kYear:
+            edit.year = value;
+            edit.yearDigits = static_cast<int>(text.size());
+            break;
+        }
         break;
+      }
       case 2:
         text = QStringLiteral("x") + text;
         edit.expect = Expect::Refused;
@@ -717,9 +743,11 @@ class RuleRun {
     // Enter in the dialog: kept open after a refused edit, OK pressed after a
     // taken one; Escape cancels it.
     if (fault.empty() && e.dialog) {
-      if (ending == Ending::Enter && expect == Expect::Refused && !dialogOpen)
+      // (An edit a paste or a click ended is over before Enter: Enter then
+      // presses OK.)
+      if (edit.open && ending == Ending::Enter && expect == Expect::Refused && !dialogOpen)
         fault = "Enter that ended a refused edit closed the dialog";
-      else if (ending == Ending::Enter && expect == Expect::Taken && dialogOpen)
+      else if (edit.open && ending == Ending::Enter && expect == Expect::Taken && dialogOpen)
         fault = "Enter after a taken edit did not press OK";
       else if (ending == Ending::Escape && (dialogOpen || e.dialog->result() != QDialog::Rejected))
         fault = "Escape did not cancel the dialog";
