@@ -73,12 +73,7 @@ bool TypedPicker<Picker>::event(QEvent* event) {
     case QEvent::MouseButtonPress:
       // A step (or a press on the picker's buttons) that ends a refused
       // edit leaves the value held and the line.
-      if (EndEdit()) {
-        keys_.Reset();
-        event->accept();
-        return true;
-      }
-      keys_.Reset();
+      if (EndEditRefused(event)) return true;
       break;
     default:
       break;
@@ -176,6 +171,14 @@ bool TypedPicker<Picker>::EndEdit(std::optional<QString> text, bool pasted) {
   typedSections_ = 0;
   const bool stands = OnEditEnd ? OnEditEnd(why) : !why;
   return !stands;
+}
+
+template <class Picker>
+bool TypedPicker<Picker>::EndEditRefused(QEvent* event) {
+  const bool refused = EndEdit();
+  keys_.Reset();
+  if (refused) event->accept();
+  return refused;
 }
 
 template <class Picker>
@@ -312,12 +315,7 @@ bool TypedPicker<Picker>::KeyPress(QKeyEvent* event) {
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-      if (EndEdit()) {
-        keys_.Reset();
-        event->accept();
-        return true;
-      }
-      keys_.Reset();
+      if (EndEditRefused(event)) return true;
       return Picker::event(event);
     default:
       break;

@@ -100,6 +100,9 @@ class TypedPicker : public Picker {
   // `pasted`: a whole text pasted), or the value at its beginning back.
   // True when the edit was refused.
   bool EndEdit(std::optional<QString> text = std::nullopt, bool pasted = false);
+  // Enter, a step, the wheel or a press ends an edit: true, the event taken,
+  // when the edit was refused (it then does nothing more).
+  bool EndEditRefused(QEvent* event);
   // A paste: over a section selected, as typed into it; else the whole text.
   void Paste();
   // A key the picker cannot take in the section `index` (`value`: that
