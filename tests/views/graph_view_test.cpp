@@ -128,7 +128,7 @@ TEST(GraphView, ScrollBarMirrorsTheModel) {
   view.grab();
   f.g.SetVerticalLine(kT0 + 5);
   f.g.SetScaleMode(TScaleMode::sm24hours);
-  EXPECT_EQ(view.ScrollBar()->maximum(), 100);
+  EXPECT_EQ(view.ScrollBar()->maximum(), 90);
   EXPECT_EQ(view.ScrollBar()->value(), 45);
   view.ScrollBar()->setValue(70);
   EXPECT_EQ(f.g.ScrollBar().Position(), 70);
