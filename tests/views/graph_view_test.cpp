@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "graph_fixtures.h"
+#include "screenshot.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
 
@@ -119,6 +120,25 @@ TEST(GraphView, PaintsWithoutARecording) {
   f.g.SetDb(nullptr);
   bound.grab();
   EXPECT_FALSE(f.g.HasDb());
+}
+
+// The scroll bar dragged to its end shows the last page of data: at 24 hours
+// a recording of 10.4 days ends on the page of day 11, which holds the rows
+// of its first 0.4 days, not on a page that starts at the last row.
+TEST(GraphView, TheScrollBarsEndShowsTheLastPageOfData) {
+  ViewFixture f;
+  test::AddRow(f.db, kT0 + 10.4).AddTemperatureEntry().set_temp(250);
+  f.g.SetDb(nullptr);
+  f.g.SetDb(&f.db);
+  TTRDataGraphView view(f.g);
+  view.resize(800, 400);
+  f.g.SetScaleMode(TScaleMode::sm24hours);
+  view.ScrollBar()->setValue(view.ScrollBar()->maximum());
+  EXPECT_EQ(f.g.CurrentPage() + 1, f.g.PageCount());
+  EXPECT_EQ(f.g.PageCount(), 11);
+  EXPECT_NEAR(f.g.ScaleTime().PageTimeMin, kT0 + 10, 1e-9);
+  const QImage shot = view.grab().toImage();
+  test::SaveScreenshot(shot, "graph_scroll_bar_end");
 }
 
 TEST(GraphView, ScrollBarMirrorsTheModel) {
