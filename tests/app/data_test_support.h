@@ -21,6 +21,24 @@ inline void WriteFile(const std::string& name, const recording::Bytes& b) {
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+// A recording of logger 4711 (a 16 G logger): its PAR and INI blocks,
+// `extraBlocks`, then the records of `dat`, written to `path`.
+inline std::string WriteRecordingFile(const std::string& path, const recording::DatRecordBuilder& dat,
+                                      const recording::Bytes& extraBlocks = {}) {
+  using namespace recording;
+  Parameters par;
+  par.serialNumber = 4711;
+  StartSettings ini;
+  Bytes file = Block("PAR", 8, ParametersPayload(par, 8));
+  const Bytes i = Block("INI", 10, StartSettingsPayload(ini, 10));
+  file.insert(file.end(), i.begin(), i.end());
+  file.insert(file.end(), extraBlocks.begin(), extraBlocks.end());
+  const Bytes blocks = dat.Blocks();
+  file.insert(file.end(), blocks.begin(), blocks.end());
+  WriteFile(path, file);
+  return path;
+}
+
 // A day of rows every 10 minutes (temperature, humidity; an event every two
 // hours), with external sensors defined as `defs` (serial, kinds: 1 temperature,
 // 2 humidity) before the first row; `rowCount` rows (a day: 144).
@@ -32,13 +50,6 @@ inline std::string WriteDayRecording(const std::string& dir, const std::string& 
                                      const std::vector<TSensorDef>& defs = {}, bool rows = true,
                                      const recording::Bytes& extraBlocks = {}, int rowCount = 144) {
   using namespace recording;
-  Parameters par;
-  par.serialNumber = 4711;
-  StartSettings ini;
-  Bytes file = Block("PAR", 8, ParametersPayload(par, 8));
-  const Bytes i = Block("INI", 10, StartSettingsPayload(ini, 10));
-  file.insert(file.end(), i.begin(), i.end());
-  file.insert(file.end(), extraBlocks.begin(), extraBlocks.end());
   DatRecordBuilder dat(2);
   std::vector<Bytes> head;
   for (size_t k = 0; k < defs.size(); ++k) {
@@ -51,11 +62,7 @@ inline std::string WriteDayRecording(const std::string& dir, const std::string& 
     if (m % 120 == 60) el.push_back(dat::Acc(300, -200, 100, 10, 10, 10));
     dat.Record(DosTime(2024, 5, 1, m / 60, m % 60, 0), el);
   }
-  const Bytes blocks = dat.Blocks();
-  file.insert(file.end(), blocks.begin(), blocks.end());
-  const std::string path = dir + "/" + name;
-  WriteFile(path, file);
-  return path;
+  return WriteRecordingFile(dir + "/" + name, dat, extraBlocks);
 }
 
 // A host whose options are the given ones and that notes what it was asked.

@@ -36,7 +36,7 @@ const char* const kGolden =
     "2 Mar 2024;       ;     ;       ;     ;       ;     ; 10.00;  0.00;           ;           ;     ;     ;     ;     ;           ;       ;          ;          ;\r\n"
     "2 Mar 2024 01:00:00;       ;     ;       ;     ;       ;     ;  7.70;      ;           ;           ;     ;     ;     ;     ;555        ;       ;          ;1013 mBar;\r\n"
     "2 Mar 2024 01:01:00;       ;     ;       ;     ;       ;     ;      ;      ;           ;           ;     ;     ;     ;     ;           ;       ;          ; 990 mBar;\r\n"
-    "2 Mar 2024 01:02:00;       ;     ;       ;     ;       ;     ;      ;      ;           ;           ;     ;     ;     ;     ;           ;57? 40.1234' N, 011? 58.5678' E;12.5 km/h;          ;\r\n";
+    "2 Mar 2024 01:02:00;       ;     ;       ;     ;       ;     ;      ;      ;           ;           ;     ;     ;     ;     ;           ;57\u00b0 40.1234' N, 011\u00b0 58.5678' E;12.5 km/h;          ;\r\n";
 
 class RecordingExport : public ::testing::Test {
  protected:
@@ -145,9 +145,9 @@ TEST_F(RecordingExport, WorkbookHoldsTypedCells) {
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
-// A workbook holds Unicode text: the GPS column keeps its degree signs there,
-// while the text file writes "?" for them.
-TEST_F(RecordingExport, WorkbookKeepsTheDegreeSign) {
+// The workbook's cells and the text file (UTF-8) keep the GPS column's
+// degree signs.
+TEST_F(RecordingExport, WorkbookAndTextFileKeepTheDegreeSign) {
   ScopedLocale locale("C");
   const std::string name = dir_ + "/gps.xlsx";
   ASSERT_TRUE(db_->SaveTo(name, nullptr));
@@ -156,7 +156,30 @@ TEST_F(RecordingExport, WorkbookKeepsTheDegreeSign) {
                      "<c r=\"R12\" t=\"inlineStr\"><is><t>12.5 km/h</t></is></c>"),
             std::string::npos)
       << xml.substr(xml.find("<row r=\"12\""));
-  EXPECT_NE(Csv(nullptr).find(";57? 40.1234' N, 011? 58.5678' E;12.5 km/h;"), std::string::npos);
+  EXPECT_NE(Csv(nullptr).find(";57\u00b0 40.1234' N, 011\u00b0 58.5678' E;12.5 km/h;"), std::string::npos);
+}
+
+// The text file is UTF-8 without a byte-order mark, and a column is as wide
+// in characters as the format says, whatever bytes they take: the GPS
+// column's 30 for a logger's error line, the degree signs of a position kept.
+TEST_F(RecordingExport, TextFileIsUtf8WithColumnsCountedInCharacters) {
+  ScopedLocale locale("C");
+  const std::string fixture = Csv(nullptr);
+  EXPECT_EQ(fixture.rfind("Date       Time    ;", 0), 0u) << "no byte-order mark";
+  EXPECT_EQ(fixture.find('?'), std::string::npos) << fixture;
+  using namespace recording;
+  Parameters par;
+  StartSettings ini;
+  DatRecordBuilder dat(2);
+  dat.Record(FixtureTime(1, 8, 0, 0), {dat::Temp(215), dat::Extra("E No fix $P;")});
+  Bytes bytes;
+  for (const Bytes& b : {Block("PAR", 6, ParametersPayload(par, 6)), Block("INI", 6, StartSettingsPayload(ini, 6)),
+                         dat.Blocks()})
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  WriteBytes(dir_ + "/TEXT.DAT", bytes);
+  db_ = std::make_unique<TTRDataDB>(dir_ + "/TEXT.DAT", false, kSiblings, false);
+  const std::string text = Csv(nullptr);
+  EXPECT_NE(text.find(";             Error:  No fix $P;          ;"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <cstdlib>
 #include <ctime>
+#include <iostream>
+#include <iterator>
+#include <random>
 
 #include "datamodel/recording/acc_filter.h"
 #include "foundation/tr_settings.h"
@@ -133,10 +137,11 @@ TEST_F(GraphModel, FixedModesCentreTheCursorWithTenStepsPerPage) {
   TTRDataGraph& g = f.g;
   EXPECT_DOUBLE_EQ(g.ScaleTime().Min, kT0);
   EXPECT_DOUBLE_EQ(g.ScaleTime().Max, kT0 + 10);
+  // Ten days of one-day pages: the tenth ends with the last row.
   g.SetScaleMode(TScaleMode::sm24hours);
-  EXPECT_EQ(g.ScrollBar().Max(), 100);
+  EXPECT_EQ(g.ScrollBar().Max(), 90);
   EXPECT_EQ(g.ScrollBar().Position(), 45);
-  EXPECT_EQ(g.PageCount(), 11);
+  EXPECT_EQ(g.PageCount(), 10);
   EXPECT_EQ(g.CurrentPage(), 4);
   EXPECT_NEAR(g.ScaleTime().PageTimeMin, kT0 + 4.5, 1e-9);
   EXPECT_NEAR(g.ScaleTime().PageTimeMax, kT0 + 5.5, 1e-9);
@@ -145,11 +150,12 @@ TEST_F(GraphModel, FixedModesCentreTheCursorWithTenStepsPerPage) {
   EXPECT_EQ(g.ScrollBar().Position(), 45);
   g.SetCurrentPage(g.PageCount());
   EXPECT_EQ(g.ScrollBar().Position(), 45);
-  g.SetCurrentPage(10);
-  EXPECT_EQ(g.ScrollBar().Position(), 100);
+  g.SetCurrentPage(9);
+  EXPECT_EQ(g.ScrollBar().Position(), 90);
+  EXPECT_NEAR(g.ScaleTime().PageTimeMax, kT0 + 10, 1e-9);
   // The scroll model clamps as a scroll bar does.
   g.ScrollBar().SetPosition(500);
-  EXPECT_EQ(g.ScrollBar().Position(), 100);
+  EXPECT_EQ(g.ScrollBar().Position(), 90);
   g.ScrollBar().SetMax(20);
   EXPECT_EQ(g.ScrollBar().Position(), 20);
   // The cursor near the start: the position cannot go below 0.
@@ -157,13 +163,14 @@ TEST_F(GraphModel, FixedModesCentreTheCursorWithTenStepsPerPage) {
   g.SetScaleMode(TScaleMode::sm1hour);
   EXPECT_EQ(g.ScrollBar().Position(), 0);
   EXPECT_EQ(g.GetTimeFormat(), "tt");
+  // The whole recording is one page.
   g.SetScaleMode(TScaleMode::smAll);
-  EXPECT_EQ(g.ScrollBar().Max(), 10);
-  EXPECT_EQ(g.PageCount(), 2);
+  EXPECT_EQ(g.ScrollBar().Max(), 9);
+  EXPECT_EQ(g.PageCount(), 1);
   EXPECT_EQ(g.GetTimeFormat(), "dd t");
 }
 
-TEST_F(GraphModel, OneRowGivesOneMinuteAndTwoPagesAtScaleAll) {
+TEST_F(GraphModel, OneRowGivesOneMinuteAndOnePageAtScaleAll) {
   TTRDataDB db;
   test::AddRow(db, kT0 + 0.25).AddTemperatureEntry().set_temp(1);
   TTRDataGraph g;
@@ -172,8 +179,101 @@ TEST_F(GraphModel, OneRowGivesOneMinuteAndTwoPagesAtScaleAll) {
   EXPECT_DOUBLE_EQ(g.ScaleTime().Max, kT0 + 0.25 + kMinute);
   g.SetScaleMode(TScaleMode::sm1hour);
   g.SetScaleMode(TScaleMode::smAll);
-  EXPECT_EQ(g.ScrollBar().Max(), 10);
-  EXPECT_EQ(g.PageCount(), 2);
+  EXPECT_EQ(g.ScrollBar().Max(), 9);
+  EXPECT_EQ(g.PageCount(), 1);
+  // Wherever the scroll bar stands, the page is the recording.
+  g.ScrollBar().SetPosition(9);
+  EXPECT_DOUBLE_EQ(g.ScaleTime().PageTimeMin, kT0 + 0.25);
+  EXPECT_DOUBLE_EQ(g.ScaleTime().PageTimeMax, kT0 + 0.25 + kMinute);
+}
+
+// Paging step by step ends on the page that holds the last data, the page a
+// printed report of that number shows; the scroll bar's end shows that page
+// too, never a page that starts at the last sample.
+TEST_F(GraphModel, TheScrollBarsEndIsTheLastPageOfData) {
+  struct Case {
+    const char* name;
+    double days;  // from the first row to the last
+    TScaleMode mode;
+    int pages;
+  };
+  const Case cases[] = {
+      {"163.3 days at 24 hours", 163.3, TScaleMode::sm24hours, 164},
+      {"ten days at 24 hours: the tenth page ends with the last row", 10, TScaleMode::sm24hours, 10},
+      {"a second past a page", 2 + 1.0 / 86400, TScaleMode::sm24hours, 3},
+      {"three days at 5 days", 3, TScaleMode::sm5days, 1},
+      {"26 hours at 1 hour", 26.0 / 24, TScaleMode::sm1hour, 26},
+      {"all", 163.3, TScaleMode::smAll, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTRDataDB db;
+    test::AddRow(db, kT0 + 0.35).AddTemperatureEntry().set_temp(200);
+    test::AddRow(db, kT0 + 0.35 + c.days).AddTemperatureEntry().set_temp(210);
+    TTRDataGraph g;
+    g.SetDb(&db);
+    g.SetVerticalLine(kT0 + 0.35);
+    if (c.mode == TScaleMode::smAll) g.SetScaleMode(TScaleMode::sm1hour);
+    g.SetScaleMode(c.mode);
+    const TDateTime first = kT0 + 0.35, last = first + c.days;
+    const double length = g.GetTimeScaleStep();
+    EXPECT_EQ(g.PageCount(), c.pages);
+    // The last page step by step.
+    g.SetCurrentPage(g.PageCount() - 1);
+    const TScale byStep = g.ScaleTime();
+    EXPECT_NEAR(byStep.PageTimeMin, first + (c.pages - 1) * length, 1e-9);
+    EXPECT_LT(byStep.PageTimeMin, last) << "a page that starts at the last sample or after it";
+    EXPECT_GE(byStep.PageTimeMax, last - 1e-9) << "the last data lies after the last page";
+    // The scroll bar dragged to its end.
+    g.ScrollBar().SetPosition(g.ScrollBar().Max());
+    EXPECT_EQ(g.CurrentPage() + 1, g.PageCount());
+    EXPECT_DOUBLE_EQ(g.ScaleTime().PageTimeMin, byStep.PageTimeMin);
+    EXPECT_DOUBLE_EQ(g.ScaleTime().PageTimeMax, byStep.PageTimeMax);
+  }
+}
+
+// For any recording span and fixed page length: every scroll position shows a
+// page that starts a whole number of tenths of a page after the first row,
+// no later than the page that holds the last row, and that last page ends
+// less than a page after the last row.  TAVRILON_TEST_SEED repeats a run.
+TEST_F(GraphModel, EveryScrollPositionShowsAPageWithData) {
+  const char* given = std::getenv("TAVRILON_TEST_SEED");
+  const uint64_t seed = given ? std::strtoull(given, nullptr, 10) : std::random_device{}();
+  std::cout << "TAVRILON_TEST_SEED=" << seed << std::endl;
+  SCOPED_TRACE("TAVRILON_TEST_SEED=" + std::to_string(seed));
+  std::mt19937_64 random(seed);
+  const TScaleMode modes[] = {TScaleMode::sm1min,   TScaleMode::sm10min, TScaleMode::sm1hour,
+                              TScaleMode::sm12hours, TScaleMode::sm24hours, TScaleMode::sm5days,
+                              TScaleMode::sm10days, TScaleMode::sm20days, TScaleMode::sm40days};
+  for (int round = 0; round < 200; ++round) {
+    const TScaleMode mode = modes[random() % std::size(modes)];
+    TTRDataGraph g;
+    g.SetScaleMode(mode);
+    const double length = g.GetTimeScaleStep();
+    // Spans of up to 300 pages, often a whole number of them.
+    const double pages = (random() % 3 == 0) ? static_cast<double>(random() % 300 + 1)
+                                              : std::uniform_real_distribution<double>(0.01, 300)(random);
+    TTRDataDB db;
+    test::AddRow(db, kT0).AddTemperatureEntry().set_temp(200);
+    test::AddRow(db, kT0 + pages * length).AddTemperatureEntry().set_temp(210);
+    g.SetDb(&db);
+    g.SetScaleMode(mode == TScaleMode::sm1min ? TScaleMode::sm10min : TScaleMode::sm1min);
+    g.SetScaleMode(mode);
+    const TDateTime first = g.ScaleTime().Min, last = g.ScaleTime().Max;
+    SCOPED_TRACE("span " + std::to_string(pages) + " pages of " + std::to_string(length) + " days");
+    const int max = g.ScrollBar().Max();
+    for (int pos : {0, 1, max / 2, max - 10, max - 1, max}) {
+      if (pos < 0) continue;
+      g.ScrollBar().SetPosition(pos);
+      const TScale t = g.ScaleTime();
+      const double tenths = (t.PageTimeMin - first) / (length / 10);
+      EXPECT_NEAR(tenths, std::nearbyint(tenths), 1e-4) << pos;
+      EXPECT_LT(t.PageTimeMin, last) << pos;
+    }
+    g.ScrollBar().SetPosition(max);
+    EXPECT_GE(g.ScaleTime().PageTimeMax, last - 1e-9);
+    EXPECT_LT(g.ScaleTime().PageTimeMax, last + length);
+  }
 }
 
 // The free time frame: both bounds or none.
@@ -269,7 +369,9 @@ TEST_F(GraphModel, ZoomInPerMode) {
   g.MutableScaleTime().PageTimeMin = kT0 + 4;
   g.ZoomIn(TRect{300, 0, 500, 10}, {TZoomMode::zmTime});
   EXPECT_EQ(g.ScaleMode(), TScaleMode::sm12hours);
-  EXPECT_EQ(g.ScrollBar().Position(), static_cast<int>(std::nearbyint(4.2 / 10 * g.ScrollBar().Max())));
+  // The page starts at the rectangle's left edge, in tenths of a page.
+  EXPECT_EQ(g.ScrollBar().Position(), 84);
+  EXPECT_NEAR(g.ScaleTime().PageTimeMin, kT0 + 4.2, 1e-9);
   // A free time frame from the rectangle, one page.
   test::SetGeometry(g);
   g.ZoomIn(TRect{300, 0, 500, 10}, {TZoomMode::zmFreeTime});

@@ -252,9 +252,9 @@ TEST(GraphPrinter, InkStaysInsideThePrintableArea) {
 }
 
 // The printed graph pages show the period the report names, page after page
-// without overlap, even where the scroll bar's steps are not a tenth of a
-// page: the day-long recording on the 12-hour scale has 20 scroll steps for
-// 23 h 55 min, so its second screen page starts at 11:55, not at 12:00.
+// without overlap, also when the screen shows a page that starts between two
+// page starts: the day-long recording on the 12-hour scale has two pages, and
+// scroll position 7 starts the screen's page 8.4 hours in.
 TEST(GraphPrinter, GraphPagesFollowEachOtherOverTheNamedPeriod) {
   struct Case {
     const char* name;
@@ -266,7 +266,7 @@ TEST(GraphPrinter, GraphPagesFollowEachOtherOverTheNamedPeriod) {
   } cases[] = {
       {"graph report, pages 1 to 2", rpt::kMinMax | rpt::kGraphs, 1, 2, 0, "Timeperiod:", 2},
       {"project report, pages 2 to 3", rpt::kEventSummary | rpt::kSumGraphs, 2, 3, 0, "Report Period:", 2},
-      {"the current page, between two page starts", rpt::kMinMax | rpt::kGraphs, -1, -1, 13, "Timeperiod:", 2},
+      {"the current page, between two page starts", rpt::kMinMax | rpt::kGraphs, -1, -1, 7, "Timeperiod:", 2},
   };
   for (const char* locale : test::kTestLocales) {
     test::ScopedLocale scoped(locale);

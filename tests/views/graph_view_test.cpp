@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "graph_fixtures.h"
+#include "screenshot.h"
 #include "views/graph/tr_data_graph.h"
 #include "views/graph/tr_data_graph_view.h"
 
@@ -121,6 +122,25 @@ TEST(GraphView, PaintsWithoutARecording) {
   EXPECT_FALSE(f.g.HasDb());
 }
 
+// The scroll bar dragged to its end shows the last page of data: at 24 hours
+// a recording of 10.4 days ends on the page of day 11, which holds the rows
+// of its first 0.4 days, not on a page that starts at the last row.
+TEST(GraphView, TheScrollBarsEndShowsTheLastPageOfData) {
+  ViewFixture f;
+  test::AddRow(f.db, kT0 + 10.4).AddTemperatureEntry().set_temp(250);
+  f.g.SetDb(nullptr);
+  f.g.SetDb(&f.db);
+  TTRDataGraphView view(f.g);
+  view.resize(800, 400);
+  f.g.SetScaleMode(TScaleMode::sm24hours);
+  view.ScrollBar()->setValue(view.ScrollBar()->maximum());
+  EXPECT_EQ(f.g.CurrentPage() + 1, f.g.PageCount());
+  EXPECT_EQ(f.g.PageCount(), 11);
+  EXPECT_NEAR(f.g.ScaleTime().PageTimeMin, kT0 + 10, 1e-9);
+  const QImage shot = view.grab().toImage();
+  test::SaveScreenshot(shot, "graph_scroll_bar_end");
+}
+
 TEST(GraphView, ScrollBarMirrorsTheModel) {
   ViewFixture f;
   TTRDataGraphView view(f.g);
@@ -128,7 +148,7 @@ TEST(GraphView, ScrollBarMirrorsTheModel) {
   view.grab();
   f.g.SetVerticalLine(kT0 + 5);
   f.g.SetScaleMode(TScaleMode::sm24hours);
-  EXPECT_EQ(view.ScrollBar()->maximum(), 100);
+  EXPECT_EQ(view.ScrollBar()->maximum(), 90);
   EXPECT_EQ(view.ScrollBar()->value(), 45);
   view.ScrollBar()->setValue(70);
   EXPECT_EQ(f.g.ScrollBar().Position(), 70);

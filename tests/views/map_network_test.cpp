@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -156,6 +157,55 @@ TEST_F(MapNetwork, TilesComeOnceThroughTheDiskCache) {
   EXPECT_EQ(server_.paths.size(), 9);
   EXPECT_EQ(server_.paths.last(), QStringLiteral("/3/3/3.png"));
   EXPECT_EQ(view->Screenshot().pixelColor(400, 100), TileColor(3, 4, 3));
+}
+
+// The Qt messages of a test's span, kept as they come (and passed on).
+class QtMessages {
+ public:
+  QtMessages() {
+    current_ = this;
+    previous_ = qInstallMessageHandler(&QtMessages::Handle);
+  }
+  ~QtMessages() {
+    qInstallMessageHandler(previous_);
+    current_ = nullptr;
+  }
+  QStringList texts;
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (current_) current_->texts << text;
+    if (current_ && current_->previous_) current_->previous_(type, context, text);
+  }
+  static inline QtMessages* current_ = nullptr;
+  QtMessageHandler previous_ = nullptr;
+};
+
+// No tile server answers (a closed port on the loopback address): each tile
+// request fails and ends once, also when the view lets go of it between its
+// failure and its end (here: a new tile source while the failure is told).
+TEST_F(MapNetwork, AFailedTileRequestEndsOnce) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const QString refused = QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(closed.serverPort());
+  closed.close();
+  SettingsRegistry()->SetSettings(kTileUrlSetting, refused.toStdString(), kMapSettingsKey);
+  QtMessages messages;
+  auto view = MakeView();
+  SignalCount finished(view.get(), &TMapView::DownloadFinished);
+  view->Launch();
+  ASSERT_TRUE(WaitUntil([&] { return view->RequestsRunning() > 0; }));
+  int failures = 0;
+  for (QNetworkReply* reply : view->findChildren<QNetworkReply*>()) {
+    QObject::connect(reply, &QNetworkReply::errorOccurred, view.get(), [&, v = view.get()] {
+      if (failures++ == 0) v->SetTileUrlTemplate(refused + QStringLiteral("?again"));
+    });
+  }
+  ASSERT_TRUE(WaitForSignals(finished)) << "the failed requests never ended";
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(view->RequestsRunning(), 0);
+  for (const QString& text : messages.texts)
+    EXPECT_FALSE(text.contains(QStringLiteral("must only be called once"))) << text.toStdString();
 }
 
 }  // namespace

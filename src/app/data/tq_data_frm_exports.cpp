@@ -47,8 +47,10 @@ void TTqDataFrm::SaveAsExecute() {
 bool TTqDataFrm::SaveAs(const std::string& fileName) {
   if (!db_) return false;
   TTRDataDB* db = db_.get();
-  // The export works on a copy of the active filter.
-  auto filter = std::make_shared<TAccFilter>(graph_->ActiveAccFilter());
+  // The export works on a copy of the filter the graph applies: with no
+  // filter active every value is written.
+  std::shared_ptr<const TAccFilter> filter;
+  if (const TAccFilter* applied = graph_->AppliedAccFilter()) filter = std::make_shared<TAccFilter>(*applied);
   TExportProgressFrm progress(this);
   if (ShowExportProgress) ShowExportProgress(progress);
   const auto outcome = progress.Run([db, filter, fileName](const TExportProgressFrm::Progress& p) {

@@ -68,7 +68,7 @@ void TTqDataFrm::LinkToExcel() {
   SetClosePending(false);
   const TDataFrmOptions o = host_.options ? host_.options() : options_;
   excelThread_ = std::make_unique<TXLThread>(
-      host_.spreadsheetApp, RecordingLinkSource(*db_, graph_->ActiveAccFilter(), TTRSettings::DataSeparator),
+      host_.spreadsheetApp, RecordingLinkSource(*db_, graph_->AppliedAccFilter(), TTRSettings::DataSeparator),
       LinkDelimiter(o.dataSeparator));
   excelThread_->OnProgress = LinkProgress;
   excelThread_->OnFillEnd = LinkProgressDone;

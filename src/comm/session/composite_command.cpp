@@ -40,11 +40,7 @@ ISessionCommandPtr TCompositeCommand::Primary() const {
   return primary_;
 }
 
-void TCompositeCommand::QueueCommand(const ISessionPtr& session) {
-  if (session)
-    for (const auto& c : Commands()) c->SetStatus("Queued");
-  TCommandCore::QueueCommand(session);
-}
+std::vector<ISessionCommandPtr> TCompositeCommand::QueuedAlong() const { return Commands(); }
 
 void TCompositeCommand::GetCommandResult(std::any& value) {
   bool ok = GetResult();

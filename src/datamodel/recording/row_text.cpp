@@ -25,14 +25,21 @@ namespace {
 // ---- Small formatting helpers of the export (same output as the checked
 // formatter's "%7.2f", "%5d", "%-11s" ...).
 
+// The characters of a UTF-8 text (a column's width counts characters, not bytes).
+int Characters(std::string_view s) {
+  int n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 void PadLeft(std::string& out, std::string_view s, int width) {
-  for (int i = static_cast<int>(s.size()); i < width; ++i) out += ' ';
+  for (int i = Characters(s); i < width; ++i) out += ' ';
   out += s;
 }
 
 void PadRight(std::string& out, std::string_view s, int width) {
   out += s;
-  for (int i = static_cast<int>(s.size()); i < width; ++i) out += ' ';
+  for (int i = Characters(s); i < width; ++i) out += ' ';
 }
 
 void Spaces(std::string& out, int n) { out.append(static_cast<size_t>(n), ' '); }
@@ -261,8 +268,8 @@ struct TRowTextWriter::Caches {
   int arf = 100;
 };
 
-TRowTextWriter::TRowTextWriter(const TEntryStore& store, const TAccFilter* accFilter, TExportCharset charset)
-    : store_(store), filter_(accFilter), sep_(TTRSettings::DataSeparator), charset_(charset), caches_(new Caches) {
+TRowTextWriter::TRowTextWriter(const TEntryStore& store, const TAccFilter* accFilter)
+    : store_(store), filter_(accFilter), sep_(TTRSettings::DataSeparator), caches_(new Caches) {
   QString f = caches_->locale.timeFormat(QLocale::LongFormat);
   bool quoted = false;
   for (QChar c : f) {
@@ -276,10 +283,6 @@ TRowTextWriter::TRowTextWriter(const TEntryStore& store, const TAccFilter* accFi
 
 TRowTextWriter::~TRowTextWriter() { delete caches_; }
 
-std::string TRowTextWriter::Text(std::string_view s) const {
-  return charset_ == TExportCharset::Unicode ? std::string(s) : Ascii(s);
-}
-
 const std::string& TRowTextWriter::DateTimeText(TDateTime t) {
   Caches& c = *caches_;
   const DateTimeParts p = DecodeDateTime(t);
@@ -287,18 +290,18 @@ const std::string& TRowTextWriter::DateTimeText(TDateTime t) {
   if (p.year == 0) return c.result;
   const int day = static_cast<int>(std::floor(t + 1e-9));
   if (day != c.day || c.dateText.empty()) {
-    c.dateText = Text(c.locale.toString(QDate(p.year, p.month, p.day), QLocale::ShortFormat).toStdString());
+    c.dateText = c.locale.toString(QDate(p.year, p.month, p.day), QLocale::ShortFormat).toStdString();
     c.day = day;
   }
   c.result = c.dateText;
   if (p.hour == 0 && p.minute == 0 && p.second == 0 && p.msec == 0) return c.result;
   c.result += ' ';
   if (p.msec != 0) {
-    c.result += Text(c.locale.toString(QTime(p.hour, p.minute, p.second, p.msec), c.timeFormat).toStdString());
+    c.result += c.locale.toString(QTime(p.hour, p.minute, p.second, p.msec), c.timeFormat).toStdString();
     return c.result;
   }
   std::string& tt = c.times[static_cast<size_t>(p.hour * 3600 + p.minute * 60 + p.second)];
-  if (tt.empty()) tt = Text(c.locale.toString(QTime(p.hour, p.minute, p.second), c.timeFormat).toStdString());
+  if (tt.empty()) tt = c.locale.toString(QTime(p.hour, p.minute, p.second), c.timeFormat).toStdString();
   c.result += tt;
   return c.result;
 }
@@ -404,7 +407,7 @@ bool TRowTextWriter::AppendExport(int row, std::string& out) {
       const TExtraRec& r = s.Extra()[ex];
       const auto lines = ShownLines(r);
       if (lines.empty()) Spaces(out, 5);
-      else out += Text(ExportExtraText(lines));
+      else out += ExportExtraText(lines);
       out += sep;
       addSensor(r.sensor);
       for (const auto& l : r.lines)
@@ -422,12 +425,12 @@ bool TRowTextWriter::AppendExport(int row, std::string& out) {
     out += sep;
     // GPS position and speed.
     if (gpsLine != nullptr) {
-      PadLeft(out, Text(GpsPositionText(*gpsLine, true)), 30);
+      PadLeft(out, GpsPositionText(*gpsLine, true), 30);
       out += sep;
       const size_t sp = gpsLine->find("$S");
       if (sp != std::string::npos) {
         const size_t from = sp + 2, to = gpsLine->size() - 1;
-        if (to > from) out += Text(std::string_view(*gpsLine).substr(from, to - from));
+        if (to > from) out += std::string_view(*gpsLine).substr(from, to - from);
         out += " km/h";
       } else {
         Spaces(out, 10);
@@ -486,7 +489,8 @@ void TRowTextWriter::AppendDebug(int row, std::string& out) {
 // ------------------------------------------------------- TDataEntry export
 
 void TDataEntry::WriteHeader(std::ostream& s) const {
-  StreamWriteString(s, ExportHeaderLine(TTRSettings::DataSeparator));
+  const std::string header = ExportHeaderLine(TTRSettings::DataSeparator);
+  s.write(header.data(), static_cast<std::streamsize>(header.size()));
 }
 
 void TDataEntry::SaveTo(std::ostream& s, const TAccFilter* accFilter, bool dbg, bool all) const {
@@ -510,7 +514,7 @@ bool TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter
   TVEDebug::OutputDebugStringFmt("save data to: %s [dbg: %s, all: %s]", fileName, dbg ? "yes" : "no",
                                  all ? "yes" : "no");
   TReplacingFile file(fileName);
-  if (!dbg) file.Write(Ascii(ExportHeaderLine(TTRSettings::DataSeparator)));
+  if (!dbg) file.Write(ExportHeaderLine(TTRSettings::DataSeparator));
   if (*this) {
     TRowTextWriter writer(*store_, accFilter);
     std::string buf;

@@ -20,17 +20,15 @@ std::string ExportHeaderLine(const std::string& sep);
 // is left out at exactly midnight.
 std::string EntryDateTimeText(TDateTime t);
 
-// The characters of the export's texts: the text file holds ASCII only
-// (every other character becomes a "?"), a workbook holds Unicode (UTF-8).
-enum class TExportCharset { Ascii, Unicode };
-
 // Builds the export and debug text of rows.  It reads the unit and separator
 // settings once and caches date and time texts, so that exporting millions of
-// rows is fast.
+// rows is fast.  The export's text is UTF-8 (the text file, the workbook's
+// cells and the spreadsheet link alike: a GPS position keeps its degree
+// signs); columns are as wide in characters as the format says.  The debug
+// text is ASCII, every other character a "?".
 class TRowTextWriter {
  public:
-  TRowTextWriter(const TEntryStore& store, const TAccFilter* accFilter,
-                 TExportCharset charset = TExportCharset::Ascii);
+  TRowTextWriter(const TEntryStore& store, const TAccFilter* accFilter);
   ~TRowTextWriter();
 
   // Appends the export lines of the row (nothing when the row shows no value).
@@ -41,14 +39,11 @@ class TRowTextWriter {
 
  private:
   const std::string& DateTimeText(TDateTime t);
-  // A text of the export in its characters.
-  std::string Text(std::string_view s) const;
   struct Caches;
 
   const TEntryStore& store_;
   const TAccFilter* filter_;
   std::string sep_;
-  TExportCharset charset_;
   Caches* caches_;
 };
 

@@ -518,8 +518,7 @@ bool TTRDataDB::SaveTo(const std::string& fileName, const TAccFilter* accFilter,
 bool TTRDataDB::SaveXlsx(const std::string& fileName, const TAccFilter* accFilter, const ProgressFn& progress) {
   TXLSData& xls = XLSData();
   xls.Delimiter = TTRSettings::DataSeparator.First();
-  // The workbook's cells hold Unicode text: the degree signs stay.
-  TRowTextWriter writer(rows_, accFilter, TExportCharset::Unicode);
+  TRowTextWriter writer(rows_, accFilter);
   const std::string header = ExportHeaderLine(TTRSettings::DataSeparator);
   return xls.Export(
       fileName, header, rows_.RowCount(),

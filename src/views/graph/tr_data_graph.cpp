@@ -285,12 +285,17 @@ std::string TTRDataGraph::GetTimeFormat() const {
 }
 
 void TTRDataGraph::LayoutPageTimes() {
-  const int max = scroll_.Max();
-  const double range = scaleTime_.Max - scaleTime_.Min;
+  const double length = GetTimeScaleStep();
+  const int lastPageStart = 10 * (PageCount() - 1);
   scaleTime_.PageTimeMin =
       hasPrintPageStart_ ? printPageStart_
-                         : scaleTime_.Min + (max > 0 ? static_cast<double>(scroll_.Position()) / max * range : 0.0);
-  scaleTime_.PageTimeMax = scaleTime_.PageTimeMin + GetTimeScaleStep();
+                         : scaleTime_.Min + std::min(scroll_.Position(), lastPageStart) * (length / 10);
+  scaleTime_.PageTimeMax = scaleTime_.PageTimeMin + length;
+}
+
+double TTRDataGraph::ScrollStepsTo(TDateTime t) const {
+  const double length = GetTimeScaleStep();
+  return length > 0 ? (t - scaleTime_.Min) * 10 / length : 0.0;
 }
 
 void TTRDataGraph::SetCurrentPage(int page) {
@@ -302,15 +307,19 @@ void TTRDataGraph::ScrollToVerticalLine() {
   const double range = scaleTime_.Max - scaleTime_.Min;
   if (!(range > 0)) return;
   const double p = GetTimeScaleStep() / 2;
-  scroll_.SetPosition(ScrollValue(std::trunc((verticalLine_ - p - scaleTime_.Min) / range * scroll_.Max())));
+  scroll_.SetPosition(ScrollValue(std::trunc(ScrollStepsTo(verticalLine_ - p))));
 }
 
 void TTRDataGraph::ApplyFixedMode(TScaleMode m) {
   scaleMode_ = m;
-  const double p = GetTimeScaleStep() / 2;
+  const double length = GetTimeScaleStep();
   const double range = scaleTime_.Max - scaleTime_.Min;
-  const int max = std::max(ScrollValue(std::nearbyint(range / (p * 0.2))), 9);
-  const int pos = range > 0 ? ScrollValue(std::trunc((verticalLine_ - p - scaleTime_.Min) / range * max)) : 0;
+  // The pages that reach the last data: a page's end half a millisecond
+  // short of it still holds it.
+  constexpr double kSlack = 0.5 / 86400000;
+  const double pages = length > 0 && range > 0 ? std::max(1.0, std::ceil((range - kSlack) / length)) : 1.0;
+  const int max = std::max(ScrollValue(10 * (pages - 1)), 9);
+  const int pos = range > 0 ? ScrollValue(std::trunc(ScrollStepsTo(verticalLine_ - length / 2))) : 0;
   scroll_.SetParams(pos, max);
   LayoutPageTimes();
   SetIsInvalid({TInvalidateItem::ivHorizScales, TInvalidateItem::ivGraph});
@@ -506,8 +515,7 @@ void TTRDataGraph::ZoomIn(const TRect& area, TZoomModes modes) {
   } else if (modes.Contains(TZoomMode::zmTime) && right > left) {
     SetOptimalScaleMode(right - left);
     const double range = scaleTime_.Max - scaleTime_.Min;
-    if (range > 0)
-      scroll_.SetPosition(ScrollValue(std::nearbyint((left - scaleTime_.Min) / range * scroll_.Max())));
+    if (range > 0) scroll_.SetPosition(ScrollValue(std::nearbyint(ScrollStepsTo(left))));
   }
   LayoutPageTimes();
   InvalidateAll();

@@ -110,6 +110,12 @@ class TTRDataGraph {
   // Stores the index; the visibility of the events follows it.
   void SetActiveAccFilterIndex(int i);
   TAccFilter& ActiveAccFilter() { return accFilters_.ActiveFilter(); }
+  // The filter the graph applies: the active one, or none (every value
+  // passes) while no filter is active.  What the graph shows, its copies and
+  // reports pass through this, never through the list's default filter.
+  const TAccFilter* AppliedAccFilter() {
+    return accFilters_.ActiveFilterIndex() >= 0 ? &accFilters_.ActiveFilter() : nullptr;
+  }
   void SetAccFilters(const TAccFilterList& filters);
   void GetAccFilters(TAccFilterList& filters) const { accFilters_.GetFilters(filters); }
   // Recomputes the visibility flags of every acceleration event from the
@@ -122,16 +128,22 @@ class TTRDataGraph {
   void SetScaleMode(TScaleMode m);
   TScrollModel& ScrollBar() { return scroll_; }
   const TScrollModel& ScrollBar() const { return scroll_; }
+  // Paging: ten scroll positions per page, each a tenth of a page; page k
+  // (position 10 k) starts k page lengths after the time scale's start, as a
+  // printed page of that number does.  A fixed scale mode has as many pages
+  // as reach the last data, and the scroll bar's end is the last of them:
+  // the page that holds the last data, never one that starts there.
   int PageCount() const { return scroll_.Max() / 10 + 1; }
   int CurrentPage() const { return scroll_.Position() / 10; }
   void SetCurrentPage(int page);
   // Page length in days.
   double GetTimeScaleStep() const;
   // Page start and end from the scroll position (also done by the drawing),
-  // or from the start a printed page was given.
+  // or from the start a printed page was given.  Positions past the last
+  // page's show the last page.
   void LayoutPageTimes();
-  // A printed page starts at `t` whatever the scroll position (whose steps
-  // are only about a tenth of a page); cleared, the scroll position rules.
+  // A printed page starts at `t` whatever the scroll position; cleared, the
+  // scroll position rules.
   void SetPrintPageStart(TDateTime t) {
     printPageStart_ = t;
     hasPrintPageStart_ = true;
@@ -223,6 +235,8 @@ class TTRDataGraph {
   void FitScales(const TGraphScaleExtremes* found);
   void SetFreeTimeFrame();
   void ApplyFixedMode(TScaleMode m);
+  // Scroll steps (tenths of a page) from the time scale's start to `t`.
+  double ScrollStepsTo(TDateTime t) const;
   bool InView(int x) const;
 
   TTRDataDB* db_ = nullptr;

@@ -43,7 +43,15 @@ const QColor kPlaceholder(0xcc, 0xcc, 0xcc);
 const QColor kPlaceholderEdge(0xb4, 0xb4, 0xb4);
 
 const char* const kTileKeyProperty = "tavrilonTileKey";
-const char* const kDroppedProperty = "tavrilonDropped";
+
+// Lets go of a tile request no longer wanted: nothing of it reaches `view`
+// any more, and deleting it ends its transfer.  It is not aborted: a failure
+// already on its way to it (a refused connection, a name not found) would end
+// it a second time ("this method must only be called once").
+void DropRequest(QNetworkReply* reply, QObject* view) {
+  reply->disconnect(view);
+  reply->deleteLater();
+}
 
 QString StoredText(const char* name, const char* fallback) {
   try {
@@ -338,9 +346,10 @@ void TMapView::UpdateTiles() {
   updating_ = true;
   const QList<QNetworkReply*> running = inFlight_.values();
   for (QNetworkReply* reply : running) {
-    if (visible.contains(reply->property(kTileKeyProperty).toULongLong())) continue;
-    reply->setProperty(kDroppedProperty, true);
-    reply->abort();
+    const uint64_t key = reply->property(kTileKeyProperty).toULongLong();
+    if (visible.contains(key)) continue;
+    inFlight_.remove(key);
+    DropRequest(reply, this);
   }
   queue_.clear();
   for (const Wanted& w : wanted)
@@ -382,26 +391,21 @@ void TMapView::TileReplied(QNetworkReply* reply) {
   if (inFlight_.value(key) == reply) inFlight_.remove(key);
   reply->deleteLater();
   if (dying_) return;
-  if (reply->property(kDroppedProperty).toBool()) {
-    // No longer in view: neither a tile nor a failure.
-  } else {
-    QImage image;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool ok = reply->error() == QNetworkReply::NoError &&
-                    (!status.isValid() || status.toInt() == 200);
-    if (ok) {
-      const QByteArray data = reply->read(kMaxTileBytes + 1);
-      if (data.size() <= kMaxTileBytes && image.loadFromData(data))
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      else
-        image = QImage();
-    }
-    if (image.isNull())
-      failed_.insert(key);
+  QImage image;
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const bool ok = reply->error() == QNetworkReply::NoError && (!status.isValid() || status.toInt() == 200);
+  if (ok) {
+    const QByteArray data = reply->read(kMaxTileBytes + 1);
+    if (data.size() <= kMaxTileBytes && image.loadFromData(data))
+      image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     else
-      tiles_.insert(key, new QImage(std::move(image)));
-    update();
+      image = QImage();
   }
+  if (image.isNull())
+    failed_.insert(key);
+  else
+    tiles_.insert(key, new QImage(std::move(image)));
+  update();
   if (updating_) return;
   StartRequests();
   CheckDone();
@@ -430,9 +434,7 @@ void TMapView::AbortAll() {
   queue_.clear();
   const QList<QNetworkReply*> running = inFlight_.values();
   for (QNetworkReply* reply : running) {
-    reply->setProperty(kDroppedProperty, true);
-    if (dying_) reply->disconnect(this);
-    reply->abort();
+    DropRequest(reply, this);
   }
   inFlight_.clear();
 }

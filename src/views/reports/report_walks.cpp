@@ -84,7 +84,7 @@ uint8_t ExcludedAxesOf(const TTRDataGraph& graph) {
 TAccWalk AccWalkOf(TTRDataGraph& graph, TReportRange range) {
   TAccWalk w = AccWalkOf(graph.Db(), range);
   w.excluded = ExcludedAxesOf(graph);
-  if (graph.ActiveAccFilterIndex() >= 0) w.filter = &graph.ActiveAccFilter();
+  w.filter = graph.AppliedAccFilter();
   return w;
 }
 

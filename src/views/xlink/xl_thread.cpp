@@ -20,11 +20,12 @@
 
 namespace tavrilon {
 
-TXLSource RecordingLinkSource(TTRDataDB& db, const TAccFilter& filter, const std::string& separator) {
+TXLSource RecordingLinkSource(TTRDataDB& db, const TAccFilter* filter, const std::string& separator) {
   TXLSource s;
   s.header = ExportHeaderLine(separator);
   s.rowCount = db.Count();
-  auto ownFilter = std::make_shared<TAccFilter>(filter);
+  std::shared_ptr<const TAccFilter> ownFilter;
+  if (filter) ownFilter = std::make_shared<TAccFilter>(*filter);
   // The writer caches texts: made on the link thread at its first row.
   auto writer = std::make_shared<std::unique_ptr<TRowTextWriter>>();
   TEntryStore* rows = &db.Rows();

@@ -38,8 +38,8 @@ struct TXLSource {
 };
 
 // The recording's rows as the text export writes them, through the link's own
-// copy of `filter`.  The recording must outlive the link.
-TXLSource RecordingLinkSource(TTRDataDB& db, const TAccFilter& filter, const std::string& separator);
+// copy of `filter` (every value with none).  The recording must outlive the link.
+TXLSource RecordingLinkSource(TTRDataDB& db, const TAccFilter* filter, const std::string& separator);
 
 // The delimiter of the option "Data separator": its first character, ";" when
 // it is empty.
