@@ -100,6 +100,10 @@ class FakeRadio : public IBluetoothPlatform {
 class DeviceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A case that set the fixture up itself would start a second logger
+    // over the first: NextCase starts each case of a test.
+    ASSERT_FALSE(setUp_) << "the fixture is set up twice";
+    setUp_ = true;
     loggerFolder_ = MakeTempDir("logger");
     pc_ = MakeTempDir("pc");
     recording_ = recording::MakeRecording(12 * 1024);
@@ -112,11 +116,26 @@ class DeviceFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    EXPECT_TRUE(setUp_) << "the fixture is torn down twice";
+    setUp_ = false;
     profile_.reset();
     ports_.reset();
     logger_.reset();
     sim::UnregisterSerialLink();
     EXPECT_TRUE(WaitUntil([] { return !GetProgressHandlerForm()->isVisible(); }));
+  }
+
+  // Starts the next case of a test of several: each gets the fixture as
+  // GoogleTest gives a test one, set up once and torn down once.  The first
+  // case runs on the fixture set up before the test; each later one after the
+  // fixture (the test's own, with its overrides) is torn down and set up
+  // again; the last one is torn down after the test.
+  void NextCase() {
+    if (caseStarted_) {
+      TearDown();
+      SetUp();
+    }
+    caseStarted_ = true;
   }
 
   // The logger, the port list and the profile "Bench" that reaches the logger.
@@ -214,6 +233,10 @@ class DeviceFixture : public ::testing::Test {
   std::vector<std::string> recentFiles_;
   std::string portInUseWhileOpen_;
   int openedRows_ = -1;
+
+ private:
+  bool setUp_ = false;
+  bool caseStarted_ = false;
 };
 
 }  // namespace tavrilon::test

@@ -65,7 +65,7 @@ class ParamLoadRoad : public DeviceFixture {
 TEST_F(ParamLoadRoad, LoadsIntoIni8And7Loggers) {
   for (int iniVersion : {8, 7}) {
     SCOPED_TRACE(iniVersion);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpLogger(iniVersion, {});
     auto set = LoggerSet(loggerFolder_);
@@ -102,7 +102,6 @@ TEST_F(ParamLoadRoad, LoadsIntoIni8And7Loggers) {
         EXPECT_TRUE(payload < 26 || (payload >= 50 && payload < 114) || (payload >= 226 && payload < 232)) << "byte " << payload << " of the block changed";
       }
     }
-    TearDown();
   }
 }
 
@@ -166,7 +165,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpLogger(c.iniVersion, c.terminal, c.parVersion);
     auto set = LoggerSet(loggerFolder_);
@@ -208,7 +207,6 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
     TTRSettings::UseNewDataParser = newParser;
 
     EXPECT_TRUE(ports_->PortInUse().empty());
-    TearDown();
   }
 }
 
@@ -218,7 +216,7 @@ TEST_F(ParamLoadRoad, FailuresAndTheLateLogger) {
 TEST_F(ParamLoadRoad, DefaultSetIntoIni8To10Loggers) {
   for (int iniVersion : {8, 9, 10}) {
     SCOPED_TRACE(iniVersion);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpLogger(iniVersion, {});
     TParametersEx9 set;
@@ -229,7 +227,6 @@ TEST_F(ParamLoadRoad, DefaultSetIntoIni8To10Loggers) {
     EXPECT_EQ(Steps(), LoadSteps());
     EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
     EXPECT_EQ(LoggerSet(loggerFolder_)->RhAlarmInterval(), 255);
-    TearDown();
   }
 }
 
@@ -296,7 +293,7 @@ TEST_F(ParamLoadRoad, LinkAndTiltDecideQueryAndMinimums) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpLogger(8, {});
     auto set = LoggerSet(loggerFolder_);
@@ -313,7 +310,6 @@ TEST_F(ParamLoadRoad, LinkAndTiltDecideQueryAndMinimums) {
     EXPECT_EQ(!device_->TerminalReceived().empty(), c.queried);
     EXPECT_DOUBLE_EQ(set->AccRegLimitX(), c.regLimit);
     EXPECT_TRUE(ports_->PortInUse().empty());
-    TearDown();
   }
 }
 
@@ -359,54 +355,64 @@ class OwnBlocksRoad : public ParamLoadRoad {
   }
 };
 
+// A logger of an INI and a PAR version, one case of a parameterized test:
+// each case gets its fixture as GoogleTest gives one.
+struct LoggerVersions {
+  const char* name;  // the case's name in the test's
+  int iniVersion, parVersion;
+};
+
+class LoadingTheSameSetTwice : public OwnBlocksRoad, public ::testing::WithParamInterface<LoggerVersions> {};
+class MergedBlocks : public OwnBlocksRoad, public ::testing::WithParamInterface<LoggerVersions> {};
+
+std::string VersionsName(const ::testing::TestParamInfo<LoggerVersions>& info) { return info.param.name; }
+void PrintTo(const LoggerVersions& versions, std::ostream* out) { *out << versions.name; }
+
 // A set read from a logger and loaded back into it leaves the parameter
 // block as it was, field by field; a second load of the same set succeeds
 // and leaves the same blocks as the first.
-TEST_F(OwnBlocksRoad, LoadingTheSameSetTwiceKeepsTheLoggersOwnBlock) {
-  struct Case {
-    const char* name;
-    int iniVersion, parVersion;
-  } cases[] = {{"INI 10 / PAR 8 (compiled)", 10, 8}, {"INI 7 / PAR 6 (merged)", 7, 6}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    ScopedDialogs dialogs;
-    SetUpOwnLogger(c.iniVersion, c.parVersion);
-    const BlockFields before = LoggerFields("PAR.DAT");
-    ASSERT_EQ(before.at("PAR.programVersion"), "710");
-    auto set = LoggerSet(loggerFolder_);
-    Timed(*set);
-    ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
-    const Bytes par1 = ReadBytes(loggerFolder_ + "/PAR.DAT");
-    const Bytes ini1 = ReadBytes(loggerFolder_ + "/INIT.DAT");
-    EXPECT_EQ(FieldChanges(before, FileFields(par1)), std::vector<std::string>{});
+TEST_P(LoadingTheSameSetTwice, KeepsTheLoggersOwnBlock) {
+  const LoggerVersions& c = GetParam();
+  ScopedDialogs dialogs;
+  SetUpOwnLogger(c.iniVersion, c.parVersion);
+  const BlockFields before = LoggerFields("PAR.DAT");
+  ASSERT_EQ(before.at("PAR.programVersion"), "710");
+  auto set = LoggerSet(loggerFolder_);
+  Timed(*set);
+  ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
+  const Bytes par1 = ReadBytes(loggerFolder_ + "/PAR.DAT");
+  const Bytes ini1 = ReadBytes(loggerFolder_ + "/INIT.DAT");
+  EXPECT_EQ(FieldChanges(before, FileFields(par1)), std::vector<std::string>{});
 
-    EXPECT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
-    EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
-    EXPECT_EQ(FieldChanges(FileFields(par1), LoggerFields("PAR.DAT")), std::vector<std::string>{});
-    EXPECT_EQ(FieldChanges(FileFields(ini1), LoggerFields("INIT.DAT")), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT"), par1);
-    EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini1);
-    TearDown();
-  }
+  EXPECT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
+  EXPECT_EQ(dialogs->Texts().back(), "Load completed successfully");
+  EXPECT_EQ(FieldChanges(FileFields(par1), LoggerFields("PAR.DAT")), std::vector<std::string>{});
+  EXPECT_EQ(FieldChanges(FileFields(ini1), LoggerFields("INIT.DAT")), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT"), par1);
+  EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini1);
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnBlocksRoad, LoadingTheSameSetTwice,
+                         ::testing::Values(LoggerVersions{"Ini10Par8Compiled", 10, 8},
+                                           LoggerVersions{"Ini7Par6Merged", 7, 6}),
+                         VersionsName);
 
 // The merge path keeps the logger's serial number, also for a set made for
 // another logger (a default set has serial 0).
-TEST_F(OwnBlocksRoad, MergedBlocksKeepTheLoggersSerialNumber) {
-  for (int iniVersion : {6, 7}) {
-    SCOPED_TRACE(iniVersion);
-    SetUp();
-    ScopedDialogs dialogs;
-    SetUpOwnLogger(iniVersion, 6);
-    auto set = LoggerSet(loggerFolder_);
-    set->DeviceDetails()->SetSerialNumber(0);
-    Timed(*set);
-    ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
-    EXPECT_EQ(LoggerFields("PAR.DAT").at("PAR.serial"), "123456");
-    TearDown();
-  }
+TEST_P(MergedBlocks, KeepTheLoggersSerialNumber) {
+  const LoggerVersions& c = GetParam();
+  ScopedDialogs dialogs;
+  SetUpOwnLogger(c.iniVersion, c.parVersion);
+  auto set = LoggerSet(loggerFolder_);
+  set->DeviceDetails()->SetSerialNumber(0);
+  Timed(*set);
+  ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded);
+  EXPECT_EQ(LoggerFields("PAR.DAT").at("PAR.serial"), "123456");
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnBlocksRoad, MergedBlocks,
+                         ::testing::Values(LoggerVersions{"Ini6Par6", 6, 6}, LoggerVersions{"Ini7Par6", 7, 6}),
+                         VersionsName);
 
 // With GPS on, each enabled sensor's interval is lengthened by one step of
 // its own unit: minutes gain a minute, hours stay, and seconds past the
@@ -424,7 +430,7 @@ TEST_F(OwnBlocksRoad, LongIntervalsWithGpsOnArriveInTheirUnit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpOwnLogger(10, 8);
     auto set = LoggerSet(loggerFolder_);
@@ -444,7 +450,6 @@ TEST_F(OwnBlocksRoad, LongIntervalsWithGpsOnArriveInTheirUnit) {
     EXPECT_EQ(ini.at("INI.rhI"), c.rhField);
     EXPECT_EQ(ini.at("INI.gpsI"), "0x800F");
     EXPECT_EQ(set->TempI(), c.tempI) << "the window's set keeps its interval";
-    TearDown();
   }
 }
 
@@ -462,7 +467,7 @@ TEST_F(OwnBlocksRoad, PeriodOfARelativeRecordingIsItsDuration) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpOwnLogger(10, 8);
     auto set = LoggerSet(loggerFolder_);
@@ -482,7 +487,6 @@ TEST_F(OwnBlocksRoad, PeriodOfARelativeRecordingIsItsDuration) {
     const BlockFields ini = LoggerFields("INIT.DAT");
     EXPECT_EQ(ini.at("GGV0.time"), "58978800");
     EXPECT_EQ(std::stoi(ini.at("GGV0.flags")) & 1, 1) << "stop after duration";
-    TearDown();
   }
 }
 
@@ -515,7 +519,7 @@ TEST_F(OwnBlocksRoad, SavedSetsStartingByButtonKeepTheirPeriodStops) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpOwnLogger(10, 8);
     Bytes file;
@@ -553,7 +557,6 @@ TEST_F(OwnBlocksRoad, SavedSetsStartingByButtonKeepTheirPeriodStops) {
     EXPECT_EQ(ini.at("GGV0.time"), std::to_string(static_cast<int32_t>(recording::DosTime(2027, 1, 15, 12, 0, 0))));
     EXPECT_EQ(ini.at("GGV1.time"), std::to_string(static_cast<int32_t>(recording::DosTime(2027, 3, 15, 10, 30, 0))));
     EXPECT_EQ(std::stoi(ini.at("GGV0.flags")) & 1, 0) << "the stop is a date";
-    TearDown();
   }
 }
 
@@ -569,7 +572,7 @@ TEST_F(OwnBlocksRoad, TheSetsFeatureBitsReachAPar7Or8Logger) {
   } cases[] = {{"INI 8 / PAR 7", 8, 7}, {"INI 10 / PAR 8", 10, 8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpOwnLogger(c.iniVersion, c.parVersion);
     ASSERT_EQ(LoggerFields("PAR.DAT").at("PAR.features"), "0x0205");
@@ -579,7 +582,6 @@ TEST_F(OwnBlocksRoad, TheSetsFeatureBitsReachAPar7Or8Logger) {
     ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded)
         << ::testing::PrintToString(dialogs->Texts());
     EXPECT_EQ(LoggerFields("PAR.DAT").at("PAR.features"), "0x0201");
-    TearDown();
   }
 }
 
@@ -636,7 +638,7 @@ TEST_F(OwnBlocksRoad, OldLayoutsKeepTheLoggersOwnBlock) {
   for (const auto& c : cases) {
     for (const bool newParser : c.newParser) {
       SCOPED_TRACE(::testing::Message() << c.name << (newParser ? ", new parser" : ", old parser"));
-      SetUp();
+      NextCase();
       ScopedDialogs dialogs;
       SetUpLogger(7, {});
       WriteBytes(loggerFolder_ + "/PAR.DAT", c.par);
@@ -658,7 +660,6 @@ TEST_F(OwnBlocksRoad, OldLayoutsKeepTheLoggersOwnBlock) {
       EXPECT_EQ(FieldChanges(before, fields(par)), std::vector<std::string>{});
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT").size(), c.ini.size())
           << "the start settings in the logger's layout";
-      TearDown();
     }
   }
 }
@@ -669,7 +670,7 @@ TEST_F(OwnBlocksRoad, OldLayoutsKeepTheLoggersOwnBlock) {
 TEST_F(OwnBlocksRoad, ParameterBlocksOfVersions1To5ChangeOnlyTheirText) {
   for (int parVersion = 1; parVersion <= 5; ++parVersion) {
     SCOPED_TRACE(parVersion);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpOwnLogger(7, parVersion);
     const BlockFields before = LoggerFields("PAR.DAT");
@@ -680,7 +681,6 @@ TEST_F(OwnBlocksRoad, ParameterBlocksOfVersions1To5ChangeOnlyTheirText) {
     ASSERT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv()).outcome, TBatchOutcome::Succeeded)
         << ::testing::PrintToString(dialogs->Texts());
     EXPECT_EQ(FieldChanges(before, LoggerFields("PAR.DAT")), std::vector<std::string>{"PAR.text: Crate 7 -> Door"});
-    TearDown();
   }
 }
 
@@ -700,7 +700,7 @@ TEST_F(OwnBlocksRoad, SetsSavedByEarlierVersionsKeepTheLoggersSerialNumber) {
   for (const auto& f : files) {
     for (const auto& l : loggers) {
       SCOPED_TRACE(::testing::Message() << f.file << ", " << l.name);
-      SetUp();
+      NextCase();
       ScopedDialogs dialogs;
       SetUpOwnLogger(l.iniVersion, l.parVersion);
       TParametersEx9 set;
@@ -719,7 +719,6 @@ TEST_F(OwnBlocksRoad, SetsSavedByEarlierVersionsKeepTheLoggersSerialNumber) {
         return t.starts_with("The connected Tavrilon device is Unit#123456, but the parameters were set up for ");
       });
       EXPECT_EQ(asked, f.serial != 0) << ::testing::PrintToString(texts);
-      TearDown();
     }
   }
 }
@@ -765,7 +764,7 @@ TEST_F(OwnBlocksRoad, OnlyDatesALoggerHoldsReachIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpOwnLogger(c.iniVersion, c.parVersion);
     auto set = LoggerSet(loggerFolder_);
@@ -799,7 +798,6 @@ TEST_F(OwnBlocksRoad, OnlyDatesALoggerHoldsReachIt) {
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/DATA.DAT"), recording_.dat) << "the recording stays";
     }
     EXPECT_TRUE(ports_->PortInUse().empty());
-    TearDown();
   }
 }
 
@@ -829,7 +827,7 @@ TEST_F(OwnBlocksRoad, AStartOnDownloadTakesTheLoadsClock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     SetUpOwnLogger(c.iniVersion, c.parVersion);
     auto set = LoggerSet(loggerFolder_);
@@ -871,7 +869,6 @@ TEST_F(OwnBlocksRoad, AStartOnDownloadTakesTheLoadsClock) {
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini);
     }
     EXPECT_TRUE(ports_->PortInUse().empty());
-    TearDown();
   }
 }
 
@@ -936,7 +933,7 @@ TEST_F(OwnBlocksRoad, AnUnreadableParameterBlockRefusesTheLoad) {
   for (const auto& c : cases) {
     for (const bool newParser : {true, false}) {
       SCOPED_TRACE(::testing::Message() << c.name << (newParser ? ", new parser" : ", old parser"));
-      SetUp();
+      NextCase();
       ScopedDialogs dialogs;
       SetUpLogger(7, {});
       WriteBytes(loggerFolder_ + "/PAR.DAT", recording::ParametersPayload(OldCrate(), 0));
@@ -959,7 +956,6 @@ TEST_F(OwnBlocksRoad, AnUnreadableParameterBlockRefusesTheLoad) {
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/PAR.DAT"), c.par);
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/INIT.DAT"), ini);
       EXPECT_EQ(ReadBytes(loggerFolder_ + "/DATA.DAT"), recording_.dat) << "the recording stays";
-      TearDown();
     }
   }
 }
@@ -1026,7 +1022,7 @@ TEST_F(OwnBlocksRoad, ALoadTellsTheUserInGerman) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     ScopedDialogs dialogs;
     ScopedGermanModules german;
     ASSERT_NE(german.module, "");
@@ -1041,7 +1037,6 @@ TEST_F(OwnBlocksRoad, ALoadTellsTheUserInGerman) {
     const std::string caption = QCoreApplication::translate("TParamFrmEx", "&Load").toStdString();
     EXPECT_EQ(LoadParametersIntoDevice(*set, {.temp = true}, LoadEnv(), caption).outcome, c.outcome);
     EXPECT_EQ(dialogs->Texts(), c.told);
-    TearDown();
   }
 }
 

@@ -350,7 +350,7 @@ TEST_F(ShellDeviceRoad, ALoadForAnotherLoggerAsksAndTheLoggerKeepsItsSerialNumbe
   for (const auto& logger : loggers) {
     for (const bool yes : {false, true}) {
       SCOPED_TRACE(::testing::Message() << logger.name << (yes ? ", Yes" : ", No"));
-      SetUp();
+      NextCase();
       ScopedDialogs dialogs;
       ScopedParamClasses classes;
       WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(2, 1));
@@ -468,7 +468,6 @@ TEST_F(ShellDeviceRoad, ALoadForAnotherLoggerAsksAndTheLoggerKeepsItsSerialNumbe
         EXPECT_NE(ReadBytes(loggerFolder_ + "/INIT.DAT"), before.at("INIT.DAT")) << "the set was loaded";
       }
       EXPECT_EQ(program_->CommSettings()->PortInUse(), "");
-      TearDown();
     }
   }
 }

@@ -432,18 +432,29 @@ TEST_F(SessionTest, SessionEndingOnTheMainThreadLetsADialogFinish) {
 namespace tavrilon::test {
 namespace {
 
+// An API with a session, and the forwarder the API gave the session for its
+// context's changes, as the session's command thread calls it.
+class ApiLifetime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    api->CreateSession();
+    session = api->GetSession();
+    context = session->GetContext();
+    forward = session->GetOnSessionContextChange();
+    ASSERT_TRUE(forward);
+  }
+
+  std::unique_ptr<TBasicAPI> api = std::make_unique<TBasicAPI>("Default");
+  ISessionPtr session;
+  ISessionContextPtr context;
+  TSessionContextChangeEvent forward;
+};
+
 // A forwarder already inside the API's handler on a worker thread when the
 // main thread destroys the API: the destructor waits for it, serving the
 // handler's own call to the main thread meanwhile, so the handler never runs
 // on a freed object and nothing deadlocks.
-TEST(ApiLifetime, DestructionWaitsForAHandlerAlreadyRunning) {
-  auto api = std::make_unique<TBasicAPI>("Default");
-  api->CreateSession();
-  const ISessionPtr session = api->GetSession();
-  const ISessionContextPtr context = session->GetContext();
-  const TSessionContextChangeEvent forward = session->GetOnSessionContextChange();
-  ASSERT_TRUE(forward);
-
+TEST_F(ApiLifetime, DestructionWaitsForAHandlerAlreadyRunning) {
   std::atomic<bool> entered{false}, finished{false}, mainCallRan{false};
   std::string seen;
   // Long enough to live outside the handler object, which is freed with the API.
@@ -465,6 +476,33 @@ TEST(ApiLifetime, DestructionWaitsForAHandlerAlreadyRunning) {
   EXPECT_TRUE(mainCallRan);
   EXPECT_EQ(seen, std::string(64, 'k'));
 
+  // Handlers that come after the destruction reach nothing.
+  forward(*context);
+}
+
+// The API destroyed from inside its own handler, on the handler's thread (a
+// worker's, as the session's command thread is): the destruction returns,
+// for the one handler still inside is the destroyer itself and has only to
+// return.  A destructor that waited for it would wait for ever: the test
+// gives up by a deadline of its own and names itself.
+TEST_F(ApiLifetime, DestructionFromItsOwnHandlerReturns) {
+  std::atomic<bool> returned{false};
+  api->OnSessionContextChange = [this, &returned](ISessionContext&) {
+    // The handler object goes with the API: what it needs after is on the stack.
+    std::atomic<bool>& done = returned;
+    std::unique_ptr<TBasicAPI>& holder = api;
+    holder.reset();
+    done = true;
+  };
+  std::thread worker([forward = forward, context = context] { forward(*context); });
+  if (!WaitUntil([&] { return returned.load(); }, std::chrono::seconds(60))) {
+    // The worker waits for itself for ever: it is left behind.
+    worker.detach();
+    FAIL() << "ApiLifetime.DestructionFromItsOwnHandlerReturns: the API destroyed from its own handler on a "
+              "worker thread did not return within 60 s (it waits for its own thread)";
+  }
+  worker.join();
+  EXPECT_FALSE(api);
   // Handlers that come after the destruction reach nothing.
   forward(*context);
 }

@@ -3,6 +3,7 @@
 // once per coding, whatever asks for it later, HEAD or GET, one client or
 // many at once.
 #include <brotli/decode.h>
+#include <brotli/encode.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -18,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "export_fixture.h"
 #include "views/web/content_coding.h"
+#include "views/web/export_graph_data.h"
 #include "views/web/web_request.h"
 #include "web_test_support.h"
 
@@ -111,6 +114,72 @@ std::string WithoutDate(std::string head) {
   const size_t at = head.find("\r\nDate: ");
   if (at != std::string::npos) head.erase(at, head.find("\r\n", at + 2) - at);
   return head;
+}
+
+// `text` in Brotli at `quality` and in gzip at `level`, made here by the
+// libraries themselves, the window and mode as the server's.
+std::string BrotliAt(const std::string& text, int quality) {
+  size_t size = BrotliEncoderMaxCompressedSize(text.size());
+  std::string out(size, '\0');
+  EXPECT_TRUE(BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
+                                    reinterpret_cast<const uint8_t*>(text.data()), &size,
+                                    reinterpret_cast<uint8_t*>(out.data())));
+  out.resize(size);
+  return out;
+}
+
+std::string GzipAt(const std::string& text, int level) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, uLong(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// The settings a text is compressed at, chosen by its size, and what each
+// buys.  Up to 1 MiB (the front-end's largest script is 0.92 MiB) Brotli
+// quality 5 and gzip level 6: the script goes in 192,364 bytes of br, where
+// the fast settings would send 219,868.  Above 1 MiB (a recording's sensor
+// table) Brotli quality 3 and gzip level 1, whose gzip header says so (XFL
+// 4: the fastest).
+TEST(ContentCoding, SettingsChosenBySize) {
+  const std::string script = StoredFile("www_openlayers").toStdString();
+  ASSERT_GT(script.size(), 900000u);
+  std::string mebibyte = Table(70000);
+  ASSERT_GT(mebibyte.size(), size_t(1) << 20);
+  mebibyte.resize(size_t(1) << 20);
+  struct Case {
+    const char* what;
+    std::string text;
+    int brotliQuality, gzipLevel;
+  } const cases[] = {
+      {"the front-end's largest script", script, 5, 6},
+      {"a text of 1 MiB", mebibyte, 5, 6},
+      {"a text of 1 MiB and a byte", mebibyte + "x", 3, 1},
+      {"a sensor table of 3 MiB", Table(200000), 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string br = CompressText(c.text, TContentCoding::kBrotli);
+    const std::string gz = CompressText(c.text, TContentCoding::kGzip);
+    const std::string brWanted = BrotliAt(c.text, c.brotliQuality), gzWanted = GzipAt(c.text, c.gzipLevel);
+    EXPECT_TRUE(br == brWanted) << br.size() << " bytes of br, where quality " << c.brotliQuality << " makes "
+                                << brWanted.size();
+    EXPECT_TRUE(gz == gzWanted) << gz.size() << " bytes of gzip, where level " << c.gzipLevel << " makes "
+                                << gzWanted.size();
+    ASSERT_GT(gz.size(), 9u);
+    EXPECT_EQ(int(uint8_t(gz[8])), c.gzipLevel == 1 ? 4 : 0) << "the gzip header's XFL";
+  }
+  // What the settings for size buy on the script.
+  const size_t br = CompressText(script, TContentCoding::kBrotli).size();
+  EXPECT_LE(br, 195000u);
+  EXPECT_LT(br * 10, BrotliAt(script, 3).size() * 9) << "the fast settings would do as well";
 }
 
 // A started server with a recording's document (kept by its reader, as
@@ -236,6 +305,39 @@ TEST_F(ServerCoding, AKeptDocumentIsCompressedOncePerCoding) {
   Ask("GET", "/made.txt", "br");
   Ask("GET", "/made.txt", "br");
   EXPECT_EQ(server_.Compressions(), before + 2);
+}
+
+// A recording's documents keep their compressed forms while it is
+// registered and lose them when it is withdrawn, though its window still
+// holds the reader and no other document is compressed after: a closed
+// recording's bytes do not wait in memory for the next one.  The front-end's
+// and another recording's stay; a stop lets go of them all.
+TEST_F(ServerCoding, AWithdrawnRecordingsCompressedFormsGo) {
+  const std::string files[] = {"/sensordata.csv", "/gpsdata.kml", "/gpsdata.js"};
+  Ask("GET", "/openlayers/openlayers.js", "br");
+  Ask("GET", "/REC.DAT/sensordata.csv", "gzip");
+  const size_t others = server_.KeptCompressedBytes();
+  ASSERT_GT(others, 0u);
+  const auto db = test::LoadExportFixture(true);
+  const TResourceReadProc reader = RegisterExportResources("/ROUTE.DAT", db->Data(), server_);
+  for (const std::string& file : files)
+    for (const char* coding : {"br", "gzip"}) {
+      const test::RawAnswer a = Ask("GET", "/ROUTE.DAT" + file, coding);
+      ASSERT_EQ(a.status, 200) << file;
+      EXPECT_EQ(a.Header("Content-Encoding"), coding) << file;
+    }
+  EXPECT_GT(server_.KeptCompressedBytes(), others) << "a registered recording's forms are kept";
+  const uint64_t compressions = server_.Compressions();
+
+  UnregisterExportResources(reader, server_);
+  EXPECT_EQ(server_.KeptCompressedBytes(), others) << "the withdrawn recording's compressed forms are still kept";
+  EXPECT_EQ(Ask("GET", "/ROUTE.DAT/sensordata.csv", "").status, 404);
+  Ask("GET", "/openlayers/openlayers.js", "br");
+  Ask("GET", "/REC.DAT/sensordata.csv", "gzip");
+  EXPECT_EQ(server_.Compressions(), compressions) << "the others' forms were let go too";
+
+  server_.Stop();
+  EXPECT_EQ(server_.KeptCompressedBytes(), 0u);
 }
 
 // Sixteen clients ask at once for the largest script in br from a server

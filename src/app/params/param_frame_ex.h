@@ -319,8 +319,8 @@ class TParamFrameEx : public QWidget {
   void StartPageChanged(int index);
   void StopPageChanged(int index);
   void OnStartChange();
-  // `sender`: the stop's picker the user changed, none when set from code.
-  void OnStopChange(QObject* sender = nullptr);
+  // The stop changed, in its editor or from code.
+  void OnStopChange();
   // The record period's limits on the start and stop editors, kept in one
   // place whichever end moves: a stop no earlier than the start and no later
   // than the longest record period after it, a start no earlier than that

@@ -246,7 +246,7 @@ void TParamFrameEx::BindHandlers() {
   connect(pcStart, &QTabWidget::currentChanged, this, [this](int i) { StartPageChanged(i); });
   connect(pcStop, &QTabWidget::currentChanged, this, [this](int i) { StopPageChanged(i); });
   dtStart->OnChange = [this](QObject*) { OnStartChange(); };
-  dtStop->OnChange = [this](QObject* sender) { OnStopChange(sender); };
+  dtStop->OnChange = [this](QObject*) { OnStopChange(); };
   tsfRecDuration->SetExtInterval(true);
   tsfRecDuration->OnEditChange = [this](QObject*) { OnRecDurationChange(); };
   tsfRecDuration->OnEditExit = [this](QObject*) { OnRecDurationChange(); };
@@ -821,7 +821,7 @@ void TParamFrameEx::OnStartChange() {
   DoUpdBat();
 }
 
-void TParamFrameEx::OnStopChange(QObject* /*sender*/) {
+void TParamFrameEx::OnStopChange() {
   TParametersEx9& p = *params_;
   // The stop editor refuses a stop the record period does not allow, and
   // says why under it.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace tavrilon {
 
@@ -87,7 +88,7 @@ std::string TCodingStore::CompressOnce(std::string_view bytes, TContentCoding co
 }
 
 std::shared_ptr<const std::string> TCodingStore::Coded(const std::shared_ptr<const std::string>& document,
-                                                       TContentCoding coding) {
+                                                       TContentCoding coding, const void* owner) {
   if (!document || coding == TContentCoding::kIdentity) return document;
   const int slot = Slot(coding);
   std::shared_ptr<TEntry> entry;
@@ -99,6 +100,7 @@ std::shared_ptr<const std::string> TCodingStore::Coded(const std::shared_ptr<con
       std::erase_if(entries_, [](const auto& e) { return e.second->document.expired(); });
       auto made = std::make_shared<TEntry>();
       made->document = document;
+      made->owner = owner;
       it = entries_.insert_or_assign(document.get(), std::move(made)).first;
     }
     entry = it->second;
@@ -115,6 +117,35 @@ std::shared_ptr<const std::string> TCodingStore::Coded(const std::shared_ptr<con
   std::lock_guard lock(mutex_);
   entry->coded[slot] = coded;
   return coded;
+}
+
+void TCodingStore::Forget(const void* owner) {
+  // The bytes are freed outside the lock.
+  std::vector<std::shared_ptr<TEntry>> gone;
+  std::lock_guard lock(mutex_);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second->owner == owner || it->second->document.expired()) {
+      gone.push_back(std::move(it->second));
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TCodingStore::Clear() {
+  decltype(entries_) gone;
+  std::lock_guard lock(mutex_);
+  gone.swap(entries_);
+}
+
+size_t TCodingStore::KeptBytes() const {
+  std::lock_guard lock(mutex_);
+  size_t bytes = 0;
+  for (const auto& [address, entry] : entries_)
+    for (const auto& coded : entry->coded)
+      if (coded) bytes += coded->size();
+  return bytes;
 }
 
 }  // namespace tavrilon

@@ -45,28 +45,38 @@ inline TCodingSettings CodingSettingsFor(size_t size) {
 std::string CompressText(std::string_view bytes, TContentCoding coding);
 
 // Compressed forms of documents that readers keep (shared and never changed),
-// each made once per coding while its document lives.
+// each made once per coding while its document lives and its owner (the
+// registration whose reader gave it) is not withdrawn.
 class TCodingStore {
  public:
   // `document` in `coding` (not identity): the kept bytes, or made now and
-  // kept.  nullptr while another request is making them: that request's
-  // answer is sent in the document's own bytes meanwhile, so that no worker
-  // waits for another's compression.
+  // kept for `owner` (null: the server's own).  nullptr while another
+  // request is making them: that request's answer is sent in the document's
+  // own bytes meanwhile, so that no worker waits for another's compression.
   std::shared_ptr<const std::string> Coded(const std::shared_ptr<const std::string>& document,
-                                           TContentCoding coding);
+                                           TContentCoding coding, const void* owner = nullptr);
   // A text made for one answer only, in `coding`; counted.
   std::string CompressOnce(std::string_view bytes, TContentCoding coding);
+  // Lets go of the compressed forms of the documents `owner` gave (it is
+  // withdrawn) and of every document gone.  An answer being sent keeps its
+  // bytes until it is sent.
+  void Forget(const void* owner);
+  // Lets go of every compressed form (the server stops).
+  void Clear();
   // How many compressions have been made.
   uint64_t Compressions() const { return compressions_.load(); }
+  // The bytes of the compressed forms kept.
+  size_t KeptBytes() const;
 
  private:
   struct TEntry {
     std::weak_ptr<const std::string> document;
+    const void* owner = nullptr;
     std::mutex making[2];                        // per coding: held while it is being made
     std::shared_ptr<const std::string> coded[2];  // under the store's mutex
   };
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   // By the document's address; an entry whose document is gone is dropped
   // (a new document at that address is another one).
   std::unordered_map<const std::string*, std::shared_ptr<TEntry>> entries_;

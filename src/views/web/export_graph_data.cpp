@@ -310,21 +310,20 @@ std::string SensorTableText(TDataSet& data) {
   // values, else the first external one that has a temperature (a logger with
   // external sensors only).  Several sensors in the table's two series would
   // make a comb of them.
+  // -1: the logger's own (also when no sensor has a value).
   int chosen = -1;
   {
     TSensorOwner owner;
-    std::optional<int> firstExternal;
     for (TDataSet::TReader r(data, 0); !r.AtEnd(); r.Next()) {
       const TDataItemType type = r.Type();
       const std::optional<int> of = owner.Of(r, type);
       if (!of) continue;
       if (*of < 0) {
-        firstExternal.reset();
+        chosen = -1;
         break;
       }
-      if (!firstExternal && type == DAT_TempData) firstExternal = *of;
+      if (chosen < 0 && type == DAT_TempData) chosen = *of;
     }
-    if (firstExternal) chosen = *firstExternal;
   }
   TSensorOwner owner;
   for (TDataSet::TReader r(data, 0); !r.AtEnd(); r.Next()) {

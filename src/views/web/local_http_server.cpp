@@ -401,8 +401,8 @@ void TLocalHttpServer::Serve(TConnection c) {
   try {
     const THeadEnd found = FindRequestHead(c.buffer, limits_.maxHeadBytes);
     const std::string_view request = std::string_view(c.buffer).substr(found.begin);
-    TRequestHead head =
-        found.refusal ? TRequestHead{found.refusal} : ReadRequestHead(request.substr(0, found.end - found.begin));
+    TRequestHead head = found.refusal ? TRequestHead::Refused(found.refusal)
+                                      : ReadRequestHead(request.substr(0, found.end - found.begin));
     const bool headOnly = IsHeadRequest(request);
     // The next request on this connection.
     std::string next = found.refusal ? std::string() : c.buffer.substr(found.end);

@@ -193,7 +193,7 @@ TPreconditions PreconditionsOf(const httplib::Request& req) {
 // part stays a part of the document's own bytes, as its Content-Range says.
 // The library is given only content to send as it is: it compresses nothing.
 void SendResponse(const httplib::Request& req, TWebResponse response, httplib::Response& res,
-                  TCodingStore& coding) {
+                  TCodingStore& coding, const void* owner = nullptr) {
   res.status = response.status;
   if (response.lastModified != 0) res.set_header("Last-Modified", HttpDate(response.lastModified));
   const char* type = response.contentType.empty() ? "application/octet-stream" : response.contentType.c_str();
@@ -222,7 +222,7 @@ void SendResponse(const httplib::Request& req, TWebResponse response, httplib::R
   } else if (length == 0 && res.status != 200) {
     // No content; the library says "Content-Length: 0".
   } else {
-    // The gate has told the library the one coding chosen, or none.
+    // The one coding the request takes best, or none.
     const TContentCoding wanted = compressible && length > 0
                                       ? ChooseContentCoding(req.get_header_value("Accept-Encoding"))
                                       : TContentCoding::kIdentity;
@@ -230,7 +230,7 @@ void SendResponse(const httplib::Request& req, TWebResponse response, httplib::R
     if (wanted != TContentCoding::kIdentity) {
       std::shared_ptr<const std::string> coded;
       try {
-        coded = kept ? coding.Coded(shared, wanted)
+        coded = kept ? coding.Coded(shared, wanted, owner)
                      : std::make_shared<const std::string>(coding.CompressOnce(*shared, wanted));
       } catch (const std::exception&) {
         // A coder that fails (out of memory): the document goes as it is.
@@ -246,7 +246,7 @@ void SendResponse(const httplib::Request& req, TWebResponse response, httplib::R
 
 }  // namespace
 
-TWebResponse TTRWebServerModule::AnswerRequest(const httplib::Request& req) const {
+TWebResponse TTRWebServerModule::AnswerRequest(const httplib::Request& req, const void*& owner) const {
   const auto path = DecodeRequestPath(req.target);
   TWebResponse response;
   if (!path) {
@@ -254,14 +254,17 @@ TWebResponse TTRWebServerModule::AnswerRequest(const httplib::Request& req) cons
     return response;
   }
   try {
-    Answer(TWebRequest{*path, req.target}, response);
+    owner = AnswerBy(TWebRequest{*path, req.target}, response);
   } catch (...) {
     return TextResponse(500, "Internal Server Error");
   }
   // The conditions the request sets on the document (RFC 9110 section 13).
   if (response.status == 200) {
     const int verdict = EvaluatePreconditions(PreconditionsOf(req), response.lastModified);
-    if (verdict == 412) return TextResponse(412, "Precondition Failed");
+    if (verdict == 412) {
+      owner = nullptr;
+      return TextResponse(412, "Precondition Failed");
+    }
     if (verdict == 304) response.status = 304;
   }
   return response;
@@ -347,7 +350,9 @@ bool TTRWebServerModule::Start() {
     return httplib::Server::HandlerResponse::Handled;
   });
   server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    SendResponse(req, AnswerRequest(req), res, *coding_);
+    const void* owner = nullptr;
+    TWebResponse response = AnswerRequest(req, owner);
+    SendResponse(req, std::move(response), res, *coding_, owner);
     DebugOutputFmt("HTTP GET %s %d", req.target, res.status);
   });
   RegisterBuiltins();
@@ -377,6 +382,7 @@ void TTRWebServerModule::Stop() {
   server_->Shutdown();
   server_.reset();
   active_ = false;
+  coding_->Clear();
   std::shared_ptr<const std::vector<TResourceReg>> old;
   {
     std::lock_guard lock(mutex_);
@@ -418,7 +424,10 @@ void TTRWebServerModule::UnregisterResources(const TResourceReadProc& reader) {
     next->erase(next->begin() + (it - registry_->begin()));
     old = std::exchange(registry_, std::move(next));
   }
-  // `old` (and a reader only it still holds) goes outside the lock.
+  // `old` (and a reader only it still holds) goes outside the lock.  The
+  // compressed forms of its documents go now, whoever still holds the reader.
+  old.reset();
+  if (coding_) coding_->Forget(reader.get());
 }
 
 size_t TTRWebServerModule::WaitingConnections() const { return server_ ? server_->WaitingConnections() : 0; }
@@ -427,22 +436,29 @@ size_t TTRWebServerModule::StalledAnswers() const { return server_ ? server_->St
 
 uint64_t TTRWebServerModule::Compressions() const { return coding_ ? coding_->Compressions() : 0; }
 
+size_t TTRWebServerModule::KeptCompressedBytes() const { return coding_ ? coding_->KeptBytes() : 0; }
+
 std::shared_ptr<const std::vector<TResourceReg>> TTRWebServerModule::Registry() const {
   std::lock_guard lock(mutex_);
   return registry_;
 }
 
 void TTRWebServerModule::Answer(const TWebRequest& request, TWebResponse& response) const {
+  AnswerBy(request, response);
+}
+
+const TResourceReader* TTRWebServerModule::AnswerBy(const TWebRequest& request, TWebResponse& response) const {
   const auto registry = Registry();
   const TResourceCallbackInfo info{request, response};
   for (const TResourceReg& reg : *registry) {
     for (const TResourceInfo& r : reg.Resources) {
       if (r.URI != "*" && !EqualNoCase(r.URI, request.path)) continue;
-      if ((*reg.Reader)(r, info)) return;
+      if ((*reg.Reader)(r, info)) return reg.Reader.get();
       response = TWebResponse();
     }
   }
   response = TextResponse(404, "Not Found");
+  return nullptr;
 }
 
 }  // namespace tavrilon

@@ -22,8 +22,9 @@
 // time, in the order RFC 9110 gives, for every reader: 412 or 304 instead
 // of the document.  A whole text goes in the coding the client accepts (br
 // or gzip, see content_coding.h); a document its reader keeps is compressed
-// once per coding and run of the server, a part of one is a part of its own
-// bytes.
+// once per coding and run of the server, and the compressed forms are kept
+// until its registration is withdrawn or the server stops; a part of one is
+// a part of its own bytes.
 #pragma once
 
 #include <chrono>
@@ -130,7 +131,8 @@ class TTRWebServerModule {
   void SetTileSource(std::string urlTemplate, std::string attribution);
 
   TResourceReadProc RegisterResources(const TResourceList& resources, TResourceReadProc reader, int prio);
-  // Withdraws the first registration of this very reader; others stay.
+  // Withdraws the first registration of this very reader; others stay.  The
+  // compressed forms kept of the documents it gave go with it.
   void UnregisterResources(const TResourceReadProc& reader);
   // The current registry (a snapshot).
   std::shared_ptr<const std::vector<TResourceReg>> Registry() const;
@@ -150,12 +152,17 @@ class TTRWebServerModule {
   // first Start): a document kept by its reader is compressed once per
   // coding, whatever asks for it later.
   uint64_t Compressions() const;
+  // The bytes of the compressed forms kept for the registered documents.
+  size_t KeptCompressedBytes() const;
 
  private:
   void RegisterBuiltins();
+  // Answer; the reader that answered, null when none did.
+  const TResourceReader* AnswerBy(const TWebRequest& request, TWebResponse& response) const;
   // The answer to a request for this server that the library read: as
-  // Answer gives it, weighed by its conditions.
-  TWebResponse AnswerRequest(const httplib::Request& req) const;
+  // Answer gives it, weighed by its conditions; `owner`: the reader that
+  // answered.
+  TWebResponse AnswerRequest(const httplib::Request& req, const void*& owner) const;
 
   int wantedPort_;
   int port_ = 0;

@@ -478,41 +478,41 @@ TRequestHead ReadRequestHead(std::string_view head) {
   std::vector<std::string_view> lines;
   for (size_t at = 0; at < head.size();) {
     const size_t lf = head.find('\n', at);
-    if (lf == std::string_view::npos || lf == at || head[lf - 1] != '\r') return {400};  // a bare LF
+    if (lf == std::string_view::npos || lf == at || head[lf - 1] != '\r') return TRequestHead::Refused(400);  // a bare LF
     const std::string_view line = head.substr(at, lf - 1 - at);
-    if (line.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) return {400};
+    if (line.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) return TRequestHead::Refused(400);
     lines.push_back(line);
     at = lf + 1;
   }
-  if (lines.size() < 2 || !lines.back().empty()) return {400};
+  if (lines.size() < 2 || !lines.back().empty()) return TRequestHead::Refused(400);
   lines.pop_back();
   // METHOD SP target SP HTTP-version
   const std::string_view request = lines.front();
   const size_t sp1 = request.find(' ');
   const size_t sp2 = sp1 == std::string_view::npos ? sp1 : request.find(' ', sp1 + 1);
-  if (sp2 == std::string_view::npos) return {400};
+  if (sp2 == std::string_view::npos) return TRequestHead::Refused(400);
   const std::string_view method = request.substr(0, sp1), target = request.substr(sp1 + 1, sp2 - sp1 - 1);
   const auto control = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; };
   // A target never carries a fragment ("#...": RFC 9112 section 3.2).
   if (!IsToken(method) || target.empty() || std::any_of(target.begin(), target.end(), control) ||
       target.find('#') != std::string_view::npos)
-    return {400};
+    return TRequestHead::Refused(400);
   TRequestHead out;
   const std::string_view version = LibraryVersion(request.substr(sp2 + 1), out.refusal);
-  if (out.refusal) return {out.refusal};
+  if (out.refusal) return TRequestHead::Refused(out.refusal);
   out.refusal = method == "GET" || method == "HEAD" ? 0 : 405;
   // The target the library is given, and the host it names, if it does.
   std::string_view path = target;
   std::optional<std::string_view> targetHost;
   if (out.refusal == 0 && target.front() != '/') {
     const auto absolute = ReadAbsoluteTarget(target);
-    if (!absolute) return {400};
+    if (!absolute) return TRequestHead::Refused(400);
     const bool http = EqualNoCase(absolute->scheme, "http");
     if (http || EqualNoCase(absolute->scheme, "https")) {
       // An address of either scheme names a host, not merely a port (RFC
       // 9110 sections 4.2.1 and 4.2.2).
       const std::optional<std::string_view> authority = absolute->authority;
-      if (!authority || authority->empty() || !HostIsValid(*authority)) return {400};
+      if (!authority || authority->empty() || !HostIsValid(*authority)) return TRequestHead::Refused(400);
     }
     if (http) {
       targetHost = absolute->authority;
@@ -529,11 +529,11 @@ TRequestHead ReadRequestHead(std::string_view head) {
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) return {400};
+    if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) return TRequestHead::Refused(400);
     const std::string_view name = line.substr(0, colon), value = TrimBlanks(line.substr(colon + 1));
     out.fields.emplace_back(name, value);
     if (EqualNoCase(name, "Host")) {
-      if (++hosts > 1 || !HostIsValid(value)) return {400};
+      if (++hosts > 1 || !HostIsValid(value)) return TRequestHead::Refused(400);
       out.host = value;
     } else if (EqualNoCase(name, "Content-Length")) {
       if (value.empty() || value.find_first_not_of('0') != std::string_view::npos) out.refusal = 413;
@@ -549,7 +549,7 @@ TRequestHead ReadRequestHead(std::string_view head) {
     }
     out.forLibrary.append(line).append("\r\n");
   }
-  if (hosts == 0 && version == "HTTP/1.1") return {400};
+  if (hosts == 0 && version == "HTTP/1.1") return TRequestHead::Refused(400);
   if (targetHost) out.host = *targetHost;
   out.forLibrary.append("\r\n");
   return out;

@@ -123,6 +123,13 @@ struct TRequestHead {
   // options (RFC 9110 section 7.6.1: a list of tokens of any case), or the
   // client speaks HTTP/1.0.
   bool close = false;
+
+  // A head refused with `status`: nothing else of it is read.
+  static TRequestHead Refused(int status) {
+    TRequestHead head;
+    head.refusal = status;
+    return head;
+  }
 };
 TRequestHead ReadRequestHead(std::string_view head);
 

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // it is taken as it is.
   const THeadEnd found = FindRequestHead(input, 16384);
   const TRequestHead head = found.end == std::string_view::npos
-                                ? TRequestHead{400}
+                                ? TRequestHead::Refused(400)
                                 : ReadRequestHead(input.substr(found.begin, found.end - found.begin));
   if (head.refusal == 0 || head.refusal == 405 || head.refusal == 413) {
     const std::string& h = head.forLibrary;
