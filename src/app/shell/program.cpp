@@ -35,6 +35,7 @@
 #include "foundation/settings_registry.h"
 #include "foundation/thread.h"
 #include "params/params_classes.h"
+#include "views/data/hand_over_progress.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/web/tr_web_server_module.h"
 
@@ -59,6 +60,9 @@ void TProgram::Start(const std::vector<std::string>& args) {
   QCoreApplication::setApplicationVersion(QString::fromStdString(VersionField(TVersionResources::vrFileVersion)));
   // Every window without an icon of its own (data windows, dialogs) shows it.
   QApplication::setWindowIcon(ProgramIcon());
+  // A save into a FIFO or a device goes at its reader's pace under a window
+  // with Cancel.
+  InstallSaveHandOverProgress();
 
   // The streamed classes of the parameter model and the device register.
   if (!IsPersistentClassRegistered("TTRDeviceDetails")) {
