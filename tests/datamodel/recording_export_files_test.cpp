@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "as_user.h"
 #include "fat_disk.h"
-#include "paused_fifo.h"
 #include "recording_fixture.h"
 #include "small_disk.h"
 
@@ -51,6 +53,48 @@ bool MakeFile(const std::string& file, const std::string& text, mode_t mode, uid
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
   return ::chmod(file.c_str(), mode) == 0 && ::chown(file.c_str(), owner, owner) == 0;
 }
+
+// The reader of a FIFO: opened before the export, it reads all a writer
+// writes until the writer has come and gone.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path) : path_(path) {
+    if (::mkfifo(path.c_str(), 0644) != 0) return;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return;
+    reading_ = std::thread([this] {
+      char buffer[65536];
+      for (;;) {
+        pollfd in{fd_, POLLIN, 0};
+        if (::poll(&in, 1, -1) < 0 && errno != EINTR) return;
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n > 0) got_.append(buffer, static_cast<size_t>(n));
+        // Linux tells no hang-up before a first writer came.
+        else if (n == 0 && (in.revents & POLLHUP)) return;
+      }
+    });
+  }
+  ~FifoReader() {
+    Got();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Ok() const { return reading_.joinable(); }
+  // What the writer wrote, once it has closed.  (A writer that never came is
+  // stood in for by one that writes nothing, so that the reader ends.)
+  const std::string& Got() {
+    if (!reading_.joinable()) return got_;
+    const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+    reading_.join();
+    return got_;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::string got_;
+  std::thread reading_;
+};
 
 class RecordingExportFiles : public ::testing::Test {
  protected:
@@ -117,11 +161,10 @@ TEST_F(RecordingExportFiles, TheTextExportKeepsWhatEachKindOfFileIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<PausedFifo> fifo;
+    std::optional<FifoReader> fifo;
     if (!*c.file) {
-      fifo.emplace(QString::fromStdString(dir + "/" + c.chosen), std::chrono::seconds(60));
+      fifo.emplace(dir + "/" + c.chosen);
       ASSERT_TRUE(fifo->Ok());
-      fifo->Release();
     }
     std::map<std::string, std::string> before;
     for (const char* name : c.kept) before[name] = WhatTheFileIs(dir + "/" + name);
@@ -140,7 +183,7 @@ TEST_F(RecordingExportFiles, TheTextExportKeepsWhatEachKindOfFileIs) {
     EXPECT_EQ(error, "");
     for (const auto& [name, what] : before) EXPECT_EQ(WhatTheFileIs(dir + "/" + name), what) << name;
     if (!*c.file) {
-      EXPECT_EQ(fifo->Finish().toStdString(), expected) << "the reader gets the export";
+      EXPECT_EQ(fifo->Got(), expected) << "the reader gets the export";
       continue;
     }
     EXPECT_EQ(FileText(dir + "/" + c.file), expected);
