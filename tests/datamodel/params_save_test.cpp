@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/config/user_file.h"
 #include "datamodel/params/device_params.h"
 #include "file_size_limit.h"
 #include "foundation/debug_output.h"
@@ -150,8 +151,8 @@ bool MakeReadOnly(const std::string& dir) {
 TEST(DeviceParamsSave, FilesAreReplacedOnlyByCompleteContent) {
   const std::string dir = test::MakeTempDir("params");
   const Bytes old = {'o', 'l', 'd'};
-  SaveFileAtomically(dir + "/INIT.INI", old);
-  SaveFileAtomically(dir + "/INIT.PAR", old);
+  SaveUserFile(dir + "/INIT.INI", old);
+  SaveUserFile(dir + "/INIT.PAR", old);
 
   TTRDeviceParams p;
   // Nothing to save: the old files stay as they were.
@@ -207,7 +208,7 @@ TEST(DeviceParamsSave, AFailedWriteKeepsTheOldFile) {
       {"data set", dir + "/B.INI", [&] { SaveData(dir + "/B.INI", 100, blocks, ""); }},
   };
   for (const auto& c : cases) {
-    SaveFileAtomically(c.file, old);
+    SaveUserFile(c.file, old);
     const auto files = std::distance(std::filesystem::directory_iterator(dir), {});
     {
       test::ScopedFileSizeLimit limit(64);

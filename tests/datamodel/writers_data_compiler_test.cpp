@@ -1,6 +1,7 @@
 // Writing a data set's blocks: block choice, failures, files.
 #include <gtest/gtest.h>
 
+#include "foundation/config/user_file.h"
 #include "writers_test_support.h"
 
 namespace tavrilon {
@@ -75,7 +76,7 @@ TEST(DataCompiler, FailedSaveLeavesTheFileIntact) {
   const std::string dir = test::MakeTempDir("writers");
   const std::string path = dir + "/INIT.INI";
   const Bytes old = {'o', 'l', 'd'};
-  SaveFileAtomically(path, old);
+  SaveUserFile(path, old);
 
   // An unsupported block, and a start after a button press with a duration.
   const auto unsupported = test::ParseBytes(Cat({b.ini, Block("PAR", 6, ParametersPayload(Writable(), 6))}));

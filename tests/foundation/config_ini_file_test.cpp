@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/config/ini_file.h"
 #include "foundation/config/registry_ini_file.h"
 #include "foundation/exceptions.h"
@@ -12,7 +13,7 @@ namespace tavrilon {
 namespace {
 
 void WriteText(const std::string& path, const std::string& text) {
-  SaveFileAtomically(path, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  SaveUserFile(path, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 std::string ReadText(const std::string& path) {
   auto b = ReadWholeFile(path);

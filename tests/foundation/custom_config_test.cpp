@@ -6,6 +6,7 @@
 
 #include "config_test_objects.h"
 #include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/config/ini_file.h"
 #include "foundation/config/registry_ini_file.h"
 #include "foundation/exceptions.h"
@@ -22,7 +23,7 @@ std::string ReadText(const std::string& path) {
   return b ? std::string(b->begin(), b->end()) : std::string();
 }
 void WriteText(const std::string& path, const std::string& text) {
-  SaveFileAtomically(path, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  SaveUserFile(path, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;

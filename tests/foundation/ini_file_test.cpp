@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/config/atomic_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/exceptions.h"
 #include "test_support.h"
 
@@ -15,7 +16,7 @@ std::string ReadText(const std::string& path) {
 }
 
 void WriteText(const std::string& path, const std::string& text) {
-  SaveFileAtomically(path, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  SaveUserFile(path, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 class IniFileTest : public ::testing::Test {

@@ -19,16 +19,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "foundation/config/ini_file.h"
 #include "foundation/exceptions.h"
 #include "as_user.h"
+#include "fat_disk.h"
 #include "test_support.h"
 
 namespace tavrilon {
@@ -95,11 +98,26 @@ std::string ReachableFolder(const char* prefix, mode_t mode) {
   return dir;
 }
 
+void WatchSavesOfAPrivateFile();
+
 // Another user watches the folder (inotify) and opens every name that shows
 // there while the user saves a file that is theirs alone, 2,000 times: not one
-// of them opens, the content being written included.
+// of them opens, the content being written included, whether it is written
+// without a name or (a disk that makes no file without one) under a name of
+// its own.
 TEST(UserFile, AnotherUserWatchingTheFolderOpensNothingOfAPrivateFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only a run as root can watch the folder as another user";
+  const SeamsReset reset;
+  for (const bool nameless : {true, false}) {
+    SCOPED_TRACE(nameless ? "written without a name" : "written under a name of its own");
+    UserFileSeams().fail = [nameless](const char* call) {
+      return !nameless && std::strcmp(call, "O_TMPFILE") == 0 ? EOPNOTSUPP : 0;
+    };
+    WatchSavesOfAPrivateFile();
+  }
+}
+
+void WatchSavesOfAPrivateFile() {
   const std::string dir = ReachableFolder("watched", 0755);
   const std::string file = dir + "/secret.ini";
   ASSERT_TRUE(MakeFile(file, "old", 0600));
@@ -163,53 +181,11 @@ TEST(UserFile, AnotherUserWatchingTheFolderOpensNothingOfAPrivateFile) {
   for (int fd : {ready[0], stop[1], result[0]}) ::close(fd);
 }
 
-// A FAT file system of a stick, mounted with fusefat, for the life of the
-// object; Skip() says why there is none.
-class FatDisk {
- public:
-  FatDisk() {
-    const std::string dir = test::MakeTempDir("fat");
-    image_ = dir + "/stick.img";
-    mount_ = dir + "/stick";
-    std::filesystem::create_directory(mount_);
-    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-      skip_ = "no FUSE device (/dev/fuse) to mount a FAT file system with";
-      return;
-    }
-    if (std::system("command -v fusefat >/dev/null && command -v mkfs.fat >/dev/null") != 0) {
-      skip_ = "fusefat or mkfs.fat (dosfstools) is not installed";
-      return;
-    }
-    const std::string make = "truncate -s 8M '" + image_ + "' && mkfs.fat '" + image_ + "' >/dev/null";
-    if (std::system(make.c_str()) != 0) {
-      skip_ = "mkfs.fat could not make an image";
-      return;
-    }
-    const std::string mount = "fusefat -o rw+ '" + image_ + "' '" + mount_ + "' >/dev/null 2>&1";
-    if (std::system(mount.c_str()) != 0) {
-      skip_ = "this machine allows no FUSE mount (fusefat failed)";
-      return;
-    }
-    mounted_ = true;
-  }
-  ~FatDisk() {
-    if (mounted_) std::system(("fusermount -u '" + mount_ + "' >/dev/null 2>&1").c_str());
-  }
-  FatDisk(const FatDisk&) = delete;
-  FatDisk& operator=(const FatDisk&) = delete;
-  const std::string& Skip() const { return skip_; }
-  const std::string& Root() const { return mount_; }
-
- private:
-  std::string image_, mount_, skip_;
-  bool mounted_ = false;
-};
-
 // A FAT file system refuses a change of mode: a report or a settings file
 // saved onto it is saved, over an old one and as a new one, and no temporary
 // is left, whatever ends a save.
 TEST(UserFile, AFatFileSystemTakesTheSaveAndKeepsNoTemporary) {
-  const FatDisk fat;
+  const test::FatDisk fat;
   if (!fat.Skip().empty()) GTEST_SKIP() << fat.Skip();
   const SeamsReset reset;
   const std::string report = fat.Root() + "/REPORT.PDF", ini = fat.Root() + "/SETTINGS.INI";
@@ -423,8 +399,9 @@ TEST(UserFile, RandomChangesOfTwoIniObjectsAllReachTheFile) {
 }
 
 // A link put at the new content's name, or at the file's name, between the
-// writer's steps (a folder others may write): the file a link leads to is
-// never written, the save is refused and the user's file left as it is.
+// writer's steps (a folder others may write), up to the last look before the
+// rename: the file a link leads to is never written, the link is not replaced,
+// the save is refused and the user's file left as it is.
 TEST(UserFile, ALinkSwappedInBetweenTheStepsIsNeverFollowed) {
   const SeamsReset reset;
   const std::string dir = test::MakeTempDir("swap");
@@ -439,6 +416,8 @@ TEST(UserFile, ALinkSwappedInBetweenTheStepsIsNeverFollowed) {
       {"at the content's name before it becomes the file", "linked", false, "File exists"},
       {"at the file's name as the commit begins", "commit", true, "Too many levels of symbolic links"},
       {"at the file's name as the content is made", "staged", true, "Too many levels of symbolic links"},
+      {"at the file's name just before the content is renamed over it", "linked", true,
+       "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -522,6 +501,70 @@ TEST(UserFile, WithNoFolderForATemporaryAWritableFileIsWrittenInto) {
   EXPECT_EQ(StatOf(file).st_ino, before.st_ino);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"tavrilon.ini", "tmp"}));
   EXPECT_EQ(Entries(tmp), std::vector<std::string>{});
+}
+
+// Whatever is put at the file's name between the look at it and its open to
+// be written into (a folder others may write): a FIFO no one reads is not
+// waited on, one read by another is not written, nor is another file; the
+// save is refused and the one who put it there keeps it as it is.
+TEST(UserFile, WhatComesToTheNameBeforeItsOpenIsNeitherWaitedOnNorWritten) {
+  const SeamsReset reset;
+  const std::string dir = test::MakeTempDir("opening");
+  // A file with a second name is written into, not replaced.
+  const std::string file = dir + "/shared.csv", second = dir + "/second.csv";
+  struct Case {
+    const char* what;
+    bool fifo;
+    bool read;  // another opens the FIFO to read it
+    const char* error;
+  } cases[] = {
+      {"a FIFO no one reads", true, false, "No such device or address"},
+      {"a FIFO another reads", true, true, "Stale file handle"},
+      {"another file", false, false, "Stale file handle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(file.c_str());
+    ::unlink(second.c_str());
+    ASSERT_TRUE(MakeFile(file, "old", 0644));
+    ASSERT_EQ(::link(file.c_str(), second.c_str()), 0);
+    int reader = -1;
+    UserFileSeams().step = [&](const char* step, const std::string& name) {
+      if (std::strcmp(step, "opening") != 0) return;
+      ASSERT_EQ(::unlink(name.c_str()), 0);
+      if (!c.fifo) {
+        ASSERT_TRUE(MakeFile(name, "someone else's", 0644));
+        return;
+      }
+      ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
+      if (c.read) reader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    };
+    // A save that waits on the FIFO fails here, by this bound, and the FIFO
+    // gets a reader so that it ends.
+    std::promise<std::string> result;
+    std::future<std::string> saved = result.get_future();
+    std::thread save([&] { result.set_value(Saved(file, "the new content")); });
+    const bool ended = saved.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "Gave up after 30 s waiting for the save: it waits on what came to the name";
+    if (!ended) {
+      const int unblock = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      save.join();
+      ::close(unblock);
+    } else {
+      save.join();
+    }
+    const std::string error = saved.get();
+    UserFileSeams().step = nullptr;
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(error, "Cannot write file \"" + file + "\". " + c.error);
+    EXPECT_EQ(Contents(second), "old") << "the file looked at keeps what it held";
+    if (c.fifo) {
+      EXPECT_TRUE(S_ISFIFO(StatOf(file).st_mode));
+    } else {
+      EXPECT_EQ(Contents(file), "someone else's");
+    }
+  }
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"second.csv", "shared.csv"}));
 }
 
 }  // namespace

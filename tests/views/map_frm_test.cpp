@@ -337,11 +337,12 @@ TEST(MapWindow, SaveMapWritesAJpegOrTellsItCouldNot) {
     const char* what;
     std::string file;  // "": the dialog is cancelled
     bool written;
-    const char* message;
+    std::string message;  // "": none
   } cases[] = {
-      {"a picture", dir + "/route.jpg", true, nullptr},
-      {"no such folder", dir + "/none/route.jpg", false, "The map could not be saved to file"},
-      {"cancelled", "", false, nullptr},
+      {"a picture", dir + "/route.jpg", true, ""},
+      {"no such folder", dir + "/none/route.jpg", false,
+       "The map could not be saved to file\nCannot write file \"" + dir + "/none/route.jpg\". No such file or directory"},
+      {"cancelled", "", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -358,8 +359,8 @@ TEST(MapWindow, SaveMapWritesAJpegOrTellsItCouldNot) {
     ASSERT_GE(shown.size(), 1u);
     EXPECT_EQ(shown[0].filter, "JPEG graphics |*.jpg");
     EXPECT_TRUE(shown[0].saveDialog);
-    EXPECT_EQ(shown.size(), c.message ? 2u : 1u);
-    if (c.message) {
+    EXPECT_EQ(shown.size(), c.message.empty() ? 1u : 2u);
+    if (!c.message.empty()) {
       EXPECT_EQ(shown.back().text, c.message);
     }
     if (!c.written) continue;

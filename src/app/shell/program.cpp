@@ -36,6 +36,7 @@
 #include "foundation/thread.h"
 #include "foundation/user_interaction.h"
 #include "params/params_classes.h"
+#include "views/data/hand_over_progress.h"
 #include "views/dialogs/dlg_filter_settings.h"
 #include "views/dialogs/lock_wait_window.h"
 #include "views/web/tr_web_server_module.h"
@@ -63,6 +64,9 @@ void TProgram::Start(const std::vector<std::string>& args) {
   QApplication::setWindowIcon(ProgramIcon());
   // A save waiting for another program's lock on its file shows it, with Cancel.
   InstallLockWaitWindow();
+  // A save into a FIFO or a device goes at its reader's pace under a window
+  // with Cancel.
+  InstallSaveHandOverProgress();
 
   // The streamed classes of the parameter model and the device register.
   if (!IsPersistentClassRegistered("TTRDeviceDetails")) {

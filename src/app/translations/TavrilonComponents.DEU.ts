@@ -111,6 +111,10 @@
         <source>Failed to save %s: %s</source>
         <translation>%s kann nicht gespeichert werden: %s</translation>
     </message>
+    <message>
+        <source>The workbook could not be written into the folder of temporary files &quot;%s&quot;: %s</source>
+        <translation>Die Arbeitsmappe konnte nicht in den Ordner für temporäre Dateien &quot;%s&quot; geschrieben werden: %s</translation>
+    </message>
 </context>
 <context>
     <name>TDataParser</name>

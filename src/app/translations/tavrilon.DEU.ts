@@ -3189,6 +3189,34 @@
         <source>Cannot write into the folder &quot;%1&quot;. %2</source>
         <translation>In den Ordner &quot;%1&quot; kann nicht geschrieben werden. %2</translation>
     </message>
+    <message>
+        <source>The save into &quot;%1&quot; was stopped before all was written.</source>
+        <translation>Das Speichern in &quot;%1&quot; wurde abgebrochen, bevor alles geschrieben war.</translation>
+    </message>
+</context>
+<context>
+    <name>THandOverProgress</name>
+    <message>
+        <source>Saving...</source>
+        <translation>Speichern...</translation>
+    </message>
+    <message>
+        <source>Writing into &quot;%1&quot;...</source>
+        <translation>Schreiben in &quot;%1&quot;...</translation>
+    </message>
+</context>
+<context>
+    <name>tavrilon::TfrmMap</name>
+    <message>
+        <source>The map could not be saved to file</source>
+        <translation>Die Karte konnte nicht in die Datei gespeichert werden</translation>
+    </message>
+    <message>
+        <source>The map could not be saved to file
+%1</source>
+        <translation>Die Karte konnte nicht in die Datei gespeichert werden
+%1</translation>
+    </message>
 </context>
 <context>
     <name>TReportPreview</name>

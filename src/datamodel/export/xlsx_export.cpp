@@ -3,12 +3,17 @@
 #include <xlsxwriter.h>
 
 #include <clocale>
+#include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <locale.h>
 #include <memory>
 #include <string_view>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <vector>
 
 #include "datamodel/export/sheet_fields.h"
@@ -104,21 +109,35 @@ class CLocaleForLibraryCalls {
   locale_t c_;
 };
 
+// A descriptor closed when it goes out of scope.
+struct TemporaryFd {
+  int fd;
+  ~TemporaryFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The message of a workbook the library could not write into its room.
+std::string RoomRefused(int error) {
+  return Fmt(ComponentText("XlsxExport", "The workbook could not be written into the folder of temporary files "
+                                         "\"%s\": %s"),
+             QFile::encodeName(QDir::tempPath()).toStdString(), std::strerror(error));
+}
+
 }  // namespace
 
 TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string& headerLine, int rowCount,
-                                  const RowTextFn& rowText, const ProgressFn& progress) const {
+                                  const RowTextFn& rowText, const ProgressFn& progress,
+                                  const std::function<bool()>& waiting) const {
   const CLocaleForLibraryCalls cLocale;
   // Written as any file the user names is: the workbook becomes the file
-  // only when whole.
-  std::unique_ptr<TUserFileWrite> file;
-  try {
-    file = std::make_unique<TUserFileWrite>(fileName);
-  } catch (const EUserFile& e) {
-    throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to create %s"), fileName) + ": " +
-                     std::strerror(e.Error()));
-  }
-  const std::string tmp = file->Staged();
+  // only when whole.  The library writes it by name into room of its own
+  // first (a second open of the writer's content fails on some disks, a FAT
+  // under FUSE among them), and its bytes go to the file through the writer.
+  TUserFileStream file(fileName);
+  const TemporaryFd room{PrivateTemporary()};
+  if (room.fd < 0) throw EFileError(RoomRefused(errno));
+  const std::string tmp = "/proc/self/fd/" + std::to_string(room.fd);
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.use_zip64 = LXW_TRUE;
@@ -127,7 +146,7 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
     const CLocaleForLibraryCalls::Scope scope(cLocale);
     wb = workbook_new_opt(tmp.c_str(), &options);
   }
-  if (!wb) throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to create %s"), fileName));
+  if (!wb) throw EFileError(RoomRefused(errno ? errno : EIO));
   bool cancelled = false;
   try {
     Sheets sheets(wb, HeaderWithoutLineEnd(headerLine), Delimiter, RowsPerSheet > 0 ? RowsPerSheet : 1048575);
@@ -159,20 +178,22 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
     throw;
   }
   lxw_error err;
+  int closeError;
   {
     const CLocaleForLibraryCalls::Scope scope(cLocale);
+    errno = 0;
     err = workbook_close(wb);
+    closeError = errno;
   }
   if (cancelled) return Result::Cancelled;
-  if (err != LXW_NO_ERROR)
-    throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to save %s: %s"), fileName, lxw_strerror(err)));
-  try {
-    file->Commit();
-  } catch (const EUserFile& e) {
-    throw EFileError(Fmt(ComponentText("XlsxExport", "Failed to save %s"), fileName) + ": " +
-                     std::strerror(e.Error()));
+  if (err != LXW_NO_ERROR) {
+    // The library names no reason of the system's: the room's disk gives it.
+    struct statvfs disk {};
+    if (::fstatvfs(room.fd, &disk) == 0 && disk.f_bavail == 0) closeError = ENOSPC;
+    throw EFileError(RoomRefused(closeError ? closeError : EIO));
   }
-  return Result::Saved;
+  file.WriteFileContent(room.fd);
+  return file.Commit(nullptr, waiting) ? Result::Saved : Result::Cancelled;
 }
 
 }  // namespace tavrilon

@@ -27,11 +27,14 @@ class TXLSData {
   // Data rows one sheet holds (the first row is the header).
   int RowsPerSheet = 1048575;
 
-  // Writes the workbook to a temporary file beside `fileName` and renames it
-  // into place when complete; a cancelled or failed export leaves no file and
-  // an existing file untouched.  Failures raise EFileError.
+  // Writes the workbook and makes it the file `fileName` when complete, as
+  // any file the user names is written (TUserFileStream); a cancelled or
+  // failed export leaves no file and an existing file untouched.  A FIFO or a
+  // device takes the workbook while `waiting` is called (false stops it there
+  // and the export answers Cancelled).  Failures raise EFileError naming what
+  // refused and why.
   Result Export(const std::string& fileName, const std::string& headerLine, int rowCount, const RowTextFn& rowText,
-                const ProgressFn& progress) const;
+                const ProgressFn& progress, const std::function<bool()>& waiting = {}) const;
 };
 
 }  // namespace tavrilon

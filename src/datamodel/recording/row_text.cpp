@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "datamodel/recording/acc_filter.h"
-#include "datamodel/recording/replacing_file.h"
+#include "foundation/config/user_file.h"
 #include "foundation/debug_output.h"
 #include "foundation/format.h"
 #include "foundation/gps_text.h"
@@ -513,7 +513,8 @@ bool TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter
                         const RowProgressFn& progress) const {
   TVEDebug::OutputDebugStringFmt("save data to: %s [dbg: %s, all: %s]", fileName, dbg ? "yes" : "no",
                                  all ? "yes" : "no");
-  TReplacingFile file(fileName);
+  // Written as any file the user names, piece by piece.
+  TUserFileStream file(fileName);
   if (!dbg) file.Write(ExportHeaderLine(TTRSettings::DataSeparator));
   if (*this) {
     TRowTextWriter writer(*store_, accFilter);
@@ -531,8 +532,11 @@ bool TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter
     }
     file.Write(buf);
   }
-  file.Commit();
-  return true;
+  // A FIFO or a device takes the rows at its reader's pace; the progress's
+  // cancel stops it there.
+  const int rows = *this ? (all ? store_->RowCount() - row_ : 1) : 0;
+  return file.Commit(nullptr, progress ? std::function<bool()>([&] { return progress(rows, rows); })
+                                       : std::function<bool()>());
 }
 
 }  // namespace tavrilon

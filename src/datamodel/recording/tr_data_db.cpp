@@ -12,7 +12,6 @@
 #include "datamodel/export/xlsx_export.h"
 #include "datamodel/params/device_params.h"
 #include "datamodel/recording/acc_filter.h"
-#include "datamodel/recording/replacing_file.h"
 #include "datamodel/recording/row_text.h"
 #include "foundation/config/user_file.h"
 #include "foundation/debug_output.h"
@@ -527,8 +526,14 @@ bool TTRDataDB::SaveXlsx(const std::string& fileName, const TAccFilter* accFilte
         writer.AppendExport(row, s);
         return s;
       },
-      progress ? progress : TXLSData::ProgressFn([](const std::string&, const std::string&, int, int) { return true; })) ==
-         TXLSData::Result::Saved;
+      progress ? progress : TXLSData::ProgressFn([](const std::string&, const std::string&, int, int) { return true; }),
+      // A FIFO or a device takes the workbook at its reader's pace; a cancel
+      // of the progress stops it there.
+      [&progress, rows = rows_.RowCount()] {
+        return !progress || progress(ComponentText("XlsxExport", "Export data to Excel"),
+                                     Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), rows, rows), rows,
+                                     rows);
+      }) == TXLSData::Result::Saved;
 }
 
 void TTRDataDB::SaveDebugDump(const std::string& fileName) {
@@ -536,7 +541,7 @@ void TTRDataDB::SaveDebugDump(const std::string& fileName) {
       Fmt("Tavrilon -- Debug info for %s\r\nCreated: %s\r\n\r\n", fileName_, DateTimeToStr(Now()));
   if (TTRSettings::UseNewDataParser) {
     if (!data_) return;
-    TReplacingFile file(fileName);
+    TUserFileStream file(fileName);
     file.Write(AsciiOnly(heading));
     std::string buf;
     for (TDataItem item : *data_) {
@@ -551,7 +556,7 @@ void TTRDataDB::SaveDebugDump(const std::string& fileName) {
     return;
   }
   TVEDebug::OutputDebugStringFmt("save debug info to: %s", fileName);
-  TReplacingFile file(fileName);
+  TUserFileStream file(fileName);
   file.Write(AsciiOnly(heading));
   std::string failure;
   try {

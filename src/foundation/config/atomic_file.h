@@ -1,4 +1,5 @@
-// Whole-file reads and atomic whole-file writes (temporary file + rename).
+// Whole-file reads.  (A file is written as any file of the user's is:
+// user_file.h.)
 #pragma once
 
 #include <optional>
@@ -8,9 +9,6 @@
 
 namespace tavrilon {
 
-// Writes `data` to a temporary file beside `path` and renames it over `path`;
-// on failure the old file is left as it was and EFileError is raised.
-void SaveFileAtomically(const std::string& path, ByteSpan data);
 // The file's bytes; nothing when it does not exist.  A file that exists but
 // cannot be read raises EFileError.
 std::optional<Bytes> ReadWholeFile(const std::string& path);

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -155,6 +156,18 @@ int CopyContent(int in, off_t size, Put put) {
   return 0;
 }
 
+// Writes the `n` bytes at `data` to the blocking descriptor `out` where it
+// stands.  Returns 0 or the error met.
+int WriteAll(int out, const char* data, size_t n) {
+  for (size_t done = 0; done < n;) {
+    const ssize_t w = ::write(out, data + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return errno;
+    done += static_cast<size_t>(w);
+  }
+  return 0;
+}
+
 // Writes the `size` bytes of `in` into the regular file `out` at its start,
 // then cuts it there.  Returns 0 or the error met.
 int CopyIntoFile(int in, int out, off_t size) {
@@ -235,6 +248,30 @@ int CopyIntoStreamWaiting(int in, int out, off_t size, const std::function<bool(
   }
   writer.join();
   return result;
+}
+
+// A file without a name in `folder`, for the user alone (-1 and errno when
+// its disk makes none).
+int MakeNameless(const std::string& folder) {
+  if (UserFileSeams().fail)
+    if (const int error = UserFileSeams().fail("O_TMPFILE")) {
+      errno = error;
+      return -1;
+    }
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// The waiting the program gives a hand-over to a stream on its window thread,
+// made once the hand-over took its first while; none on any other thread.
+std::function<bool()> WindowThreadWaiting(const std::string& file) {
+  const TUserFileWaitingMaker& maker = UserFileStreamWaiting();
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!maker || !app || QThread::currentThread() != app->thread()) return {};
+  auto made = std::make_shared<std::function<bool()>>();
+  return [maker, made, file] {
+    if (!*made) *made = maker(file);
+    return !*made || (*made)();
+  };
 }
 
 }  // namespace
@@ -412,7 +449,7 @@ TUserFileWrite::TUserFileWrite(const std::string& name) {
   if (file_.empty()) throw EUserFile(name, error);
   const std::string folder = FolderOf(file_);
   // Without a name while it is written, and the user's alone from the start.
-  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  fd_ = MakeNameless(folder);
   int refused = 0;
   if (fd_ >= 0) {
     Made();
@@ -447,10 +484,7 @@ TUserFileWrite::TUserFileWrite(const std::string& name) {
       if (errno == ENOENT) throw EUserFile(folder, folderRefused_, true);
       throw EUserFile(file_, errno);
     }
-    const QByteArray temp = QFile::encodeName(QDir::tempPath());
-    fd_ = ::open(temp.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    // No folder for it at all: the memory holds it.
-    if (fd_ < 0) fd_ = ::memfd_create("tavrilon-save", MFD_CLOEXEC);
+    fd_ = PrivateTemporary();
     if (fd_ < 0) throw EUserFile(folder, folderRefused_, true);
     Made();
   }
@@ -490,68 +524,90 @@ bool TUserFileWrite::Commit(TUserFileLock* held, const std::function<bool()>& wa
   }
   struct stat content {};
   if (::fstat(fd_, &content) != 0) throw EUserFile(file_, errno);
+  const struct stat there = LookAtFile();
+  if (!ReplacingKeepsTheFile(there, content)) return WriteIntoFile(there, content, waiting);
+  ReplaceFile(there, content);
+  return true;
+}
+
+struct stat TUserFileWrite::LookAtFile() const {
   struct stat there {};
-  const bool exists = ::lstat(file_.c_str(), &there) == 0;
-  if (!exists && errno != ENOENT) throw EUserFile(file_, errno);
+  if (::lstat(file_.c_str(), &there) != 0) {
+    if (errno != ENOENT) throw EUserFile(file_, errno);
+    // A new file in a folder that refuses new files.
+    if (folderRefused_) throw EUserFile(FolderOf(file_), folderRefused_, true);
+    return {};
+  }
   // A name that became a link after the write began is not the file chosen.
-  if (exists && S_ISLNK(there.st_mode)) throw EUserFile(file_, ELOOP);
-  if (!exists && folderRefused_) throw EUserFile(FolderOf(file_), folderRefused_, true);
-  bool replace = !exists;
-  if (!exists) {
+  if (S_ISLNK(there.st_mode)) throw EUserFile(file_, ELOOP);
+  return there;
+}
+
+bool TUserFileWrite::ReplacingKeepsTheFile(const struct stat& there, const struct stat& content) {
+  if (there.st_mode == 0) {
     // A new file: the permissions any new file of the user's gets, where its
     // disk keeps them.
     ChangeMode(fd_, NewFileMode());
-  } else if (!folderRefused_ && S_ISREG(there.st_mode) && there.st_nlink == 1 && !HasAttributes(file_)) {
-    // The owner first: a change of owner clears the set-id bits.  One who may
-    // not give the new content the file's owner, group or permissions (or a
-    // disk that keeps none) writes into the file instead.
-    replace = true;
-    if (content.st_uid != there.st_uid || content.st_gid != there.st_gid)
-      replace = ChangeOwner(fd_, there.st_uid, there.st_gid) == 0;
-    struct stat given {};
-    if (replace && ::fstat(fd_, &given) != 0) throw EUserFile(file_, errno);
-    if (replace && (given.st_mode & 07777) != (there.st_mode & 07777))
-      replace = ChangeMode(fd_, there.st_mode & 07777) == 0;
-    if (replace && ::fstat(fd_, &given) == 0 &&
-        (given.st_uid != there.st_uid || given.st_gid != there.st_gid ||
-         (given.st_mode & 07777 & ~(there.st_mode & 07777)) != 0))
-      replace = false;  // a disk that answers a change it does not keep
-  }
-  if (!replace) {
-    // Into the file itself, which keeps all it is.  A regular file gets room
-    // for the whole content held on its disk first, so that a full disk stops
-    // it before the file is touched.  A FIFO that no one reads is refused
-    // (ENXIO) rather than waited on.
-    const bool stream = S_ISFIFO(there.st_mode) || S_ISCHR(there.st_mode);
-    const Fd out{::open(file_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | (stream ? O_NONBLOCK : 0))};
-    if (out.fd < 0) throw EUserFile(file_, errno);
-    struct stat opened {};
-    if (::fstat(out.fd, &opened) != 0) throw EUserFile(file_, errno);
-    if (!SameFile(opened, there)) throw EUserFile(file_, ESTALE);
-    int failed = 0;
-    if (S_ISREG(opened.st_mode)) {
-      if (content.st_size > 0 && ::fallocate(out.fd, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0) {
-        if (errno != EOPNOTSUPP) throw EUserFile(file_, errno);
-        // A disk that cannot set room aside: the content must fit in what is free.
-        struct statvfs disk {};
-        if (::fstatvfs(out.fd, &disk) == 0 && static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize <
-                                                  static_cast<unsigned long long>(content.st_size))
-          throw EUserFile(file_, ENOSPC);
-      }
-      failed = CopyIntoFile(fd_, out.fd, content.st_size);
-    } else if (!stream) {
-      if (::fcntl(out.fd, F_SETFL, ::fcntl(out.fd, F_GETFL) & ~O_NONBLOCK) != 0) throw EUserFile(file_, errno);
-      failed = CopyIntoStream(fd_, out.fd, content.st_size, -1);
-    } else if (waiting) {
-      failed = CopyIntoStreamWaiting(fd_, out.fd, content.st_size, waiting);
-      if (failed == ECANCELED) return false;
-    } else {
-      failed = CopyIntoStream(fd_, out.fd, content.st_size, -1);
-    }
-    if (failed) throw EUserFile(file_, failed);
-    Discard();
     return true;
   }
+  if (folderRefused_ || !S_ISREG(there.st_mode) || there.st_nlink != 1 || HasAttributes(file_)) return false;
+  // The owner first: a change of owner clears the set-id bits.  One who may
+  // not give the new content the file's owner, group or permissions (or a
+  // disk that keeps none) writes into the file instead.
+  if ((content.st_uid != there.st_uid || content.st_gid != there.st_gid) &&
+      ChangeOwner(fd_, there.st_uid, there.st_gid) != 0)
+    return false;
+  struct stat given {};
+  if (::fstat(fd_, &given) != 0) throw EUserFile(file_, errno);
+  if ((given.st_mode & 07777) != (there.st_mode & 07777) && ChangeMode(fd_, there.st_mode & 07777) != 0)
+    return false;
+  // A disk that answers a change it does not keep.
+  return ::fstat(fd_, &given) == 0 && given.st_uid == there.st_uid && given.st_gid == there.st_gid &&
+         (given.st_mode & 07777 & ~(there.st_mode & 07777)) == 0;
+}
+
+bool TUserFileWrite::WriteIntoFile(const struct stat& there, const struct stat& content,
+                                   const std::function<bool()>& waiting) {
+  // Into the file itself, which keeps all it is.  The open never waits: a
+  // FIFO that no one reads is refused (ENXIO) rather than waited on, and
+  // what was opened must be the file looked at, whatever came to the name
+  // meanwhile.
+  Step("opening", file_);
+  const Fd out{::open(file_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (out.fd < 0) throw EUserFile(file_, errno);
+  struct stat opened {};
+  if (::fstat(out.fd, &opened) != 0) throw EUserFile(file_, errno);
+  if (!SameFile(opened, there)) throw EUserFile(file_, ESTALE);
+  int failed = 0;
+  if (S_ISREG(opened.st_mode)) {
+    if (::fcntl(out.fd, F_SETFL, ::fcntl(out.fd, F_GETFL) & ~O_NONBLOCK) != 0) throw EUserFile(file_, errno);
+    // Room for the whole content held on its disk first, so that a full disk
+    // stops it before the file is touched.
+    if (content.st_size > 0 && ::fallocate(out.fd, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0) {
+      if (errno != EOPNOTSUPP) throw EUserFile(file_, errno);
+      // A disk that cannot set room aside: the content must fit in what is free.
+      struct statvfs disk {};
+      if (::fstatvfs(out.fd, &disk) == 0 && static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize <
+                                                static_cast<unsigned long long>(content.st_size))
+        throw EUserFile(file_, ENOSPC);
+    }
+    failed = CopyIntoFile(fd_, out.fd, content.st_size);
+  } else if (!S_ISFIFO(opened.st_mode) && !S_ISCHR(opened.st_mode)) {
+    if (::fcntl(out.fd, F_SETFL, ::fcntl(out.fd, F_GETFL) & ~O_NONBLOCK) != 0) throw EUserFile(file_, errno);
+    failed = CopyIntoStream(fd_, out.fd, content.st_size, -1);
+  } else {
+    // A stream takes the content at its reader's pace.
+    const std::function<bool()> wait = waiting ? waiting : WindowThreadWaiting(file_);
+    failed = wait ? CopyIntoStreamWaiting(fd_, out.fd, content.st_size, wait)
+                  : CopyIntoStream(fd_, out.fd, content.st_size, -1);
+    if (failed == ECANCELED) return false;
+  }
+  if (failed) throw EUserFile(file_, failed);
+  Discard();
+  return true;
+}
+
+void TUserFileWrite::ReplaceFile(const struct stat& there, const struct stat& content) {
   if (::fsync(fd_) != 0) throw EUserFile(file_, errno);
   // The content gets its name beside the file only now, and is renamed over
   // the file only while that name stands for it: a name taken over meanwhile
@@ -573,27 +629,19 @@ bool TUserFileWrite::Commit(TUserFileLock* held, const std::function<bool()>& wa
     name_.clear();
     throw EUserFile(file_, EEXIST);
   }
+  // The last look at the file's name: one that became a link (or another
+  // file) since it was looked at is not the file chosen.
+  struct stat now {};
+  const bool exists = ::lstat(file_.c_str(), &now) == 0;
+  if (exists && S_ISLNK(now.st_mode)) throw EUserFile(file_, ELOOP);
+  if (exists != (there.st_mode != 0) || (exists && !SameFile(now, there))) throw EUserFile(file_, ESTALE);
   if (::rename(name_.c_str(), file_.c_str()) != 0) throw EUserFile(file_, errno);
   name_.clear();
   Discard();
   if (const int failed = SyncFolder(file_)) throw EUserFile(file_, failed);
-  return true;
 }
 
-void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held) {
-  try {
-    TUserFileWrite file(name);
-    for (size_t done = 0; done < data.size();) {
-      const ssize_t w = ::write(file.Descriptor(), data.data() + done, data.size() - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) throw EUserFile(file.File(), errno);
-      done += static_cast<size_t>(w);
-    }
-    file.Commit(held);
-  } catch (const EUserFile& e) {
-    throw UserFileError(e, name);
-  }
-}
+// ---------------------------------------------------------------- the stream
 
 EFileError UserFileError(const EUserFile& e, const std::string& name) {
   const QString reason = QString::fromLocal8Bit(std::strerror(e.Error()));
@@ -617,6 +665,63 @@ EFileError UserFileError(const EUserFile& e, const std::string& name) {
   return EFileError(QCoreApplication::translate("TUserFileWrite", "Cannot write file \"%1\". %2")
                         .arg(file, reason)
                         .toStdString());
+}
+
+TUserFileStream::TUserFileStream(const std::string& name) : name_(name) {
+  try {
+    file_ = std::make_unique<TUserFileWrite>(name);
+  } catch (const EUserFile& e) {
+    Failed(e);
+  }
+}
+
+TUserFileStream::~TUserFileStream() = default;
+
+void TUserFileStream::Failed(const EUserFile& e) const { throw UserFileError(e, name_); }
+
+void TUserFileStream::Write(std::string_view bytes) {
+  if (const int failed = WriteAll(file_->Descriptor(), bytes.data(), bytes.size()))
+    Failed(EUserFile(file_->File(), failed));
+  written_ += static_cast<long long>(bytes.size());
+}
+
+void TUserFileStream::WriteFileContent(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) Failed(EUserFile(file_->File(), errno));
+  const int out = file_->Descriptor();
+  const int failed =
+      CopyContent(fd, st.st_size, [out](const char* piece, size_t n, off_t) { return WriteAll(out, piece, n); });
+  if (failed) Failed(EUserFile(file_->File(), failed));
+  written_ += st.st_size;
+}
+
+bool TUserFileStream::Commit(TUserFileLock* held, const std::function<bool()>& waiting) {
+  try {
+    return file_->Commit(held, waiting);
+  } catch (const EUserFile& e) {
+    Failed(e);
+  }
+}
+
+void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held) {
+  TUserFileStream file(name);
+  file.Write(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  if (!file.Commit(held))
+    throw EFileError(QCoreApplication::translate("TUserFileWrite",
+                                                 "The save into \"%1\" was stopped before all was written.")
+                         .arg(QFile::decodeName(QByteArray::fromStdString(name)))
+                         .toStdString());
+}
+
+int PrivateTemporary() {
+  const QByteArray temp = QFile::encodeName(QDir::tempPath());
+  const int fd = ::open(temp.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  return fd >= 0 ? fd : ::memfd_create("tavrilon-save", MFD_CLOEXEC);
+}
+
+TUserFileWaitingMaker& UserFileStreamWaiting() {
+  static TUserFileWaitingMaker maker;
+  return maker;
 }
 
 }  // namespace tavrilon

@@ -3,7 +3,10 @@
 // instant (a file without a name in the file's folder, or one made there for
 // the user alone), and only then becomes the file.  A symbolic link is
 // written through to the file it points to (through further links, there yet
-// or not); a name that becomes a link while the content is written is refused.
+// or not); a name that becomes a link while the content is written is refused,
+// up to the last look at the name just before the content is renamed over it
+// (a link put there in the instant after that look is replaced itself: the
+// file it leads to is never written).
 //
 // The file is replaced by the new content (renamed over) when that keeps all
 // it is: the content is given the file's owner, group and permissions.  Where
@@ -12,7 +15,9 @@
 // attributes, or its owner, group or permissions cannot be given to the new
 // content, as on a disk that keeps no Unix permissions), the content is
 // written into the file itself, once its disk holds room for all of it.  A new
-// file gets the permissions any new file of the user's gets.
+// file gets the permissions any new file of the user's gets.  No open of the
+// file waits: a FIFO put at the name between the look and the open is refused
+// rather than waited on, as is anything else found there then.
 //
 // One save of a file at a time, in this program and in any other running:
 // a save holds a lock on the file from its reading (TUserFileLock) to its
@@ -21,10 +26,14 @@
 // changes nothing, so that it can be tried again.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -125,9 +134,23 @@ class TUserFileWrite {
   // Commit answers false.  Raises EUserFile when it cannot; a file replaced,
   // or one whose disk lacks room, then is as it was.  Once it answered true
   // the new content is the file's and a further Commit does nothing.
+  // Without `waiting`, a commit on the program's window thread waits as
+  // UserFileStreamWaiting() says.
   bool Commit(TUserFileLock* held = nullptr, const std::function<bool()>& waiting = {});
 
  private:
+  // The steps of a commit.
+  // What is at the file's name now (nothing: st_mode 0); a link is refused.
+  struct stat LookAtFile() const;
+  // Gives the new content the file's owner, group and permissions (a new
+  // file's where there is none); answers whether renaming it over the file
+  // keeps all the file is.
+  bool ReplacingKeepsTheFile(const struct stat& there, const struct stat& content);
+  // Writes the content into the file itself; false when `waiting` stopped it.
+  bool WriteIntoFile(const struct stat& there, const struct stat& content, const std::function<bool()>& waiting);
+  // Renames the content over the file, refusing a name that became a link.
+  void ReplaceFile(const struct stat& there, const struct stat& content);
+
   // The new content was just made (told to the tests' seam).
   void Made();
   // Closes the new content, and removes its name when it has one of its own.
@@ -142,18 +165,62 @@ class TUserFileWrite {
 // refused, it is in use by another program, or the system's reason.
 EFileError UserFileError(const EUserFile& e, const std::string& name);
 
+// A user's file written piece by piece, as TUserFileWrite writes it: each
+// piece goes to the new content as it comes, so that an export of any size is
+// never held in memory.  Failures raise EFileError naming the file, or its
+// folder where the folder refused, with the system's reason.
+class TUserFileStream {
+ public:
+  explicit TUserFileStream(const std::string& name);
+  ~TUserFileStream();
+  TUserFileStream(const TUserFileStream&) = delete;
+  TUserFileStream& operator=(const TUserFileStream&) = delete;
+
+  void Write(std::string_view bytes);
+  // Appends the whole content of the file open at `fd`, from its start.
+  void WriteFileContent(int fd);
+  // Bytes written so far.
+  long long Position() const { return written_; }
+  // The content becomes the file's (TUserFileWrite::Commit): false when
+  // `waiting` stopped its hand-over to a FIFO or a device.
+  bool Commit(TUserFileLock* held = nullptr, const std::function<bool()>& waiting = {});
+
+ private:
+  [[noreturn]] void Failed(const EUserFile& e) const;
+  std::string name_;
+  std::unique_ptr<TUserFileWrite> file_;
+  long long written_ = 0;
+};
+
 // Writes `data` as the whole content of the user's file `name`, as
 // TUserFileWrite does, under `held` when given.  A failure raises EFileError
-// naming the file, or its folder where the folder refused.
+// naming the file, or its folder where the folder refused; a hand-over to a
+// FIFO or a device stopped by the user raises one that says so.
 void SaveUserFile(const std::string& name, ByteSpan data, TUserFileLock* held = nullptr);
 
+// Private room for content a library writes by name before it goes to a
+// user's file: a file without a name in the folder of temporary files, else
+// in the memory, readable by the user alone.  -1 with errno when there is none.
+int PrivateTemporary();
+
+// Who waits while a save on the program's window thread hands its content to
+// a FIFO or a device at its reader's pace, when the save brings no waiting of
+// its own: made for the file (links followed) once the hand-over takes a
+// while, then called again and again on the window thread until the content
+// is in; it answers false to stop it.  The program makes it a progress window
+// with Cancel; unset, such a save waits for its reader.
+using TUserFileWaitingMaker = std::function<std::function<bool()>(const std::string& file)>;
+TUserFileWaitingMaker& UserFileStreamWaiting();
+
 // Seams for tests: each call that gives the new content a mode or an owner
-// ("fchmod", "fchown") asks `fail` first, which answers an error number to
-// take as the call's answer (0: make the call); `step` is told each step of a
-// save as it is reached ("staged": the new content just made, before any
-// other call, `name` a name that opens it (Staged());
+// ("fchmod", "fchown"), and the making of a file without a name ("O_TMPFILE"),
+// asks `fail` first, which answers an error number to take as the call's
+// answer (0: make the call); `step` is told each step of a save as it is
+// reached ("staged": the new content just made, before any other call, `name`
+// a name that opens it (Staged());
 // "linked": it has its name beside the file, just before it becomes the file;
-// "commit": a commit begins, `name` the file).
+// "commit": a commit begins, `name` the file;
+// "opening": the file is about to be opened to be written into, `name` the file).
 struct TUserFileSeams {
   std::function<int(const char* call)> fail;
   // The lock wait in place of kUserFileLockWait, when above zero.

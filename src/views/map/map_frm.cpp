@@ -324,16 +324,21 @@ void TfrmMap::SaveMap() {
   QByteArray jpeg;
   QBuffer buffer(&jpeg);
   bool saved = !shot.isNull() && buffer.open(QIODevice::WriteOnly) && shot.save(&buffer, "JPG");
+  // A file that refused names itself (or its folder) and the reason.
+  QString reason;
   if (saved) {
     try {
       SaveUserFile(name, ByteSpan(reinterpret_cast<const uint8_t*>(jpeg.constData()), static_cast<size_t>(jpeg.size())));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       saved = false;
+      reason = QString::fromStdString(e.what());
     }
   }
   if (!saved)
-    UserInteraction()->MessageDlg(tr("The map could not be saved to file").toStdString(), TMsgDlgType::mtError,
-                                  {TMsgDlgBtn::mbOK}, 0);
+    UserInteraction()->MessageDlg((reason.isEmpty() ? tr("The map could not be saved to file")
+                                                    : tr("The map could not be saved to file\n%1").arg(reason))
+                                      .toStdString(),
+                                  TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
 }
 
 // -------------------------------------------------------------------- window

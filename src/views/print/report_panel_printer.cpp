@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "views/data/export_progress_frm.h"
+#include "views/data/hand_over_progress.h"
 #include "views/print/paper_choice.h"
 #include "views/print/print_file_target.h"
 #include "views/print/report_logo.h"
@@ -175,43 +176,6 @@ std::unique_ptr<QPrinter> PreviewPrinterFor(const QPrinter* chosen) {
   return printer;
 }
 
-// The progress window of a document handed to a FIFO or a device at its
-// reader's pace: shown once the hand-over takes a while, over `parent`; the
-// window thread serves its events meanwhile, and its Cancel (the close box,
-// Escape) stops the document there.
-class THandOverProgress {
- public:
-  THandOverProgress(const QString& file, QWidget* parent) : file_(file), parent_(parent) {}
-  ~THandOverProgress() { delete window_; }
-  THandOverProgress(const THandOverProgress&) = delete;
-  THandOverProgress& operator=(const THandOverProgress&) = delete;
-
-  // Called again and again while the document goes on; false once cancelled.
-  bool Waiting() {
-    if (stopped_) return false;
-    if (!window_) {
-      window_ = new TExportProgressFrm(parent_);
-      window_->setObjectName("HandOverProgress");
-      // How much the reader has taken is not known.
-      window_->Bar()->hide();
-    }
-    window_->ShowProgress(QCoreApplication::translate("TReportPreview", "Printing...").toStdString(),
-                          QCoreApplication::translate("TReportPreview", "Writing the pages into \"%1\"...")
-                              .arg(file_)
-                              .toStdString(),
-                          1, 1);
-    QCoreApplication::processEvents();
-    // A window gone with the one it stood over stops the document too.
-    stopped_ = !window_ || window_->Canceled();
-    return !stopped_;
-  }
-
- private:
-  QString file_;
-  QPointer<QWidget> parent_;
-  QPointer<TExportProgressFrm> window_;
-  bool stopped_ = false;
-};
 
 }  // namespace
 
@@ -241,7 +205,9 @@ int PrintReportPanel(QWidget& panel, QPrinter& printer, const TReportPageSetup& 
     TPrintFileTarget file(printer);
     const int pages = DrawReportPanel(panel, printer, setup);
     if (pages > 0) {
-      THandOverProgress progress(chosen, window);
+      THandOverProgress progress(QCoreApplication::translate("TReportPreview", "Printing..."),
+                                 QCoreApplication::translate("TReportPreview", "Writing the pages into \"%1\"...").arg(chosen),
+                                 window);
       if (!file.Commit([&progress] { return progress.Waiting(); })) throw EPrintFile::Aborted(chosen);
     }
     return pages;
