@@ -294,7 +294,9 @@ void TParamFrameEx::BindHandlers() {
 
 void TParamFrameEx::BringDatesWithinLoggers(TSetSource source, const std::string& name) {
   broughtIn_.reset();
-  std::vector<TDateBroughtIn> moved = params_->BringDatesWithinLoggers();
+  // The editors hold no stop past the longest record period either: a set
+  // that lasts longer is told of as one with dates a logger cannot hold.
+  std::vector<TDateBroughtIn> moved = params_->BringDatesWithinLoggers(LatestRecordStop, Now());
   if (moved.empty()) return;
   broughtIn_ = TDatesBroughtIn{std::move(moved), source, name};
   if (!HoldDatesWarning) TellDatesBroughtIn();
