@@ -162,5 +162,33 @@ TEST(NumberEditEnd, AGSMPeriodTypedCutsTheTimeOnOnlyOnceFinished) {
   }
 }
 
+// A level's edit ends with Enter too: the model takes it, and the other
+// level of the pair follows a low typed above the high at once.
+TEST(NumberEditEnd, EnterEndsALevelsEdit) {
+  test::ScopedDialogs dialogs;
+  TParamFrameEx f;
+  f.Params().SetDeviceDetails(test::Logger(test::kAllLoggerFeatures));
+  f.Params().SetTemp(true);
+  f.Params().SetTempLow(-10);
+  f.Params().SetTempHigh(25);
+  f.ShowTabMsg = false;
+  f.PropagateParams();
+  f.ShowTabMsg = true;
+  f.resize(900, 640);
+  f.show();
+  f.activateWindow();
+  f.PageControl->setCurrentIndex(tabTemp);
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
+  f.edtTempLow->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(test::WaitUntil([&] { return f.edtTempLow->hasFocus(); }));
+  f.edtTempLow->selectAll();
+  TypeAsAKeyboard(f.edtTempLow, QStringLiteral("30"));
+  EXPECT_DOUBLE_EQ(f.Params().TempLow(), -10) << "not on its way";
+  PressKey(Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(f.Params().TempLow(), 30);
+  EXPECT_DOUBLE_EQ(f.edtTempHigh->AsFloat(), 30) << "the high follows the low typed above it";
+  EXPECT_EQ(dialogs->Texts().size(), 1u) << "the change of the high is told";
+}
+
 }  // namespace
 }  // namespace tavrilon

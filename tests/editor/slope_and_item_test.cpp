@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QChart>
 #include <QChartView>
+#include <QFocusEvent>
 #include <QLineSeries>
 #include <QTest>
 #include <functional>
@@ -202,6 +203,13 @@ TEST(ItemEditor, FlightModeClearsAndRestores) {
   EXPECT_EQ(d.GGVItem().GSMMode(), params::gmOff);
 }
 
+// The focus leaves a number's field: its edit ends (a number typed counts
+// only then).
+void LeaveField(QSpinBox* field) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(field, &out);
+}
+
 TEST(ItemEditor, OnTimeAndPeriodStayInStep) {
   TEditGGVFrm d;
   d.GGVItem().SetExtInterval(true);
@@ -216,6 +224,7 @@ TEST(ItemEditor, OnTimeAndPeriodStayInStep) {
     const auto type = [](QSpinBox* field, const char* text) {
       field->selectAll();
       QTest::keyClicks(field, text);
+      LeaveField(field);
     };
     // The period down to 30 minutes lowers the on-time with it.
     type(dlg.Period()->MinutesEdit(), "30");
@@ -253,6 +262,7 @@ TEST(ItemEditor, OkIsRefusedWhileTheModemWouldNeverBeOn) {
                   "The GSM modem is set to accept incomming calls periodically, but will never be switched on."});
     dlg.OnTime()->MinutesEdit()->selectAll();
     QTest::keyClicks(dlg.OnTime()->MinutesEdit(), "5");
+    LeaveField(dlg.OnTime()->MinutesEdit());
     dlg.accept();
     return dlg.result();
   });
