@@ -187,7 +187,7 @@ TEST(NumberEditEnd, EnterEndsALevelsEdit) {
   PressKey(Qt::Key_Return);
   EXPECT_DOUBLE_EQ(f.Params().TempLow(), 30);
   EXPECT_DOUBLE_EQ(f.edtTempHigh->AsFloat(), 30) << "the high follows the low typed above it";
-  EXPECT_EQ(dialogs->Texts().size(), 1u) << "the change of the high is told";
+  EXPECT_TRUE(f.edtTempHigh->hasFocus()) << "the change of the high is shown where it happened";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,7 +137,7 @@ class TpfReader {
   size_t pos_ = 0;
 };
 
-double Number(const std::map<std::string, Value>& m, const std::string& name) {
+double NumberOf(const std::map<std::string, Value>& m, const std::string& name) {
   const auto it = m.find(name);
   return it == m.end() ? 0.0 : it->second.number;  // reals of 0 are not written
 }
@@ -219,8 +220,10 @@ struct Model {
       stopMin = t;
       Cut();
     } else {
-      // The stop editor the set does not use keeps within the longest period.
-      stopDate = std::min(stopDate, Latest(t));
+      // The stop editor the set does not use keeps within the start and the
+      // longest period.
+      stopMin = t;
+      stopDate = std::min(std::max(stopDate, t), Latest(t));
     }
   }
   void ToDuration() {
@@ -384,7 +387,8 @@ class WindowRun {
     const TDateTime held = editor->DateTime();
     const TDateTime want = taken ? typed : before;
     if (std::abs(held - want) > 0.5 * kSecond)
-      fault = "the editor holds " + Text(held) + ", not " + Text(want) + (taken ? " (typed)" : " (held)");
+      fault = "the editor holds " + Text(held) + ", not " + Text(want) + (taken ? " (typed)" : " (held)") +
+              (line_ ? ", line \"" + editor->RefusalLabel()->text().toStdString() + "\"" : "");
     else if (taken && line_)
       fault = "a line after a date taken: " + editor->RefusalLabel()->text().toStdString();
     else if (!taken && !line_)
@@ -446,8 +450,16 @@ class WindowRun {
     for (int e = 0; e < dialogEdits_; ++e) {
       const int span = Pick(2);
       QSpinBox* spins[3] = {spans[span]->DaysEdit(), spans[span]->HoursEdit(), spans[span]->MinutesEdit()};
+      // Into the span's hours first: the field left rewrites its span, which
+      // may hide the minutes (an interval of whole hours), before a field is
+      // chosen among those shown.
+      auto* hoursLine = spins[1]->findChild<QLineEdit*>();
+      QTest::mouseClick(hoursLine, Qt::LeftButton, Qt::NoModifier, PointAtCursor(hoursLine, 0));
+      enter(spins[1], span);
+      // The minutes hide once a field of an interval of whole hours is left:
+      // not chosen then, as not while they are hidden.
       int field = Pick(3);
-      if (!spins[field]->isVisibleTo(&d)) field = 1;
+      if (field == 2 && (!spins[2]->isVisibleTo(&d) || seconds[span] >= int64_t{16383} * 60)) field = 1;
       const int64_t typed = Number(field == 0 ? 2 : 3);
       const End end = static_cast<End>(1 + Pick(4));  // Enter presses OK
       const std::string what = std::string("period ") + std::to_string(row + 1) + (span ? " period " : " on ") +
@@ -475,7 +487,15 @@ class WindowRun {
         auto* line = otherField->findChild<QLineEdit*>();
         QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, PointAtCursor(line, 0));
       });
-      if (end == End::Tab) enter(nullptr, -1);
+      // Tab takes the focus to the next control: a field of a span, or none.
+      if (end == End::Tab) {
+        QWidget* now = QApplication::focusWidget();
+        int at = -1;
+        for (int s = 0; s < 2; ++s)
+          for (QSpinBox* f : {spans[s]->DaysEdit(), spans[s]->HoursEdit(), spans[s]->MinutesEdit()})
+            if (now == f || (now && f->isAncestorOf(now))) at = s, now = f;
+        enter(at >= 0 ? static_cast<QSpinBox*>(now) : nullptr, at);
+      }
       if (end == End::Leave) enter(otherField, 1 - span);
       std::string fault;
       for (int s = 0; s < 2; ++s) {
@@ -556,10 +576,10 @@ class WindowRun {
     }
     const auto differs = [](double a, double b) { return std::abs(a - b) > 0.5 * kSecond; };
     if (Ident(p, "StartMode") != "smTimestamp") return "start mode " + Ident(p, "StartMode");
-    if (differs(Number(p, "Start"), m_.start)) return "start " + Text(Number(p, "Start")) + ", typed " + Text(m_.start);
+    if (differs(NumberOf(p, "Start"), m_.start)) return "start " + Text(NumberOf(p, "Start")) + ", typed " + Text(m_.start);
     const std::string stopMode = m_.byDate ? "smTimestamp" : "smStopAfterDuration";
     if (Ident(p, "StopMode") != stopMode) return "stop mode " + Ident(p, "StopMode") + ", not " + stopMode;
-    const double stop = Number(p, "Stop");
+    const double stop = NumberOf(p, "Stop");
     if (differs(stop, m_.RecordStop()))
       return m_.byDate ? "stop " + Text(stop) + ", typed " + Text(m_.stopDate)
                        : "duration " + std::to_string(std::llround(stop * 86400)) + " s, typed " +
@@ -569,20 +589,19 @@ class WindowRun {
     double b = m_.byDate ? m_.start : 0;
     for (size_t i = 0; i < m_.stops.size(); ++i) {
       const auto& item = it->second.items[i];
-      // By date a period holds its length from the stop of the one before;
-      // after a duration its stop in days after the record start.
-      const double duration = Number(item, "Duration");
-      const double periodStop = m_.byDate ? b + duration : duration;
+      // Each period holds its length from the stop of the one before (the
+      // first from the record's start: its date, or 0 after a duration).
+      const double periodStop = b + NumberOf(item, "Duration");
       b = periodStop;
       const std::string name = "period " + std::to_string(i + 1);
       if (differs(periodStop, m_.stops[i]))
         return name + " stops at " + (m_.byDate ? Text(periodStop) : std::to_string(periodStop) + " d") +
                ", not at " + (m_.byDate ? Text(m_.stops[i]) : std::to_string(m_.stops[i]) + " d") + " (stops " +
                Stops() + ")";
-      if (static_cast<int>(Number(item, "GSMOn")) != m_.on[i] ||
-          static_cast<int>(Number(item, "GSMIntervall")) != m_.period[i])
-        return name + " GSM " + std::to_string(static_cast<int>(Number(item, "GSMOn"))) + "/" +
-               std::to_string(static_cast<int>(Number(item, "GSMIntervall"))) + ", typed " +
+      if (static_cast<int>(NumberOf(item, "GSMOn")) != m_.on[i] ||
+          static_cast<int>(NumberOf(item, "GSMIntervall")) != m_.period[i])
+        return name + " GSM " + std::to_string(static_cast<int>(NumberOf(item, "GSMOn"))) + "/" +
+               std::to_string(static_cast<int>(NumberOf(item, "GSMIntervall"))) + ", typed " +
                std::to_string(m_.on[i]) + "/" + std::to_string(m_.period[i]);
     }
     return {};
@@ -646,7 +665,15 @@ TEST(ParamWindowRule, GeneratedEditsSaveWhatWasTyped) {
   SetNowSource([] { return kNow; });
   const auto restoreNow = qScopeGuard([] { SetNowSource({}); });
   std::mt19937 random(Seed());
-  const std::string dir = test::MakeTempDir("pwrand");
+  // The saves go to memory where it is there: each one syncs its file, and
+  // a disk's sync costs what 20,000 edits cannot afford.
+  std::string dir;
+  if (std::filesystem::is_directory("/dev/shm")) {
+    std::string pattern = "/dev/shm/pwrandXXXXXX";
+    if (mkdtemp(pattern.data())) dir = pattern;
+  }
+  if (dir.empty()) dir = test::MakeTempDir("pwrand");
+  const auto removeDir = qScopeGuard([dir] { std::filesystem::remove_all(dir); });
   TParamFrmEx w;
   TParametersEx9& p = w.Params();
   p.SetDeviceDetails(test::Logger(test::kAllLoggerFeatures));

@@ -274,6 +274,28 @@ TEST(ItemEditor, OkIsRefusedWhileTheModemWouldNeverBeOn) {
   EXPECT_TRUE(d.GGVItem().GSMNewData());
 }
 
+// A period of no length whose From carries a fraction of a second (a start
+// computed from days) opens with To in the second From shows: the pickers
+// hold whole seconds, and To is no earlier than From there.
+TEST(ItemEditor, APeriodOfNoLengthWithinASecondOpens) {
+  const TDateTime from = EncodeDateTime(2027, 3, 11, 10, 0, 0, 0) + 0.4 / 86400;
+  TEditGGVFrm d;
+  TGGVItem_v4& item = d.GGVItem();
+  item.SetStartMode(params::smTimestamp);
+  item.SetStopMode(params::smTimestamp);
+  item.SetStart(from);
+  item.SetStop(from);
+  d.SetIsLastItem(true);
+  d.SetAvailableFeatures(kAll);
+  ScopedItemHook hook([&](TEditGGVFrm& dlg) {
+    EXPECT_EQ(Text(dlg.StopEditor()->DateTime()), "2027-03-11 10:00:00");
+    EXPECT_TRUE(dlg.StopNote()->isHidden());
+    dlg.reject();
+    return dlg.result();
+  });
+  EXPECT_EQ(d.Exec(), QDialog::Rejected);
+}
+
 // "To" typed before "From" in the date or in the time, as a keyboard sends
 // it: once the picker is left, To shows From and the note under it says
 // why, and OK hands over a period that ends where it begins, never before.

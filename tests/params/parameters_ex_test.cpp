@@ -446,7 +446,9 @@ TEST(ParametersExTest, DatesALoggerCannotHoldAreBroughtWithinItsDates) {
     EXPECT_EQ(p.IsModified(), !c.moved.empty());
     // The last period ends with the recording.
     const TGGVCollection& periods = p.GGVs();
-    if (c.stopMode == M::smTimestamp) EXPECT_EQ(periods.Item(periods.Count() - 1)->GetStop(), c.stopAfter);
+    if (c.stopMode == M::smTimestamp) {
+      EXPECT_EQ(periods.Item(periods.Count() - 1)->GetStop(), c.stopAfter);
+    }
   }
 }
 
