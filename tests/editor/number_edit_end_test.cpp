@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
@@ -188,6 +189,34 @@ TEST(NumberEditEnd, EnterEndsALevelsEdit) {
   EXPECT_DOUBLE_EQ(f.Params().TempLow(), 30);
   EXPECT_DOUBLE_EQ(f.edtTempHigh->AsFloat(), 30) << "the high follows the low typed above it";
   EXPECT_TRUE(f.edtTempHigh->hasFocus()) << "the change of the high is shown where it happened";
+}
+
+// A stored set longer than the longest record period opens told, as one with
+// dates a logger cannot hold: the same box, the stop before and after, and
+// the window shows (and saves) the stop it names.
+TEST(LongestRecordPeriod, ASetLongerOpensTold) {
+  test::ScopedDialogs dialogs;
+  SetNowSource([] { return EncodeDateTime(2026, 12, 14, 9, 0, 0, 0); });
+  const auto restoreNow = qScopeGuard([] { SetNowSource({}); });
+  const std::string file = test::MakeTempDir("longest") + "/long.TPF";
+  {
+    TParametersEx9 p;
+    p.SetDeviceDetails(test::Logger(test::kAllLoggerFeatures));
+    p.SetStartMode(params::smTimestamp);
+    p.SetStart(EncodeDateTime(2015, 1, 10, 8, 0, 0, 0));
+    p.SetStopMode(params::smTimestamp);
+    p.SetStop(EncodeDateTime(2043, 6, 1, 10, 0, 0, 0));
+    p.SaveToFile(file);
+  }
+  TParamFrameEx f;
+  f.LoadFromFile(file);
+  EXPECT_EQ(dialogs->Texts(),
+            std::vector<std::string>{"The parameter file " + file +
+                                     " holds a record period longer than a Tavrilon device records (9125 days at "
+                                     "most).\r\nThe window shows these dates instead, and saves and loads what it "
+                                     "shows:\r\n - stop time 2043-06-01 10:00:00, shown as 2040-01-04 08:00:00\r\n"});
+  EXPECT_EQ(Text(f.dtStop->DateTime()), "2040-01-04 08:00:00");
+  EXPECT_EQ(Text(f.Params().Stop()), "2040-01-04 08:00:00");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "../common/test_support.h"
 #include "app/params/calc_pressure_slope.h"
 #include "app/params/edit_ggv_frm.h"
+#include "foundation/dos_date_range.h"
 #include "typing.h"
 #include "foundation/user_locale.h"
 
@@ -274,11 +275,12 @@ TEST(ItemEditor, OkIsRefusedWhileTheModemWouldNeverBeOn) {
   EXPECT_TRUE(d.GGVItem().GSMNewData());
 }
 
-// A period of no length whose From carries a fraction of a second (a start
-// computed from days) opens with To in the second From shows: the pickers
-// hold whole seconds, and To is no earlier than From there.
+// A period of no length that starts a fraction of a second after a record
+// stop at the last date a logger holds (its start computed in days) opens
+// with To at that stop: the pickers hold whole seconds, and To is no earlier
+// than From there.  (It once brought To to From and back for ever.)
 TEST(ItemEditor, APeriodOfNoLengthWithinASecondOpens) {
-  const TDateTime from = EncodeDateTime(2027, 3, 11, 10, 0, 0, 0) + 0.4 / 86400;
+  const TDateTime from = kLastLoggerDateTime + 0.4 / 86400;
   TEditGGVFrm d;
   TGGVItem_v4& item = d.GGVItem();
   item.SetStartMode(params::smTimestamp);
@@ -286,9 +288,10 @@ TEST(ItemEditor, APeriodOfNoLengthWithinASecondOpens) {
   item.SetStart(from);
   item.SetStop(from);
   d.SetIsLastItem(true);
+  d.SetLatestStop(kLastLoggerDateTime);
   d.SetAvailableFeatures(kAll);
   ScopedItemHook hook([&](TEditGGVFrm& dlg) {
-    EXPECT_EQ(Text(dlg.StopEditor()->DateTime()), "2027-03-11 10:00:00");
+    EXPECT_EQ(Text(dlg.StopEditor()->DateTime()), "2043-12-31 23:59:58");
     EXPECT_TRUE(dlg.StopNote()->isHidden());
     dlg.reject();
     return dlg.result();
