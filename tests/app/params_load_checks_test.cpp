@@ -10,6 +10,7 @@
 #include "params/ggv_item.h"
 #include "params/parameters_ex.h"
 #include "scripted_user_interaction.h"
+#include "test_support.h"
 
 namespace tavrilon::test {
 namespace {
@@ -29,6 +30,8 @@ std::unique_ptr<TParametersEx9> Set() {
 }
 
 TEST(ParamLoadChecks, CheckBeforeLoad) {
+  // Dates in the messages as the date editors show them in this locale.
+  ScopedLocale c("C");
   const std::string gsmErrors = "GSM Alarm configuration errors:\r\n\r\n";
   const std::string notSent = "\r\nAlarms will NOT be sent!\r\n";
   const std::string sure = "Alarms will NOT be sent. Are you sure you want to continue?";
@@ -65,7 +68,8 @@ TEST(ParamLoadChecks, CheckBeforeLoad) {
          p.SetStop(EncodeDateTime(2043, 12, 31, 8, 0, 0, 0));
        },
        {}, {mrAbort}, false,
-       {"The record period from 1990-01-01 08:00:00 to 2043-12-31 08:00:00 is longer than 25 years."}},
+       {"The record period from 1 Jan 1990 08:00:00 to 31 Dec 2043 08:00:00 is too long: the latest stop allowed is "
+        "26 Dec 2014 08:00:00."}},
       {"a record period of 25 years to the day",
        [](TParametersEx& p) {
          p.SetStart(EncodeDateTime(2043, 12, 31, 8, 0, 0, 0) - 9125);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "../common/screenshot.h"
 #include "../common/test_support.h"
@@ -43,6 +44,18 @@ void Do(TDateTimeFrm* f, const std::vector<std::string>& tokens) {
     else if (t == "Left") PressKey(Qt::Key_Left);
     else if (t == "Enter") PressKey(Qt::Key_Return);
     else if (t == "Up") PressKey(Qt::Key_Up);
+    else if (t == "Down") PressKey(Qt::Key_Down);
+    else if (t == "wheel+" || t == "wheel-") {
+      // A notch of the wheel over the picker with the focus.
+      auto* picker = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget());
+      if (!picker && QApplication::focusWidget())
+        picker = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget()->parentWidget());
+      ASSERT_TRUE(picker) << "no picker has the focus for the wheel";
+      const QPointF at(picker->width() / 2.0, picker->height() / 2.0);
+      QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, t == "wheel+" ? 120 : -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(picker, &wheel);
+    }
     else if (t == "leave" && QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
     else if (t == "Ctrl+A") PressKey(Qt::Key_A, Qt::ControlModifier);
     else if (starts("paste:")) {
@@ -210,6 +223,123 @@ TEST(DateRuleFaults, TheLineNamesWhatWasTypedAndGoesWithItsLimit) {
             "1 Jan 2027 08:00:00 lies before the earliest date allowed here, 10 Jan 2027 08:00:00.");
   test::SaveScreenshot(window, "date_time_frm_limit_refusal");
   f->SetMinDateTime(At(2026, 12, 1));
+  EXPECT_TRUE(f->RefusalLabel()->isHidden()) << "the limit it named is gone";
+}
+
+// 7: a digit that no value of its section can have was dropped (or went to
+// the next section) and the date or time without it was taken.
+TEST(DateRuleFaults, ADigitNoSectionCanTakeRefusesTheEdit) {
+  const TDateTime held = At(2027, 1, 10);
+  const Row rows[] = {
+      {"35 Mar 2027", "C", held, {"click:10", "35 Mar 2027"}, held, "35 Mar 2027 is no date: there is no day 35."},
+      {"35.03.2027", "de_DE.UTF-8", held, {"click:10", "35.03.2027"}, held,
+       "35.03.2027 is no date: there is no day 35."},
+      {"3/35/2027", "en_US.UTF-8", held, {"click:1", "3/35/2027"}, held, "3/35/2027 is no date: there is no day 35."},
+      {"03.13.2027", "de_DE.UTF-8", held, {"click:10", "03.13.2027"}, held,
+       "03.13.2027 is no date: there is no month 13."},
+      {"13/3/2027", "en_US.UTF-8", held, {"click:1", "13/3/2027"}, held,
+       "13/3/2027 is no date: there is no month 13."},
+      {"2027. 13. 03.", "hu_HU.UTF-8", held, {"click:2027", "2027. 13. 03"}, held, "there is no month 13."},
+      {"25:30:00", "C", held, {"click:@08", "25:30:00"}, held, "25:30:00 is no time: there is no hour 25."},
+      {"25 alone", "C", held, {"click:@08", "25"}, held, "25:00:00 is no time: there is no hour 25."},
+      {"minute 75", "C", At(2027, 1, 10, 8, 10, 20), {"click:@10", "75"}, At(2027, 1, 10, 8, 10, 20),
+       "08:75:20 is no time: there is no minute 75."},
+      {"second 60", "C", At(2027, 1, 10, 8, 10, 20), {"click:@20", "60"}, At(2027, 1, 10, 8, 10, 20),
+       "08:10:60 is no time: there is no second 60."},
+      {"hour 83", "C", held, {"click:@08", "830"}, held, "no hour 83"},
+      {"a year of five digits", "C", held, {"click:2027", "20271"}, held, "The year \"20271\""},
+      // Typed anew, the section is what was typed last.
+      {"35, erased, 15", "C", held, {"click:10", "35\b\b15 Mar 2027"}, At(2027, 3, 15), ""},
+      {"75 in the minutes, then back and 15", "C", At(2027, 1, 10, 8, 10, 20),
+       {"click:@10", "75", "Shift+Tab", "15"}, At(2027, 1, 10, 8, 15, 20), ""},
+      {"0830", "C", held, {"click:@08", "0830"}, At(2027, 1, 10, 8, 30, 0), ""},
+  };
+  for (const Row& r : rows) Check(r);
+}
+
+// 8: a step or the wheel that ended a refused edit stepped the value held:
+// a third date and no line.  A further step steps.
+TEST(DateRuleFaults, AStepThatEndsARefusedEditKeepsTheValueAndTheLine) {
+  const TDateTime march = At(2027, 3, 15), january = At(2027, 1, 10);
+  const Row rows[] = {
+      {"31 Apr Up", "C", march, {"click:15", "31 Apr 2027", "Up"}, march, "31 Apr 2027 is no date"},
+      {"29 Feb Down", "C", january, {"click:10", "29 Feb 2027", "Down"}, january, "29 Feb 2027 is no date"},
+      {"31 Apr wheel", "C", march, {"click:15", "31 Apr 2027", "wheel+"}, march, "31 Apr 2027 is no date"},
+      {"31.04. Up", "de_DE.UTF-8", march, {"click:15", "31.04.2027", "Up"}, march, "31.04.2027 is no date"},
+      {"4/31 wheel", "en_US.UTF-8", march, {"click:3", "4/31/2027", "wheel-"}, march, "4/31/2027 is no date"},
+      {"2027. 04. 31. Up", "hu_HU.UTF-8", march, {"click:2027", "2027. 04. 31", "Up"}, march,
+       "2027. 04. 31. is no date"},
+      {"35 Mar Up", "C", march, {"click:15", "35 Mar 2027", "Up"}, march, "there is no day 35"},
+      {"25:30 Up", "C", march, {"click:@08", "25:30", "Up"}, march, "there is no hour 25"},
+      {"beyond the latest, Up", "C", march, {"click:2027", "2030", "Up"}, march, "lies after the latest date",
+       0, At(2028, 1, 1)},
+  };
+  for (const Row& r : rows) Check(r);
+
+  // The step after the line steps.
+  test::ScopedLocale scoped("C");
+  EditorWindow ew;
+  TDateTimeFrm* f = ew.editor;
+  f->SetDateTime(march);
+  ASSERT_TRUE(ew.Show(520, 110));
+  Do(f, {"click:15", "31 Apr 2027", "Up"});
+  ASSERT_EQ(Text(f->DateTime()), Text(march));
+  ASSERT_FALSE(f->RefusalLabel()->isHidden());
+  Do(f, {"Up"});
+  EXPECT_NE(Text(f->DateTime()), Text(march)) << "a further step steps";
+  EXPECT_TRUE(f->RefusalLabel()->isHidden());
+}
+
+// 9: Ctrl+A selected the first section only; a section pasted over a
+// selected one was read as a whole date; "2027. . 03. 03" put the 03 of the
+// month into the day.
+TEST(DateRuleFaults, WholeSelectionsPastedSectionsAndEmptySections) {
+  const TDateTime held = At(2027, 1, 10);
+  const Row rows[] = {
+      {"Ctrl+A then a date", "C", held, {"click:2027", "Ctrl+A", "3 Mar 2029"}, At(2029, 3, 3), ""},
+      {"a year pasted over the year", "C", held, {"click:2027", "paste:2028"}, At(2028, 1, 10), ""},
+      {"two digits pasted over the year", "C", held, {"click:2027", "paste:28"}, At(2028, 1, 10), ""},
+      {"a year pasted beyond the latest", "C", held, {"click:2027", "paste:2044"}, held,
+       "10 Jan 2044 08:00:00 lies after the latest date allowed here"},
+      {"a day pasted that the month lacks", "C", At(2027, 2, 10), {"click:10", "paste:31"}, At(2027, 2, 10),
+       "31 Feb 2027 is no date: February 2027 has 28 days."},
+      {"a month pasted: the day brought to its last", "C", At(2027, 1, 31), {"click:Jan", "paste:Apr"},
+       At(2027, 4, 30), ""},
+      {"a year pasted, German", "de_DE.UTF-8", held, {"click:2027", "paste:2031"}, At(2031, 1, 10), ""},
+      {"minutes pasted", "C", held, {"click:@08", "Tab", "paste:45"}, At(2027, 1, 10, 8, 45, 0), ""},
+      {"an empty month", "hu_HU.UTF-8", held, {"click:2027", "2027. . 03. 03"}, held, "is no date"},
+      {"an empty month, German", "de_DE.UTF-8", held, {"click:10", "03..2027"}, held, "is no date"},
+  };
+  for (const Row& r : rows) Check(r);
+
+  // Ctrl+A selects the whole text, which Ctrl+C copies.
+  test::ScopedLocale scoped("C");
+  EditorWindow ew;
+  TDateTimeFrm* f = ew.editor;
+  f->SetDateTime(held);
+  ASSERT_TRUE(ew.Show(520, 110));
+  Do(f, {"click:Jan", "Ctrl+A"});
+  auto* line = f->DateEdit()->findChild<QLineEdit*>();
+  EXPECT_EQ(line->selectedText().toStdString(), "10 Jan 2027");
+  QGuiApplication::clipboard()->clear();
+  PressKey(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "10 Jan 2027");
+}
+
+// 10: the line that named the latest date stayed when that limit moved.
+TEST(DateRuleFaults, TheLineGoesWhenTheLatestLimitMoves) {
+  test::ScopedLocale scoped("C");
+  EditorWindow ew;
+  TDateTimeFrm* f = ew.editor;
+  f->SetDateTime(At(2027, 3, 15));
+  f->SetMaxDateTime(At(2028, 1, 1));
+  ASSERT_TRUE(ew.Show(520, 110));
+  Do(f, {"click:2027", "2030", "Enter"});
+  EXPECT_EQ(Text(f->DateTime()), Text(At(2027, 3, 15)));
+  ASSERT_FALSE(f->RefusalLabel()->isHidden());
+  EXPECT_EQ(f->RefusalLabel()->text().toStdString(),
+            "15 Mar 2030 08:00:00 lies after the latest date allowed here, 1 Jan 2028 08:00:00.");
+  f->SetMaxDateTime(At(2029, 1, 1));
   EXPECT_TRUE(f->RefusalLabel()->isHidden()) << "the limit it named is gone";
 }
 

@@ -4,7 +4,13 @@
 // month's last, a two-digit year read within 1980-2043), or it holds and
 // shows the whole value it held before the edit and the line under it says
 // why.  The keys go to the focused widget as a keyboard sends them; the text
-// is read here, by a reader of its own, not by the editor's.
+// is read here, by a reader of its own, not by the editor's, and the keys as
+// the user meant them: digits a section cannot take (day 32-39, month 13-19,
+// hour 24-29, minute and second 60-99) make a date or time that cannot be,
+// which is refused.  A refused edit ended by a step or the wheel keeps the
+// value and the line; a further step steps.  In Edit GSM Alarm, Enter that
+// ends a refused edit keeps the dialog open and one after a taken edit
+// presses OK; Escape cancels.
 //
 // TAVRILON_DATE_EDIT_SEED sets the seed (printed on every run); a failing
 // edit is printed as its keys.
@@ -18,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -157,6 +165,10 @@ struct Edit {
   int day = 0, month = 0, year = 0, yearDigits = 0;
   int hour = -1, minute = -1, second = -1;
   bool dayTyped = false;
+  // A section typed that cannot be (day 35, month 13, hour 25, minute 75).
+  bool impossible = false;
+  // The edit is still under way after its steps: its end is added.
+  bool open = true;
 };
 
 // The year a year typed stands for; none when it cannot be read.
@@ -247,9 +259,39 @@ struct Editor {
   TDateTimeFrm* frame = nullptr;
   // Takes the focus away from the editor (a click elsewhere).
   std::function<void()> leave;
-  // Enter ends an edit; in a dialog it presses the default button.
-  bool enter = true;
+  // The dialog the editor is in (Enter after a taken edit presses its OK,
+  // Escape cancels it); none: Enter presses no button.
+  QDialog* dialog = nullptr;
 };
+
+// How an edit ended.
+enum class Ending { Other, Enter, Escape, Step };
+
+// A step of the value: a key or a notch of the wheel at the widget with the
+// focus.
+Step StepStep(std::mt19937& random) {
+  switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+    case 0:
+      return KeyStep("Up", Qt::Key_Up);
+    case 1:
+      return KeyStep("Down", Qt::Key_Down);
+    case 2:
+      return KeyStep("PageUp", Qt::Key_PageUp);
+    default: {
+      const bool up = std::uniform_int_distribution<int>(0, 1)(random) == 0;
+      return {up ? "wheel+" : "wheel-", [up] {
+                QWidget* focus = QApplication::focusWidget();
+                auto* picker = qobject_cast<QDateTimeEdit*>(focus);
+                if (!picker && focus) picker = qobject_cast<QDateTimeEdit*>(focus->parentWidget());
+                if (!picker) return;
+                const QPointF at(picker->width() / 2.0, picker->height() / 2.0);
+                QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(picker, &wheel);
+              }};
+    }
+  }
+}
 
 class RuleRun {
  public:
@@ -259,11 +301,13 @@ class RuleRun {
   int Failures() const { return failures_; }
 
   // Runs `count` generated edits on `e`; `limits` lets an edit change the
-  // editor's limits and value first.
+  // editor's limits and value first.  Stops early when the editor's dialog
+  // closes.
   void Run(const Editor& e, int count, bool setLimits) {
     for (int n = 0; n < count; ++n) {
       if (setLimits && Pick(8) == 0) NewLimitsAndValue(e);
       OneEdit(e);
+      if (e.dialog && !e.dialog->isVisible()) return;
     }
   }
 
@@ -311,8 +355,9 @@ class RuleRun {
     return {QString::number(2044 + Pick(100)), 4};
   }
 
-  // Keys that take the editor to section `index` of the date picker.
-  void Reach(std::vector<Step>& steps, QDateTimeEdit* picker, int index) {
+  // Keys that take the editor to section `index` of the date picker; true
+  // when they select the whole text instead (Ctrl+A).
+  bool Reach(std::vector<Step>& steps, QDateTimeEdit* picker, int index) {
     const int last = static_cast<int>(f_.order.size()) - 1;
     switch (Pick(index == 0 ? 7 : 5)) {
       case 0:
@@ -361,8 +406,9 @@ class RuleRun {
       case 6:
         steps.push_back(ClickStep(picker, Pick(last + 1)));
         steps.push_back(KeyStep("Ctrl+A", Qt::Key_A, Qt::ControlModifier));
-        break;
+        return true;
     }
+    return false;
   }
 
   // The keys of one section's value, sometimes with a wrong digit erased.
@@ -384,14 +430,43 @@ class RuleRun {
       AddTyped(steps, QString::fromLatin1(f_.separator));
   }
 
-  // The end of an edit: Enter or the focus leaves.
-  void End(std::vector<Step>& steps, const Editor& e) {
-    if (e.enter && Chance(50))
+  // The end of an edit: Enter, Escape in a dialog, a click into the time
+  // picker or the focus leaves; a step or the wheel when the edit is to be
+  // refused.
+  Ending End(std::vector<Step>& steps, const Editor& e, bool refused) {
+    if (refused && Chance(40)) {
+      steps.push_back(StepStep(random_));
+      return Ending::Step;
+    }
+    if (e.dialog && Chance(4)) {
+      steps.push_back(KeyStep("Escape", Qt::Key_Escape));
+      return Ending::Escape;
+    }
+    if (Chance(e.dialog ? 35 : 50)) {
       steps.push_back(KeyStep("Enter", Qt::Key_Return));
-    else if (!e.enter && Chance(30))
+      return Ending::Enter;
+    }
+    if (e.dialog && Chance(30))
       steps.push_back(ClickStep(e.frame->TimeEdit(), 2));
     else
       steps.push_back({"leave", e.leave});
+    return Ending::Other;
+  }
+
+  // Keys of a day, a month, an hour, a minute or a second that cannot be:
+  // its first digit one that begins values of the section, its second one
+  // that ends none.
+  QString Impossible(char section) {
+    switch (section) {
+      case 'd':
+        return QString::asprintf("3%d", 2 + Pick(8));
+      case 'M':
+        return QString::asprintf("1%d", 3 + Pick(7));
+      case 'H':
+        return QString::asprintf("2%d", 4 + Pick(6));
+      default:
+        return QString::asprintf("%d%d", 6 + Pick(4), Pick(10));
+    }
   }
 
   Edit WholeDate(const Editor& e) {
@@ -402,14 +477,19 @@ class RuleRun {
     const int month = 1 + Pick(12);
     const int day = Chance(15) ? 29 + Pick(3) : 1 + Pick(28);
     const auto [yearKeys, digits] = YearKeys();
+    // Now and then a section that cannot be, in any position.
+    const int wrong = Chance(15) ? Pick(static_cast<int>(f_.order.size())) : -1;
     for (size_t i = 0; i < f_.order.size(); ++i) {
       if (i) BetweenSections(edit.steps);
       const SectionKind kind = f_.order[i];
       QString keys = kind == kYear ? yearKeys : SectionText(f_, kind, day, month, 2000);
       if (kind != kYear && !f_.monthName && Chance(30) && keys.startsWith(u'0')) keys = keys.mid(1);
+      if (static_cast<int>(i) == wrong && kind != kYear && !(kind == kMonth && f_.monthName)) {
+        keys = Impossible(kind == kDay ? 'd' : 'M');
+        edit.impossible = true;
+      }
       TypeSection(edit.steps, kind, keys);
     }
-    End(edit.steps, e);
     edit.expect = Expect::Taken;
     edit.day = day, edit.month = month, edit.year = yearKeys.toInt(), edit.yearDigits = digits;
     edit.dayTyped = true;
@@ -429,19 +509,26 @@ class RuleRun {
       edit.year = keys.toInt(), edit.yearDigits = digits;
     } else if (kind == kMonth) {
       edit.month = 1 + Pick(12);
-      TypeSection(edit.steps, kind, SectionText(f_, kind, 1, edit.month, 2000));
+      if (!f_.monthName && Chance(12)) {
+        TypeSection(edit.steps, kind, Impossible('M'));
+        edit.impossible = true;
+      } else {
+        TypeSection(edit.steps, kind, SectionText(f_, kind, 1, edit.month, 2000));
+      }
     } else {
       edit.day = Chance(25) ? 29 + Pick(3) : 1 + Pick(28);
       edit.dayTyped = true;
-      TypeSection(edit.steps, kind, SectionText(f_, kind, edit.day, 1, 2000));
+      if (Chance(12)) {
+        TypeSection(edit.steps, kind, Impossible('d'));
+        edit.impossible = true;
+      } else {
+        TypeSection(edit.steps, kind, SectionText(f_, kind, edit.day, 1, 2000));
+      }
     }
-    // Now and then on to the time, or a click into another section, which
-    // ends the edit too.
+    // Now and then on to the time, which ends the edit too.
     if (Chance(15)) {
       edit.steps.push_back(ClickStep(e.frame->TimeEdit(), Pick(3)));
-      if (e.enter) edit.steps.push_back(KeyStep("Enter", Qt::Key_Return));
-    } else {
-      End(edit.steps, e);
+      edit.open = false;
     }
     return edit;
   }
@@ -462,16 +549,20 @@ class RuleRun {
           AddTyped(edit.steps, QStringLiteral(":"));
       }
       *parts[s] = Pick(s == 0 ? 24 : 60);
-      AddTyped(edit.steps, QString::asprintf("%02d", *parts[s]));
+      if (Chance(10)) {
+        AddTyped(edit.steps, Impossible(s == 0 ? 'H' : 'm'));
+        edit.impossible = true;
+      } else {
+        AddTyped(edit.steps, QString::asprintf("%02d", *parts[s]));
+      }
     }
-    End(edit.steps, e);
     return edit;
   }
 
   Edit Paste(const Editor& e) {
     Edit edit;
     QDateTimeEdit* picker = e.frame->DateEdit();
-    Reach(edit.steps, picker, 0);
+    const bool whole = Reach(edit.steps, picker, 0);
     const int month = 1 + Pick(12);
     const int day = Pick(10) == 0 ? 29 + Pick(3) : 1 + Pick(28);
     const auto [yearKeys, digits] = YearKeys();
@@ -491,12 +582,35 @@ class RuleRun {
         text += QStringLiteral(" 09:30:00");
         edit.expect = Expect::Refused;
         break;
-      case 1:
-        // Part of a date.
+      case 1: {
+        // Part of a date: without a separator and over the first section
+        // selected, that section as typed; else no date.
         text = text.left(1 + Pick(static_cast<int>(text.size()) - 2));
-        if (!Read(f_, text)) edit.expect = Expect::Refused;
-        else edit.expect = Expect::Any;
+        const bool section = !whole && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (!section) {
+          edit.expect = Read(f_, text) ? Expect::Any : Expect::Refused;
+          break;
+        }
+        edit.day = edit.month = edit.year = edit.yearDigits = 0;
+        edit.dayTyped = false;
+        const int value = text.toInt();
+        switch (f_.order.front()) {
+          case kDay:
+            edit.day = value;
+            edit.dayTyped = true;
+            if (value < 1 || value > 31) edit.expect = Expect::Refused;
+            break;
+          case kMonth:
+            edit.month = value;
+            if (f_.monthName || value < 1 || value > 12) edit.expect = Expect::Refused;
+            break;
+          case kYear:
+            edit.year = value;
+            edit.yearDigits = static_cast<int>(text.size());
+            break;
+        }
         break;
+      }
       case 2:
         text = QStringLiteral("x") + text;
         edit.expect = Expect::Refused;
@@ -505,7 +619,8 @@ class RuleRun {
         break;
     }
     edit.steps.push_back(PasteStep(text));
-    End(edit.steps, e);
+    // The paste ended the edit.
+    edit.open = false;
     return edit;
   }
 
@@ -534,7 +649,7 @@ class RuleRun {
         default: AddTyped(edit.steps, QString::number(Pick(10))); break;
       }
     }
-    End(edit.steps, e);
+    edit.open = false;
     return edit;
   }
 
@@ -547,7 +662,7 @@ class RuleRun {
     const bool lineBefore = !f->RefusalLabel()->isHidden();
     const Parts was = PartsOf(before);
     // What a taken edit gives.
-    Expect expect = edit.expect;
+    Expect expect = edit.impossible ? Expect::Refused : edit.expect;
     Parts want = was;
     if (expect == Expect::Taken) {
       if (edit.yearDigits) {
@@ -577,12 +692,14 @@ class RuleRun {
         }
       }
     }
+    const Ending ending = End(edit.steps, e, edit.open && expect == Expect::Refused);
     std::string keys;
     for (const Step& s : edit.steps) {
       keys += (keys.empty() ? "" : " ") + s.name;
       s.act();
     }
     ++edits_;
+    const bool dialogOpen = e.dialog && e.dialog->isVisible();
     const TDateTime held = f->DateTime();
     // TAVRILON_DATE_EDIT_TRACE=1 prints every edit, to follow one that failed.
     static const bool trace = std::getenv("TAVRILON_DATE_EDIT_TRACE") != nullptr;
@@ -623,12 +740,41 @@ class RuleRun {
           break;
       }
     }
+    // Enter in the dialog: kept open after a refused edit, OK pressed after a
+    // taken one; Escape cancels it.
+    if (fault.empty() && e.dialog) {
+      // (An edit a paste or a click ended is over before Enter: Enter then
+      // presses OK.)
+      if (edit.open && ending == Ending::Enter && expect == Expect::Refused && !dialogOpen)
+        fault = "Enter that ended a refused edit closed the dialog";
+      else if (edit.open && ending == Ending::Enter && expect == Expect::Taken && dialogOpen)
+        fault = "Enter after a taken edit did not press OK";
+      else if (ending == Ending::Escape && (dialogOpen || e.dialog->result() != QDialog::Rejected))
+        fault = "Escape did not cancel the dialog";
+      else if (ending != Ending::Enter && ending != Ending::Escape && !dialogOpen)
+        fault = "the dialog closed without Enter or Escape";
+      else if (!dialogOpen && e.dialog->result() == QDialog::Accepted && ending != Ending::Enter)
+        fault = "the dialog was accepted without Enter";
+    }
+    // A step that ended a refused edit left the line; a further one steps
+    // (or, at a limit, leaves all as it is).
+    if (fault.empty() && ending == Ending::Step && expect == Expect::Refused && held == before && line &&
+        (!e.dialog || dialogOpen)) {
+      StepStep(random_).act();
+      keys += " (then a step)";
+      const TDateTime stepped = f->DateTime();
+      if (stepped != held && !f->RefusalLabel()->isHidden()) fault = "a further step kept the line";
+      else if (stepped < f->MinDateTime() - 1e-9 || stepped > f->MaxDateTime() + 1e-9)
+        fault = "a further step went beyond the limits";
+      else if (!Read(f_, f->DateEdit()->text())) fault = "a further step left a text that is no date";
+    }
     if (!fault.empty()) {
       char wanted[64];
       std::snprintf(wanted, sizeof wanted, "%04d-%02d-%02d %02d:%02d:%02d", want.year, want.month, want.day,
                     want.hour, want.minute, want.second);
       Fail(keys, fault + " (before " + Text(before) + (lineBefore ? " with a line" : "") + ", limits " +
-                     Text(f->MinDateTime()) + " .. " + Text(f->MaxDateTime()) + "; expected " +
+                     Text(f->MinDateTime()) + " .. " + Text(f->MaxDateTime()) +
+                     (ending == Ending::Step ? "; ended by a step" : "") + "; expected " +
                      (expect == Expect::Taken     ? std::string("taken ") + wanted
                       : expect == Expect::Refused ? std::string("refused")
                                                   : std::string("any")) +
@@ -698,9 +844,9 @@ TEST_P(DateEditRule, EditGSMAlarmsTo) {
   const unsigned seed = BaseSeed() + 100 + static_cast<unsigned>(GetParam());
   std::mt19937 random(seed);
   RuleRun run(f, random);
-  // The dialog opened several times, over periods of different starts.
-  const int openings = 10;
-  for (int o = 0; o < openings; ++o) {
+  // The dialog opened again and again, over periods of different starts,
+  // until the edits are done: Enter after a taken edit and Escape close it.
+  for (int o = 0; run.Edits() < kEditsPerSuite; ++o) {
     TEditGGVFrm dialog;
     TGGVItem_v4& item = dialog.GGVItem();
     item.SetStartMode(params::smTimestamp);
@@ -712,20 +858,25 @@ TEST_P(DateEditRule, EditGSMAlarmsTo) {
     dialog.SetIsLastItem(true);
     // Every other opening, a record stop the period may not pass.
     if (o % 2) dialog.SetLatestStop(item.GetStop() + 10 + static_cast<int>(random() % 500));
+    TDateTime shownAtClose = 0;
     TEditGGVFrm::ExecHook = [&](TEditGGVFrm& d) {
       d.show();
       d.activateWindow();
       if (!test::WaitUntil([&] { return QApplication::activeWindow() == &d; })) return 0;
-      const Editor e{d.StopEditor(), [&d] { d.OkButton()->setFocus(Qt::MouseFocusReason); }, false};
-      run.Run(e, kEditsPerSuite / openings, false);
-      // OK stores what To shows.
-      const TDateTime shown = d.StopEditor()->DateTime();
-      d.accept();
-      EXPECT_EQ(Text(d.GGVItem().GetStop()), Text(shown)) << "OK stored another stop than To shows";
-      return static_cast<int>(QDialog::Accepted);
+      const Editor e{d.StopEditor(), [&d] { d.OkButton()->setFocus(Qt::MouseFocusReason); }, &d};
+      run.Run(e, kEditsPerSuite - run.Edits(), false);
+      shownAtClose = d.StopEditor()->DateTime();
+      // Still open after the edits: OK.
+      if (d.isVisible()) d.accept();
+      return d.result();
     };
-    dialog.Exec();
+    const int result = dialog.Exec();
     TEditGGVFrm::ExecHook = {};
+    // OK stores what To shows.
+    if (result == QDialog::Accepted) {
+      EXPECT_EQ(Text(dialog.GGVItem().GetStop()), Text(shownAtClose)) << "OK stored another stop than To shows";
+    }
+    ASSERT_LT(o, kEditsPerSuite) << "the dialog closed without an edit";
   }
   std::printf("%s\n", Summary(f, "Edit GSM Alarm's To", seed, run).c_str());
   EXPECT_EQ(run.Failures(), 0) << Summary(f, "Edit GSM Alarm's To", seed, run);

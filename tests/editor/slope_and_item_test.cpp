@@ -358,5 +358,55 @@ TEST(ItemEditor, ToIsKeptAtOrAfterFrom) {
   }
 }
 
+// Enter that ends a refused edit of To keeps the dialog open, with the line
+// under To and "From" in the editors' format; the next Enter presses OK.
+TEST(ItemEditor, EnterThatEndsARefusedEditOfToKeepsTheDialogOpen) {
+  test::ScopedLocale scoped("C");
+  const TDateTime from = EncodeDateTime(2027, 3, 1, 15, 10, 44, 0);
+  const TDateTime to = EncodeDateTime(2027, 3, 12, 15, 10, 44, 0);
+  const struct {
+    const char* name;
+    const char* section;  // of To's date picker ("@..": its time picker)
+    const char* keys;
+    const char* note;
+  } cases[] = {
+      {"a day past the record's stop", "12", "15", "15 Mar 2027 15:10:44 lies after the latest date allowed here"},
+      {"a day no month has", "12", "35", "there is no day 35"},
+      {"an hour there is none of", "@15", "25", "there is no hour 25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditGGVFrm d;
+    d.GGVItem().SetStart(from);
+    d.GGVItem().SetStop(to);
+    d.SetAvailableFeatures(kAll);
+    d.SetIsLastItem(true);
+    d.SetLatestStop(EncodeDateTime(2027, 3, 13, 8, 0, 0, 0));
+    ScopedItemHook hook([&](TEditGGVFrm& dlg) {
+      dlg.show();
+      dlg.activateWindow();
+      EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &dlg; }));
+      EXPECT_EQ(dlg.StartLabel()->text().toStdString(), "1 Mar 2027 15:10:44");
+      TDateTimeFrm* stop = dlg.StopEditor();
+      const bool time = c.section[0] == '@';
+      QDateTimeEdit* picker = time ? static_cast<QDateTimeEdit*>(stop->TimeEdit()) : stop->DateEdit();
+      ClickSection(picker, QString::fromLatin1(time ? c.section + 1 : c.section));
+      TypeAsAKeyboard(picker, QString::fromLatin1(c.keys));
+      PressKey(Qt::Key_Return);
+      EXPECT_TRUE(dlg.isVisible()) << "Enter that ended a refused edit closed the dialog";
+      EXPECT_EQ(IsoDateTimeText(stop->DateTime()), IsoDateTimeText(to));
+      EXPECT_TRUE(dlg.StopNote()->isVisible());
+      EXPECT_NE(dlg.StopNote()->text().toStdString().find(c.note), std::string::npos)
+          << dlg.StopNote()->text().toStdString();
+      if (!time && *c.keys == '1') test::SaveScreenshot(dlg, "item_editor_enter_refused");
+      PressKey(Qt::Key_Return);
+      EXPECT_FALSE(dlg.isVisible()) << "the next Enter presses OK";
+      return dlg.result();
+    });
+    ASSERT_EQ(d.Exec(), QDialog::Accepted);
+    EXPECT_EQ(IsoDateTimeText(d.GGVItem().GetStop()), IsoDateTimeText(to));
+  }
+}
+
 }  // namespace
 }  // namespace tavrilon

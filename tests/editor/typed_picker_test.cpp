@@ -7,7 +7,8 @@
 #include <QLocale>
 #include <vector>
 
-#include "app/params/typed_picker.h"
+#include "app/params/date_text.h"
+#include "app/params/move_on_keys.h"
 
 namespace tavrilon {
 namespace {
@@ -32,7 +33,7 @@ TEST(MoveOnKeys, WhatAKeyDoesAfterASectionMovedOnByItself) {
     int before;     // the section the key is typed in
     A expected;     // what the rule says
     int after = 0;  // the section the picker is in after the key (when passed on)
-    bool wholeDay = false;  // typed over the whole day
+    bool whole = false;     // typed over the whole section
     int typedLeft = 0;      // Backspace: the keys typed into the section left
   } steps[] = {
       // "3" over the whole day of February moves on to the month by itself.
@@ -73,9 +74,13 @@ TEST(MoveOnKeys, WhatAKeyDoesAfterASectionMovedOnByItself) {
       {backspace, 1, A::BackIntoSection, 0, false, 2},
       // The second digit of a day that moved on after one.
       {three, 0, A::Pass, 1, true},
-      {Key(Qt::Key_1, "1"), 1, A::SecondDayDigit},
+      {Key(Qt::Key_1, "1"), 1, A::SecondDigit},
       {dot, 1, A::Swallow},
-      // An hour that moved on is no day: its next digit goes to the minutes.
+      // And of an hour typed over whole ("8", "3": hour 83, which is none).
+      {Key(Qt::Key_8, "8"), 0, A::Pass, 1, true},
+      {Key(Qt::Key_3, "3"), 1, A::SecondDigit},
+      // A digit typed after others in its section moves on with them: the
+      // next one goes to the next section.
       {Key(Qt::Key_8, "8"), 0, A::Pass, 1},
       {Key(Qt::Key_3, "3"), 1, A::Pass, 1},
       // A key in another section than the one moved on to.
@@ -104,12 +109,12 @@ TEST(MoveOnKeys, WhatAKeyDoesAfterASectionMovedOnByItself) {
         EXPECT_EQ(keys.TypedInSectionLeft(), s.typedLeft);
         keys.After(s.key, s.before, s.after, false);
         break;
-      case A::SecondDayDigit:
-        EXPECT_EQ(keys.FirstDayDigit(), 3);
-        keys.DayDigitTaken();
+      case A::SecondDigit:
+        EXPECT_EQ(keys.FirstDigit(), s.key.key == Qt::Key_1 ? 3 : 8);
+        keys.SecondDigitTaken();
         break;
       case A::Pass:
-        keys.After(s.key, s.before, s.after, s.wholeDay);
+        keys.After(s.key, s.before, s.after, s.whole);
         break;
     }
   }

@@ -1,6 +1,6 @@
 // Why a date and time editor did not take what the user typed or pasted: the
 // editor then holds and shows what it held before, and its line says why in
-// words made in one place (TDateTimeFrm::RefusalText, date_refusal.cpp).
+// words made in one place (TDateTimeFrm::RefusalText).
 #pragma once
 
 #include <QDate>
@@ -21,7 +21,11 @@ struct DateRefusal {
     // Before the earliest or after the latest date and time allowed.
     BeforeEarliest,
     AfterLatest,
+    // A day, month, hour, minute or second that none can be (day 35,
+    // month 13, minute 75).
+    NoSuchValue,
   };
+  enum Part { Day, Month, Hour, Minute, Second };
   Kind kind = NoDate;
   // What was typed, as the editor showed it (a limit: the date and time).
   QString typed;
@@ -34,6 +38,9 @@ struct DateRefusal {
   QString year;
   int firstYear = 0;
   int lastYear = 0;
+  // NoSuchValue: which part, and its digits as typed.
+  Part part = Day;
+  QString value;
 };
 
 }  // namespace tavrilon

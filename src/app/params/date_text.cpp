@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/date_time.h"
+#include "foundation/user_locale.h"
+
 namespace tavrilon {
 
 namespace {
@@ -75,6 +78,19 @@ bool ReadSections(const QString& text, const QString& format, Section section) {
 
 }  // namespace
 
+QString EditorDateFormat(const QLocale& locale) {
+  QString format = locale.dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+  return format;
+}
+
+QString EditorDateTimeText(TDateTime value) {
+  const DateTimeParts p = DecodeDateTime(value);
+  const QDateTime at(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
+  const QLocale locale = UserTimeLocale();
+  return locale.toString(at, EditorDateFormat(locale) + QStringLiteral(" HH:mm:ss"));
+}
+
 std::vector<QString> SectionSeparators(const QString& format) {
   static const QString kSectionLetters = QStringLiteral("dMyhHmszapAPt");
   std::vector<QString> separators;
@@ -131,6 +147,24 @@ std::optional<DateText> ReadDateText(const QString& text, const QString& format,
   });
   if (!whole || !day || !month || !year) return std::nullopt;
   return read;
+}
+
+std::vector<TextSpan> SectionSpans(const QString& text, const QString& format, const QLocale& locale) {
+  std::vector<TextSpan> spans;
+  const bool whole = ReadSections(text, format, [&](QChar c, qsizetype count, qsizetype& at) {
+    TextSpan span{at, 0};
+    if (c == u'M' && count >= 3) {
+      ReadMonthName(text, at, locale, count == 3 ? QLocale::ShortFormat : QLocale::LongFormat, &span.length);
+      at += span.length;
+    } else {
+      int value = 0;
+      span.length = Digits(text, at, c == u'y' ? 4 : 2, &value);
+    }
+    spans.push_back(span);
+    return true;
+  });
+  if (!whole) return {};
+  return spans;
 }
 
 std::optional<QTime> ReadTimeText(const QString& text, const QString& format) {

@@ -4,13 +4,23 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QTime>
 #include <optional>
 #include <vector>
 
+#include "foundation/date_time.h"
+
 namespace tavrilon {
+
+// The date editors' display format in `locale`: its short date with the
+// whole year (a two-digit year would be read in the 1900s).
+QString EditorDateFormat(const QLocale& locale);
+// A date and time (TDateTime) as the date and time editors show it: the
+// user's date format of the editors, then "HH:mm:ss".
+QString EditorDateTimeText(TDateTime value);
 
 // The texts a display format writes between its sections ("HH:mm:ss": ":"
 // and ":"; "yyyy. MM. dd.": ". " and ". "), quoted text as it is shown.
@@ -34,6 +44,16 @@ struct DateText {
   bool DayBeyondMonth() const;
 };
 std::optional<DateText> ReadDateText(const QString& text, const QString& format, const QLocale& locale);
+
+// Where each section of a date or time text stands, left to right, in a
+// picker's display format; a section may be empty.  Empty when the text
+// does not follow the format (its literals, digits of a number: up to four in
+// a year, two elsewhere; a month's name).
+struct TextSpan {
+  qsizetype at = 0;
+  qsizetype length = 0;
+};
+std::vector<TextSpan> SectionSpans(const QString& text, const QString& format, const QLocale& locale);
 
 // The time a time text shows in a display format of hours, minutes and
 // seconds ("HH:mm:ss"); none when a section is empty or out of its range.

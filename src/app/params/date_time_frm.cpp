@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/params/typed_picker.h"
+#include "app/params/date_text.h"
+#include "app/params/typed_date_edit.h"
+#include "app/params/typed_time_edit.h"
 #include "foundation/dos_date_range.h"
 #include "foundation/user_locale.h"
 
@@ -57,9 +59,7 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   // The user's short date with the whole year: a two-digit year would be
   // read in the 1900s.
   date_->setLocale(UserTimeLocale());
-  QString format = UserTimeLocale().dateFormat(QLocale::ShortFormat);
-  if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-  date_->setDisplayFormat(format);
+  date_->setDisplayFormat(EditorDateFormat(UserTimeLocale()));
   auto* time = new TypedTimeEdit(this);
   time_ = time;
   time_->setObjectName(QStringLiteral("dtTime"));
@@ -78,8 +78,8 @@ TDateTimeFrm::TDateTimeFrm(QWidget* parent) : QWidget(parent) {
   // A date typed is weighed with the time held against the limits before the
   // date picker takes it: it may be one the picker cannot hold.
   date->Limits = [this](QDate typed) { return OutsideLimits(QDateTime(typed, time_->time())); };
-  date->OnEditEnd = [this, date](const std::optional<DateRefusal>& why) { EditEnded(date, why); };
-  time->OnEditEnd = [this, time](const std::optional<DateRefusal>& why) { EditEnded(time, why); };
+  date->OnEditEnd = [this, date](const std::optional<DateRefusal>& why) { return EditEnded(date, why); };
+  time->OnEditEnd = [this, time](const std::optional<DateRefusal>& why) { return EditEnded(time, why); };
   // A value typed is complete when its edit ends; a step or a calendar pick
   // is complete at once.  What the picker reads of a text while an edit is
   // under way is not a value.
@@ -140,6 +140,43 @@ std::optional<DateRefusal> TDateTimeFrm::OutsideLimits(const QDateTime& value) c
   return Beyond(value, value < first ? first : last);
 }
 
+QString TDateTimeFrm::RefusalText(const DateRefusal& why, const QLocale& locale) {
+  switch (why.kind) {
+    case DateRefusal::NoDate:
+      return tr("\"%1\" is no date: type it as %2.").arg(why.typed, why.shown);
+    case DateRefusal::NoTime:
+      return tr("\"%1\" is no time: type it as %2.").arg(why.typed, why.shown);
+    case DateRefusal::DayBeyondMonth:
+      return tr("%1 is no date: %2 has %3 days.")
+          .arg(why.typed, locale.toString(why.month, QStringLiteral("MMMM yyyy")))
+          .arg(why.month.daysInMonth());
+    case DateRefusal::YearUnreadable:
+      return tr("The year \"%2\" in %1 cannot be read. Type it with four digits, or with two for the years %3 to %4.")
+          .arg(why.typed, why.year)
+          .arg(why.firstYear)
+          .arg(why.lastYear);
+    case DateRefusal::BeforeEarliest:
+      return tr("%1 lies before the earliest date allowed here, %2.").arg(why.typed, why.shown);
+    case DateRefusal::AfterLatest:
+      return tr("%1 lies after the latest date allowed here, %2.").arg(why.typed, why.shown);
+    case DateRefusal::NoSuchValue:
+      switch (why.part) {
+        case DateRefusal::Day:
+          return tr("%1 is no date: there is no day %2.").arg(why.typed, why.value);
+        case DateRefusal::Month:
+          return tr("%1 is no date: there is no month %2.").arg(why.typed, why.value);
+        case DateRefusal::Hour:
+          return tr("%1 is no time: there is no hour %2.").arg(why.typed, why.value);
+        case DateRefusal::Minute:
+          return tr("%1 is no time: there is no minute %2.").arg(why.typed, why.value);
+        case DateRefusal::Second:
+          return tr("%1 is no time: there is no second %2.").arg(why.typed, why.value);
+      }
+      break;
+  }
+  return {};
+}
+
 void TDateTimeFrm::ShowRefusal(const QString& why) {
   refusal_->setText(why);
   refusal_->show();
@@ -147,27 +184,26 @@ void TDateTimeFrm::ShowRefusal(const QString& why) {
 
 void TDateTimeFrm::HideRefusal() { refusal_->hide(); }
 
-void TDateTimeFrm::EditEnded(QObject* picker, const std::optional<DateRefusal>& why) {
-  if (!why) {
-    Commit(picker, true);
-    return;
-  }
+bool TDateTimeFrm::EditEnded(QObject* picker, const std::optional<DateRefusal>& why) {
+  if (!why) return Commit(picker, true);
   // The whole value the edit began with, in both pickers.
   Put(valueBeforeEdit_);
   ShowRefusal(RefusalText(*why, date_->locale()));
+  return false;
 }
 
-void TDateTimeFrm::Commit(QObject* sender, bool edited) {
+bool TDateTimeFrm::Commit(QObject* sender, bool edited) {
   const TDateTime value = DateTime();
   if (const auto why = OutsideLimits(QDateTime(date_->date(), time_->time()))) {
     Put(valueBeforeEdit_);
     ShowRefusal(RefusalText(*why, date_->locale()));
-    return;
+    return false;
   }
   const bool changed = value != valueBeforeEdit_;
   valueBeforeEdit_ = value;
   if (changed || edited) HideRefusal();
   if (changed && OnChange) OnChange(sender);
+  return true;
 }
 
 void TDateTimeFrm::BringToLimit(TDateTime limit, const QString& why) {

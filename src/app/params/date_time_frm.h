@@ -52,7 +52,7 @@ class TDateTimeFrm : public QWidget {
   // A date and time as the editor shows it, in the user's order.
   QString Shown(const QDateTime& value) const;
 
-  // The words of a refusal, in the editor's locale (date_refusal.cpp).
+  // The words of a refusal, in the editor's locale.
   static QString RefusalText(const DateRefusal& why, const QLocale& locale);
 
   // Raised after the value was set from code (sender none) or changed in a
@@ -70,11 +70,12 @@ class TDateTimeFrm : public QWidget {
   TDateTime Limited(TDateTime value) const;
   void Put(TDateTime value);
   // An edit of `picker` ended: refused with `why`, else its value complete.
-  void EditEnded(QObject* picker, const std::optional<DateRefusal>& why);
+  // True when the value stands.
+  bool EditEnded(QObject* picker, const std::optional<DateRefusal>& why);
   // A picker's complete value: refused when it lies outside the limits;
-  // OnChange when it changed.  `edited`:
-  // the user ended an edit, which the line no longer speaks of.
-  void Commit(QObject* sender, bool edited);
+  // OnChange when it changed.  `edited`: the user ended an edit, which the
+  // line no longer speaks of.  True when the value stands.
+  bool Commit(QObject* sender, bool edited);
   // Why `value` lies outside the limits; none when it does not.
   std::optional<DateRefusal> OutsideLimits(const QDateTime& value) const;
   // Why `value` stands in place of `limit`, a limit it lies beyond.

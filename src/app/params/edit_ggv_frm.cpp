@@ -206,7 +206,8 @@ int TEditGGVFrm::Exec() {
 }
 
 void TEditGGVFrm::LoadControls() {
-  const QString start = QString::fromStdString(item_.StartString());
+  // The start as the editors show a date, in the user's order.
+  const QString start = dtStop_->Shown(ToQDateTime(item_.Start()));
   lblStartDate_->setText(start);
   dtStop_->SetDateTime(item_.GetStop());
   dtStop_->SetMinDateTime(item_.Start());

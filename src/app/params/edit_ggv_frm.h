@@ -52,6 +52,8 @@ class TEditGGVFrm : public QDialog {
   TPieValues PieValues() const { return pie_; }
 
   // Controls, for the frame and for tests.
+  // "From": the period's start as the date editors show it.
+  QLabel* StartLabel() const { return lblStartDate_; }
   TDateTimeFrm* StopEditor() const { return dtStop_; }
   // Says why "To" shows another date than the one entered; hidden otherwise.
   QLabel* StopNote() const { return dtStop_->RefusalLabel(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/params/date_text.h"
 #include "app/params/param_window_text.h"
 #include "comm/device_name.h"
 #include "foundation/dos_date_range.h"
@@ -72,8 +73,9 @@ std::string RecordPeriodProblem(const TParametersEx& params, TDateTime now) {
   const TDateTime stop = params.StopMode() == smTimestamp ? params.Stop() : start + params.Stop();
   // Below the logger's second: the rounding of sums of durations.
   if (stop - start <= kLongestRecordPeriod + 0.5 / kSecondsPerDay) return {};
-  return Tr("The record period from %1 to %2 is longer than 25 years.", QString::fromStdString(IsoDateTimeText(start)),
-            QString::fromStdString(IsoDateTimeText(stop)));
+  // Named as the date editors show them, with the latest stop they allow.
+  return Tr("The record period from %1 to %2 is too long: the latest stop allowed is %3.", EditorDateTimeText(start),
+            EditorDateTimeText(stop), EditorDateTimeText(LatestRecordStop(start)));
 }
 
 std::string SchedulePeriodProblem(const TParametersEx& params, TDateTime now) {

@@ -1063,8 +1063,8 @@
         <translation>Die Einstellung %1 in %2 ist keine Zahl.</translation>
     </message>
     <message>
-        <source>The record period from %1 to %2 is longer than 25 years.</source>
-        <translation>Der Aufzeichnungszeitraum von %1 bis %2 ist länger als 25 Jahre.</translation>
+        <source>The record period from %1 to %2 is too long: the latest stop allowed is %3.</source>
+        <translation>Der Aufzeichnungszeitraum von %1 bis %2 ist zu lang: Das späteste erlaubte Ende ist %3.</translation>
     </message>
     <message>
         <source>Scheduled period %1 (%2 to %3) stops before it starts.</source>
@@ -1100,6 +1100,26 @@
     <message>
         <source>&quot;%1&quot; is no time: type it as %2.</source>
         <translation>&quot;%1&quot; ist keine Uhrzeit: Geben Sie sie ein wie %2.</translation>
+    </message>
+    <message>
+        <source>%1 is no date: there is no day %2.</source>
+        <translation>%1 ist kein gültiges Datum: Einen Tag %2 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is no date: there is no month %2.</source>
+        <translation>%1 ist kein gültiges Datum: Einen Monat %2 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is no time: there is no hour %2.</source>
+        <translation>%1 ist keine gültige Uhrzeit: Eine Stunde %2 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is no time: there is no minute %2.</source>
+        <translation>%1 ist keine gültige Uhrzeit: Eine Minute %2 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>%1 is no time: there is no second %2.</source>
+        <translation>%1 ist keine gültige Uhrzeit: Eine Sekunde %2 gibt es nicht.</translation>
     </message>
 </context>
 <context>
