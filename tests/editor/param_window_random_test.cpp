@@ -4,9 +4,10 @@
 // by Enter, Tab, a click elsewhere or a step.  After every edit the set is
 // saved through "&Save", and the saved .TPF, read here by a reader of its own
 // (not the program's), must hold what the user typed, by the window's rules
-// kept here in a model of their own: a date outside the editor's limits is
-// refused with a line under it, a record stop cuts the periods past it, a
-// time on longer than its period makes the period as long.
+// kept here in a model of their own: a date outside the editor's limits, or
+// with a day no month has, is refused with a line under it; a record stop
+// cuts the periods past it; a time on longer than its period makes the
+// period as long.
 //
 // TAVRILON_PARAM_WINDOW_SEED sets the seed (printed on every run);
 // TAVRILON_PARAM_WINDOW_TRACE=1 prints every edit.
@@ -358,17 +359,19 @@ class WindowRun {
     TDateTimeFrm* editor = start ? f_.dtStart : f_.dtStop;
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const int day = 1 + Pick(28), month = 1 + Pick(12);
+    // Now and then a day no month has (32 to 39): refused, the date held.
+    const bool noDay = Chance(8);
+    const int day = noDay ? 32 + Pick(8) : 1 + Pick(28), month = 1 + Pick(12);
     const int year = start ? 2012 + Pick(34) : 2026 + Pick(20);
     const QString keys = QStringLiteral("%1 %2 %3").arg(day).arg(QString::fromLatin1(kMonths[month - 1])).arg(year);
     const bool enter = Chance(50);
     const std::string what = std::string(start ? "start" : "stop") + " \"" + keys.toStdString() + "\" " +
                              (enter ? "Enter" : "leave");
     const DateTimeParts was = DecodeDateTime(start ? m_.start : m_.stopDate);
-    const TDateTime typed = EncodeDateTime(year, month, day, was.hour, was.minute, was.second, 0);
+    const TDateTime typed = noDay ? 0 : EncodeDateTime(year, month, day, was.hour, was.minute, was.second, 0);
     const TDateTime min = start ? m_.StartMin() : m_.stopMin;
     const TDateTime max = start ? kLast : Latest(m_.start);
-    const bool taken = typed >= min - 1e-9 && typed <= max + 1e-9;
+    const bool taken = !noDay && typed >= min - 1e-9 && typed <= max + 1e-9;
     // Typed over the date shown, from a click into its day.
     QLineEdit* line = editor->DateEdit()->findChild<QLineEdit*>();
     const bool twoDigitDay = line->text().size() > 1 && line->text()[1].isDigit();
@@ -470,7 +473,9 @@ class WindowRun {
       Fields after = fields[span];
       after[field] = typed + (end == End::Up ? step : end == End::Down ? -step : 0);
       if (after[field] < 0) after[field] = 0;
-      const bool changed = after[field] != fields[span][field];
+      // The field raises its change when the number typed differs, and on
+      // every step (the step moves it, if only to -1 and back to 0).
+      const bool changed = typed != fields[span][field] || end == End::Up || end == End::Down;
       fields[span] = after;
       if (changed) {
         seconds[span] = std::clamp<int64_t>(after.Sum(), 0, kMaxSeconds);
