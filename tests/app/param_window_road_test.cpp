@@ -258,6 +258,8 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
       p.SetGSMEnabled(true);
       p.SetGSMAlarms(TFeatures{TFeature::dfTemp});
       p.DeviceDetails()->SetDetail(kDetAPN, kDefaultApn);
+      // One period of its own, whatever the logger got from a case before.
+      while (p.GGVs().Count() > 0) p.GGVs().Delete(0);
       p.AddGGVItem()->SetAlarms(TFeatures{TFeature::dfTemp});
       p.RebuildGGVTimes();
     });

@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
+#include "../common/screenshot.h"
 #include "../common/scripted_user_interaction.h"
 #include "../common/test_support.h"
 #include "app/params/edit_ggv_frm.h"
@@ -206,10 +208,15 @@ TEST(LongestRecordPeriod, ASetLongerOpensTold) {
     p.SetStart(EncodeDateTime(2015, 1, 10, 8, 0, 0, 0));
     p.SetStopMode(params::smTimestamp);
     p.SetStop(EncodeDateTime(2043, 6, 1, 10, 0, 0, 0));
+    p.SetGSMEnabled(true);
+    p.AddGGVItem();
+    p.RebuildGGVTimes();
     p.SaveToFile(file);
   }
   TParamFrameEx f;
   f.LoadFromFile(file);
+  ASSERT_EQ(f.Params().GGVs().Count(), 1) << "the period stays one";
+  EXPECT_EQ(Text(f.Params().GGVs().Item(0)->GetStop()), "2040-01-04 08:00:00") << "and ends with the recording";
   EXPECT_EQ(dialogs->Texts(),
             std::vector<std::string>{"The parameter file " + file +
                                      " holds a record period longer than a Tavrilon device records (9125 days at "
@@ -217,6 +224,13 @@ TEST(LongestRecordPeriod, ASetLongerOpensTold) {
                                      "shows:\r\n - stop time 2043-06-01 10:00:00, shown as 2040-01-04 08:00:00\r\n"});
   EXPECT_EQ(Text(f.dtStop->DateTime()), "2040-01-04 08:00:00");
   EXPECT_EQ(Text(f.Params().Stop()), "2040-01-04 08:00:00");
+  // The box as the dialog service shows it, for a look.
+  if (!dialogs->Texts().empty()) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(dialogs->Texts()[0]),
+                    QMessageBox::Ok);
+    box.show();
+    test::SaveScreenshot(box, "longest_record_period_box");
+  }
 }
 
 }  // namespace
