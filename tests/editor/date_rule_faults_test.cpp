@@ -194,8 +194,8 @@ TEST(DateRuleFaults, ATwoDigitYearLeftByShiftTabStays) {
   for (const Row& r : rows) Check(r);
 }
 
-// 6: the line named a date no one typed, or stayed after its limit or its
-// refusal was gone.
+// 6: the line named a date no one typed, or stayed after its limit (the
+// earliest or the latest) or its refusal was gone.
 TEST(DateRuleFaults, TheLineNamesWhatWasTypedAndGoesWithItsLimit) {
   const Row rows[] = {
       {"0830 under a minimum", "C", At(2027, 3, 15), {"click:2027", "0830"}, At(2027, 3, 15),
@@ -208,22 +208,36 @@ TEST(DateRuleFaults, TheLineNamesWhatWasTypedAndGoesWithItsLimit) {
   };
   for (const Row& r : rows) Check(r);
 
-  // A stop refused under a start: the line goes once the start moves.
+  // A date refused beyond a limit: the line goes once that limit moves,
+  // the earliest (a stop under a start that moves) or the latest.
   test::ScopedLocale scoped("C");
-  EditorWindow ew;
-  QWidget& window = ew.window;
-  TDateTimeFrm* f = ew.editor;
-  f->SetDateTime(At(2027, 3, 15));
-  f->SetMinDateTime(At(2027, 1, 10));
-  ASSERT_TRUE(ew.Show(520, 110));
-  Do(f, {"click:15", "1 Jan 2027", "Enter"});
-  EXPECT_EQ(Text(f->DateTime()), Text(At(2027, 3, 15)));
-  ASSERT_FALSE(f->RefusalLabel()->isHidden());
-  EXPECT_EQ(f->RefusalLabel()->text().toStdString(),
-            "1 Jan 2027 08:00:00 lies before the earliest date allowed here, 10 Jan 2027 08:00:00.");
-  test::SaveScreenshot(window, "date_time_frm_limit_refusal");
-  f->SetMinDateTime(At(2026, 12, 1));
-  EXPECT_TRUE(f->RefusalLabel()->isHidden()) << "the limit it named is gone";
+  const struct {
+    bool earliest;
+    TDateTime limit, moved;
+    std::vector<std::string> keys;
+    const char* line;
+  } limits[] = {
+      {true, At(2027, 1, 10), At(2026, 12, 1), {"click:15", "1 Jan 2027", "Enter"},
+       "1 Jan 2027 08:00:00 lies before the earliest date allowed here, 10 Jan 2027 08:00:00."},
+      {false, At(2028, 1, 1), At(2029, 1, 1), {"click:2027", "2030", "Enter"},
+       "15 Mar 2030 08:00:00 lies after the latest date allowed here, 1 Jan 2028 08:00:00."},
+  };
+  for (const auto& l : limits) {
+    SCOPED_TRACE(l.line);
+    EditorWindow ew;
+    TDateTimeFrm* f = ew.editor;
+    f->SetDateTime(At(2027, 3, 15));
+    const auto setLimit = [&](TDateTime t) { l.earliest ? f->SetMinDateTime(t) : f->SetMaxDateTime(t); };
+    setLimit(l.limit);
+    ASSERT_TRUE(ew.Show(520, 110));
+    Do(f, l.keys);
+    EXPECT_EQ(Text(f->DateTime()), Text(At(2027, 3, 15)));
+    ASSERT_FALSE(f->RefusalLabel()->isHidden());
+    EXPECT_EQ(f->RefusalLabel()->text().toStdString(), l.line);
+    if (l.earliest) test::SaveScreenshot(ew.window, "date_time_frm_limit_refusal");
+    setLimit(l.moved);
+    EXPECT_TRUE(f->RefusalLabel()->isHidden()) << "the limit it named is gone";
+  }
 }
 
 // 7: a digit that no value of its section can have was dropped (or went to
@@ -324,23 +338,6 @@ TEST(DateRuleFaults, WholeSelectionsPastedSectionsAndEmptySections) {
   QGuiApplication::clipboard()->clear();
   PressKey(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "10 Jan 2027");
-}
-
-// 10: the line that named the latest date stayed when that limit moved.
-TEST(DateRuleFaults, TheLineGoesWhenTheLatestLimitMoves) {
-  test::ScopedLocale scoped("C");
-  EditorWindow ew;
-  TDateTimeFrm* f = ew.editor;
-  f->SetDateTime(At(2027, 3, 15));
-  f->SetMaxDateTime(At(2028, 1, 1));
-  ASSERT_TRUE(ew.Show(520, 110));
-  Do(f, {"click:2027", "2030", "Enter"});
-  EXPECT_EQ(Text(f->DateTime()), Text(At(2027, 3, 15)));
-  ASSERT_FALSE(f->RefusalLabel()->isHidden());
-  EXPECT_EQ(f->RefusalLabel()->text().toStdString(),
-            "15 Mar 2030 08:00:00 lies after the latest date allowed here, 1 Jan 2028 08:00:00.");
-  f->SetMaxDateTime(At(2029, 1, 1));
-  EXPECT_TRUE(f->RefusalLabel()->isHidden()) << "the limit it named is gone";
 }
 
 }  // namespace
