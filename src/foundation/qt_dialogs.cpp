@@ -161,7 +161,10 @@ int TVECustomUserInteraction::DoMessageDlg(const TMessageDlgArgs& a) {
     QPushButton* pb = box->addButton(ButtonText(b), RoleOf(b));
     buttons.emplace_back(pb, b);
     if (a.defaultButton && *a.defaultButton == b) box->setDefaultButton(pb);
-    if (b == TMsgDlgBtn::mbCancel) box->setEscapeButton(pb);
+    // Escape answers with the button that does nothing: Cancel, else Abort
+    // (left to Qt, a box of Yes, No and Abort would answer No).
+    if (b == TMsgDlgBtn::mbCancel || (b == TMsgDlgBtn::mbAbort && !a.buttons.Has(TMsgDlgBtn::mbCancel)))
+      box->setEscapeButton(pb);
   }
   if (buttons.empty()) box->addButton(QMessageBox::Ok);
   if (a.x >= 0 && a.y >= 0) box->move(a.x, a.y);

@@ -37,6 +37,9 @@ struct TDateBroughtIn {
   int period = 0;                          // a period's, counted from 1
   TDateTime held = 0;
   TDateTime now = 0;
+  // A stop brought to the latest a record period of its start may last to
+  // (and not, or not only, within the dates a logger holds).
+  bool pastLongest = false;
 };
 
 // An alarm repetition count as the logger gets it: its block keeps a byte.
@@ -290,10 +293,13 @@ class TParametersEx : public QObject, public IVEDefinedProperties {
   // before the start.
   void ValidateParams() const;
   // Brings a record start and stop at dates a logger cannot hold within the
-  // dates it holds (WithinLoggerDates, which keeps start before stop); the
-  // periods follow them.  Each date that changed so, periods' stops among
-  // them; none for a set whose dates a logger holds, which stays as it is.
-  std::vector<TDateBroughtIn> BringDatesWithinLoggers();
+  // dates it holds (WithinLoggerDates, which keeps start before stop), and a
+  // stop at a date past `latestStop` of the record's start (the start, or
+  // `now` for a start without a date) to that latest stop; the periods
+  // follow them.  Each date that changed so, periods' stops among them; none
+  // for a set whose dates a logger holds, which stays as it is.
+  std::vector<TDateBroughtIn> BringDatesWithinLoggers(
+      const std::function<TDateTime(TDateTime start)>& latestStop = {}, TDateTime now = 0);
   std::string StartString() const { return IsoDateTimeText(fStart); }
   std::string StopString() const { return IsoDateTimeText(fStop); }
 

@@ -232,6 +232,7 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
     TDateTime shownStart, shownStop;
     std::string moved;  // the lines naming the dates the set held
     bool saves;         // else Save and Load refuse the empty period
+    std::string why = {};  // after the file's name, up to "instead" (none: dates outside)
   } cases[] = {
       {"start_and_stop_in_2044", start2044, stop2044, last, last,
        " - start time 2044-01-10 08:00:00, shown as 2043-12-31 23:59:58\r\n"
@@ -239,6 +240,12 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
        false},
       {"stop_in_2044", start2027, stop2044, start2027, last,
        " - stop time 2044-03-15 10:30:00, shown as 2043-12-31 23:59:58\r\n", true},
+      // A set longer than the longest record period stops at its latest stop.
+      {"longer_than_the_longest", EncodeDateTime(2015, 1, 10, 8, 0, 0, 0), EncodeDateTime(2043, 6, 1, 10, 0, 0, 0),
+       EncodeDateTime(2015, 1, 10, 8, 0, 0, 0), EncodeDateTime(2040, 1, 4, 8, 0, 0, 0),
+       " - stop time 2043-06-01 10:00:00, shown as 2040-01-04 08:00:00\r\n", true,
+       " holds a record period longer than a Tavrilon device records (9125 days at most).\r\nThe window shows these "
+       "dates instead"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,6 +258,8 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
       p.SetGSMEnabled(true);
       p.SetGSMAlarms(TFeatures{TFeature::dfTemp});
       p.DeviceDetails()->SetDetail(kDetAPN, kDefaultApn);
+      // One period of its own, whatever the logger got from a case before.
+      while (p.GGVs().Count() > 0) p.GGVs().Delete(0);
       p.AddGGVItem()->SetAlarms(TFeatures{TFeature::dfTemp});
       p.RebuildGGVTimes();
     });
@@ -277,7 +286,7 @@ TEST_F(ParamWindowRoad, ASetWithDatesALoggerCannotHoldShowsSavesAndLoadsTheDates
                  [](const std::string& t) { return !t.empty() && !t.ends_with(".TPF"); });
     const std::string shown = Period(c.shownStart, c.shownStop);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front(), "The parameter file " + file + told +
+    EXPECT_EQ(texts.front(), "The parameter file " + file + (c.why.empty() ? told : c.why) +
                                  (c.saves ? loads + c.moved : newPeriod + c.moved + newPeriodNeeded));
     EXPECT_EQ(std::count(texts.begin(), texts.end(), texts.front()), 1) << "told once";
     EXPECT_EQ(seen.editors, shown);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QChart>
 #include <QChartView>
+#include <QFocusEvent>
 #include <QLineSeries>
 #include <QTest>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "../common/test_support.h"
 #include "app/params/calc_pressure_slope.h"
 #include "app/params/edit_ggv_frm.h"
+#include "foundation/dos_date_range.h"
 #include "typing.h"
 #include "foundation/user_locale.h"
 
@@ -202,6 +204,13 @@ TEST(ItemEditor, FlightModeClearsAndRestores) {
   EXPECT_EQ(d.GGVItem().GSMMode(), params::gmOff);
 }
 
+// The focus leaves a number's field: its edit ends (a number typed counts
+// only then).
+void LeaveField(QSpinBox* field) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(field, &out);
+}
+
 TEST(ItemEditor, OnTimeAndPeriodStayInStep) {
   TEditGGVFrm d;
   d.GGVItem().SetExtInterval(true);
@@ -216,6 +225,7 @@ TEST(ItemEditor, OnTimeAndPeriodStayInStep) {
     const auto type = [](QSpinBox* field, const char* text) {
       field->selectAll();
       QTest::keyClicks(field, text);
+      LeaveField(field);
     };
     // The period down to 30 minutes lowers the on-time with it.
     type(dlg.Period()->MinutesEdit(), "30");
@@ -253,6 +263,7 @@ TEST(ItemEditor, OkIsRefusedWhileTheModemWouldNeverBeOn) {
                   "The GSM modem is set to accept incomming calls periodically, but will never be switched on."});
     dlg.OnTime()->MinutesEdit()->selectAll();
     QTest::keyClicks(dlg.OnTime()->MinutesEdit(), "5");
+    LeaveField(dlg.OnTime()->MinutesEdit());
     dlg.accept();
     return dlg.result();
   });
@@ -262,6 +273,30 @@ TEST(ItemEditor, OkIsRefusedWhileTheModemWouldNeverBeOn) {
   EXPECT_EQ(d.GGVItem().GSMOn(), 300);
   EXPECT_EQ(d.GGVItem().GSMIntervall(), 600);
   EXPECT_TRUE(d.GGVItem().GSMNewData());
+}
+
+// A period of no length that starts a fraction of a second after a record
+// stop at the last date a logger holds (its start computed in days) opens
+// with To at that stop: the pickers hold whole seconds, and To is no earlier
+// than From there.  (It once brought To to From and back for ever.)
+TEST(ItemEditor, APeriodOfNoLengthWithinASecondOpens) {
+  const TDateTime from = kLastLoggerDateTime + 0.4 / 86400;
+  TEditGGVFrm d;
+  TGGVItem_v4& item = d.GGVItem();
+  item.SetStartMode(params::smTimestamp);
+  item.SetStopMode(params::smTimestamp);
+  item.SetStart(from);
+  item.SetStop(from);
+  d.SetIsLastItem(true);
+  d.SetLatestStop(kLastLoggerDateTime);
+  d.SetAvailableFeatures(kAll);
+  ScopedItemHook hook([&](TEditGGVFrm& dlg) {
+    EXPECT_EQ(Text(dlg.StopEditor()->DateTime()), "2043-12-31 23:59:58");
+    EXPECT_TRUE(dlg.StopNote()->isHidden());
+    dlg.reject();
+    return dlg.result();
+  });
+  EXPECT_EQ(d.Exec(), QDialog::Rejected);
 }
 
 // "To" typed before "From" in the date or in the time, as a keyboard sends

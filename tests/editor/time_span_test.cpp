@@ -16,10 +16,12 @@
 namespace tavrilon {
 namespace {
 
-// Types a number into a field as a user does: the old text selected, then keys.
+// Types a number into a field as a user does: the old text selected, then
+// keys; Enter ends the edit (the field takes no number on its way).
 void Type(QSpinBox* spin, const QString& text) {
   spin->selectAll();
   QTest::keyClicks(spin, text);
+  QTest::keyClick(spin, Qt::Key_Return);
 }
 
 // The span rewrites its fields when one is left.

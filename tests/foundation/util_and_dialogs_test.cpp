@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QTreeView>
 
@@ -144,6 +145,37 @@ TEST(QtDialogs, MessageDlgAnswersWithTheClickedButtonsModalResult) {
   });
   ASSERT_TRUE(test::WaitUntil([&] { return t->Finished(); }));
   EXPECT_EQ(answer, mrNo);
+}
+
+// Escape answers with the button that does nothing, Cancel or else Abort, in
+// every box that has one; a box without either answers as Qt's does.
+TEST(QtDialogs, EscapeAnswersWithTheButtonThatDoesNothing) {
+  using B = TMsgDlgBtn;
+  struct Case {
+    const char* what;
+    TMsgDlgButtons buttons;
+    int expected;
+  } cases[] = {
+      {"save before loading: Abort, not No", {B::mbYes, B::mbNo, B::mbAbort}, mrAbort},
+      {"abort or ignore", {B::mbAbort, B::mbIgnore}, mrAbort},
+      {"Cancel before Abort", {B::mbYes, B::mbNo, B::mbCancel, B::mbAbort}, mrCancel},
+      {"yes, no or cancel", {B::mbYes, B::mbNo, B::mbCancel}, mrCancel},
+      {"no button that does nothing: No", {B::mbYes, B::mbNo}, mrNo},
+  };
+  for (const Case& c : cases) {
+    bool closed = false;
+    WhenShown<QMessageBox>([&closed](QMessageBox* box) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(box, &escape);
+      closed = !box->isVisible();
+      if (!closed) box->reject();  // Escape did nothing: no answer
+    });
+    TVECustomUserInteraction dialogs;
+    const int answer = dialogs.MessageDlg("Save changes before loading parameters into Tavrilon device?",
+                                          TMsgDlgType::mtConfirmation, c.buttons, 0);
+    EXPECT_TRUE(closed) << c.what << ": Escape left the box open";
+    EXPECT_EQ(answer, c.expected) << c.what;
+  }
 }
 
 TEST(QtDialogs, FileFiltersNameTheirPatternsOnce) {

@@ -374,10 +374,16 @@ TEST(ParametersExTest, DatesALoggerCannotHoldAreBroughtWithinItsDates) {
       const std::string which = m.which == TLoggerDate::Start  ? "start"
                                 : m.which == TLoggerDate::Stop ? "stop"
                                                                : "period " + std::to_string(m.period);
-      out.push_back(which + " " + IsoDateTimeText(m.held) + " -> " + IsoDateTimeText(m.now));
+      out.push_back(which + " " + IsoDateTimeText(m.held) + " -> " + IsoDateTimeText(m.now) +
+                    (m.pastLongest ? " (longest)" : ""));
     }
     return out;
   };
+  // The longest record period the window allows, and the moment a start
+  // without a date counts from.
+  const auto latest = [last](TDateTime start) { return std::min(start + 9125, last); };
+  const double now = EncodeDateTime(2012, 1, 1, 9, 0, 0, 0);
+  const double y2015 = EncodeDateTime(2015, 1, 10, 8, 0, 0, 0);
   struct Case {
     const char* what;
     M startMode, stopMode;
@@ -386,7 +392,24 @@ TEST(ParametersExTest, DatesALoggerCannotHoldAreBroughtWithinItsDates) {
     std::vector<std::string> moved;
     // A period stopping at this date before the last one, 0 for none.
     double periodStop = 0;
+    // The stop is kept within the longest record period too.
+    bool longest = false;
   } cases[] = {
+      {"a record period past the longest", M::smTimestamp, M::smTimestamp, y2015,
+       EncodeDateTime(2043, 6, 1, 10, 0, 0, 0), y2015, EncodeDateTime(2040, 1, 4, 8, 0, 0, 0),
+       {"stop 2043-06-01 10:00:00 -> 2040-01-04 08:00:00 (longest)",
+        "period 1 2041-01-01 00:00:00 -> 2040-01-04 08:00:00"},
+       EncodeDateTime(2041, 1, 1, 0, 0, 0, 0), true},
+      {"the longest record period exactly", M::smTimestamp, M::smTimestamp, y2015, y2015 + 9125, y2015, y2015 + 9125,
+       {}, 0, true},
+      {"a start before 1980: the longest from the first date", M::smTimestamp, M::smTimestamp, y1975, y2015, first,
+       first + 9125,
+       {"start 1975-06-01 00:00:00 -> 1980-01-01 00:00:00", "stop 2015-01-10 08:00:00 -> 2004-12-25 00:00:00 (longest)"},
+       0, true},
+      {"a start by button: the longest from now", M::smButton, M::smTimestamp, 0, now + 9200, 0, now + 9125,
+       {"stop 2037-03-10 09:00:00 -> 2036-12-25 09:00:00 (longest)"}, 0, true},
+      {"a stop past the longest and the last date: the last", M::smTimestamp, M::smTimestamp, y2027, y2044, y2027,
+       last, {"stop 2044-03-15 10:30:00 -> 2043-12-31 23:59:58"}, 0, true},
       {"dates a logger holds", M::smTimestamp, M::smTimestamp, first, last, first, last, {}},
       {"start and stop in 2044", M::smTimestamp, M::smTimestamp, y2044 - 60, y2044, last, last,
        {"start 2044-01-15 10:30:00 -> 2043-12-31 23:59:58", "stop 2044-03-15 10:30:00 -> 2043-12-31 23:59:58"}},
@@ -417,7 +440,7 @@ TEST(ParametersExTest, DatesALoggerCannotHoldAreBroughtWithinItsDates) {
       p.RebuildGGVTimes();
     }
     p.ClearModified();
-    EXPECT_EQ(told(p.BringDatesWithinLoggers()), c.moved);
+    EXPECT_EQ(told(c.longest ? p.BringDatesWithinLoggers(latest, now) : p.BringDatesWithinLoggers()), c.moved);
     EXPECT_EQ(IsoDateTimeText(p.Start()), IsoDateTimeText(c.startAfter));
     EXPECT_EQ(p.Stop(), c.stopAfter);
     EXPECT_EQ(p.IsModified(), !c.moved.empty());

@@ -251,7 +251,10 @@ void TEditGGVFrm::StopChanged(QObject* sender) {
   // the start's on that same day would make the period end before it
   // begins, which the schedule turns into a period of no length.
   if (item_.StopMode() != params::smTimestamp || !dtStop_->isEnabled()) return;
-  if (dtStop_->DateTime() >= item_.Start()) return;
+  // The pickers hold whole seconds: a From in the second To shows (a period
+  // of no length whose start carries a fraction of a second) is no later.
+  const auto second = [](TDateTime t) { return ToQDateTime(t).toSecsSinceEpoch(); };
+  if (dtStop_->DateTime() >= item_.Start() || second(dtStop_->DateTime()) >= second(item_.Start())) return;
   // A stop the user entered is told of under "To"; one set from code (a
   // stored period) is only brought to the start.
   if (!sender) {

@@ -346,6 +346,8 @@ class TParamFrameEx : public QWidget {
   bool readOnly_ = false;
   bool loading_ = false;
   void OnExit(QWidget* w, std::function<void()> handler);
+  // The exit handlers of `control`; a failure is shown.
+  void RunExitHandlers(QObject* control);
   const TSensorLinks* SensorOf(QCheckBox* enabled) const;
   const TParamFunction* FunctionOf(QCheckBox* box) const;
   void UpdateDependents();

@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -55,22 +56,31 @@ void TParamFrameEx::OnExit(QWidget* w, std::function<void()> handler) {
   exits_.emplace_back(w, std::move(handler));
 }
 
+void TParamFrameEx::RunExitHandlers(QObject* control) {
+  for (auto& [w, handler] : exits_) {
+    if (w != control) continue;
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      Info(e.what());
+    }
+  }
+}
+
 bool TParamFrameEx::eventFilter(QObject* watched, QEvent* event) {
+  // Enter ends a number's edit as leaving it does: what follows the number
+  // (the other level of a pair, a correction) follows it at once.
+  if (event->type() == QEvent::KeyPress && qobject_cast<TVEEdit*>(watched)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) RunExitHandlers(watched);
+  }
   if (event->type() == QEvent::FocusIn) {
     for (auto& [w, handler] : exits_)
       if (w == watched) entered_ = watched;
   }
   if (event->type() == QEvent::FocusOut && watched == entered_) {
     entered_ = nullptr;
-    for (auto& [w, handler] : exits_) {
-      if (w == watched) {
-        try {
-          handler();
-        } catch (const std::exception& e) {
-          Info(e.what());
-        }
-      }
-    }
+    RunExitHandlers(watched);
   }
   if (PressureGraph && watched == PressureGraph->viewport() && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -294,7 +294,9 @@ void TParamFrameEx::BindHandlers() {
 
 void TParamFrameEx::BringDatesWithinLoggers(TSetSource source, const std::string& name) {
   broughtIn_.reset();
-  std::vector<TDateBroughtIn> moved = params_->BringDatesWithinLoggers();
+  // The editors hold no stop past the longest record period either: a set
+  // that lasts longer is told of as one with dates a logger cannot hold.
+  std::vector<TDateBroughtIn> moved = params_->BringDatesWithinLoggers(LatestRecordStop, Now());
   if (moved.empty()) return;
   broughtIn_ = TDatesBroughtIn{std::move(moved), source, name};
   if (!HoldDatesWarning) TellDatesBroughtIn();
@@ -806,6 +808,9 @@ void TParamFrameEx::StopPageChanged(int index) {
     OnStopChange();
   } else if (mode == params::smStopAfterDuration) {
     OnRecDurationChange();
+    // The start's earliest follows: a record that lasts a duration may start
+    // at any date.
+    KeepRecordPeriodLimits();
   }
   DoUpdBat();
 }
@@ -813,10 +818,12 @@ void TParamFrameEx::StopPageChanged(int index) {
 void TParamFrameEx::OnStartChange() {
   TParametersEx9& p = *params_;
   p.SetStart(dtStart->DateTime());
-  if (p.StopMode() == params::smTimestamp) {
-    if (dtStart->DateTime() > dtStop->DateTime()) dtStop->SetDateTime(dtStart->DateTime());
-    dtStop->SetMinDateTime(p.Start());
-  }
+  if (p.StopMode() == params::smTimestamp && dtStart->DateTime() > dtStop->DateTime())
+    dtStop->SetDateTime(dtStart->DateTime());
+  // The stop editor keeps no stop before the start, also while the record
+  // stops after a duration: its limits stay in order, and the date it shows
+  // when the stop page changes back is one of this start.
+  dtStop->SetMinDateTime(p.Start());
   KeepRecordPeriodLimits();
   DoUpdBat();
 }
@@ -824,8 +831,10 @@ void TParamFrameEx::OnStartChange() {
 void TParamFrameEx::OnStopChange() {
   TParametersEx9& p = *params_;
   // The stop editor refuses a stop the record period does not allow, and
-  // says why under it.
-  p.SetStop(dtStop->DateTime());
+  // says why under it.  While the record stops after a duration the stop
+  // editor holds no stop of the set: a limit that moves it (a start moved)
+  // must not make its date the duration.
+  if (p.StopMode() == params::smTimestamp) p.SetStop(dtStop->DateTime());
   KeepRecordPeriodLimits();
   DoUpdBat();
 }

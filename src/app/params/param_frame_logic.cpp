@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/params/param_load_checks.h"
 #include "foundation/feature_texts.h"
 
 namespace tavrilon {
@@ -334,58 +335,95 @@ int SummaryHeight(const std::vector<TSummarySection>& sections) {
 
 // ---------------------------------------------------------------- dates
 
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QString TrFrame(const char* text) { return QCoreApplication::translate("TParamFrameEx", text); }
+
+// The first sentence of the box: the set holds dates a logger cannot hold.
+QString OutsideDatesText(TSetSource source, const std::string& name) {
+  const QString first = Q(IsoDateTimeText(kFirstLoggerDateTime));
+  const QString last = Q(IsoDateTimeText(kLastLoggerDateTime));
+  switch (source) {
+    case TSetSource::File:
+      return TrFrame("The parameter file %1 holds dates outside the dates a Tavrilon device can hold (%2 to %3).")
+          .arg(Q(name), first, last);
+    case TSetSource::Recording:
+      return TrFrame("The parameters of the recording %1 hold dates outside the dates a Tavrilon device can hold "
+                     "(%2 to %3).")
+          .arg(Q(name), first, last);
+    case TSetSource::Template:
+      return TrFrame("The parameter template holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
+          .arg(first, last);
+    default:
+      return TrFrame("This parameter set holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
+          .arg(first, last);
+  }
+}
+
+// The first sentence of the box: the set's record period lasts longer than
+// the longest.
+QString PastLongestText(TSetSource source, const std::string& name) {
+  const QString days = QString::number(static_cast<int>(kLongestRecordPeriod));
+  switch (source) {
+    case TSetSource::File:
+      return TrFrame("The parameter file %1 holds a record period longer than a Tavrilon device records (%2 days "
+                     "at most).")
+          .arg(Q(name), days);
+    case TSetSource::Recording:
+      return TrFrame("The parameters of the recording %1 hold a record period longer than a Tavrilon device "
+                     "records (%2 days at most).")
+          .arg(Q(name), days);
+    case TSetSource::Template:
+      return TrFrame("The parameter template holds a record period longer than a Tavrilon device records (%1 days "
+                     "at most).")
+          .arg(days);
+    default:
+      return TrFrame("This parameter set holds a record period longer than a Tavrilon device records (%1 days at "
+                     "most).")
+          .arg(days);
+  }
+}
+
+}  // namespace
+
 std::string DatesBroughtInText(const std::vector<TDateBroughtIn>& moved, TSetSource source, const std::string& name,
                                bool loadable) {
   if (moved.empty()) return {};
-  const auto q = [](const std::string& s) { return QString::fromStdString(s); };
-  const auto tr = [](const char* text) { return QCoreApplication::translate("TParamFrameEx", text); };
-  const QString first = q(IsoDateTimeText(kFirstLoggerDateTime));
-  const QString last = q(IsoDateTimeText(kLastLoggerDateTime));
   if (name.empty() && source != TSetSource::Template) source = TSetSource::Unnamed;
+  // Why: dates a logger cannot hold, a record period past the longest, or both.
+  const bool pastLongest = std::any_of(moved.begin(), moved.end(), [](const auto& m) { return m.pastLongest; });
+  const bool outside = std::any_of(moved.begin(), moved.end(), [](const auto& m) {
+    return m.which == TLoggerDate::Start || (m.which == TLoggerDate::Stop && !m.pastLongest);
+  });
   QString text;
-  switch (source) {
-    case TSetSource::File:
-      text = tr("The parameter file %1 holds dates outside the dates a Tavrilon device can hold (%2 to %3).")
-                 .arg(q(name), first, last);
-      break;
-    case TSetSource::Recording:
-      text = tr("The parameters of the recording %1 hold dates outside the dates a Tavrilon device can hold "
-                "(%2 to %3).")
-                 .arg(q(name), first, last);
-      break;
-    case TSetSource::Template:
-      text = tr("The parameter template holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
-                 .arg(first, last);
-      break;
-    default:
-      text = tr("This parameter set holds dates outside the dates a Tavrilon device can hold (%1 to %2).")
-                 .arg(first, last);
-      break;
-  }
+  if (outside || !pastLongest) text = OutsideDatesText(source, name);
+  if (pastLongest) text += (text.isEmpty() ? QString() : QStringLiteral("\r\n")) + PastLongestText(source, name);
   text += QStringLiteral("\r\n") +
-          (loadable ? tr("The window shows these dates instead, and saves and loads what it shows:")
-                    : tr("The window shows these dates instead:")) +
+          (loadable ? TrFrame("The window shows these dates instead, and saves and loads what it shows:")
+                    : TrFrame("The window shows these dates instead:")) +
           QStringLiteral("\r\n");
   for (const TDateBroughtIn& m : moved) {
-    const QString held = q(IsoDateTimeText(m.held));
-    const QString now = q(IsoDateTimeText(m.now));
+    const QString held = Q(IsoDateTimeText(m.held));
+    const QString now = Q(IsoDateTimeText(m.now));
     switch (m.which) {
       case TLoggerDate::Start:
-        text += tr(" - start time %1, shown as %2").arg(held, now);
+        text += TrFrame(" - start time %1, shown as %2").arg(held, now);
         break;
       case TLoggerDate::Stop:
-        text += tr(" - stop time %1, shown as %2").arg(held, now);
+        text += TrFrame(" - stop time %1, shown as %2").arg(held, now);
         break;
       default:
-        text += tr(" - scheduled period %1 stopping at %2, shown as %3").arg(QString::number(m.period), held, now);
+        text += TrFrame(" - scheduled period %1 stopping at %2, shown as %3").arg(QString::number(m.period), held, now);
         break;
     }
     text += QStringLiteral("\r\n");
   }
   if (!loadable)
     text += QStringLiteral("\r\n") +
-            tr("A Tavrilon device cannot record between these dates: the set needs a new record period before "
-               "it can be saved or loaded.") +
+            TrFrame("A Tavrilon device cannot record between these dates: the set needs a new record period before "
+                    "it can be saved or loaded.") +
             QStringLiteral("\r\n");
   return text.toStdString();
 }

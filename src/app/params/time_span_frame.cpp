@@ -14,6 +14,11 @@ QSpinBox* MakeSpin(QWidget* parent) {
   auto* spin = new QSpinBox(parent);
   // The fields have no range of their own: the interval clamps what they give.
   spin->setRange(-999999, 9999999);
+  // A field's edit ends as a date's does: Enter, leaving it or a step.  The
+  // interval, and what follows it (a record stop, the periods it cuts, the
+  // other span of a GSM period), takes the number once it is typed, never
+  // the digits on its way ("1" of "100" days is not a day).
+  spin->setKeyboardTracking(false);
   spin->setMinimumWidth(60);
   return spin;
 }

@@ -62,8 +62,9 @@ class TLLTimeSpanFrame : public TSpanEditorBase {
  public:
   explicit TLLTimeSpanFrame(QWidget* parent = nullptr);
 
-  // Raised after a field the user typed in changed the interval, and after a
-  // field was left; the sender is the field.
+  // Raised after a field's edit changed the interval (once it ended: Enter,
+  // leaving the field or a step), and after a field was left; the sender is
+  // the field.
   Handler OnEditChange;
   Handler OnEditExit;
 
@@ -84,7 +85,7 @@ class TTimeSpan : public TSpanEditorBase {
 
   // Call after ExtInterval is set: the widest range of the mode, interval 0.
   void Init();
-  // Raised after any field changed; the sender is the span.
+  // Raised after any field's edit ended with a change; the sender is the span.
   Handler OnChange;
 
  private:

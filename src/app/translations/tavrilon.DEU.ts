@@ -3428,6 +3428,22 @@
         <translation>Die Parametervorlage enthält Zeitpunkte außerhalb des Zeitraums, den ein Tavrilon-Gerät speichern kann (%1 bis %2).</translation>
     </message>
     <message>
+        <source>The parameter file %1 holds a record period longer than a Tavrilon device records (%2 days at most).</source>
+        <translation>Die Parameterdatei %1 enthält einen Aufzeichnungszeitraum, der länger ist, als ein Tavrilon-Gerät aufzeichnet (höchstens %2 Tage).</translation>
+    </message>
+    <message>
+        <source>The parameters of the recording %1 hold a record period longer than a Tavrilon device records (%2 days at most).</source>
+        <translation>Die Parameter der Aufzeichnung %1 enthalten einen Aufzeichnungszeitraum, der länger ist, als ein Tavrilon-Gerät aufzeichnet (höchstens %2 Tage).</translation>
+    </message>
+    <message>
+        <source>The parameter template holds a record period longer than a Tavrilon device records (%1 days at most).</source>
+        <translation>Die Parametervorlage enthält einen Aufzeichnungszeitraum, der länger ist, als ein Tavrilon-Gerät aufzeichnet (höchstens %1 Tage).</translation>
+    </message>
+    <message>
+        <source>This parameter set holds a record period longer than a Tavrilon device records (%1 days at most).</source>
+        <translation>Dieser Parametersatz enthält einen Aufzeichnungszeitraum, der länger ist, als ein Tavrilon-Gerät aufzeichnet (höchstens %1 Tage).</translation>
+    </message>
+    <message>
         <source>The window shows these dates instead:</source>
         <translation>Das Fenster zeigt stattdessen diese Zeitpunkte:</translation>
     </message>
