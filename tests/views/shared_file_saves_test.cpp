@@ -30,7 +30,9 @@
 #include "foundation/exceptions.h"
 #include "foundation/settings_file.h"
 #include "foundation/settings_registry.h"
+#include "foundation/config/persistent.h"
 #include "params/my_devices_register.h"
+#include "params/params_classes.h"
 #include "screenshot.h"
 #include "small_disk.h"
 #include "stopped_lock_holder.h"
@@ -110,10 +112,22 @@ const std::vector<SharedFile>& SharedFiles() {
       {"device details", [](const std::string& folder) { StoreIn(folder)->SetSettings("Value", 1); },
        [](const std::string& folder) {
          std::vector<std::string> told;
-         const auto store = StoreIn(folder);
-         TMyDevicesRegister devices(store);
+         struct : IMyDevicesListener {
+           void BeginReset() override {}
+           void EndReset() override {}
+           void BeginInsertRow(int) override {}
+           void EndInsertRow() override {}
+           void BeginRemoveRow(int) override {}
+           void EndRemoveRow() override {}
+           void RowChanged(int) override {}
+           void FilterChanged() override {}
+           void CurrentRowChanged(int) override {}
+         } listener;
+         if (!IsPersistentClassRegistered("TTRDeviceDetails")) RegisterParameterClasses();
+         TMyDevicesRegister devices(StoreIn(folder));
+         devices.SetListener(&listener);
+         devices.OnSaveFailed = [&](const std::string& error) { told.push_back(error); };
          devices.CreateUserDevice();
-         if (!store->UserFile()->LastError().empty()) told.push_back(store->UserFile()->LastError());
          return told;
        }},
   };
