@@ -198,8 +198,12 @@ void SettingsFile::KeepOnlyChanging(const Mark& since, const SettingsHive& shown
   SettingsHive probe = shown;
   std::vector<SettingsChange> kept(changes.begin(), changes.begin() + static_cast<long>(since.changes));
   for (size_t i = since.changes; i < changes.size(); ++i) {
-    // A change that leaves what was shown as it was is no change of the user's.
-    if (!changes[i].ApplyTo(probe)) continue;
+    // A change that leaves what was shown as it was is no change of the
+    // user's; a value the store lacks still gets what was shown.
+    const SettingsChange& c = changes[i];
+    const RegKey* key = c.kind == SettingsChange::kSetValue ? since.hive->FindKey(c.path) : nullptr;
+    const bool lacking = c.kind == SettingsChange::kSetValue && !(key && SettingsHive::FindValue(*key, c.value.name));
+    if (!c.ApplyTo(probe) && !lacking) continue;
     changes[i].ApplyTo(hive);
     kept.push_back(std::move(changes[i]));
   }

@@ -48,8 +48,9 @@ class SettingsFile {
   std::string LastError() const;
 
   // Inside a batch of this thread: a point of the batch's changes that
-  // RollBack returns to, and KeepOnlyChanging keeps the changes made since
-  // of only where they change `shown` (the rest dropped).
+  // RollBack returns to, and KeepOnlyChanging keeps of the changes made
+  // since only those that change `shown` or set a value the content at the
+  // mark lacks (the rest dropped).
   struct Mark {
     std::shared_ptr<const SettingsHive> hive;
     size_t changes = 0;

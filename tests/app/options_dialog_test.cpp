@@ -399,8 +399,9 @@ TEST_F(OptionsDialog, TemplatesThatCannotBeWrittenAreReported) {
   std::filesystem::create_directories(user);
   EXPECT_FALSE(dlg->SaveToRegistry());
   std::filesystem::remove_all(user);
-  EXPECT_EQ(dialogs_->Texts(), (std::vector<std::string>{"Failed to save properties to registry.\r\n"
-                                                         "The settings store could not be written."}));
+  // Told once, naming the store's file and the reason.
+  EXPECT_EQ(dialogs_->Texts(), (std::vector<std::string>{"The options were not saved.\nCannot write file \"" + user +
+                                                         "\". " + std::strerror(EISDIR)}));
   EXPECT_FALSE(Has("Init_TempUnit", kGraphKey));
 }
 

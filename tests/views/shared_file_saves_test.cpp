@@ -30,7 +30,9 @@
 #include "foundation/exceptions.h"
 #include "foundation/settings_file.h"
 #include "foundation/settings_registry.h"
+#include "foundation/config/persistent.h"
 #include "params/my_devices_register.h"
+#include "params/params_classes.h"
 #include "screenshot.h"
 #include "small_disk.h"
 #include "stopped_lock_holder.h"
@@ -110,10 +112,22 @@ const std::vector<SharedFile>& SharedFiles() {
       {"device details", [](const std::string& folder) { StoreIn(folder)->SetSettings("Value", 1); },
        [](const std::string& folder) {
          std::vector<std::string> told;
-         const auto store = StoreIn(folder);
-         TMyDevicesRegister devices(store);
+         struct : IMyDevicesListener {
+           void BeginReset() override {}
+           void EndReset() override {}
+           void BeginInsertRow(int) override {}
+           void EndInsertRow() override {}
+           void BeginRemoveRow(int) override {}
+           void EndRemoveRow() override {}
+           void RowChanged(int) override {}
+           void FilterChanged() override {}
+           void CurrentRowChanged(int) override {}
+         } listener;
+         if (!IsPersistentClassRegistered("TTRDeviceDetails")) RegisterParameterClasses();
+         TMyDevicesRegister devices(StoreIn(folder));
+         devices.SetListener(&listener);
+         devices.OnSaveFailed = [&](const std::string& error) { told.push_back(error); };
          devices.CreateUserDevice();
-         if (!store->UserFile()->LastError().empty()) told.push_back(store->UserFile()->LastError());
          return told;
        }},
   };
@@ -162,6 +176,25 @@ struct HeldAndShortWait {
   test::StoppedLockHolder holder;
 };
 
+// `save` of `path` while another program, stopped, holds its lock: refused
+// within the wait's bound, naming the file as in use, the file as it was.
+void ExpectRefusedInUse(const std::string& what, const std::string& path, const std::function<void()>& save) {
+  const std::string before = test::FileText(path);
+  HeldAndShortWait held(path);
+  ASSERT_TRUE(held.holder.Holding());
+  std::string message;
+  test::CallWithin("SharedFileSaves: " + what + " into a file a stopped program holds", [&] {
+    try {
+      save();
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+  });
+  EXPECT_NE(message.find(path), std::string::npos) << message;
+  EXPECT_NE(message.find("in use by another program"), std::string::npos) << message;
+  EXPECT_EQ(test::FileText(path), before);
+}
+
 // Save Report Settings while another instance, stopped inside its own save,
 // holds RptSettings.ini: refused as in use, nothing written; the same save
 // made again once the holder is gone goes through.
@@ -174,21 +207,7 @@ TEST(SharedFileSaves, ReportSettingsHeldByAStoppedProgramAreRefusedAsInUseAndCan
     file.WriteStr("Hist", index, "H1", "2.5");
     file.Flush();
   };
-  {
-    HeldAndShortWait held(path);
-    ASSERT_TRUE(held.holder.Holding());
-    std::string message;
-    test::CallWithin("SharedFileSaves: report settings held by a stopped program", [&] {
-      try {
-        save();
-      } catch (const EFileError& e) {
-        message = e.what();
-      }
-    });
-    EXPECT_NE(message.find(path), std::string::npos) << message;
-    EXPECT_NE(message.find("in use by another program"), std::string::npos) << message;
-    EXPECT_EQ(test::FileText(path), "[Other]\nA=1\n");
-  }
+  ExpectRefusedInUse("report settings", path, [&] { save(); });
   save();
   EXPECT_NE(test::FileText(path).find("Name_0=Mine"), std::string::npos) << test::FileText(path);
 }
@@ -209,21 +228,7 @@ TEST(SharedFileSaves, APrintIntoAFileAStoppedProgramHoldsIsRefusedAsInUse) {
     staged.close();
     return target.Commit();
   };
-  {
-    HeldAndShortWait held(path);
-    ASSERT_TRUE(held.holder.Holding());
-    std::string message;
-    test::CallWithin("SharedFileSaves: a print into a file a stopped program holds", [&] {
-      try {
-        print();
-      } catch (const EPrintFile& e) {
-        message = e.what();
-      }
-    });
-    EXPECT_NE(message.find(path), std::string::npos) << message;
-    EXPECT_NE(message.find("in use by another program"), std::string::npos) << message;
-    EXPECT_EQ(test::FileText(path), "old");
-  }
+  ExpectRefusedInUse("a print", path, [&] { print(); });
   EXPECT_TRUE(print());
   EXPECT_EQ(test::FileText(path), "%PDF-1.4\n%%EOF\n");
 }
