@@ -1,5 +1,7 @@
 #include "app/data/tq_data_frm.h"
 
+#include <malloc.h>
+
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QUrl>
@@ -178,6 +180,10 @@ TTqDataFrm::~TTqDataFrm() {
   delete view_;  // the view reaches into the graph when it goes
   view_ = nullptr;
   db_.reset();
+  // The closed recording's memory goes back to the system now: the allocator
+  // would keep the pages its rows and compressed documents freed, and the
+  // program would grow with each recording opened and closed.
+  ::malloc_trim(0);
   if (host_.showStartButtons) host_.showStartButtons(true);
 }
 
