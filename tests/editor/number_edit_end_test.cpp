@@ -56,6 +56,19 @@ void TypeNumber(QSpinBox* spin, const QString& digits, End end, QWidget* elsewhe
 
 // A recording that stops after 60 days with two GSM periods, the first
 // stopping 33.3 days after the start.
+// Shows the window with its parameters on the page `tab`; true once it is
+// the active window, so that keys reach it.
+bool ShowOnTab(TParamFrameEx& f, int tab) {
+  f.ShowTabMsg = false;
+  f.PropagateParams();
+  f.ShowTabMsg = true;
+  f.resize(900, 640);
+  f.show();
+  f.activateWindow();
+  f.PageControl->setCurrentIndex(tab);
+  return test::WaitUntil([&] { return QApplication::activeWindow() == &f; });
+}
+
 void TwoPeriods(TParametersEx9& p) {
   p.SetStartMode(params::smTimestamp);
   p.SetStart(EncodeDateTime(2027, 1, 10, 8, 0, 0, 0));
@@ -93,14 +106,7 @@ TEST(NumberEditEnd, ARecordDurationTypedCutsNoPeriodOnItsWay) {
     f.cbGSMNumber->addItem(QStringLiteral("alarm.example:4000"));
     f.Params().SetDeviceDetails(test::Logger(test::kAllLoggerFeatures));
     TwoPeriods(f.Params());
-    f.ShowTabMsg = false;
-    f.PropagateParams();
-    f.ShowTabMsg = true;
-    f.resize(900, 640);
-    f.show();
-    f.activateWindow();
-    f.PageControl->setCurrentIndex(tabRecord);
-    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
+    ASSERT_TRUE(ShowOnTab(f, tabRecord));
     ASSERT_EQ(f.pcStop->currentIndex(), 1);
     const TGGVCollection& periods = f.Params().GGVs();
     ASSERT_DOUBLE_EQ(periods.Item(0)->GetStop(), 33.3);
@@ -174,14 +180,7 @@ TEST(NumberEditEnd, EnterEndsALevelsEdit) {
   f.Params().SetTemp(true);
   f.Params().SetTempLow(-10);
   f.Params().SetTempHigh(25);
-  f.ShowTabMsg = false;
-  f.PropagateParams();
-  f.ShowTabMsg = true;
-  f.resize(900, 640);
-  f.show();
-  f.activateWindow();
-  f.PageControl->setCurrentIndex(tabTemp);
-  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
+  ASSERT_TRUE(ShowOnTab(f, tabTemp));
   f.edtTempLow->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(test::WaitUntil([&] { return f.edtTempLow->hasFocus(); }));
   f.edtTempLow->selectAll();
