@@ -55,6 +55,7 @@ TEST_F(DeviceCommands, ViewParametersShowsARecordingPeriodAndSaysWhenTheLoggerIs
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    NextCase();
     ScopedDialogs dialogs;
     WriteBytes(loggerFolder_ + "/INIT.DAT", InitFile(c.start, c.stop));
     Start();
@@ -74,7 +75,6 @@ TEST_F(DeviceCommands, ViewParametersShowsARecordingPeriodAndSaysWhenTheLoggerIs
     if (!c.texts.empty()) {
       EXPECT_EQ(dialogs->Dialogs()[0].type, TMsgDlgType::mtError);
     }
-    TearDown();
   }
 }
 
@@ -104,6 +104,7 @@ TEST_F(DeviceCommands, SetClockOnlyOnAnInitializedEmptyLogger) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    NextCase();
     ScopedDialogs dialogs;
     WriteBytes(loggerFolder_ + "/STATUS.DAT", StatusFile(c.checkRun, 1));
     Start();
@@ -119,7 +120,6 @@ TEST_F(DeviceCommands, SetClockOnlyOnAnInitializedEmptyLogger) {
       EXPECT_EQ(dialogs->Dialogs()[0].type, TMsgDlgType::mtWarning);
     }
     EXPECT_EQ(ReadBytes(ClockStatusFile()), StatusFile(c.checkRun, 1));
-    TearDown();
   }
 }
 

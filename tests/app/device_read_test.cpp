@@ -112,6 +112,7 @@ TEST_F(ReadData, AFailedReadPutsThePcFolderBackAndSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    NextCase();
     ScopedDialogs dialogs;
     Start();
     FillPcFolder();
@@ -130,7 +131,6 @@ TEST_F(ReadData, AFailedReadPutsThePcFolderBackAndSaysWhy) {
     EXPECT_EQ(ports_->PortInUse(), "");
     EXPECT_EQ(openedRows_, -1);
     EXPECT_EQ(dialogs->Unanswered(), 0);
-    TearDown();
   }
 }
 
