@@ -1125,6 +1125,16 @@
         <source>Zigbee</source>
         <translation>Zigbee</translation>
     </message>
+    <message>
+        <source>The settings store &quot;%1&quot; could not be written.</source>
+        <translation>Der Einstellungsspeicher &quot;%1&quot; konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The options were not saved.
+%1</source>
+        <translation>Die Optionen wurden nicht gespeichert.
+%1</translation>
+    </message>
 </context>
 <context>
     <name>tavrilon::TSetScaleFrm</name>
@@ -1508,6 +1518,12 @@
     <message>
         <source>The map could not be saved to file</source>
         <translation>Die Karte konnte nicht in eine Datei gespeichert werden</translation>
+    </message>
+    <message>
+        <source>The map could not be saved to file
+%1</source>
+        <translation>Die Karte konnte nicht in die Datei gespeichert werden
+%1</translation>
     </message>
 </context>
 <context>
@@ -3206,19 +3222,6 @@
     </message>
 </context>
 <context>
-    <name>tavrilon::TfrmMap</name>
-    <message>
-        <source>The map could not be saved to file</source>
-        <translation>Die Karte konnte nicht in die Datei gespeichert werden</translation>
-    </message>
-    <message>
-        <source>The map could not be saved to file
-%1</source>
-        <translation>Die Karte konnte nicht in die Datei gespeichert werden
-%1</translation>
-    </message>
-</context>
-<context>
     <name>TReportPreview</name>
     <message>
         <source>Page %1 / %2</source>
@@ -4050,19 +4053,6 @@
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
-    </message>
-</context>
-<context>
-    <name>tavrilon::TPropFrm</name>
-    <message>
-        <source>The settings store &quot;%1&quot; could not be written.</source>
-        <translation>Der Einstellungsspeicher &quot;%1&quot; konnte nicht geschrieben werden.</translation>
-    </message>
-    <message>
-        <source>The options were not saved.
-%1</source>
-        <translation>Die Optionen wurden nicht gespeichert.
-%1</translation>
     </message>
 </context>
 <context>
