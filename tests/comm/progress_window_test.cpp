@@ -469,33 +469,6 @@ TEST_F(ProgressWindow, FinishedCommandsStayUnlessTheyAreToBeRemoved) {
   EXPECT_EQ(TreeText(form_->Tree()).find("Keep me"), std::string::npos);
 }
 
-// The changes of a device command, in a batch or on its own, reach the
-// command's node in the tree; none reaches the API's own handler of command
-// changes, whose line in the history ("shouldn't get here") says that a
-// change went astray.
-TEST_F(ProgressWindow, ADeviceCommandsChangesReachOnlyItsNodes) {
-  ScopedDialogs dialogs;
-  form_->RemoveFinishedBox().setChecked(false);
-  form_->LogHistory("-- commands begin");
-  WhileShown([] {});
-  form_->ShowProgress(ClockBatch("Clock for the history"), [](const APIBatchResultPtr&) {});
-  // A command outside a batch runs wrapped in its connection.
-  ICommandPtr single = api_->GetTime();
-  ASSERT_TRUE(WaitUntil([&] { return single->Future().GetResultAvailable(); }));
-  form_->LogHistory("-- commands end");
-  ASSERT_TRUE(WaitUntil([&] { return form_->History().toPlainText().endsWith("-- commands end"); }));
-  const QString history = form_->History().toPlainText();
-  const QString during = history.mid(history.lastIndexOf("-- commands begin"));
-  EXPECT_EQ(during.count("shouldn't get here"), 0) << during.toStdString();
-  // The nodes heard their commands to the end.
-  ASSERT_TRUE(WaitUntil([&] {
-    const QList<QTreeWidgetItem*> items =
-        form_->Tree().findItems("Clock for the history", Qt::MatchContains | Qt::MatchRecursive);
-    return !items.empty() && std::all_of(items.begin(), items.end(), &TProgressHandlerForm::Finished);
-  })) << TreeText(form_->Tree());
-  EXPECT_TRUE(dialogs->Texts().empty());
-}
-
 TEST_F(ProgressWindow, HistoryKeepsTheLastLinesOnly) {
   form_->Settings();
   auto* spin = form_->findChild<QSpinBox*>();

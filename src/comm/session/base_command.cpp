@@ -52,13 +52,11 @@ std::string TCommandCore::GetStatus() const {
 }
 
 void TCommandCore::SetStatus(const std::string& value) {
-  SetStatusQuietly(value);
+  {
+    std::lock_guard<std::recursive_mutex> l(monitor_);
+    status_ = value;
+  }
   NotifyChange();
-}
-
-void TCommandCore::SetStatusQuietly(const std::string& value) {
-  std::lock_guard<std::recursive_mutex> l(monitor_);
-  status_ = value;
 }
 
 TProgress TCommandCore::GetProgress() const {
@@ -127,28 +125,14 @@ void TCommandCore::QueueCommand(const ISessionPtr& session) {
   if (!session) throw ECommandException("No session");
   // The status is set before the command can start, and no lock of this
   // command is held while the session and its handlers take theirs.
-  const std::vector<ISessionCommandPtr> along = QueuedAlong();
-  std::vector<std::shared_ptr<TCommandCore>> quiet;
-  for (const auto& c : along) {
-    if (auto core = std::dynamic_pointer_cast<TCommandCore>(c)) {
-      core->SetStatusQuietly("Queued");
-      quiet.push_back(std::move(core));
-    } else {
-      c->SetStatus("Queued");
-    }
-  }
   std::string before = GetStatus();
-  SetStatusQuietly("Queued");
+  SetStatus("Queued");
   try {
     session->QueueCommand(AsSessionCommand());
   } catch (...) {
-    SetStatusQuietly(before);
+    SetStatus(before);
     throw;
   }
-  // A notice read late reads the status of that moment: a command already
-  // running is told as running.
-  for (const auto& core : quiet) core->AnnounceChange();
-  NotifyChange();
 }
 
 void TCommandCore::BeginExecute() {

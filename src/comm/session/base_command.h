@@ -50,9 +50,6 @@ class TCommandCore : public ISessionCommand, public virtual ICommand {
   void SetCaption(const std::string& value) override;
   std::string GetStatus() const override;
   void SetStatus(const std::string& value) override;
-  // Sets the status without a change notice; AnnounceChange gives the notice.
-  void SetStatusQuietly(const std::string& value);
-  void AnnounceChange() { NotifyChange(); }
   TProgress GetProgress() const override;
   void SetProgress(const TProgress& value) override;
   TProgressChangeEvent GetOnChange() const override;
@@ -69,11 +66,7 @@ class TCommandCore : public ISessionCommand, public virtual ICommand {
   ISessionContextPtr GetContext() const override;
   void SetContext(const ISessionContextPtr& context) override;
 
-  // ICommand.  The status "Queued" is set before the command can start but
-  // announced only once the session holds the command: the session's queue
-  // handler may give the command the watcher that is to hear of its changes
-  // (a progress window's node), and none of them reaches a watcher the
-  // command had before.
+  // ICommand
   void QueueCommand(const ISessionPtr& session) override;
 
   // The readable class name shown when a command has no caption.
@@ -104,8 +97,6 @@ class TCommandCore : public ISessionCommand, public virtual ICommand {
 
  protected:
   void NotifyChange(const IProgressPtr& node = nullptr);
-  // The commands queued with this one (a composite's), marked "Queued" with it.
-  virtual std::vector<ISessionCommandPtr> QueuedAlong() const { return {}; }
   // The context while executing; ESessionException when the command has none.
   ISessionContextPtr RequireContext() const;
 

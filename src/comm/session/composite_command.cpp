@@ -40,7 +40,11 @@ ISessionCommandPtr TCompositeCommand::Primary() const {
   return primary_;
 }
 
-std::vector<ISessionCommandPtr> TCompositeCommand::QueuedAlong() const { return Commands(); }
+void TCompositeCommand::QueueCommand(const ISessionPtr& session) {
+  if (session)
+    for (const auto& c : Commands()) c->SetStatus("Queued");
+  TCommandCore::QueueCommand(session);
+}
 
 void TCompositeCommand::GetCommandResult(std::any& value) {
   bool ok = GetResult();

@@ -31,6 +31,7 @@ class TCompositeCommand : public TBaseCommand<bool> {
   // Appends `command`; it becomes the primary when asked or when there is
   // none yet.  Its progress reaches this command's watchers with itself as node.
   void Add(const ISessionCommandPtr& command, bool primary);
+  void QueueCommand(const ISessionPtr& session) override;
   void GetCommandResult(std::any& value) override;
   bool SubResult(int index, std::any& value);
   void Execute() override;
@@ -38,9 +39,6 @@ class TCompositeCommand : public TBaseCommand<bool> {
 
   std::vector<ISessionCommandPtr> Commands() const;
   ISessionCommandPtr Primary() const;
-
- protected:
-  std::vector<ISessionCommandPtr> QueuedAlong() const override;
 
  private:
   mutable std::mutex listMutex_;
