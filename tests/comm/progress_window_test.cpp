@@ -22,10 +22,12 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "comm/links/registries.h"
 #include "comm/progress/progress_handler_form.h"
+#include "comm/progress/progress_nodes.h"
 #include "screenshot.h"
 #include "scripted_user_interaction.h"
 #include "session_test_support.h"
@@ -467,6 +469,75 @@ TEST_F(ProgressWindow, FinishedCommandsStayUnlessTheyAreToBeRemoved) {
   EXPECT_EQ(form_->LblItemStatus().text(), "(" + finished->text(0) + ")");
   form_->RemoveFinishedBox().setChecked(true);
   EXPECT_EQ(TreeText(form_->Tree()).find("Keep me"), std::string::npos);
+}
+
+// The changes of a device command, in a batch or on its own, reach the
+// command's node in the tree; none reaches the API's own handler of command
+// changes, whose line in the history ("shouldn't get here") says that a
+// change went astray.
+TEST_F(ProgressWindow, ADeviceCommandsChangesReachOnlyItsNodes) {
+  ScopedDialogs dialogs;
+  form_->RemoveFinishedBox().setChecked(false);
+  form_->LogHistory("-- commands begin");
+  WhileShown([] {});
+  form_->ShowProgress(ClockBatch("Clock for the history"), [](const APIBatchResultPtr&) {});
+  // A command outside a batch runs wrapped in its connection.
+  ICommandPtr single = api_->GetTime();
+  ASSERT_TRUE(WaitUntil([&] { return single->Future().GetResultAvailable(); }));
+  form_->LogHistory("-- commands end");
+  ASSERT_TRUE(WaitUntil([&] { return form_->History().toPlainText().endsWith("-- commands end"); }));
+  const QString history = form_->History().toPlainText();
+  const QString during = history.mid(history.lastIndexOf("-- commands begin"));
+  EXPECT_EQ(during.count("shouldn't get here"), 0) << during.toStdString();
+  // The nodes heard their commands to the end.
+  ASSERT_TRUE(WaitUntil([&] {
+    const QList<QTreeWidgetItem*> items =
+        form_->Tree().findItems("Clock for the history", Qt::MatchContains | Qt::MatchRecursive);
+    return !items.empty() && std::all_of(items.begin(), items.end(), &TProgressHandlerForm::Finished);
+  })) << TreeText(form_->Tree());
+  EXPECT_TRUE(dialogs->Texts().empty());
+}
+
+// A command whose next status read first lets `onRead` run.
+class TStatusReadHook : public TBaseCommand<bool> {
+ public:
+  using TBaseCommand::TBaseCommand;
+  std::function<void()> onRead;
+  std::atomic<bool> armed{false};
+  std::string GetStatus() const override {
+    std::string status = TBaseCommand::GetStatus();
+    if (const_cast<std::atomic<bool>&>(armed).exchange(false)) onRead();
+    return status;
+  }
+  void Execute() override { SetResult(true); }
+  std::string ClassName() const override { return "Status Read Hook"; }
+};
+
+// A change is told from the command thread and from others (an abort, the
+// queueing). A notice that read the status before the command moved on must
+// not cover the newer status another notice laid down meanwhile.
+TEST(ProgressNode, ANoticeReadEarlierNeverCoversANewerStatus) {
+  auto command = MakeCommand<TStatusReadHook>("Race");
+  command->SetStatusQuietly("Older");
+  auto node = TCommandNode::Create(TFormToken(), command, 0);
+  std::promise<void> told;
+  auto toldFuture = told.get_future();
+  std::thread newer;
+  command->onRead = [&] {
+    // This notice has read "Older"; the command moves on and tells it.
+    newer = std::thread([&] {
+      command->SetStatus("Newer");
+      told.set_value();
+    });
+    // The newer notice waits for this one to lay down what it read; the wait
+    // ends at the latest when it is cut short.
+    toldFuture.wait_for(std::chrono::milliseconds(500));
+  };
+  command->armed = true;
+  node->CommandChange(command);
+  newer.join();
+  EXPECT_EQ(node->GetProp("Status"), "Newer");
+  EXPECT_EQ(node->GetProp("Text"), "Race: Newer");
 }
 
 TEST_F(ProgressWindow, HistoryKeepsTheLastLinesOnly) {

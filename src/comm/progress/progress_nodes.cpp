@@ -180,17 +180,23 @@ void TCommandNode::CommandChange(const IProgressPtr& changed) {
     }
   }
   if (!command) return;
-  SetProp("Caption", command->ToString());
-  SetProp("Status", command->GetStatus());
-  DoChange();
-  TProgress p = command->GetProgress();
   TNodeNotifyEvent handler;
   {
+    // Changes are told from the command thread and from others (an abort,
+    // the queueing): reading the command and laying it onto the node is one
+    // step, so that what one of them read earlier never covers what another
+    // laid down after it.
+    std::lock_guard<std::mutex> reading(readMutex_);
+    SetProp("Caption", command->ToString());
+    SetProp("Status", command->GetStatus());
+    TProgress p = command->GetProgress();
     std::lock_guard<std::mutex> l(progressMutex_);
-    if (p == progress_) return;
-    progress_ = p;
-    handler = onProgress_;
+    if (p != progress_) {
+      progress_ = p;
+      handler = onProgress_;
+    }
   }
+  DoChange();
   if (handler) handler(shared_from_this());
 }
 
@@ -326,6 +332,8 @@ void TSessionNode::AddCommand(const ISessionPtr& session, const ISessionCommandP
   commandNode->SetOnProgress(OnCommandProgress);
   commandNode->SetOnDestroy(GetOnDestroy());
   commandNode->SetOnChange(OnCommandChange);
+  // The command is not running yet: the node shows it as it stands (queued).
+  commandNode->CommandChange(command);
 }
 
 void TSessionNode::ShowStatus(TProgressHandlerForm& form) {

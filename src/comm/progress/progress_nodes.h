@@ -103,6 +103,7 @@ class TCommandNode : public TNode {
   TCommandNode(TFormToken form, const ISessionCommandPtr& command);
 
   std::weak_ptr<ISessionCommand> command_;
+  std::mutex readMutex_;
   mutable std::mutex progressMutex_;
   TProgress progress_;
   TNodeNotifyEvent onProgress_;

@@ -52,11 +52,13 @@ std::string TCommandCore::GetStatus() const {
 }
 
 void TCommandCore::SetStatus(const std::string& value) {
-  {
-    std::lock_guard<std::recursive_mutex> l(monitor_);
-    status_ = value;
-  }
+  SetStatusQuietly(value);
   NotifyChange();
+}
+
+void TCommandCore::SetStatusQuietly(const std::string& value) {
+  std::lock_guard<std::recursive_mutex> l(monitor_);
+  status_ = value;
 }
 
 TProgress TCommandCore::GetProgress() const {
@@ -124,15 +126,22 @@ ISessionContextPtr TCommandCore::RequireContext() const {
 void TCommandCore::QueueCommand(const ISessionPtr& session) {
   if (!session) throw ECommandException("No session");
   // The status is set before the command can start, and no lock of this
-  // command is held while the session and its handlers take theirs.
+  // command is held while the session and its handlers take theirs.  It is
+  // told only once the session holds the command: the session's queue
+  // handler may give the command the watcher that is to hear of it (a
+  // progress window's node, which reads the command as it finds it), and the
+  // watcher it had before is not to hear of it any more.
   std::string before = GetStatus();
-  SetStatus("Queued");
+  SetStatusQuietly("Queued");
   try {
     session->QueueCommand(AsSessionCommand());
   } catch (...) {
-    SetStatus(before);
+    SetStatusQuietly(before);
     throw;
   }
+  // By now the command may be running: the watcher reads the status of this
+  // moment, not "Queued".
+  NotifyChange();
 }
 
 void TCommandCore::BeginExecute() {

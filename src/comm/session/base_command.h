@@ -50,6 +50,8 @@ class TCommandCore : public ISessionCommand, public virtual ICommand {
   void SetCaption(const std::string& value) override;
   std::string GetStatus() const override;
   void SetStatus(const std::string& value) override;
+  // Sets the status without telling anyone (the next change tells it).
+  void SetStatusQuietly(const std::string& value);
   TProgress GetProgress() const override;
   void SetProgress(const TProgress& value) override;
   TProgressChangeEvent GetOnChange() const override;

@@ -41,8 +41,15 @@ ISessionCommandPtr TCompositeCommand::Primary() const {
 }
 
 void TCompositeCommand::QueueCommand(const ISessionPtr& session) {
+  // The steps are queued with their command.  Nobody is told: a step's
+  // change reaches this command's watcher, which gives the step a watcher
+  // of its own when it first hears of it, and that belongs to the step's run
+  // on the command thread (told now, from here, it could give it two).
   if (session)
-    for (const auto& c : Commands()) c->SetStatus("Queued");
+    for (const auto& c : Commands()) {
+      if (auto core = std::dynamic_pointer_cast<TCommandCore>(c)) core->SetStatusQuietly("Queued");
+      else c->SetStatus("Queued");
+    }
   TCommandCore::QueueCommand(session);
 }
 
