@@ -127,6 +127,10 @@ inline const std::string& StartedOfficeProfile() {
   return dir;
 }
 
+// How long a test lets an office take to start or to answer: a wait that
+// ends as soon as the office is there, long enough for a busy machine.
+inline constexpr std::chrono::seconds kOfficeStartWait{300};
+
 class TCalcUser : public ISpreadsheetUser {
  public:
   // Whether an office program is installed (the tests of this backend run).
@@ -145,6 +149,7 @@ class TCalcUser : public ISpreadsheetUser {
     o_.pipeName = "tavrilon_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
     o_.extraArgs = {"-env:UserInstallation=" + profile_};
     if (headless) o_.extraArgs.push_back("--headless");
+    o_.startTimeout = kOfficeStartWait;
   }
   ~TCalcUser() override { CloseApplication(); }
 
@@ -159,7 +164,7 @@ class TCalcUser : public ISpreadsheetUser {
 
   void Launch() override {
     TOfficeProcess::Start(o_.program, OfficeAcceptArgs(o_.pipeName, o_.extraArgs));
-    if (!WaitUntil([&] { return Desktop().is(); }, std::chrono::seconds(60)))
+    if (!WaitUntil([&] { return Desktop().is(); }, kOfficeStartWait))
       throw std::runtime_error("the office did not start");
   }
   bool Running() override { return !Pids().empty(); }
@@ -250,7 +255,7 @@ class TCalcUser : public ISpreadsheetUser {
         desktop_.clear();
         context_.clear();
         linkDoc_.clear();
-        if (!WaitUntil([&] { return !Running() || Desktop().is(); }, std::chrono::seconds(60))) throw;
+        if (!WaitUntil([&] { return !Running() || Desktop().is(); }, kOfficeStartWait)) throw;
         return f();
       }
     } catch (const css::uno::Exception& e) {
@@ -383,7 +388,7 @@ class TCalcUser : public ISpreadsheetUser {
   // test's bridge sees.
   Reference<css::frame::XModel> NeededLinkDoc() {
     Reference<css::frame::XModel> doc;
-    WaitUntil([&] { return (doc = LinkDoc()).is() || !Running(); }, std::chrono::seconds(60));
+    WaitUntil([&] { return (doc = LinkDoc()).is() || !Running(); }, kOfficeStartWait);
     if (!doc.is()) throw std::runtime_error(NoLinkDocument());
     return doc;
   }

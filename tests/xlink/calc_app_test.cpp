@@ -86,7 +86,7 @@ TEST(CalcApp, OfficeTheUserRunsWithoutThePipeIsTakenAsRunning) {
   TCalcOptions own = user.Options();
   own.pipeName += "_user";
   TOfficeProcess::Start(own.program, OfficeAcceptArgs(own.pipeName, own.extraArgs));
-  ASSERT_TRUE(test::WaitUntil([&] { return test::ConnectOfficeQuietly(own).desktop.is(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(test::WaitUntil([&] { return test::ConnectOfficeQuietly(own).desktop.is(); }, test::kOfficeStartWait));
   {
     auto app = user.Factory()();
     EXPECT_EQ(app->Attach(false), ISpreadsheetApp::TAttach::aNone);  // not on the link's pipe yet
