@@ -67,7 +67,7 @@ void BM_FillIntoCalc(benchmark::State& state) {
     char tmpl[] = "/tmp/bench-calclink-profile-XXXXXX";
     o.pipeName = "tavrilon_bench_" + std::to_string(getpid());
     o.extraArgs = {std::string("-env:UserInstallation=file://") + mkdtemp(tmpl), "--headless"};
-    TXLSource source = RecordingLinkSource(db, TAccFilter(), ";");
+    TXLSource source = RecordingLinkSource(db, nullptr, ";");
     source.rowCount = kRows;
     TXLThread link(CalcAppFactory(o), std::move(source), ';');
     bench::TimerGap ticker;

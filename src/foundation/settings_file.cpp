@@ -26,11 +26,6 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
 
  private:
   int fd_;
@@ -168,7 +163,7 @@ SettingsFile::Mark SettingsFile::BeginBatch() {
   if (batch.depth++ == 0) {
     const Stamp now = CurrentStamp();
     if (!cached_ || !(now == stamp_)) cached_ = Load(stamp_);
-    batch.base = batch.current = cached_;
+    batch.current = cached_;
     batch.changes.clear();
   }
   return Mark{batch.current, batch.changes.size()};
@@ -222,15 +217,9 @@ bool SettingsFile::EndBatch(bool keep) {
     batches_.erase(batch);
   }
   if (!keep) return false;
-  if (changes.empty()) return true;
   // Each change is laid onto the file as it is now; one that finds it so
   // already writes nothing.
-  bool any = false;
-  const bool written = Commit([&](SettingsHive& hive) {
-    for (const SettingsChange& c : changes) any = c.ApplyTo(hive) || any;
-    return any;
-  });
-  return written || (!any && LastError().empty());
+  return changes.empty() || Change(changes);
 }
 
 bool SettingsFile::Commit(const std::function<bool(SettingsHive&)>& change) {

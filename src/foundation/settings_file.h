@@ -64,11 +64,11 @@ class SettingsFile {
  private:
   friend class SettingsBatch;
   // The changes a thread keeps for the end of its outermost batch: the content
-  // the batch began with, that content with every change made since, and the
-  // changes themselves, laid onto the file at the end.
+  // the batch began with and every change made since, and the changes
+  // themselves, laid onto the file at the end.
   struct Batch {
     int depth = 0;
-    std::shared_ptr<const SettingsHive> base, current;
+    std::shared_ptr<const SettingsHive> current;
     std::vector<SettingsChange> changes;
   };
   // Opens a batch level of this thread; answers the point RollBack returns to.

@@ -203,34 +203,6 @@ bool SettingsHive::DeleteValue(RegKey& key, std::string_view name) {
   return true;
 }
 
-void SettingsHive::ApplyChanges(const SettingsHive& from, const SettingsHive& to, SettingsHive& into) {
-  for (const auto& [folded, key] : from.keys_) {
-    if (!to.keys_.contains(folded)) into.DeleteKey(key.path);
-  }
-  for (const auto& [folded, key] : to.keys_) {
-    const auto old = from.keys_.find(folded);
-    const RegKey* before = old == from.keys_.end() ? nullptr : &old->second;
-    if (before && *before == key) continue;
-    const auto now = into.keys_.find(folded);
-    RegKey* held = now == into.keys_.end() ? nullptr : &now->second;
-    // A key nobody else changed meanwhile becomes what `to` holds, spelling
-    // and order of its values included; otherwise value by value.
-    if (before ? held && *held == *before : !held) {
-      into.CreateKey(key.path) = key;
-      continue;
-    }
-    RegKey& target = held ? *held : into.CreateKey(key.path);
-    if (before) {
-      for (const RegValue& v : before->values)
-        if (!FindValue(key, v.name)) DeleteValue(target, v.name);
-    }
-    for (const RegValue& v : key.values) {
-      const RegValue* was = before ? FindValue(*before, v.name) : nullptr;
-      if (!was || !(*was == v)) SetValue(target, v);
-    }
-  }
-}
-
 std::vector<SettingsChange> SettingsHive::Changes(const SettingsHive& from, const SettingsHive& to) {
   std::vector<SettingsChange> changes;
   for (const auto& [folded, key] : from.keys_)

@@ -81,11 +81,6 @@ class SettingsHive {
   static void SetValue(RegKey& key, RegValue value);
   static bool DeleteValue(RegKey& key, std::string_view name);
 
-  // Makes in `into` the changes that turn `from` into `to`: keys `to` lacks are
-  // deleted, keys it added are created, and within a key each value added,
-  // changed or removed is so in `into` too.  What `into` holds beyond that
-  // (values another writer changed meanwhile) stays.
-  static void ApplyChanges(const SettingsHive& from, const SettingsHive& to, SettingsHive& into);
   // The changes that turn `from` into `to`, in an order that makes them so.
   static std::vector<SettingsChange> Changes(const SettingsHive& from, const SettingsHive& to);
 

@@ -232,17 +232,15 @@ bool TMyDevicesRegister::CreateUserDevice() {
 
 std::string TMyDevicesRegister::ValueName(int32_t serial) { return Fmt("#%d", serial); }
 
-bool TMyDevicesRegister::SaveDeviceDetails(ITRDeviceDetails& details) {
-  if (!store_) return true;
+void TMyDevicesRegister::SaveDeviceDetails(ITRDeviceDetails& details) {
+  if (!store_) return;
   const Bytes data = SavePersistentToStream(details);
   store_->SetSettings(
       ValueName(details.GetSerialNumber()),
       [&](QIODevice& s) { s.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size())); },
       kStoreKey);
   const std::string error = store_->UserFile() ? store_->UserFile()->LastError() : std::string();
-  if (error.empty()) return true;
-  if (OnSaveFailed) OnSaveFailed(error);
-  return false;
+  if (!error.empty() && OnSaveFailed) OnSaveFailed(error);
 }
 
 void TMyDevicesRegister::StoreDeviceDetails(ITRDeviceDetails& details) {

@@ -119,9 +119,9 @@ class TMyDevicesRegister : public ITRDeviceRegister {
   bool CreateUserDevice();
 
   // ---- storage
-  // False when the store could not be written (the device stays in the
-  // list); OnSaveFailed is told why, once.
-  bool SaveDeviceDetails(ITRDeviceDetails& details);
+  // When the store could not be written (the device stays in the list),
+  // OnSaveFailed is told why, once.
+  void SaveDeviceDetails(ITRDeviceDetails& details);
   std::function<void(const std::string& error)> OnSaveFailed;
   // Refreshes the device's own row and saves it.
   void StoreDeviceDetails(ITRDeviceDetails& details);

@@ -70,11 +70,9 @@ void TTRRecentFiles::UpdateOrder(int idx, const std::string& name) {
   if (idx == 0 || idx >= Count()) return;
   const std::string moved = idx < 0 ? name : names_[static_cast<size_t>(idx)];
   std::optional<TUserFileLock> lock;
-  bool locked = false;
   if (!iniFileName_.empty()) {
     try {
       lock.emplace(iniFileName_);
-      locked = true;
     } catch (const EUserFile& e) {
       saveError_ = UserFileError(e, iniFileName_).what();
     }
@@ -82,7 +80,7 @@ void TTRRecentFiles::UpdateOrder(int idx, const std::string& name) {
     // (or the file was removed: the list then stays as it was); not while
     // another program saves it.
     std::error_code error;
-    if (locked && std::filesystem::exists(iniFileName_, error)) LoadList();
+    if (lock && std::filesystem::exists(iniFileName_, error)) LoadList();
   }
   const int at = FindName(moved);
   if (at == 0) return;
@@ -93,7 +91,7 @@ void TTRRecentFiles::UpdateOrder(int idx, const std::string& name) {
   }
   names_.insert(names_.begin(), moved);
   if (iniFileName_.empty()) return;
-  if (!locked || !SaveList(&*lock)) {
+  if (!lock || !SaveList(&*lock)) {
     if (OnSaveFailed) OnSaveFailed(saveError_);
   }
 }

@@ -24,15 +24,11 @@ class TTRRecentFiles {
   // Reads NAME0 .. NAME9 in order, skipping empty ones; false when the file
   // could not be read (the list then holds what was read before).
   bool LoadList();
-  // Writes entry i as NAME<i>; false when the file could not be written
-  // (SaveError() then tells why).  Keys beyond the list's length stay as
-  // they are.
+  // Writes entry i as NAME<i>; false when the file could not be written.
+  // Keys beyond the list's length stay as they are.
   bool SaveList();
-  // Why the last save failed (one line naming the file and the reason);
-  // empty after a save that succeeded.
-  const std::string& SaveError() const { return saveError_; }
-  // Told, with SaveError(), of each save of UpdateOrder that failed (the list
-  // stays in memory as it was to be saved).
+  // Told of each save of UpdateOrder that failed, with one line naming the
+  // file and the reason (the list stays in memory as it was to be saved).
   std::function<void(const std::string& error)> OnSaveFailed;
 
   // Index of the entry equal to `name` (case matters), -1 when none.

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -20,11 +21,14 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "app/shell/actions_module.h"
 #include "app/shell/main_frm.h"
 #include "app/shell/program_state.h"
 #include "comm/utils/profile.h"
 #include "data_test_support.h"
+#include "paused_fifo.h"
 #include "scripted_user_interaction.h"
 #include "screenshot.h"
 #include "shell_test_support.h"
@@ -396,6 +400,55 @@ TEST_F(DataMainWindow, ALinkedWindowClosesWithItsFrameOnceTheLinkHasEnded) {
       EXPECT_NE(a->objectName(), QString("ActionFilterA")) << "the closed window's toolbar stays";
     for (auto* score : frm_->findChildren<TTRScoreFrm*>()) EXPECT_FALSE(score->isVisible());
     EXPECT_EQ(app->Running(), c.userRunsTheApplication);
+  }
+}
+
+// The data window's export into a FIFO whose reader pauses: the export hands
+// its file over at the reader's pace under the progress window, which stays
+// free, and its Cancel ends the export there.
+TEST_F(DataMainWindow, AnExportIntoAFifoEndsOnCancelAtOnce) {
+  const std::string& dir = dir_;
+  ASSERT_TRUE(frm_->OpenTQFile(test::WriteDayRecording(dir, "DAY.DAT", {}, true, {}, 400)));
+  auto* w = Window(0);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(test::WaitUntil([&] { return !w->DataFile().empty(); }));
+  for (const char* name : {"pipe.csv", "pipe.xlsx"}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir + "/" + name;
+    // The reader reads nothing until the test ends it: the export fills the
+    // pipe and waits.  Its bound outlasts the test's own.
+    test::PausedFifo fifo(QString::fromStdString(file), std::chrono::seconds(90));
+    ASSERT_TRUE(fifo.Ok());
+    TExportProgressFrm* window = nullptr;
+    w->ShowExportProgress = [&](TExportProgressFrm& f) { window = &f; };
+    // The window thread goes on while the export waits: once the pipe is
+    // full, this timer presses Cancel.
+    bool pressed = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+      if (pressed || !window || !fifo.Full()) return;
+      pressed = true;
+      window->CancelButton()->click();
+    });
+    press.start(5);
+    bool saved = true;
+    std::vector<std::string> told;
+    {
+      test::ScopedDialogs dialogs;
+      test::ModalDeadline bound(std::string("the export into a FIFO to end on Cancel (") + name + ")",
+                                std::chrono::seconds(60));
+      saved = w->SaveAs(file);
+      told = dialogs->Texts();
+    }
+    press.stop();
+    w->ShowExportProgress = nullptr;
+    EXPECT_TRUE(pressed) << "the pipe never filled";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(told, std::vector<std::string>{}) << "a cancel is told nothing";
+    EXPECT_FALSE(fifo.Released()) << "the export ended on Cancel, not on its reader";
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays a FIFO";
   }
 }
 

@@ -8,8 +8,6 @@
 #include <QAction>
 #include <QProcess>
 
-#include <fstream>
-#include <sstream>
 
 #include "data_test_support.h"
 #include "datamodel/recording/acc_filter.h"
@@ -21,13 +19,6 @@
 
 namespace tavrilon {
 namespace {
-
-std::string ReadAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string SheetXml(const std::string& file) {
   QProcess unzip;
@@ -106,7 +97,7 @@ TEST_F(DataWindowExportFilter, CopiesPassWhatTheGraphPasses) {
     // The text file.
     const std::string csvName = dir_ + (c.filterA ? "/a.csv" : "/none.csv");
     ASSERT_TRUE(w.SaveAs(csvName));
-    const std::string csv = ReadAll(csvName);
+    const std::string csv = test::FileText(csvName);
     EXPECT_NE(csv.find(c.shockRow), std::string::npos) << csv;
     EXPECT_EQ(csv.find("1 Mar 2024 09:00:00; -70.00;   10;  72.00;   10;  74.00;   10;") != std::string::npos,
               c.rowOfLargeShocks)

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -32,6 +34,13 @@ std::string MakeTempDir(const std::string& prefix) {
   std::string tmpl = TempHome() + "/" + prefix + "XXXXXX";
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed for " + tmpl);
   return tmpl;
+}
+
+uint64_t TestSeed() {
+  const char* given = std::getenv("TAVRILON_TEST_SEED");
+  const uint64_t seed = given ? std::strtoull(given, nullptr, 10) : std::random_device{}();
+  std::cout << "TAVRILON_TEST_SEED=" << seed << std::endl;
+  return seed;
 }
 
 std::string FileText(const std::string& path) {

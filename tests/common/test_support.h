@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ std::string MakeTempDir(const std::string& prefix = "t");
 
 // The whole content of the file `path`; empty when it cannot be read.
 std::string FileText(const std::string& path);
+
+// The seed of a randomized test: TAVRILON_TEST_SEED when set, else a fresh
+// one; printed as "TAVRILON_TEST_SEED=<n>" so that a run can be repeated.
+uint64_t TestSeed();
 
 // Processes main-thread events until `done` answers true or `timeout` passes.
 // Returns the last answer of `done`.

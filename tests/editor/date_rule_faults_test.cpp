@@ -46,15 +46,7 @@ void Do(TDateTimeFrm* f, const std::vector<std::string>& tokens) {
     else if (t == "Up") PressKey(Qt::Key_Up);
     else if (t == "Down") PressKey(Qt::Key_Down);
     else if (t == "wheel+" || t == "wheel-") {
-      // A notch of the wheel over the picker with the focus.
-      auto* picker = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget());
-      if (!picker && QApplication::focusWidget())
-        picker = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget()->parentWidget());
-      ASSERT_TRUE(picker) << "no picker has the focus for the wheel";
-      const QPointF at(picker->width() / 2.0, picker->height() / 2.0);
-      QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, t == "wheel+" ? 120 : -120), Qt::NoButton,
-                        Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(picker, &wheel);
+      ASSERT_TRUE(WheelNotch(t == "wheel+")) << "no picker has the focus for the wheel";
     }
     else if (t == "leave" && QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
     else if (t == "Ctrl+A") PressKey(Qt::Key_A, Qt::ControlModifier);

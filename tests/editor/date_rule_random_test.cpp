@@ -279,16 +279,7 @@ Step StepStep(std::mt19937& random) {
       return KeyStep("PageUp", Qt::Key_PageUp);
     default: {
       const bool up = std::uniform_int_distribution<int>(0, 1)(random) == 0;
-      return {up ? "wheel+" : "wheel-", [up] {
-                QWidget* focus = QApplication::focusWidget();
-                auto* picker = qobject_cast<QDateTimeEdit*>(focus);
-                if (!picker && focus) picker = qobject_cast<QDateTimeEdit*>(focus->parentWidget());
-                if (!picker) return;
-                const QPointF at(picker->width() / 2.0, picker->height() / 2.0);
-                QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(picker, &wheel);
-              }};
+      return {up ? "wheel+" : "wheel-", [up] { WheelNotch(up); }};
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/param_frame_ex.h"
 #include "editor_fixtures.h"
+#include "shown_frame.h"
 #include "typing.h"
 
 namespace tavrilon {
@@ -54,21 +55,17 @@ void TypeNumber(QSpinBox* spin, const QString& digits, End end, QWidget* elsewhe
   }
 }
 
-// A recording that stops after 60 days with two GSM periods, the first
-// stopping 33.3 days after the start.
 // Shows the window with its parameters on the page `tab`; true once it is
 // the active window, so that keys reach it.
 bool ShowOnTab(TParamFrameEx& f, int tab) {
   f.ShowTabMsg = false;
   f.PropagateParams();
   f.ShowTabMsg = true;
-  f.resize(900, 640);
-  f.show();
-  f.activateWindow();
-  f.PageControl->setCurrentIndex(tab);
-  return test::WaitUntil([&] { return QApplication::activeWindow() == &f; });
+  return ShownOn(f, tab);
 }
 
+// A recording that stops after 60 days with two GSM periods, the first
+// stopping 33.3 days after the start.
 void TwoPeriods(TParametersEx9& p) {
   p.SetStartMode(params::smTimestamp);
   p.SetStart(EncodeDateTime(2027, 1, 10, 8, 0, 0, 0));

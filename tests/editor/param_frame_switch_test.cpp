@@ -14,6 +14,7 @@
 #include "app/params/edit_ggv_frm.h"
 #include "app/params/param_frame_ex.h"
 #include "editor_fixtures.h"
+#include "shown_frame.h"
 #include "foundation/dos_date_range.h"
 #include "typing.h"
 #include "foundation/user_locale.h"
@@ -60,15 +61,6 @@ struct Loaded {
   }
   TParamFrameEx f;
 };
-
-// The frame shown as the active window (the focus needs one) on `tab`.
-bool ShownOn(TParamFrameEx& f, int tab) {
-  f.resize(900, 640);
-  f.show();
-  f.activateWindow();
-  f.PageControl->setCurrentIndex(tab);
-  return test::WaitUntil([&] { return QApplication::activeWindow() == &f; });
-}
 
 const std::string kUsed = " is used by GSM tab and can not be disabled. Disable use on GSM tab in order to disable.";
 

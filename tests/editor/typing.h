@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,20 @@ inline void ClickSection(QDateTimeEdit* picker, const QString& part) {
   const int at = static_cast<int>(line->text().indexOf(part));
   ASSERT_GE(at, 0) << part.toStdString() << " in " << line->text().toStdString();
   QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, PointAtCursor(line, at + 1));
+}
+
+// A notch of the wheel (up or down) over the picker with the focus; false
+// when no picker has it.
+inline bool WheelNotch(bool up) {
+  QWidget* focus = QApplication::focusWidget();
+  auto* picker = qobject_cast<QDateTimeEdit*>(focus);
+  if (!picker && focus) picker = qobject_cast<QDateTimeEdit*>(focus->parentWidget());
+  if (!picker) return false;
+  const QPointF at(picker->width() / 2.0, picker->height() / 2.0);
+  QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(picker, &wheel);
+  return true;
 }
 
 // A key pressed and released at the widget with the focus, the modifiers

@@ -248,9 +248,7 @@ TEST_F(SettingsBatchTest, WhatOtherWritersChangedMeanwhileStaysAndBatchesOfThrea
 // in one batch the file that the same changes (those of the failed inner
 // batches left out) give value by value, and answers each as they do.
 TEST_F(SettingsBatchTest, AnyRunOfChangesInABatchGivesTheFileOfTheChangesOneByOne) {
-  const char* env = std::getenv("TAVRILON_TEST_SEED");
-  const uint32_t seed = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-  std::cout << "TAVRILON_TEST_SEED=" << seed << std::endl;
+  const auto seed = static_cast<uint32_t>(test::TestSeed());
   SCOPED_TRACE("TAVRILON_TEST_SEED=" + std::to_string(seed));
   std::mt19937 rnd(seed);
   auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<uint32_t>(n)); };

@@ -157,9 +157,7 @@ void RunProcess(Shared& shared, int me, uint32_t seed, const std::string& iniPat
 }
 
 TEST(SharedFilesRandomTest, TwoProcessesSavingOneIniFileAndOneStoreKeepTheLastSavedValueOfEachKey) {
-  const char* env = std::getenv("TAVRILON_TEST_SEED");
-  const uint32_t seed = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-  std::cout << "TAVRILON_TEST_SEED=" << seed << std::endl;
+  const auto seed = static_cast<uint32_t>(test::TestSeed());
   SCOPED_TRACE("TAVRILON_TEST_SEED=" + std::to_string(seed));
   const std::string dir = test::MakeTempDir("shared");
   const std::string iniPath = dir + "/tavrilon.ini", storePath = dir + "/settings.reg";

@@ -237,9 +237,7 @@ TEST_F(GraphModel, TheScrollBarsEndIsTheLastPageOfData) {
 // no later than the page that holds the last row, and that last page ends
 // less than a page after the last row.  TAVRILON_TEST_SEED repeats a run.
 TEST_F(GraphModel, EveryScrollPositionShowsAPageWithData) {
-  const char* given = std::getenv("TAVRILON_TEST_SEED");
-  const uint64_t seed = given ? std::strtoull(given, nullptr, 10) : std::random_device{}();
-  std::cout << "TAVRILON_TEST_SEED=" << seed << std::endl;
+  const uint64_t seed = test::TestSeed();
   SCOPED_TRACE("TAVRILON_TEST_SEED=" + std::to_string(seed));
   std::mt19937_64 random(seed);
   const TScaleMode modes[] = {TScaleMode::sm1min,   TScaleMode::sm10min, TScaleMode::sm1hour,

@@ -77,9 +77,7 @@ const char* CodingName(TContentCoding coding) {
 // ones of one repeated byte, random bytes and random words, of sizes around
 // the coders' pieces.  TAVRILON_TEST_SEED repeats a run.
 TEST(ContentCoding, AnyTextDecodesToItself) {
-  const char* given = std::getenv("TAVRILON_TEST_SEED");
-  const uint64_t seed = given ? std::strtoull(given, nullptr, 10) : std::random_device{}();
-  std::cout << "TAVRILON_TEST_SEED=" << seed << std::endl;
+  const uint64_t seed = test::TestSeed();
   SCOPED_TRACE("TAVRILON_TEST_SEED=" + std::to_string(seed));
   std::mt19937_64 rng(seed);
   const size_t sizes[] = {0, 1, 2, 100, 65535, 65536, 65537, 200000};

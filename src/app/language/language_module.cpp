@@ -248,8 +248,7 @@ TLanguageEnv ProgramLanguageEnv() {
 
 std::string LoadLanguageModule(int locale, const TLanguageEnv& env) {
   if (locale == 0) {
-    UnloadCompanionResourceModules();
-    Unload(MainModule());
+    UnloadLanguageModules();
     if (env.writeOverride) env.writeOverride("EN");
     return {};
   }
@@ -265,6 +264,9 @@ std::string LoadLanguageModule(int locale, const TLanguageEnv& env) {
   MainModule() = std::move(module);
   if (env.writeOverride) env.writeOverride(abbreviation);
   LoadCompanionResourceModules(env);
+  // Installing the module has re-translated every existing window; the
+  // feature names, built from texts once, are built again.
+  InitDeviceFeatureNames();
   return MainModule()->file;
 }
 
@@ -290,7 +292,7 @@ void UnloadCompanionResourceModules() {
 void UnloadLanguageModules() {
   UnloadCompanionResourceModules();
   Unload(MainModule());
-  // The feature names are built from texts once: built again in the program's own words.
+  // The feature names are built again in the program's own words.
   InitDeviceFeatureNames();
 }
 

@@ -93,11 +93,8 @@ void WriteChecked(TTRRegistry& store, const char* name, QByteArray data, int rea
   QByteArray back;
   QBuffer buffer(&back);
   buffer.open(QIODevice::ReadWrite);
-  if (!store.GetSettings(name, buffer, readLimit, kParametersKey) || back != data) {
-    throw Exception(store.UserFile() && !store.UserFile()->LastError().empty()
-                        ? store.UserFile()->LastError()
-                        : QCoreApplication::translate("TPropFrm", "The settings store could not be written.").toStdString());
-  }
+  if (!store.GetSettings(name, buffer, readLimit, kParametersKey) || back != data)
+    throw Exception(QCoreApplication::translate("TPropFrm", "The settings store could not be written.").toStdString());
 }
 
 void ShowError(const std::string& text) {
@@ -490,8 +487,6 @@ bool TPropFrm::SaveToRegistry() {
     if (!batch.Commit()) throw Exception(notWritten());
     resetPending_ = false;
     shownValues_ = v;
-    int32_t unit = -1;
-    if (!store->GetSettings("Init_TempUnit", unit, kGraphKey)) throw Exception(notWritten());
   } catch (const std::exception& e) {
     ShowError(Std(tr("The options were not saved.\n%1").arg(Q(e.what()))));
     return false;

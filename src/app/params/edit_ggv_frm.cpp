@@ -254,7 +254,7 @@ void TEditGGVFrm::StopChanged(QObject* sender) {
   // The pickers hold whole seconds: a From in the second To shows (a period
   // of no length whose start carries a fraction of a second) is no later.
   const auto second = [](TDateTime t) { return ToQDateTime(t).toSecsSinceEpoch(); };
-  if (dtStop_->DateTime() >= item_.Start() || second(dtStop_->DateTime()) >= second(item_.Start())) return;
+  if (second(dtStop_->DateTime()) >= second(item_.Start())) return;
   // A stop the user entered is told of under "To"; one set from code (a
   // stored period) is only brought to the start.
   if (!sender) {

@@ -47,19 +47,13 @@ std::optional<DateRefusal> TypedDateEdit::TakeText(const QString& text, bool pas
   why.typed = typed;
   switch (done.verdict) {
     case CompletedDate::Unread:
-      why.kind = DateRefusal::NoDate;
-      why.shown = locale().toString(EditStart().date(), displayFormat());
-      return why;
+      return UnreadRefusal(typed);
     case CompletedDate::DayBeyondMonth:
       why.kind = DateRefusal::DayBeyondMonth;
       why.month = QDate(done.year, done.read.month, 1);
       return why;
     case CompletedDate::YearUnreadable:
-      why.kind = DateRefusal::YearUnreadable;
-      why.year = typed.mid(done.read.yearAt, done.read.yearLength);
-      why.firstYear = minimumDate().year();
-      why.lastYear = maximumDate().year();
-      return why;
+      return YearRefusal(typed, typed.mid(done.read.yearAt, done.read.yearLength));
     case CompletedDate::Taken:
       break;
   }

@@ -209,6 +209,32 @@ void TypedPicker<Picker>::Spoil(int index, const QString& value) {
 }
 
 template <class Picker>
+DateRefusal TypedPicker<Picker>::UnreadRefusal(const QString& typed) const {
+  DateRefusal why;
+  why.typed = typed;
+  const bool date = this->displayedSections().testAnyFlag(QDateTimeEdit::DateSections_Mask);
+  why.kind = date ? DateRefusal::NoDate : DateRefusal::NoTime;
+  why.shown = this->locale().toString(editStart_, this->displayFormat());
+  return why;
+}
+
+template <class Picker>
+DateRefusal TypedPicker<Picker>::YearRefusal(const QString& typed, const QString& year) const {
+  DateRefusal why;
+  why.typed = typed;
+  why.kind = DateRefusal::YearUnreadable;
+  why.year = year;
+  why.firstYear = this->minimumDate().year();
+  why.lastYear = this->maximumDate().year();
+  return why;
+}
+
+template <class Picker>
+bool TypedPicker<Picker>::NamedMonth(QDateTimeEdit::Section section) const {
+  return section == QDateTimeEdit::MonthSection && this->displayFormat().contains(QLatin1String("MMM"));
+}
+
+template <class Picker>
 DateRefusal TypedPicker<Picker>::SpoilRefusal(const QString& text) const {
   DateRefusal why;
   why.typed = text;
@@ -216,20 +242,9 @@ DateRefusal TypedPicker<Picker>::SpoilRefusal(const QString& text) const {
   if (spoil_->index >= 0 && spoil_->index < static_cast<int>(spans.size()))
     why.typed.replace(spans[spoil_->index].at, spans[spoil_->index].length, spoil_->value);
   const QDateTimeEdit::Section section = this->sectionAt(spoil_->index);
-  const bool monthName = section == QDateTimeEdit::MonthSection && this->displayFormat().contains(QLatin1String("MMM"));
-  if (spoil_->value.isEmpty() || monthName || section == QDateTimeEdit::NoSection) {
-    const bool date = this->displayedSections().testAnyFlag(QDateTimeEdit::DateSections_Mask);
-    why.kind = date ? DateRefusal::NoDate : DateRefusal::NoTime;
-    why.shown = this->locale().toString(editStart_, this->displayFormat());
-    return why;
-  }
-  if (section == QDateTimeEdit::YearSection) {
-    why.kind = DateRefusal::YearUnreadable;
-    why.year = spoil_->value;
-    why.firstYear = this->minimumDate().year();
-    why.lastYear = this->maximumDate().year();
-    return why;
-  }
+  if (spoil_->value.isEmpty() || NamedMonth(section) || section == QDateTimeEdit::NoSection)
+    return UnreadRefusal(why.typed);
+  if (section == QDateTimeEdit::YearSection) return YearRefusal(why.typed, spoil_->value);
   why.kind = DateRefusal::NoSuchValue;
   why.value = spoil_->value;
   switch (section) {
@@ -431,9 +446,7 @@ bool TypedPicker<Picker>::KeyPress(QKeyEvent* event) {
                                                       : key.text;
     }
     const QDateTimeEdit::Section section = this->sectionAt(before);
-    if (NoValueOf(section, typed,
-                  section == QDateTimeEdit::MonthSection && this->displayFormat().contains(QLatin1String("MMM"))))
-      Spoil(before, typed);
+    if (NoValueOf(section, typed, NamedMonth(section))) Spoil(before, typed);
   }
   keys_.After(key, before, this->currentSectionIndex(), whole);
   return handled;

@@ -65,6 +65,13 @@ class TypedPicker : public Picker {
 
   // The value shown when the current edit began.
   QDateTime EditStart() const { return editStart_; }
+  // Why `typed` is refused: it reads as no date (or time) at all, and is to
+  // be typed as the value at the edit's beginning shows.
+  DateRefusal UnreadRefusal(const QString& typed) const;
+  // Why `typed` is refused: its year `year` is none the picker can hold.
+  DateRefusal YearRefusal(const QString& typed, const QString& year) const;
+  // The section `section` is the month by its name.
+  bool NamedMonth(QDateTimeEdit::Section section) const;
 
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,13 +8,7 @@ namespace tavrilon {
 
 std::optional<DateRefusal> TypedTimeEdit::TakeText(const QString& text, bool /*pasted*/) {
   const auto time = ReadTimeText(text, displayFormat());
-  if (!time) {
-    DateRefusal why;
-    why.kind = DateRefusal::NoTime;
-    why.typed = text;
-    why.shown = locale().toString(EditStart().time(), displayFormat());
-    return why;
-  }
+  if (!time) return UnreadRefusal(text);
   const QSignalBlocker quiet(this);
   setTime(*time);
   return std::nullopt;

@@ -11,7 +11,6 @@
 #include "foundation/config/ini_file.h"
 #include "foundation/format.h"
 #include "foundation/user_interaction.h"
-#include "params/device_features.h"
 
 namespace tavrilon {
 
@@ -28,9 +27,6 @@ void TMainFrm::ApplyLanguage(const TLanguageEnv& given) {
         TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
   };
   if (LoadLanguageModule(fLangId_, env).empty()) return;
-  // Installing the module has re-translated every existing window; what is
-  // built from texts once is built again.
-  InitDeviceFeatureNames();
   shownLanguage_ = LanguageOf(fLangId_).id;
   Action("ActionLanguage")->setIcon(QIcon(LanguageFlag(shownLanguage_)));
   Action("ActionLanguage")->setText(QCoreApplication::translate("TMainFrm", LanguageOf(shownLanguage_).name));

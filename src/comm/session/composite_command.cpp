@@ -46,10 +46,8 @@ void TCompositeCommand::QueueCommand(const ISessionPtr& session) {
   // of its own when it first hears of it, and that belongs to the step's run
   // on the command thread (told now, from here, it could give it two).
   if (session)
-    for (const auto& c : Commands()) {
+    for (const auto& c : Commands())
       if (auto core = std::dynamic_pointer_cast<TCommandCore>(c)) core->SetStatusQuietly("Queued");
-      else c->SetStatus("Queued");
-    }
   TCommandCore::QueueCommand(session);
 }
 

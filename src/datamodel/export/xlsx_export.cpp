@@ -127,8 +127,7 @@ std::string RoomRefused(int error) {
 }  // namespace
 
 TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string& headerLine, int rowCount,
-                                  const RowTextFn& rowText, const ProgressFn& progress,
-                                  const std::function<bool()>& waiting) const {
+                                  const RowTextFn& rowText, const ProgressFn& progress) const {
   const CLocaleForLibraryCalls cLocale;
   // Written as any file the user names is: the workbook becomes the file
   // only when whole.  The library writes it by name into room of its own
@@ -147,15 +146,18 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
     wb = workbook_new_opt(tmp.c_str(), &options);
   }
   if (!wb) throw EFileError(RoomRefused(errno ? errno : EIO));
+  // Rows done of all; false when the user cancelled.
+  const auto report = [&](int done) {
+    return !progress || progress(ComponentText("XlsxExport", "Export data to Excel"),
+                                 Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), done, rowCount), done,
+                                 rowCount);
+  };
   bool cancelled = false;
   try {
     Sheets sheets(wb, HeaderWithoutLineEnd(headerLine), Delimiter, RowsPerSheet > 0 ? RowsPerSheet : 1048575);
     bool any = false;
     for (int i = 0; i < rowCount && !cancelled; ++i) {
-      if (progress && i % 25 == 0 &&
-          !progress(ComponentText("XlsxExport", "Export data to Excel"),
-                    Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), i + 1, rowCount), i + 1,
-                    rowCount)) {
+      if (i % 25 == 0 && !report(i + 1)) {
         cancelled = true;
         break;
       }
@@ -193,6 +195,9 @@ TXLSData::Result TXLSData::Export(const std::string& fileName, const std::string
     throw EFileError(RoomRefused(closeError ? closeError : EIO));
   }
   file.WriteFileContent(room.fd);
+  // A FIFO or a device takes the workbook at its reader's pace; a cancel of
+  // the progress stops it there.
+  const std::function<bool()> waiting = progress ? std::function<bool()>([&] { return report(rowCount); }) : nullptr;
   return file.Commit(nullptr, waiting) ? Result::Saved : Result::Cancelled;
 }
 

@@ -30,11 +30,11 @@ class TXLSData {
   // Writes the workbook and makes it the file `fileName` when complete, as
   // any file the user names is written (TUserFileStream); a cancelled or
   // failed export leaves no file and an existing file untouched.  A FIFO or a
-  // device takes the workbook while `waiting` is called (false stops it there
-  // and the export answers Cancelled).  Failures raise EFileError naming what
-  // refused and why.
+  // device takes the workbook while `progress` tells all rows exported (false
+  // stops it there and the export answers Cancelled).  Failures raise
+  // EFileError naming what refused and why.
   Result Export(const std::string& fileName, const std::string& headerLine, int rowCount, const RowTextFn& rowText,
-                const ProgressFn& progress, const std::function<bool()>& waiting = {}) const;
+                const ProgressFn& progress) const;
 };
 
 }  // namespace tavrilon

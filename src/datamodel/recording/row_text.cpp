@@ -516,13 +516,13 @@ bool TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter
   // Written as any file the user names, piece by piece.
   TUserFileStream file(fileName);
   if (!dbg) file.Write(ExportHeaderLine(TTRSettings::DataSeparator));
-  if (*this) {
+  const int rows = *this ? (all ? store_->RowCount() - row_ : 1) : 0;
+  if (rows > 0) {
     TRowTextWriter writer(*store_, accFilter);
     std::string buf;
     buf.reserve(1u << 21);
-    const int last = all ? store_->RowCount() - 1 : row_;
-    for (int r = row_; r <= last; ++r) {
-      if (progress && (r - row_) % 25 == 0 && !progress(r - row_ + 1, last - row_ + 1)) return false;
+    for (int r = row_; r < row_ + rows; ++r) {
+      if (progress && (r - row_) % 25 == 0 && !progress(r - row_ + 1, rows)) return false;
       if (dbg) writer.AppendDebug(r, buf);
       else writer.AppendExport(r, buf);
       if (buf.size() >= (1u << 20)) {
@@ -534,7 +534,6 @@ bool TDataEntry::SaveTo(const std::string& fileName, const TAccFilter* accFilter
   }
   // A FIFO or a device takes the rows at its reader's pace; the progress's
   // cancel stops it there.
-  const int rows = *this ? (all ? store_->RowCount() - row_ : 1) : 0;
   return file.Commit(nullptr, progress ? std::function<bool()>([&] { return progress(rows, rows); })
                                        : std::function<bool()>());
 }

@@ -526,14 +526,8 @@ bool TTRDataDB::SaveXlsx(const std::string& fileName, const TAccFilter* accFilte
         writer.AppendExport(row, s);
         return s;
       },
-      progress ? progress : TXLSData::ProgressFn([](const std::string&, const std::string&, int, int) { return true; }),
-      // A FIFO or a device takes the workbook at its reader's pace; a cancel
-      // of the progress stops it there.
-      [&progress, rows = rows_.RowCount()] {
-        return !progress || progress(ComponentText("XlsxExport", "Export data to Excel"),
-                                     Fmt(ComponentText("XlsxExport", "%d rows of %d exported..."), rows, rows), rows,
-                                     rows);
-      }) == TXLSData::Result::Saved;
+      progress ? progress : TXLSData::ProgressFn([](const std::string&, const std::string&, int, int) { return true; })) ==
+         TXLSData::Result::Saved;
 }
 
 void TTRDataDB::SaveDebugDump(const std::string& fileName) {

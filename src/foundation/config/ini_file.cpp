@@ -117,7 +117,7 @@ void TVEIniFile::WriteString(const std::string& section, const std::string& iden
   modified_ = true;
 }
 
-bool TVEIniFile::Set(const std::string& section, const std::string& ident, const std::string& value) {
+void TVEIniFile::Set(const std::string& section, const std::string& ident, const std::string& value) {
   Section* s = FindSection(section);
   if (!s) {
     if (!sections_.empty() && !sections_.back().lines.empty() && !IsBlank(sections_.back().lines.back()))
@@ -131,15 +131,12 @@ bool TVEIniFile::Set(const std::string& section, const std::string& ident, const
   if (i >= 0) {
     std::string k, v;
     SplitIniLine(s->lines[static_cast<size_t>(i)], k, v);
-    std::string line = k + "=" + StoredValue(value);
-    if (s->lines[static_cast<size_t>(i)] == line) return false;
-    s->lines[static_cast<size_t>(i)] = line;
-    return true;
+    s->lines[static_cast<size_t>(i)] = k + "=" + StoredValue(value);
+    return;
   }
   size_t at = s->lines.size();
   while (at > 0 && IsBlank(s->lines[at - 1])) --at;  // before trailing blank lines
   s->lines.insert(s->lines.begin() + static_cast<long>(at), ident + "=" + StoredValue(value));
-  return true;
 }
 
 void TVEIniFile::ReadSection(const std::string& section, TVEStringList& strings) {
@@ -170,17 +167,8 @@ void TVEIniFile::EraseSection(const std::string& section) {
   modified_ = true;
 }
 
-bool TVEIniFile::Erase(const std::string& section) {
-  bool erased = false;
-  for (size_t i = 0; i < sections_.size();) {
-    if (SameText(sections_[i].name, section)) {
-      sections_.erase(sections_.begin() + static_cast<long>(i));
-      erased = true;
-    } else {
-      ++i;
-    }
-  }
-  return erased;
+void TVEIniFile::Erase(const std::string& section) {
+  std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
 }
 
 void TVEIniFile::DeleteKey(const std::string& section, const std::string& ident) {
@@ -189,13 +177,10 @@ void TVEIniFile::DeleteKey(const std::string& section, const std::string& ident)
   modified_ = true;
 }
 
-bool TVEIniFile::Delete(const std::string& section, const std::string& ident) {
+void TVEIniFile::Delete(const std::string& section, const std::string& ident) {
   Section* s = FindSection(section);
-  if (!s) return false;
-  int i = FindKey(*s, ident);
-  if (i < 0) return false;
-  s->lines.erase(s->lines.begin() + i);
-  return true;
+  if (!s) return;
+  if (const int i = FindKey(*s, ident); i >= 0) s->lines.erase(s->lines.begin() + i);
 }
 
 std::string TVEIniFile::Text() const {

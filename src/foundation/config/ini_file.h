@@ -63,10 +63,10 @@ class TVEIniFile : public TVECustomIniFile {
   Section* FindSection(const std::string& name);
   static int FindKey(const Section& s, const std::string& ident);
   void Parse(const std::string& text);
-  // The changes themselves: each answers whether it changed anything.
-  bool Set(const std::string& section, const std::string& ident, const std::string& value);
-  bool Erase(const std::string& section);
-  bool Delete(const std::string& section, const std::string& ident);
+  // The changes themselves, on the text this object holds.
+  void Set(const std::string& section, const std::string& ident, const std::string& value);
+  void Erase(const std::string& section);
+  void Delete(const std::string& section, const std::string& ident);
 
   // This object's changes since the file was last read or written, in order.
   struct Change {

@@ -682,7 +682,6 @@ void TUserFileStream::Failed(const EUserFile& e) const { throw UserFileError(e, 
 void TUserFileStream::Write(std::string_view bytes) {
   if (const int failed = WriteAll(file_->Descriptor(), bytes.data(), bytes.size()))
     Failed(EUserFile(file_->File(), failed));
-  written_ += static_cast<long long>(bytes.size());
 }
 
 void TUserFileStream::WriteFileContent(int fd) {
@@ -692,7 +691,6 @@ void TUserFileStream::WriteFileContent(int fd) {
   const int failed =
       CopyContent(fd, st.st_size, [out](const char* piece, size_t n, off_t) { return WriteAll(out, piece, n); });
   if (failed) Failed(EUserFile(file_->File(), failed));
-  written_ += st.st_size;
 }
 
 bool TUserFileStream::Commit(TUserFileLock* held, const std::function<bool()>& waiting) {

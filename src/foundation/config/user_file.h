@@ -179,8 +179,6 @@ class TUserFileStream {
   void Write(std::string_view bytes);
   // Appends the whole content of the file open at `fd`, from its start.
   void WriteFileContent(int fd);
-  // Bytes written so far.
-  long long Position() const { return written_; }
   // The content becomes the file's (TUserFileWrite::Commit): false when
   // `waiting` stopped its hand-over to a FIFO or a device.
   bool Commit(TUserFileLock* held = nullptr, const std::function<bool()>& waiting = {});
@@ -189,7 +187,6 @@ class TUserFileStream {
   [[noreturn]] void Failed(const EUserFile& e) const;
   std::string name_;
   std::unique_ptr<TUserFileWrite> file_;
-  long long written_ = 0;
 };
 
 // Writes `data` as the whole content of the user's file `name`, as

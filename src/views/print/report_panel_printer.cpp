@@ -13,8 +13,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -26,7 +24,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "views/data/export_progress_frm.h"
 #include "views/data/hand_over_progress.h"
 #include "views/print/paper_choice.h"
 #include "views/print/print_file_target.h"

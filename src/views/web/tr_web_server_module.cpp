@@ -254,7 +254,7 @@ TWebResponse TTRWebServerModule::AnswerRequest(const httplib::Request& req, cons
     return response;
   }
   try {
-    owner = AnswerBy(TWebRequest{*path, req.target}, response);
+    owner = Answer(TWebRequest{*path, req.target}, response);
   } catch (...) {
     return TextResponse(500, "Internal Server Error");
   }
@@ -443,11 +443,7 @@ std::shared_ptr<const std::vector<TResourceReg>> TTRWebServerModule::Registry() 
   return registry_;
 }
 
-void TTRWebServerModule::Answer(const TWebRequest& request, TWebResponse& response) const {
-  AnswerBy(request, response);
-}
-
-const TResourceReader* TTRWebServerModule::AnswerBy(const TWebRequest& request, TWebResponse& response) const {
+const TResourceReader* TTRWebServerModule::Answer(const TWebRequest& request, TWebResponse& response) const {
   const auto registry = Registry();
   const TResourceCallbackInfo info{request, response};
   for (const TResourceReg& reg : *registry) {

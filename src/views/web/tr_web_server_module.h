@@ -137,8 +137,9 @@ class TTRWebServerModule {
   // The current registry (a snapshot).
   std::shared_ptr<const std::vector<TResourceReg>> Registry() const;
 
-  // Answers a request as a connection thread does (no Host check).
-  void Answer(const TWebRequest& request, TWebResponse& response) const;
+  // Answers a request as a connection thread does (no Host check); the
+  // reader that answered, null when none did.
+  const TResourceReader* Answer(const TWebRequest& request, TWebResponse& response) const;
 
   // How long a request may take to arrive, and how long a write of an answer
   // may wait for the client to read (before Start; 10 s each by default).
@@ -157,8 +158,6 @@ class TTRWebServerModule {
 
  private:
   void RegisterBuiltins();
-  // Answer; the reader that answered, null when none did.
-  const TResourceReader* AnswerBy(const TWebRequest& request, TWebResponse& response) const;
   // The answer to a request for this server that the library read: as
   // Answer gives it, weighed by its conditions; `owner`: the reader that
   // answered.
